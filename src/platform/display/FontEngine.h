@@ -1,0 +1,29 @@
+#pragma once
+#include "platform/display/Texture.h"
+
+#include <memory>
+#include <string>
+
+namespace pf {
+
+// Measures and rasterises text; the SDL backend provides it through SDL2_ttf. Sizes are in points; the
+// raster is made at `density` pixels per point so text stays sharp on any screen.
+class FontEngine {
+public:
+    virtual ~FontEngine() = default;
+    virtual bool hasFont(const std::string& font) const = 0;
+    virtual double lineHeight(const std::string& font, double size) = 0;
+    virtual double measure(const std::string& font, double size, const std::string& utf8) = 0;
+    // White glyphs in the alpha channel; the text field tints them with its colour.
+    virtual std::unique_ptr<TextureSource> rasterize(const std::string& font, double size, const std::string& utf8,
+                                                     double density) = 0;
+
+    static void setCurrent(FontEngine* engine);
+    static FontEngine* current();
+    // Pixels per point at which text is rasterised; text fields re-raster when it changes.
+    static void setDensity(double density);
+    static double density();
+    static unsigned densityVersion();
+};
+
+} // namespace pf

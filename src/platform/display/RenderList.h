@@ -1,0 +1,75 @@
+#pragma once
+#include "platform/display/Color.h"
+#include "platform/display/Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace pf {
+
+class TextureSource;
+
+// Laid out exactly as SDL_Vertex, so the SDL backend hands the array over without copying.
+struct Vertex {
+    float x, y;
+    std::uint8_t r, g, b, a;
+    float u, v;
+};
+
+// One draw call: consecutive indices sharing a texture and a blend mode.
+struct Batch {
+    TextureSource* texture = nullptr;
+    BlendMode blend = BlendMode::Normal;
+    int firstIndex = 0;
+    int indexCount = 0;
+};
+
+// The whole display list of one frame flattened into triangles, in drawing order, in target pixels.
+// Kept between frames so its vectors keep their capacity: a steady scene allocates nothing.
+class RenderList {
+public:
+    void clear();
+    // Appends `count` vertices and returns the index of the first, opening a new batch when the texture
+    // or the blend mode changes.
+    int beginGeometry(TextureSource* texture, BlendMode blend);
+    void addVertex(const Vertex& v) { vertices_.push_back(v); }
+    void addTriangle(int i0, int i1, int i2);
+
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    const std::vector<int>& indices() const { return indices_; }
+    const std::vector<Batch>& batches() const { return batches_; }
+
+private:
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<Batch> batches_;
+};
+
+// What a display object needs to draw itself: the transform from its local points to target pixels,
+// its accumulated alpha and brightness, and the list to append to.
+struct RenderState {
+    Matrix matrix;
+    double alpha = 1;
+    double brightness = 0;
+    BlendMode blend = BlendMode::Normal;
+};
+
+class RenderContext {
+public:
+    explicit RenderContext(RenderList& list) : list_(list) {}
+
+    RenderList& list() { return list_; }
+    // Appends a textured (or, with no texture, plain) quad of the local rectangle.
+    void addQuad(const RenderState& s, TextureSource* texture, const Rectangle& local, double u0, double v0,
+                 double u1, double v1, Rgb color, double alpha);
+    // Appends triangles given by local points (x, y pairs) and indices, in one flat colour.
+    void addTriangles(const RenderState& s, const std::vector<Point>& points, const std::vector<int>& indices,
+                      Rgb color, double alpha);
+
+private:
+    void addBrightnessPass(const RenderState& s, int first, int vertexCount, const std::vector<int>* indices,
+                           TextureSource* texture);
+    RenderList& list_;
+};
+
+} // namespace pf

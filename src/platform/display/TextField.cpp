@@ -1,0 +1,190 @@
+#include "platform/display/TextField.h"
+
+#include "platform/display/FontEngine.h"
+#include "platform/display/RenderList.h"
+
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+// Length in bytes of the UTF-8 sequence starting with `lead`.
+size_t utf8Length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead >> 5) == 0x6) return 2;
+    if ((lead >> 4) == 0xE) return 3;
+    if ((lead >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+unsigned decode(const std::string& s, size_t i, size_t len) {
+    unsigned char c = s[i];
+    if (len == 1) return c;
+    unsigned cp = c & (0xFF >> (len + 1));
+    for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    return cp;
+}
+
+// Scripts written without spaces may break between any two characters.
+bool breaksAnywhere(unsigned cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+           (cp >= 0x3000 && cp <= 0x303F);
+}
+
+} // namespace
+
+TextField::TextField(double width, double height, std::string text, TextFormat format)
+    : width_(width), height_(height), text_(std::move(text)), format_(std::move(format)) {}
+
+TextField::~TextField() = default;
+
+void TextField::invalidate() {
+    dirty_ = true;
+    markChanged();
+}
+
+void TextField::setText(const std::string& text) {
+    if (text != text_) {
+        text_ = text;
+        invalidate();
+    }
+}
+void TextField::setFormat(const TextFormat& f) {
+    format_ = f;
+    invalidate();
+}
+void TextField::setColor(Rgb color) {
+    if (color != format_.color) {
+        format_.color = color; // colour is applied when drawing: no new raster needed
+        markChanged();
+    }
+}
+void TextField::setFontSize(double size) {
+    if (size != format_.size) {
+        format_.size = size;
+        invalidate();
+    }
+}
+void TextField::setBoxSize(double w, double h) {
+    width_ = w;
+    height_ = h;
+    invalidate();
+}
+void TextField::setAutoScale(bool v) {
+    autoScale_ = v;
+    invalidate();
+}
+void TextField::setWordWrap(bool v) {
+    wordWrap_ = v;
+    invalidate();
+}
+
+void TextField::breakLines(double size, std::vector<std::string>& out) const {
+    out.clear();
+    FontEngine* fe = FontEngine::current();
+    size_t start = 0;
+    while (start <= text_.size()) {
+        size_t nl = text_.find('\n', start);
+        std::string para = text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!wordWrap_ || !fe) {
+            out.push_back(para);
+        } else {
+            // Greedy fill: extend the line up to each break opportunity while it still fits.
+            std::string line;
+            size_t i = 0;
+            while (i < para.size()) {
+                size_t len = utf8Length(static_cast<unsigned char>(para[i]));
+                unsigned cp = decode(para, i, len);
+                size_t end = i + len;
+                if (cp != ' ' && !breaksAnywhere(cp)) {
+                    while (end < para.size()) {
+                        size_t l2 = utf8Length(static_cast<unsigned char>(para[end]));
+                        unsigned c2 = decode(para, end, l2);
+                        if (c2 == ' ' || breaksAnywhere(c2)) break;
+                        end += l2;
+                    }
+                }
+                std::string piece = para.substr(i, end - i);
+                std::string candidate = line + piece;
+                if (!line.empty() && piece != " " && fe->measure(format_.font, size, candidate) > width_) {
+                    while (!line.empty() && line.back() == ' ') line.pop_back();
+                    out.push_back(line);
+                    line = piece == " " ? std::string() : piece;
+                } else if (!(line.empty() && piece == " ")) {
+                    line = candidate;
+                }
+                i = end;
+            }
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            out.push_back(line);
+        }
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+}
+
+void TextField::layout() {
+    lines_.clear();
+    dirty_ = false;
+    densityVersion_ = FontEngine::densityVersion();
+    FontEngine* fe = FontEngine::current();
+    drawnSize_ = format_.size;
+    if (!fe || text_.empty()) return;
+
+    std::vector<std::string> texts;
+    for (;;) {
+        breakLines(drawnSize_, texts);
+        lineHeight_ = fe->lineHeight(format_.font, drawnSize_);
+        double widest = 0;
+        for (const auto& t : texts) widest = std::max(widest, fe->measure(format_.font, drawnSize_, t));
+        bool fits = widest <= width_ + 0.5 && lineHeight_ * texts.size() <= height_ + 0.5;
+        if (fits || !autoScale_ || drawnSize_ <= 4) break;
+        // Shrink in proportion first, then step by one point so we stop at the largest size that fits.
+        double ratio = std::min(width_ / std::max(widest, 1.0), height_ / std::max(lineHeight_ * texts.size(), 1.0));
+        double next = ratio < 0.9 && !wordWrap_ ? std::floor(drawnSize_ * ratio) : drawnSize_ - 1;
+        drawnSize_ = std::max(4.0, std::min(next, drawnSize_ - 1));
+    }
+    const double density = FontEngine::density();
+    for (auto& t : texts) {
+        Line line;
+        line.text = t;
+        line.width = fe->measure(format_.font, drawnSize_, t);
+        if (!t.empty()) line.raster = fe->rasterize(format_.font, drawnSize_, t, density);
+        lines_.push_back(std::move(line));
+    }
+}
+
+double TextField::drawnFontSize() {
+    if (dirty_ || densityVersion_ != FontEngine::densityVersion()) layout();
+    return drawnSize_;
+}
+
+Rectangle TextField::textBounds() {
+    if (dirty_ || densityVersion_ != FontEngine::densityVersion()) layout();
+    double widest = 0;
+    for (const auto& l : lines_) widest = std::max(widest, l.width);
+    double total = lineHeight_ * lines_.size();
+    double x = format_.hAlign == HAlign::Left ? 0 : format_.hAlign == HAlign::Right ? width_ - widest : (width_ - widest) / 2;
+    double y = format_.vAlign == VAlign::Top ? 0 : format_.vAlign == VAlign::Bottom ? height_ - total : (height_ - total) / 2;
+    return {x, y, widest, total};
+}
+
+void TextField::render(RenderContext& ctx, const RenderState& state) {
+    if (dirty_ || densityVersion_ != FontEngine::densityVersion()) layout();
+    if (lines_.empty()) return;
+    const double total = lineHeight_ * lines_.size();
+    double y = format_.vAlign == VAlign::Top ? 0 : format_.vAlign == VAlign::Bottom ? height_ - total : (height_ - total) / 2;
+    for (const auto& l : lines_) {
+        if (l.raster) {
+            const double density = l.raster->density();
+            const double w = l.raster->pixelWidth() / density, h = l.raster->pixelHeight() / density;
+            double x = format_.hAlign == HAlign::Left ? 0 : format_.hAlign == HAlign::Right ? width_ - w : (width_ - w) / 2;
+            // Whole device pixels keep glyph edges crisp.
+            ctx.addQuad(state, l.raster.get(), Rectangle{x, y + (lineHeight_ - h) / 2, w, h}, 0, 0, 1, 1, format_.color, 1);
+        }
+        y += lineHeight_;
+    }
+}
+
+} // namespace pf

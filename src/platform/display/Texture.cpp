@@ -1,0 +1,35 @@
+#include "platform/display/Texture.h"
+
+namespace pf {
+
+namespace {
+TextureBackend* g_backend = nullptr;
+}
+
+void TextureSource::setBackend(TextureBackend* backend) { g_backend = backend; }
+
+TextureSource::TextureSource(int pixelWidth, int pixelHeight, double density, std::vector<std::uint8_t> rgba)
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), density_(density > 0 ? density : 1), rgba_(std::move(rgba)) {
+    rgba_.resize(static_cast<size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
+}
+
+TextureSource::~TextureSource() {
+    if (g_backend && backendHandle) g_backend->release(*this);
+}
+
+Texture::Texture(TextureSource* source, Rectangle pixelRegion) : source_(source), region_(pixelRegion) {
+    double density = source ? source->density() : 1;
+    width_ = region_.width / density;
+    height_ = region_.height / density;
+}
+
+Texture::Texture(TextureSource* source)
+    : Texture(source, Rectangle{0, 0, source ? double(source->pixelWidth()) : 0.0,
+                                source ? double(source->pixelHeight()) : 0.0}) {}
+
+double Texture::u0() const { return source_ ? region_.x / source_->pixelWidth() : 0; }
+double Texture::v0() const { return source_ ? region_.y / source_->pixelHeight() : 0; }
+double Texture::u1() const { return source_ ? region_.right() / source_->pixelWidth() : 1; }
+double Texture::v1() const { return source_ ? region_.bottom() / source_->pixelHeight() : 1; }
+
+} // namespace pf

@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/display/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace pf {
+
+class TextureSource;
+
+// Whoever draws textures (the SDL backend) learns here when a source goes away, so it can free its copy.
+class TextureBackend {
+public:
+    virtual ~TextureBackend() = default;
+    virtual void release(TextureSource& source) = 0;
+};
+
+// Pixels in memory (RGBA, 8 bits each, unpremultiplied) that a backend uploads when it first draws them,
+// and again after a lost context. `density` is pixels per logical point: 2 for the high-resolution set.
+class TextureSource {
+public:
+    TextureSource(int pixelWidth, int pixelHeight, double density, std::vector<std::uint8_t> rgba);
+    TextureSource(const TextureSource&) = delete;
+    TextureSource& operator=(const TextureSource&) = delete;
+    virtual ~TextureSource();
+
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    double density() const { return density_; }
+    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
+    std::vector<std::uint8_t>& mutablePixels() { ++version_; return rgba_; }
+    // Rises whenever the pixels change; the backend re-uploads on a new version.
+    std::uint32_t version() const { return version_; }
+    void touch() { ++version_; }
+
+    void* backendHandle = nullptr;
+    std::uint32_t uploadedVersion = 0;
+
+    static void setBackend(TextureBackend* backend);
+
+private:
+    int pixelWidth_;
+    int pixelHeight_;
+    double density_;
+    std::vector<std::uint8_t> rgba_;
+    std::uint32_t version_ = 1;
+};
+
+// A region of a source, measured in logical points; atlas sub-textures and whole pictures alike.
+class Texture {
+public:
+    Texture() = default;
+    Texture(TextureSource* source, Rectangle pixelRegion);
+    explicit Texture(TextureSource* source);
+
+    TextureSource* source() const { return source_; }
+    const Rectangle& pixelRegion() const { return region_; }
+    double width() const { return width_; }
+    double height() const { return height_; }
+    // Texture coordinates (0..1) of the region's corners.
+    double u0() const, v0() const, u1() const, v1() const;
+
+private:
+    TextureSource* source_ = nullptr;
+    Rectangle region_;
+    double width_ = 0;
+    double height_ = 0;
+};
+
+} // namespace pf
