@@ -1,0 +1,173 @@
+#include "platform/sdl/Engine.h"
+
+#include "platform/display/FontEngine.h"
+#include "platform/display/Tweens.h"
+#include "platform/services/Clock.h"
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace pf {
+
+namespace {
+// A long stall (a debugger, a suspended laptop) must not make animations jump to their ends.
+constexpr double MAX_FRAME_SECONDS = 0.25;
+} // namespace
+
+Engine::Engine(double w, double h) : stage_(w, h), touches_(stage_) { FontEngine::setCurrent(&fonts_); }
+
+Engine::~Engine() {
+    if (FontEngine::current() == &fonts_) FontEngine::setCurrent(nullptr);
+}
+
+bool Engine::open(const HostOptions& options, std::string& error) {
+    if (!host_.open(options, error)) return false;
+    visibleW_ = stage_.stageWidth();
+    visibleH_ = stage_.stageHeight();
+    updateFitting();
+    return true;
+}
+
+void Engine::setVisibleArea(double w, double h) {
+    visibleW_ = w;
+    visibleH_ = h;
+    updateFitting();
+}
+
+void Engine::updateFitting() {
+    const double dw = host_.drawableWidth(), dh = host_.drawableHeight();
+    if (dw <= 0 || dh <= 0 || visibleW_ <= 0 || visibleH_ <= 0) return;
+    const double k = std::min(dw / visibleW_, dh / visibleH_);
+    const double ox = dw / 2 - k * stage_.stageWidth() / 2;
+    const double oy = dh / 2 - k * stage_.stageHeight() / 2;
+    stageToPixels_ = Matrix::translation(ox, oy) * Matrix::scaling(k, k);
+    FontEngine::setDensity(k);
+    DisplayObject::markChanged();
+}
+
+Point Engine::pixelsToStage(double px, double py) const { return stageToPixels_.inverted().apply(px, py); }
+
+void Engine::advance(double seconds) {
+    stage_.dispatchEventWith(Event::ENTER_FRAME);
+    Tweens::main().advanceTime(seconds);
+}
+
+void Engine::draw() {
+    list_.clear();
+    RenderContext ctx(list_);
+    RenderState state;
+    state.matrix = stageToPixels_;
+    stage_.render(ctx, state);
+    SdlRenderer& r = host_.renderer();
+    r.clear(0x000000);
+    r.draw(list_);
+    drawnStamp_ = DisplayObject::changeStamp();
+}
+
+void Engine::frame(double seconds, bool drawNow) {
+    ++frame_;
+    host_.pumpEvents(*this);
+    if (running_) advance(seconds);
+    if (drawNow && drawnStamp_ != DisplayObject::changeStamp()) {
+        draw();
+        host_.renderer().present();
+    }
+}
+
+void Engine::run() {
+    quit_ = false;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!quit_) {
+        const unsigned fps = fps_;
+        const Uint64 start = SDL_GetPerformanceCounter();
+        double passed = std::min(MAX_FRAME_SECONDS, (start - last) / freq);
+        if (Clock::get().isVirtual()) passed = 1.0 / fps_;
+        last = start;
+        Clock::get().advance(passed * 1000);
+        frame(passed, true);
+        // Pace to the frame rate: sleep most of the rest, then yield the last bit.
+        const double budget = 1.0 / fps;
+        for (;;) {
+            const double spent = (SDL_GetPerformanceCounter() - start) / freq;
+            if (spent >= budget) break;
+            const double left = budget - spent;
+            SDL_Delay(left > 0.002 ? static_cast<Uint32>((left - 0.001) * 1000) : 0);
+        }
+    }
+}
+
+void Engine::runFrames(unsigned long frames, const std::vector<ScriptedTouch>& script) {
+    const double seconds = 1.0 / fps_;
+    size_t next = 0;
+    for (unsigned long f = 1; f <= frames && !quit_; ++f) {
+        while (next < script.size() && script[next].frame <= frame_ + 1) {
+            const ScriptedTouch& t = script[next++];
+            if (t.kind == ScriptedTouch::Kind::Down) touchBegan(0, t.x, t.y);
+            else if (t.kind == ScriptedTouch::Kind::Move) touchMoved(0, t.x, t.y);
+            else touchEnded(0, t.x, t.y);
+        }
+        Clock::get().advance(seconds * 1000);
+        frame(seconds, false);
+    }
+    draw();
+}
+
+bool Engine::saveScreenshot(const std::string& path) { return host_.renderer().saveScreenshot(path); }
+
+void Engine::touchBegan(long id, double px, double py) {
+    Point p = pixelsToStage(px, py);
+    touches_.began(id, p.x, p.y);
+}
+
+void Engine::touchMoved(long id, double px, double py) {
+    Point p = pixelsToStage(px, py);
+    touches_.moved(id, p.x, p.y);
+}
+
+void Engine::touchEnded(long id, double px, double py) {
+    Point p = pixelsToStage(px, py);
+    touches_.ended(id, p.x, p.y);
+}
+
+void Engine::key(Key k, bool down) {
+    if (k == Key::ToggleFullscreen) {
+        if (down) host_.toggleFullscreen();
+        return;
+    }
+    if (onKey) onKey(k, down);
+}
+
+void Engine::axis(double value) {
+    if (onAxis) onAxis(value);
+}
+
+void Engine::activate() {
+    if (active_) return;
+    active_ = true;
+    if (onActivate) onActivate();
+    DisplayObject::markChanged();
+}
+
+void Engine::deactivate() {
+    if (!active_) return;
+    active_ = false;
+    touches_.cancelAll(); // nothing stays pressed while we are away
+    if (onDeactivate) onDeactivate();
+}
+
+void Engine::resized() { updateFitting(); }
+
+void Engine::texturesLost() {
+    DisplayObject::markChanged();
+    if (onTexturesLost) onTexturesLost();
+}
+
+void Engine::quit() {
+    quit_ = true;
+    if (onQuit) onQuit();
+}
+
+} // namespace pf

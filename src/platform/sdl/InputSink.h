@@ -1,0 +1,24 @@
+#pragma once
+
+namespace pf {
+
+enum class Key { Left, Right, Start, Back, ToggleFullscreen };
+
+// What the event pump reports. Positions are in drawable pixels; finger 0 is the mouse.
+class InputSink {
+public:
+    virtual ~InputSink() = default;
+    virtual void touchBegan(long id, double px, double py) = 0;
+    virtual void touchMoved(long id, double px, double py) = 0;
+    virtual void touchEnded(long id, double px, double py) = 0;
+    virtual void key(Key key, bool down) = 0;
+    // The gamepad's left stick, −1 (full left) .. 1 (full right).
+    virtual void axis(double value) = 0;
+    virtual void activate() = 0;
+    virtual void deactivate() = 0;
+    virtual void resized() = 0;
+    virtual void texturesLost() = 0;
+    virtual void quit() = 0;
+};
+
+} // namespace pf

@@ -1,0 +1,92 @@
+#include "platform/sdl/SdlFontEngine.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace pf {
+
+SdlFontEngine::SdlFontEngine() {
+    ready_ = TTF_WasInit() || TTF_Init() == 0;
+    if (!ready_) std::fprintf(stderr, "brimvex: text engine unavailable: %s\n", TTF_GetError());
+}
+
+SdlFontEngine::~SdlFontEngine() {
+    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    if (ready_) TTF_Quit();
+}
+
+bool SdlFontEngine::registerFont(const std::string& name, const std::string& path, int faceIndex) {
+    SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
+    if (!probe) {
+        std::fprintf(stderr, "brimvex: font %s not found at %s\n", name.c_str(), path.c_str());
+        return false;
+    }
+    SDL_RWclose(probe);
+    faces_[name] = Face{path, faceIndex};
+    if (fallback_.empty()) fallback_ = name;
+    return true;
+}
+
+bool SdlFontEngine::hasFont(const std::string& font) const { return faces_.count(font) > 0; }
+
+int SdlFontEngine::pixelSize(double size, double density) {
+    return std::max(1, static_cast<int>(std::lround(size * density)));
+}
+
+TTF_Font* SdlFontEngine::open(const std::string& font, int px) {
+    if (!ready_) return nullptr;
+    auto face = faces_.find(font);
+    if (face == faces_.end()) face = faces_.find(fallback_);
+    if (face == faces_.end()) return nullptr;
+    auto key = std::make_pair(face->first, px);
+    auto it = open_.find(key);
+    if (it != open_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(face->second.path.c_str(), px, face->second.index);
+    if (!f && !warned_) {
+        warned_ = true;
+        std::fprintf(stderr, "brimvex: cannot open font %s: %s\n", face->second.path.c_str(), TTF_GetError());
+    }
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    open_[key] = f;
+    return f;
+}
+
+double SdlFontEngine::lineHeight(const std::string& font, double size) {
+    const double density = FontEngine::density();
+    TTF_Font* f = open(font, pixelSize(size, density));
+    return f ? TTF_FontHeight(f) / density : size * 1.2;
+}
+
+double SdlFontEngine::measure(const std::string& font, double size, const std::string& utf8) {
+    const double density = FontEngine::density();
+    TTF_Font* f = open(font, pixelSize(size, density));
+    if (!f || utf8.empty()) return 0;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, utf8.c_str(), &w, &h) != 0) return 0;
+    return w / density;
+}
+
+std::unique_ptr<TextureSource> SdlFontEngine::rasterize(const std::string& font, double size, const std::string& utf8,
+                                                        double density) {
+    TTF_Font* f = open(font, pixelSize(size, density));
+    if (!f || utf8.empty()) return nullptr;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!glyphs) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(glyphs, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(glyphs);
+    if (!rgba) return nullptr;
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(rgba->w) * rgba->h * 4);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + static_cast<size_t>(y) * rgba->w * 4,
+                    static_cast<std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
+    auto source = std::make_unique<TextureSource>(rgba->w, rgba->h, density, std::move(pixels));
+    SDL_FreeSurface(rgba);
+    return source;
+}
+
+} // namespace pf

@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/display/FontEngine.h"
+
+#include <map>
+#include <string>
+#include <utility>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace pf {
+
+// Text through SDL2_ttf. Fonts are opened per (name, pixel size) and kept; a name that was never
+// registered falls back to the first registered font, so a text is never lost for want of a face.
+class SdlFontEngine : public FontEngine {
+public:
+    SdlFontEngine();
+    ~SdlFontEngine() override;
+
+    bool registerFont(const std::string& name, const std::string& path, int faceIndex) override;
+    bool hasFont(const std::string& font) const override;
+    double lineHeight(const std::string& font, double size) override;
+    double measure(const std::string& font, double size, const std::string& utf8) override;
+    std::unique_ptr<TextureSource> rasterize(const std::string& font, double size, const std::string& utf8,
+                                             double density) override;
+
+private:
+    TTF_Font* open(const std::string& font, int pixelSize);
+    static int pixelSize(double size, double density);
+
+    struct Face {
+        std::string path;
+        int index;
+    };
+    bool ready_ = false;
+    std::map<std::string, Face> faces_;
+    std::string fallback_;
+    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    bool warned_ = false;
+};
+
+} // namespace pf

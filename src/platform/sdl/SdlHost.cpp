@@ -1,0 +1,274 @@
+#include "platform/sdl/SdlHost.h"
+
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pf {
+
+namespace {
+constexpr double WINDOW_SHARE_OF_DESKTOP = 0.85;
+constexpr int FALLBACK_DESKTOP_HEIGHT = 1080;
+constexpr Sint16 STICK_DEAD_ZONE = 8000;
+} // namespace
+
+SdlHost::SdlHost() = default;
+
+SdlHost::~SdlHost() { close(); }
+
+bool SdlHost::initVideo(bool headless, std::string& error) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // a touch is handled once, as a touch
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The software renderer is much faster without wrapping its surface in a GL texture.
+    SDL_SetHintWithPriority("SDL_FRAMEBUFFER_ACCELERATION", "0", SDL_HINT_DEFAULT);
+    if (headless) {
+        if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        return true;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        return true;
+    }
+    const std::string first = SDL_GetError();
+    for (const char* driver : {"offscreen", "dummy"}) {
+        SDL_setenv("SDL_VIDEODRIVER", driver, 1);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
+            std::fprintf(stderr, "brimvex: no display (%s); running with the %s video driver\n", first.c_str(), driver);
+            return true;
+        }
+    }
+    error = "no video driver available: " + first;
+    return false;
+}
+
+void SdlHost::initAudioDriver() {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return;
+    const std::string first = SDL_GetError();
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+        std::fprintf(stderr, "brimvex: no audio device (%s); running silent\n", first.c_str());
+}
+
+void SdlHost::desktopSize(int& w, int& h) {
+    w = h = 0;
+    SDL_Rect usable;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        w = usable.w;
+        h = usable.h;
+    }
+}
+
+bool SdlHost::open(const HostOptions& o, std::string& error) {
+    headless_ = o.headless;
+    if (o.headless) {
+        // No window: the layout is fitted to the emulated screen, drawn by the software renderer in memory.
+        screenW_ = o.screenWidth > 0 ? o.screenWidth : 768;
+        screenH_ = o.screenHeight > 0 ? o.screenHeight : 1024;
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) {
+            error = SDL_GetError();
+            return false;
+        }
+        sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+    } else {
+        int dw = 0, dh = 0;
+        desktopSize(dw, dh);
+        if (dh <= 0) dh = FALLBACK_DESKTOP_HEIGHT;
+        const double aspect = o.screenWidth > 0 && o.screenHeight > 0 ? double(o.screenWidth) / o.screenHeight : 0.75;
+        int wh = static_cast<int>(dh * WINDOW_SHARE_OF_DESKTOP);
+        int ww = static_cast<int>(std::lround(wh * aspect));
+        if (dw > 0 && ww > dw * WINDOW_SHARE_OF_DESKTOP) {
+            ww = static_cast<int>(dw * WINDOW_SHARE_OF_DESKTOP);
+            wh = static_cast<int>(std::lround(ww / aspect));
+        }
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+        if (!window_) {
+            error = SDL_GetError();
+            return false;
+        }
+        Uint32 rflags = o.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+        sdlRenderer_ = SDL_CreateRenderer(window_, -1, rflags);
+        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        openControllers();
+    }
+    if (!sdlRenderer_) {
+        error = SDL_GetError();
+        return false;
+    }
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    if (!o.headless) {
+        if (o.screenWidth > 0 && o.screenHeight > 0) {
+            screenW_ = o.screenWidth;
+            screenH_ = o.screenHeight;
+        } else {
+            screenW_ = drawableWidth();
+            screenH_ = drawableHeight();
+        }
+    }
+    return true;
+}
+
+void SdlHost::close() {
+    renderer_.reset();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    sdlRenderer_ = nullptr;
+    window_ = nullptr;
+    surface_ = nullptr;
+}
+
+int SdlHost::drawableWidth() const {
+    int w = 0, h = 0;
+    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return w;
+}
+
+int SdlHost::drawableHeight() const {
+    int w = 0, h = 0;
+    if (sdlRenderer_) SDL_GetRendererOutputSize(sdlRenderer_, &w, &h);
+    return h;
+}
+
+void SdlHost::toggleFullscreen() {
+    if (!window_) return;
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlHost::setTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlHost::openControllers() {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
+}
+
+long SdlHost::fingerSlot(long long fingerId) {
+    auto it = fingers_.find(fingerId);
+    if (it != fingers_.end()) return it->second;
+    long slot = nextFinger_++;
+    fingers_[fingerId] = slot;
+    return slot;
+}
+
+void SdlHost::handleWindowEvent(const void* raw, InputSink& sink) {
+    const auto& e = *static_cast<const SDL_WindowEvent*>(raw);
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN: sink.deactivate(); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN: sink.activate(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED: sink.resized(); break;
+    default: break;
+    }
+}
+
+void SdlHost::pumpEvents(InputSink& sink) {
+    // Window coordinates to drawable pixels (they differ on high-DPI screens).
+    double sx = 1, sy = 1;
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww > 0 && wh > 0) {
+            sx = double(drawableWidth()) / ww;
+            sy = double(drawableHeight()) / wh;
+        }
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: sink.quit(); break;
+        case SDL_WINDOWEVENT: handleWindowEvent(&e.window, sink); break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            renderer_->forgetUploads();
+            sink.texturesLost();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = true;
+            sink.touchBegan(0, e.button.x * sx, e.button.y * sy);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            sink.touchMoved(0, e.motion.x * sx, e.motion.y * sy);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            mouseDown_ = false;
+            sink.touchEnded(0, e.button.x * sx, e.button.y * sy);
+            break;
+        case SDL_FINGERDOWN:
+            sink.touchBegan(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(), e.tfinger.y * drawableHeight());
+            break;
+        case SDL_FINGERMOTION:
+            sink.touchMoved(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(), e.tfinger.y * drawableHeight());
+            break;
+        case SDL_FINGERUP:
+            sink.touchEnded(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(), e.tfinger.y * drawableHeight());
+            fingers_.erase(e.tfinger.fingerId);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (down && e.key.repeat) break;
+            switch (e.key.keysym.sym) {
+            case SDLK_LEFT: sink.key(Key::Left, down); break;
+            case SDLK_RIGHT: sink.key(Key::Right, down); break;
+            case SDLK_SPACE:
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: sink.key(Key::Start, down); break;
+            case SDLK_ESCAPE:
+            case SDLK_AC_BACK: sink.key(Key::Back, down); break;
+            case SDLK_F11: sink.key(Key::ToggleFullscreen, down); break;
+            default: break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+                const Sint16 v = e.caxis.value;
+                sink.axis(std::abs(v) < STICK_DEAD_ZONE ? 0.0 : v / 32767.0);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: sink.key(Key::Left, down); break;
+            case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: sink.key(Key::Right, down); break;
+            case SDL_CONTROLLER_BUTTON_A:
+            case SDL_CONTROLLER_BUTTON_START: sink.key(Key::Start, down); break;
+            case SDL_CONTROLLER_BUTTON_B:
+            case SDL_CONTROLLER_BUTTON_BACK: sink.key(Key::Back, down); break;
+            default: break;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+} // namespace pf

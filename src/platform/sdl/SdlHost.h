@@ -1,0 +1,72 @@
+#pragma once
+#include "platform/sdl/InputSink.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace pf {
+
+class SdlRenderer;
+
+struct HostOptions {
+    int screenWidth = 0; // the phone screen to emulate, in pixels; 0 takes a 3:4 window
+    int screenHeight = 0;
+    bool fullscreen = false;
+    bool headless = false;   // no window at all: the software renderer draws into memory
+    bool software = false;   // ask for the software renderer in a window too
+    std::string title = "Brimvex";
+};
+
+// The SDL window (or the offscreen surface when headless), its renderer and the event pump.
+class SdlHost {
+public:
+    SdlHost();
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    bool open(const HostOptions& options, std::string& error);
+    void close();
+
+    int drawableWidth() const;
+    int drawableHeight() const;
+    // The screen the layout is fitted to: the emulated one, or the first drawable size.
+    int screenWidth() const { return screenW_; }
+    int screenHeight() const { return screenH_; }
+    bool isHeadless() const { return headless_; }
+    SdlRenderer& renderer() { return *renderer_; }
+
+    // Delivers every pending event; false once the window was asked to close.
+    void pumpEvents(InputSink& sink);
+    void toggleFullscreen();
+    void setTitle(const std::string& title);
+
+    // Starts SDL's video, falling back to the offscreen and then the dummy driver when there is no
+    // display (saying so once on stderr). Returns false only when no video at all can be had.
+    static bool initVideo(bool headless, std::string& error);
+    static void initAudioDriver();
+    // The desktop's usable size, or 0×0 when unknown.
+    static void desktopSize(int& w, int& h);
+
+private:
+    void handleWindowEvent(const void* event, InputSink& sink);
+    long fingerSlot(long long fingerId);
+    void openControllers();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    bool headless_ = false;
+    bool mouseDown_ = false;
+    int screenW_ = 0, screenH_ = 0;
+    std::map<long long, long> fingers_;
+    long nextFinger_ = 1;
+};
+
+} // namespace pf

@@ -1,0 +1,111 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace pf {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
+static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    TextureSource::setBackend(this);
+    customEraseMode_ = static_cast<int>(SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (TextureSource* s : uploaded_) {
+        if (s->backendHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(s->backendHandle));
+        s->backendHandle = nullptr;
+    }
+    TextureSource::setBackend(nullptr);
+}
+
+void SdlRenderer::release(TextureSource& source) {
+    if (source.backendHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(source.backendHandle));
+    source.backendHandle = nullptr;
+    uploaded_.erase(std::remove(uploaded_.begin(), uploaded_.end(), &source), uploaded_.end());
+}
+
+void SdlRenderer::forgetUploads() {
+    // The textures are already gone with the context; only our records of them remain.
+    for (TextureSource* s : uploaded_) s->backendHandle = nullptr;
+    uploaded_.clear();
+}
+
+SDL_Texture* SdlRenderer::upload(TextureSource& source) {
+    auto* tex = static_cast<SDL_Texture*>(source.backendHandle);
+    if (tex && source.uploadedVersion == source.version()) return tex;
+    if (!tex) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, source.pixelWidth(),
+                                source.pixelHeight());
+        if (!tex) return nullptr;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        source.backendHandle = tex;
+        uploaded_.push_back(&source);
+    }
+    SDL_UpdateTexture(tex, nullptr, source.pixels().data(), source.pixelWidth() * 4);
+    source.uploadedVersion = source.version();
+    return tex;
+}
+
+void SdlRenderer::clear(Rgb color) {
+    SDL_SetRenderDrawColor(renderer_, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::draw(const RenderList& list) {
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
+    const int vertexCount = static_cast<int>(list.vertices().size());
+    for (const Batch& b : list.batches()) {
+        if (b.indexCount == 0) continue;
+        SDL_Texture* tex = b.texture ? upload(*b.texture) : nullptr;
+        if (b.texture && !tex) continue;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        switch (b.blend) {
+        case BlendMode::Normal: mode = SDL_BLENDMODE_BLEND; break;
+        case BlendMode::Add: mode = SDL_BLENDMODE_ADD; break;
+        case BlendMode::None: mode = SDL_BLENDMODE_NONE; break;
+        case BlendMode::Erase: mode = static_cast<SDL_BlendMode>(customEraseMode_); break;
+        }
+        if (tex) SDL_SetTextureBlendMode(tex, mode);
+        else SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex, b.indexCount);
+        if (tex && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+
+bool SdlRenderer::saveScreenshot(const std::string& path) const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+    // A screenshot is of an opaque screen.
+    if (ok) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = static_cast<std::uint8_t*>(shot->pixels) + static_cast<size_t>(y) * shot->pitch;
+            for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+        }
+        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    }
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+std::string SdlRenderer::rendererName() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return "unknown";
+    return info.name;
+}
+
+} // namespace pf

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/display/Color.h"
+#include "platform/display/RenderList.h"
+#include "platform/display/Texture.h"
+
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace pf {
+
+// Draws a flattened display list with SDL_RenderGeometry, one call per batch. Textures are uploaded from
+// their sources on first use and whenever the source's pixels change; after a lost context every upload is
+// simply forgotten and made again.
+class SdlRenderer : public TextureBackend {
+public:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void clear(Rgb color);
+    void draw(const RenderList& list);
+    void present();
+    void release(TextureSource& source) override;
+    // The renderer lost its textures (SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET).
+    void forgetUploads();
+    bool saveScreenshot(const std::string& path) const;
+    std::string rendererName() const;
+    SDL_Renderer* sdl() const { return renderer_; }
+
+private:
+    SDL_Texture* upload(TextureSource& source);
+
+    SDL_Renderer* renderer_;
+    std::vector<TextureSource*> uploaded_;
+    int customEraseMode_ = 0;
+};
+
+} // namespace pf
