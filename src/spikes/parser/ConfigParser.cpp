@@ -1,0 +1,91 @@
+#include "spikes/parser/ConfigParser.h"
+
+#include "spikes/parser/LevelReader.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// pugixml reports byte offsets; people read line numbers.
+std::size_t lineOf(const std::string& text, std::ptrdiff_t offset) {
+    const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + end, '\n'));
+}
+
+std::string message(const std::string& fileName, const std::string& text, std::ptrdiff_t offset,
+                    const std::string& fault) {
+    return fileName + ":" + std::to_string(lineOf(text, offset)) + ": " + fault;
+}
+
+} // namespace
+
+ConfigParser& ConfigParser::getInstance() {
+    static ConfigParser instance;
+    return instance;
+}
+
+bool ConfigParser::parse(const std::string& xmlText, const std::string& fileName, std::string& error) {
+    if (loaded_) {
+        error = fileName + ": the level configuration has already been read";
+        return false;
+    }
+    pugi::xml_document document;
+    // Offsets must index the text as given, so no encoding conversion: the file is UTF-8.
+    const pugi::xml_parse_result result =
+        document.load_buffer(xmlText.data(), xmlText.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) {
+        error = message(fileName, xmlText, result.offset, std::string("not well-formed XML: ") + result.description());
+        return false;
+    }
+    const pugi::xml_node root = document.document_element();
+    if (std::string(root.name()) != "config") {
+        error = message(fileName, xmlText, root.offset_debug(), "the root element must be <config>");
+        return false;
+    }
+    const pugi::xml_node levels = root.child("levels");
+    if (!levels) {
+        error = message(fileName, xmlText, root.offset_debug(), "<config> has no <levels> element");
+        return false;
+    }
+    std::vector<LevelTemplate> read;
+    for (const pugi::xml_node& level : levels.children()) {
+        if (level.type() != pugi::node_element) continue;
+        // A level without an id closes the list: it and everything after it are left out.
+        if (*level.attribute("id").value() == '\0') break;
+        try {
+            read.push_back(LevelReader::read(level));
+        } catch (const LevelReader::Fault& fault) {
+            error = message(fileName, xmlText, fault.offset, fault.message);
+            return false;
+        }
+    }
+    if (read.empty()) {
+        error = message(fileName, xmlText, levels.offset_debug(), "<levels> holds no level with an 'id'");
+        return false;
+    }
+    levels_ = std::move(read);
+    loaded_ = true;
+    return true;
+}
+
+bool ConfigParser::parseFile(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = path + ": cannot open the level configuration";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parse(text.str(), path, error);
+}
+
+const LevelTemplate* ConfigParser::getLevel(unsigned id) const {
+    for (const LevelTemplate& level : levels_) {
+        if (level.getId() == id) return &level;
+    }
+    return nullptr;
+}
