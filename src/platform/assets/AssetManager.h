@@ -1,0 +1,146 @@
+#pragma once
+#include "platform/assets/TextureAtlas.h"
+#include "platform/display/EventDispatcher.h"
+#include "platform/display/Texture.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+// One file that could not be loaded; `message` names the file and says why.
+struct AssetError {
+    std::string path;
+    std::string message;
+};
+
+// Loads files in queues and keeps each under its name without directory and extension ("res/sd/atlas.xml"
+// is "atlas"). Queued files are loaded by update(), a few per call, so a loading screen can draw its
+// progress between frames; the ratio reported after each file rises to exactly 1.
+//
+// Raw files, textures, atlases and sounds are kept apart, so a raw "atlas" and a texture "atlas" can both
+// exist. Sounds are kept as their encoded bytes; the sound layer decodes them.
+//
+// A file that cannot be loaded is reported once (error callback, else the debug output), recorded in
+// errors(), and skipped: the queue goes on and still ends at 1.
+//
+// TEXTURES_RESTORED is dispatched on the manager after a lost graphics context, once every texture it holds
+// is ready to be drawn again.
+class AssetManager : public EventDispatcher {
+public:
+    using Bytes = std::vector<std::uint8_t>;
+    using ProgressCallback = std::function<void(double ratio)>;
+    using ErrorCallback = std::function<void(const AssetError&)>;
+
+    AssetManager();
+    ~AssetManager() override;
+
+    // Pixels per logical point of the textures queued from now on: 2 for the high-resolution set.
+    void setScaleFactor(double density);
+    double scaleFactor() const { return scaleFactor_; }
+    // Files loaded per update() call; at least 1.
+    void setItemsPerStep(int count);
+
+    void enqueueRaw(const std::string& path);
+    void enqueueTexture(const std::string& path);
+    // The atlas XML; its picture is the file its imagePath names, next to it (else the same name as .png).
+    // Counts as two files in the progress, the picture and the XML.
+    void enqueueAtlas(const std::string& xmlPath);
+    void enqueueSound(const std::string& path);
+    // By extension: .png/.jpg/.bmp a texture, .mp3/.ogg/.wav a sound, anything else raw.
+    void enqueue(const std::string& path);
+    // Files queued but not yet handed to loadQueue().
+    int numQueuedAssets() const { return static_cast<int>(queue_.size()); }
+
+    // Hands everything queued so far to the loader as one batch. `onProgress` gets the batch's ratio after
+    // every file; an empty batch reports 1 at the next update(). Batches load one after the other.
+    void loadQueue(ProgressCallback onProgress);
+    // Loads the next few files; true while any batch is unfinished. Callbacks may queue more.
+    bool update();
+    // Loads everything handed over, at once.
+    void finishLoading();
+    bool isLoading() const { return !batches_.empty(); }
+    // Drops the files queued and the batches not yet loaded, without reporting them.
+    void cancelLoading();
+
+    void setErrorCallback(ErrorCallback callback) { onError_ = std::move(callback); }
+    const std::vector<AssetError>& errors() const { return errors_; }
+    void clearErrors() { errors_.clear(); }
+
+    const Bytes* getRaw(const std::string& name) const;
+    std::string getRawText(const std::string& name) const;
+    std::vector<std::string> getRawNames() const;
+
+    // A loose texture, else the first atlas (in name order) holding a region of that name; else empty.
+    Texture getTexture(const std::string& name) const;
+    // Loose textures and atlas regions whose names begin with `prefix`, in name order.
+    std::vector<Texture> getTextures(const std::string& prefix) const;
+    bool hasTexture(const std::string& name) const { return textures_.count(name) != 0; }
+    TextureSource* getTextureSource(const std::string& name) const;
+    const TextureAtlas* getTextureAtlas(const std::string& name) const;
+    // Keeps an already decoded picture under `name`, replacing none: false if the name is taken.
+    bool addTexture(const std::string& name, std::unique_ptr<TextureSource> source);
+
+    const Bytes* getSound(const std::string& name) const;
+    const std::map<std::string, Bytes>& sounds() const { return sounds_; }
+
+    // Frees the texture (or atlas, raw file, sound) of that name, if there is one.
+    void removeTexture(const std::string& name);
+    void removeTextureAtlas(const std::string& name);
+    void removeRaw(const std::string& name);
+    void removeSound(const std::string& name);
+    // Frees everything loaded (not the errors, not the batches).
+    void purge();
+
+    // Marks every texture for upload again and announces TEXTURES_RESTORED.
+    void restoreTextures();
+
+    // For the frame loop and the graphics backend, which know no game objects: every live manager.
+    static void updateAll();
+    static void restoreAllTextures();
+
+private:
+    enum class Kind { Raw, Texture, Atlas, Sound };
+    struct Item {
+        Kind kind;
+        std::string path;
+        double density;
+    };
+    struct Batch {
+        std::vector<Item> items;
+        size_t next = 0;
+        int doneWeight = 0;
+        int totalWeight = 0;
+        ProgressCallback onProgress;
+    };
+
+    static int weightOf(Kind kind) { return kind == Kind::Atlas ? 2 : 1; }
+    static std::string nameOf(const std::string& path);
+    void load(const Item& item);
+    void loadTextureFile(const Item& item);
+    void loadAtlasFile(const Item& item);
+    bool readFile(const std::string& path, Bytes& out);
+    void fail(const std::string& path, const std::string& why);
+    void advanceBatch();
+
+    double scaleFactor_ = 1;
+    int itemsPerStep_ = 1;
+    std::vector<Item> queue_;
+    std::deque<std::unique_ptr<Batch>> batches_;
+    std::vector<AssetError> errors_;
+    ErrorCallback onError_;
+
+    std::map<std::string, Bytes> raw_;
+    std::map<std::string, std::unique_ptr<TextureSource>> textures_;
+    std::map<std::string, std::unique_ptr<TextureAtlas>> atlases_;
+    std::map<std::string, Bytes> sounds_;
+
+    static std::vector<AssetManager*>& live();
+};
+
+} // namespace pf

@@ -1,0 +1,69 @@
+#include "platform/assets/ImageDecoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace pf {
+
+namespace {
+constexpr int BYTES_PER_PIXEL = 4;
+}
+
+std::unique_ptr<TextureSource> ImageDecoder::decode(const std::vector<std::uint8_t>& bytes, double density,
+                                                    std::string& error) {
+    if (bytes.empty()) {
+        error = "the file is empty";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Surface* surface = IMG_Load_RW(rw, 1);
+    if (!surface) {
+        error = std::string("not a readable picture (") + IMG_GetError() + ")";
+        return nullptr;
+    }
+    auto source = fromSurface(surface, density, error);
+    SDL_FreeSurface(surface);
+    return source;
+}
+
+std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, double density, std::string& error) {
+    // RGBA32 is R, G, B, A in memory order whatever the machine's endianness, as TextureSource expects.
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) {
+        error = std::string("cannot convert the pixels (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    const int w = rgba->w, h = rgba->h;
+    const size_t rowBytes = static_cast<size_t>(w) * BYTES_PER_PIXEL;
+    std::vector<std::uint8_t> pixels(rowBytes * h);
+    SDL_LockSurface(rgba);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < h; ++y) std::memcpy(pixels.data() + rowBytes * y, src + static_cast<size_t>(rgba->pitch) * y, rowBytes);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return std::make_unique<TextureSource>(w, h, density, std::move(pixels));
+}
+
+bool ImageDecoder::savePng(const TextureSource& source, const std::string& path, std::string& error) {
+    // The surface only borrows the pixels; IMG_SavePNG does not write through it.
+    auto* data = const_cast<std::uint8_t*>(source.pixels().data());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(data, source.pixelWidth(), source.pixelHeight(), 32,
+                                                              source.pixelWidth() * BYTES_PER_PIXEL,
+                                                              SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!ok) error = IMG_GetError();
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+} // namespace pf
