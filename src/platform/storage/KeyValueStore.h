@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pf {
+
+// Typed, persistent key-value storage in one SQLite database holding one table of (key, type, value).
+//
+// A write commits at once unless it is batched (noFlush); flush() commits the batch. The database runs in
+// WAL mode with synchronous=NORMAL, so a killed process never leaves a half-written store: every commit
+// that returned is there, and an unfinished batch is simply absent.
+//
+// Opening never fails. A file that is not a database, or whose integrity check fails, is renamed aside
+// (with a time-stamped suffix, never deleted) and a fresh database takes its place, with one warning on
+// stderr. When no database can be had at all (no path, an unwritable directory, a read-only or locked
+// file) the store lives in memory for this run only and isPersistent() is false.
+class KeyValueStore {
+  public:
+    enum class Type { Null = 0, Bool = 1, Int = 2, Double = 3, String = 4 };
+    // Alternatives in the order of Type, so Value::index() is the type's number.
+    using Value = std::variant<std::monostate, bool, std::int64_t, double, std::string>;
+
+    // An empty path asks for a store in memory.
+    explicit KeyValueStore(const std::string& path);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    bool isPersistent() const { return persistent_; }
+    const std::string& path() const { return path_; }
+    // Where a damaged database was moved on opening; empty when none was.
+    const std::string& movedAsidePath() const { return movedAside_; }
+
+    // The stored value, or monostate when the key was never written or holds a null.
+    Value get(const std::string& key) const;
+    bool has(const std::string& key) const { return get(key).index() != 0; }
+    // Stores the value (monostate stores a null) and commits, unless noFlush holds it back for flush().
+    void set(const std::string& key, const Value& value, bool noFlush = false);
+    void remove(const std::string& key, bool noFlush = false);
+    // Commits writes held back by noFlush. Returns false when the commit failed.
+    bool flush();
+    bool hasPendingWrites() const;
+
+    static Type typeOf(const Value& value) { return static_cast<Type>(value.index()); }
+
+  private:
+    enum class OpenResult { Ok, Damaged, Unavailable };
+    OpenResult openAt(const std::string& file);
+    bool prepareStatements();
+    void openInMemory();
+    void closeDatabase();
+    std::string moveAside(const std::string& file) const;
+    int exec(const char* sql) const;
+    void warnOnce(const std::string& what) const;
+
+    std::string path_;
+    std::string movedAside_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    bool persistent_ = false;
+    mutable bool warned_ = false;
+};
+
+} // namespace pf
