@@ -1,1 +1,18 @@
-int main() { return 0; }
+// Entry: parses the command line and picks play, sim, shot or info.
+#include "app/CommandLine.h"
+#include "app/Startup.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    CommandLine cli;
+    const int parsed = cli.parse(argc, argv);
+    if (parsed >= 0) return parsed;
+
+    switch (cli.command()) {
+    case CommandLine::Command::Info: return Startup::info(cli.options());
+    case CommandLine::Command::Shot: return Startup(cli.options()).shot();
+    case CommandLine::Command::Play: return Startup(cli.options()).play();
+    }
+    return 0;
+}

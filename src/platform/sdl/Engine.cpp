@@ -1,5 +1,6 @@
 #include "platform/sdl/Engine.h"
 
+#include "platform/assets/AssetManager.h"
 #include "platform/display/FontEngine.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/Clock.h"
@@ -69,6 +70,8 @@ void Engine::draw() {
 void Engine::frame(double seconds, bool drawNow) {
     ++frame_;
     host_.pumpEvents(*this);
+    // Loading goes on in the background of the frames, a few files per frame.
+    AssetManager::updateAll();
     if (running_) advance(seconds);
     if (drawNow && drawnStamp_ != DisplayObject::changeStamp()) {
         draw();
@@ -161,6 +164,7 @@ void Engine::deactivate() {
 void Engine::resized() { updateFitting(); }
 
 void Engine::texturesLost() {
+    AssetManager::restoreAllTextures();
     DisplayObject::markChanged();
     if (onTexturesLost) onTexturesLost();
 }

@@ -59,6 +59,13 @@ void SdlHost::initAudioDriver() {
         std::fprintf(stderr, "brimvex: no audio device (%s); running silent\n", first.c_str());
 }
 
+std::string SdlHost::basePath() {
+    char* p = SDL_GetBasePath();
+    std::string path = p ? p : "./";
+    SDL_free(p);
+    return path;
+}
+
 void SdlHost::desktopSize(int& w, int& h) {
     w = h = 0;
     SDL_Rect usable;

@@ -50,6 +50,8 @@ public:
     // display (saying so once on stderr). Returns false only when no video at all can be had.
     static bool initVideo(bool headless, std::string& error);
     static void initAudioDriver();
+    // The folder the executable lives in, with a trailing slash.
+    static std::string basePath();
     // The desktop's usable size, or 0×0 when unknown.
     static void desktopSize(int& w, int& h);
 

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Everything the command line can say about one launch.
+struct LaunchOptions {
+    int screenWidth = 0; // the phone screen to emulate; 0 = a 3:4 window (or 768×1024 headless)
+    int screenHeight = 0;
+    bool fullscreen = false;
+    bool headless = false;
+    bool software = false;
+    std::string lang;          // empty: the system's language
+    std::optional<int> yearClass;
+    std::string ads = "demo";  // "demo" shows the built-in video break, "none" never has a video
+    std::string profilePath;   // empty: the data folder's profile
+    std::optional<std::uint64_t> seed;
+    std::string pushFile;
+    bool gameServices = true;
+
+    // shot
+    std::string shotOut;
+    unsigned long shotFrames = 120;
+    std::string shotScript;
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include "platform/display/Sprite.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace pf {
+class Stage;
+}
+class EnterFrameManager;
+
+// The main object: starts the platform services, creates the frame scheduler and then the game controller,
+// its only child. Each start step is guarded on its own: a failing service is written to the debug output
+// and the game goes on without it.
+class Main : public pf::Sprite {
+public:
+    explicit Main(pf::Stage& stage);
+    ~Main() override;
+
+    static Main* getInstance() { return instance_; }
+    EnterFrameManager* getEfm() const { return efm_.get(); }
+    void pause();
+    void unpause();
+    bool isPaused() const;
+
+    // Runs the nine start steps.
+    void start();
+    // The sounds of the loaded files, registered with the sound manager at the end of loading.
+    static void registerSounds();
+    // The game controller's factory; the controller is built at the last start step.
+    static void setGameFactory(std::function<std::unique_ptr<pf::DisplayObject>()> factory);
+
+    // The application went to the background or came back (from Startup).
+    static void deactivate();
+    static void activate();
+
+private:
+    // Runs one step, catching and logging anything it throws; returns whether it succeeded.
+    bool guarded(const char* name, const std::function<void()>& step, bool reportToAnalytics);
+
+    pf::Stage& stage_;
+    std::unique_ptr<EnterFrameManager> efm_;
+    std::unique_ptr<pf::DisplayObject> game_;
+    static inline Main* instance_ = nullptr;
+    static inline std::function<std::unique_ptr<pf::DisplayObject>()> gameFactory_;
+};

@@ -1,0 +1,106 @@
+#include "app/Preloader.h"
+
+#include "app/Constants.h"
+#include "app/Main.h"
+#include "platform/display/Image.h"
+#include "platform/display/Stage.h"
+#include "spikes/Resources.h"
+#include "spikes/TextTables.h"
+#include "spikes/TextUtils.h"
+#include "spikes/parser/ConfigParser.h"
+#include "utils/LayoutHelper.h"
+
+#include <cstdio>
+
+namespace {
+constexpr int EXIT_BAD_DATA = 1;
+} // namespace
+
+Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(stage), quit_(std::move(quit)) {
+    stage_.setStageSize(Constants::WIDTH, Constants::HEIGHT);
+    if (pf::TextureSource* intro = Resources::getIntro()) {
+        intro_ = Resources::getImageFromBD(*intro, 1);
+        intro_->setScale(Constants::ASSET_SCALE);
+        addChild(intro_.get());
+        Resources::disposeIntro();
+    }
+    Resources::registerFonts();
+
+    const std::string lang = TextTables::getLanguage();
+    pf::TextFormat format = TextUtils::createTextFormat(Resources::FONT_NOTO_EL, TITLE_FONT_SIZE, TITLE_COLOR);
+    format.hAlign = pf::HAlign::Center;
+    format.vAlign = pf::VAlign::Center;
+    title_ = std::make_unique<pf::TextField>(titleBoxWidth(), TITLE_HEIGHT, titleFor(lang), format);
+    title_->setAutoScale(true);
+    title_->setTouchable(false);
+    title_->setPosition(LayoutHelper::round((Constants::WIDTH - titleBoxWidth()) / 2), titleTop());
+    addChild(title_.get());
+
+    bar_ = std::make_unique<ProgressBar>();
+    bar_->setPosition(BAR_X, BAR_Y);
+    addChild(bar_.get());
+
+    Resources::loadCommonAssets([this](double ratio) { onProgress(ratio); });
+}
+
+Preloader::~Preloader() = default;
+
+std::string Preloader::titleFor(const std::string& code) {
+    // The string tables are not loaded yet, so the four localised names live here too; they match each
+    // table's MAIN_TITLE.
+    if (code == "zh-CN") return "弹球多边形";
+    if (code == "zh-TW") return "彈球多邊形";
+    if (code == "ko") return "브림벡스";
+    if (code == "vi") return "Brimvex";
+    return Constants::NAME;
+}
+
+double Preloader::titleTop() { return LayoutHelper::round(TITLE_CENTRE_SHARE * Constants::HEIGHT - TITLE_HEIGHT / 2); }
+
+double Preloader::titleBoxWidth() const {
+    return LayoutHelper::round((Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET) * TITLE_WIDTH_SHARE);
+}
+
+void Preloader::onProgress(double ratio) {
+    if (ratio < 1) {
+        bar_->setRatio(ratio);
+        return;
+    }
+    complete();
+}
+
+void Preloader::fail(const std::string& message) {
+    std::fprintf(stderr, "brimvex: %s\n", message.c_str());
+    exitStatus_ = EXIT_BAD_DATA;
+    finished_ = true;
+    if (quit_) quit_(exitStatus_);
+}
+
+void Preloader::complete() {
+    if (finished_) return;
+    const auto& errors = Resources::getLoadErrors();
+    if (!errors.empty()) {
+        fail(errors.front());
+        return;
+    }
+    std::string error;
+    if (!ConfigParser::getInstance().isLoaded() &&
+        !ConfigParser::getInstance().parse(Resources::getConfig(), Resources::getRoot() + "/config.xml", error)) {
+        fail(error);
+        return;
+    }
+    Resources::loadTexts();
+    Main::registerSounds();
+
+    removeChild(bar_.get());
+    bar_.reset();
+    finished_ = true;
+    main_ = std::make_unique<Main>(stage_);
+    stage_.addChildAt(main_.get(), stage_.getChildIndex(this));
+    // The loading screen's children go, then the screen itself; the main object stays on the stage.
+    removeChildren();
+    intro_.reset();
+    title_.reset();
+    removeFromParent();
+    main_->start();
+}

@@ -1,0 +1,199 @@
+#include "app/Startup.h"
+
+#include "app/Constants.h"
+#include "app/Main.h"
+#include "app/Preloader.h"
+#include "platform/display/Image.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/sdl/Engine.h"
+#include "platform/sdl/SdlHost.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "spikes/Resources.h"
+#include "spikes/TextTables.h"
+#include "spikes/Utils.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+constexpr int EXIT_FAILED_START = 1;
+constexpr int EXIT_USAGE = 2;
+} // namespace
+
+Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
+
+Startup::~Startup() {
+    preloader_.reset();
+    engine_.reset();
+}
+
+void Startup::chooseResolution(int screenHeight, int yearClass) {
+    Constants::HD = screenHeight >= HD_MIN_SCREEN_HEIGHT;
+    Constants::setFrameRate(60);
+    if (yearClass <= OLD_DEVICE_YEAR_CLASS) {
+        Constants::setFrameRate(30);
+        Constants::HD = false;
+    }
+}
+
+int Startup::info(const LaunchOptions& o) {
+    const int w = o.screenWidth > 0 ? o.screenWidth : static_cast<int>(Constants::WIDTH);
+    const int h = o.screenHeight > 0 ? o.screenHeight : static_cast<int>(Constants::HEIGHT);
+    if (o.yearClass) pf::DeviceInfo::get().overrideYearClass(*o.yearClass);
+    chooseResolution(h, pf::DeviceInfo::get().yearClass());
+    DisplayFitting::compute(w, h).apply();
+    nlohmann::ordered_json j;
+    j["WIDTH"] = Constants::WIDTH;
+    j["HEIGHT"] = Constants::HEIGHT;
+    j["FPS"] = Constants::FPS;
+    j["FRAME_TIME"] = Constants::FRAME_TIME;
+    j["HD"] = Constants::HD;
+    j["SCREEN_X_OFFSET"] = Constants::SCREEN_X_OFFSET;
+    j["SCREEN_Y_OFFSET"] = Constants::SCREEN_Y_OFFSET;
+    j["SCREEN_SCALE_X"] = Constants::SCREEN_SCALE_X;
+    j["SCREEN_TOP_Y_OFFSET"] = Constants::SCREEN_TOP_Y_OFFSET;
+    std::printf("%s\n", j.dump().c_str());
+    return 0;
+}
+
+bool Startup::parseScript(const std::string& text, std::vector<pf::ScriptedTouch>& out, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+        std::istringstream words(line);
+        long long frame = -1;
+        std::string verb;
+        pf::ScriptedTouch t;
+        if (!(words >> frame >> verb) || frame < 0) {
+            error = "line " + std::to_string(number) + ": expected 'FRAME down|move|up ...'";
+            return false;
+        }
+        t.frame = static_cast<unsigned long>(frame);
+        if (verb == "down" || verb == "move") {
+            t.kind = verb == "down" ? pf::ScriptedTouch::Kind::Down : pf::ScriptedTouch::Kind::Move;
+            if (!(words >> t.x >> t.y)) {
+                error = "line " + std::to_string(number) + ": '" + verb + "' needs X and Y in screen pixels";
+                return false;
+            }
+        } else if (verb == "up") {
+            t.kind = pf::ScriptedTouch::Kind::Up;
+            words >> t.x >> t.y; // optional: lifts where the finger last was otherwise
+        } else {
+            error = "line " + std::to_string(number) + ": unknown action '" + verb + "'";
+            return false;
+        }
+        out.push_back(t);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool Startup::boot(std::string& error) {
+    if (options_.yearClass) pf::DeviceInfo::get().overrideYearClass(*options_.yearClass);
+    Utils::seed(options_.seed ? *options_.seed : static_cast<std::uint64_t>(pf::Clock::systemWallMillis()));
+    if (!options_.lang.empty()) TextTables::setLanguageOverride(options_.lang);
+    if (options_.headless) pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
+    if (Resources::getRoot().empty()) Resources::setRoot(pf::SdlHost::basePath() + "res");
+
+    if (!pf::SdlHost::initVideo(options_.headless, error)) return false;
+    pf::SdlHost::initAudioDriver();
+
+    engine_ = std::make_unique<pf::Engine>(Constants::WIDTH, Constants::HEIGHT);
+    pf::HostOptions host;
+    host.screenWidth = options_.screenWidth;
+    host.screenHeight = options_.screenHeight;
+    host.fullscreen = options_.fullscreen;
+    host.headless = options_.headless;
+    host.software = options_.software;
+    host.title = Constants::NAME;
+    if (!engine_->open(host, error)) return false;
+
+    // Resolution and frame rate first, then the fitting: the screen is the emulated one, or the window.
+    const int sw = engine_->host().screenWidth(), sh = engine_->host().screenHeight();
+    chooseResolution(sh, pf::DeviceInfo::get().yearClass());
+    fitting_ = DisplayFitting::compute(sw, sh);
+    fitting_.apply();
+    engine_->setVisibleArea(sw / fitting_.pixelsPerPoint, sh / fitting_.pixelsPerPoint);
+    engine_->setFrameRate(Constants::FPS);
+
+    engine_->onDeactivate = [this] { onDeactivate(); };
+    engine_->onActivate = [this] { onActivate(); };
+
+    showIntro();
+    preloader_ = std::make_unique<Preloader>(engine_->stage(), [this](int) { engine_->quitLoop(); });
+    engine_->stage().addChild(preloader_.get());
+    engine_->start();
+    return true;
+}
+
+void Startup::showIntro() {
+    // The start image shows at once, before anything is loaded; the loading screen then takes its own copy.
+    if (!Resources::loadIntro()) return;
+    if (pf::TextureSource* intro = Resources::getIntro()) {
+        pf::Image picture{pf::Texture(intro)};
+        engine_->stage().addChild(&picture);
+        engine_->draw();
+        engine_->host().renderer().present();
+        engine_->stage().removeChild(&picture);
+    }
+}
+
+void Startup::onDeactivate() {
+    Main::deactivate();
+    engine_->setFrameRate(1);
+    engine_->stop();
+}
+
+void Startup::onActivate() {
+    Main::activate();
+    engine_->setFrameRate(Constants::FPS);
+    engine_->start();
+}
+
+int Startup::play() {
+    std::string error;
+    if (!boot(error)) {
+        std::fprintf(stderr, "brimvex: cannot start: %s\n", error.c_str());
+        return EXIT_FAILED_START;
+    }
+    engine_->run();
+    return preloader_->exitStatus();
+}
+
+int Startup::shot() {
+    std::vector<pf::ScriptedTouch> script;
+    if (!options_.shotScript.empty()) {
+        std::ifstream in(options_.shotScript);
+        if (!in) {
+            std::fprintf(stderr, "brimvex: cannot read the touch script %s\n", options_.shotScript.c_str());
+            return EXIT_USAGE;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!parseScript(text.str(), script, error)) {
+            std::fprintf(stderr, "brimvex: %s: %s\n", options_.shotScript.c_str(), error.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    std::string error;
+    if (!boot(error)) {
+        std::fprintf(stderr, "brimvex: cannot start: %s\n", error.c_str());
+        return EXIT_FAILED_START;
+    }
+    engine_->runFrames(options_.shotFrames, script);
+    if (preloader_->exitStatus() != 0) return preloader_->exitStatus();
+    if (!engine_->saveScreenshot(options_.shotOut)) {
+        std::fprintf(stderr, "brimvex: cannot write %s\n", options_.shotOut.c_str());
+        return EXIT_FAILED_START;
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "app/DisplayFitting.h"
+#include "app/LaunchOptions.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pf {
+class Engine;
+struct ScriptedTouch;
+} // namespace pf
+class Preloader;
+
+// The game's first object: decides the resolution and frame rate, fits the stage onto the screen, shows
+// the start image at once, starts the display engine with the loading screen, and carries the game
+// between the foreground and the background.
+class Startup {
+public:
+    // A device counts as old (30 frames per second, standard-resolution pictures) up to this year class.
+    static constexpr int OLD_DEVICE_YEAR_CLASS = 2012;
+    static constexpr int HD_MIN_SCREEN_HEIGHT = 1920;
+
+    explicit Startup(LaunchOptions options);
+    ~Startup();
+
+    // Plays in a window until the player quits; returns the process exit status.
+    int play();
+    // Runs headless for the requested frames with the scripted touches and writes the screenshot.
+    int shot();
+    // Prints the display constants for the given screen and year class as one JSON object.
+    static int info(const LaunchOptions& options);
+
+    // Resolution and frame rate for a screen `height` pixels high on a device of `yearClass`: sets HD, FPS
+    // and FRAME_TIME in Constants.
+    static void chooseResolution(int screenHeight, int yearClass);
+    // Parses a touch script ("FRAME down X Y", "FRAME move X Y", "FRAME up"); false with a message on error.
+    static bool parseScript(const std::string& text, std::vector<pf::ScriptedTouch>& out, std::string& error);
+
+private:
+    bool boot(std::string& error);
+    void showIntro();
+    void onActivate();
+    void onDeactivate();
+
+    LaunchOptions options_;
+    std::unique_ptr<pf::Engine> engine_;
+    std::unique_ptr<Preloader> preloader_;
+    DisplayFitting fitting_;
+};

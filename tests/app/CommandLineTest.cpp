@@ -1,0 +1,96 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct ProcessResult {
+    int status;
+    std::string out;
+};
+
+// Runs the real binary; the arguments here are fixed test strings, never outside input.
+ProcessResult runBrimvex(const std::string& args) {
+    const std::string cmd = std::string(BRIMVEX_BINARY) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ProcessResult r{-1, {}};
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+TEST(CommandLine, screenSizes) {
+    int w = 0, h = 0;
+    EXPECT_TRUE(CommandLine::parseScreen("1080x2340", w, h));
+    EXPECT_EQ(w, 1080);
+    EXPECT_EQ(h, 2340);
+    for (const char* bad : {"0x0", "abc", "1080", "1080x", "x2340", "-5x10", "10x10x10", "99999999x2", "1080 x 2340"})
+        EXPECT_FALSE(CommandLine::parseScreen(bad, w, h)) << bad;
+}
+
+TEST(CommandLine, infoPrintsTheDisplayConstants) {
+    ProcessResult r = runBrimvex("info --screen 1080x2340");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["SCREEN_X_OFFSET"], 147);
+    EXPECT_EQ(j["SCREEN_Y_OFFSET"], 0);
+    EXPECT_DOUBLE_EQ(j["SCREEN_SCALE_X"].template get<double>(), 0.6171875);
+    EXPECT_EQ(j["WIDTH"], 768);
+    EXPECT_EQ(j["HEIGHT"], 1024);
+    EXPECT_EQ(j["HD"], true);
+    EXPECT_EQ(j["FPS"], 60);
+    EXPECT_EQ(j["SCREEN_TOP_Y_OFFSET"], 0);
+    for (const char* key : {"WIDTH", "HEIGHT", "FPS", "FRAME_TIME", "HD", "SCREEN_X_OFFSET", "SCREEN_Y_OFFSET",
+                            "SCREEN_SCALE_X", "SCREEN_TOP_Y_OFFSET"})
+        EXPECT_TRUE(j.contains(key)) << key;
+}
+
+TEST(CommandLine, infoFollowsTheFittingTable) {
+    struct Case { const char* screen; int x, y; double scale; bool hd; } cases[] = {
+        {"1080x1920", 96, 0, 0.75, true},   {"750x1334", 95, 0, 0.7526041666666666, false},
+        {"1536x2048", 0, 0, 1, true},       {"1600x2000", 0, 31, 1, true},
+        {"2048x1536", 0, 223, 1, false},
+    };
+    for (const auto& c : cases) {
+        ProcessResult r = runBrimvex(std::string("info --screen ") + c.screen);
+        ASSERT_EQ(r.status, 0) << r.out;
+        auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["SCREEN_X_OFFSET"], c.x) << c.screen;
+        EXPECT_EQ(j["SCREEN_Y_OFFSET"], c.y) << c.screen;
+        EXPECT_DOUBLE_EQ(j["SCREEN_SCALE_X"].template get<double>(), c.scale) << c.screen;
+        EXPECT_EQ(j["HD"], c.hd) << c.screen;
+    }
+}
+
+TEST(CommandLine, oldDevicesRunAtThirtyWithSmallPictures) {
+    ProcessResult r = runBrimvex("info --screen 1080x1920 --year-class 2012");
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["FPS"], 30);
+    EXPECT_EQ(j["HD"], false);
+    EXPECT_NEAR(j["FRAME_TIME"].template get<double>(), 1.0 / 30, 1e-12);
+    r = runBrimvex("info --screen 1080x1920 --year-class 2013");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["FPS"], 60);
+}
+
+TEST(CommandLine, badInputGivesOneLineAndStatusTwo) {
+    for (const char* args : {"--screen 0x0", "--screen abc", "--year-class x", "--bogus", "info --screen 12",
+                             "shot", "shot --out x.png --frames abc", "--ads maybe", "--seed -3"}) {
+        ProcessResult r = runBrimvex(args);
+        EXPECT_EQ(r.status, 2) << args << ": " << r.out;
+        ASSERT_FALSE(r.out.empty()) << args;
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << args << ": more than one line: " << r.out;
+    }
+}
+
+} // namespace
