@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -61,6 +62,39 @@ void SdlRenderer::clear(Rgb color) {
     SDL_RenderClear(renderer_);
 }
 
+namespace {
+
+// A lone textured quad that is not turned and has one colour is drawn as a plain copy: on the software
+// renderer a blit is several times faster than rasterising two triangles.
+bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rect& src, const TextureSource& tex) {
+    if (b.indexCount != 6) return false;
+    const int* idx = list.indices().data() + b.firstIndex;
+    const int first = idx[0];
+    if (idx[1] != first + 1 || idx[2] != first + 2 || idx[3] != first || idx[4] != first + 2 || idx[5] != first + 3)
+        return false;
+    const Vertex* v = list.vertices().data() + first;
+    if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
+    if (v[0].x >= v[1].x || v[0].y >= v[3].y) return false; // mirrored or empty
+    for (int i = 1; i < 4; ++i)
+        if (v[i].r != v[0].r || v[i].g != v[0].g || v[i].b != v[0].b || v[i].a != v[0].a) return false;
+    dst = SDL_FRect{v[0].x, v[0].y, v[1].x - v[0].x, v[3].y - v[0].y};
+    src = SDL_Rect{static_cast<int>(std::lround(v[0].u * tex.pixelWidth())),
+                   static_cast<int>(std::lround(v[0].v * tex.pixelHeight())),
+                   static_cast<int>(std::lround((v[2].u - v[0].u) * tex.pixelWidth())),
+                   static_cast<int>(std::lround((v[2].v - v[0].v) * tex.pixelHeight()))};
+    return src.w > 0 && src.h > 0;
+}
+
+// Flat colour at full alpha needs no blending; skipping it nearly halves the software fill cost.
+bool isOpaque(const RenderList& list, const Batch& b) {
+    const int* idx = list.indices().data() + b.firstIndex;
+    for (int i = 0; i < b.indexCount; ++i)
+        if (list.vertices()[idx[i]].a != 255) return false;
+    return true;
+}
+
+} // namespace
+
 void SdlRenderer::draw(const RenderList& list) {
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
     const int vertexCount = static_cast<int>(list.vertices().size());
@@ -75,9 +109,22 @@ void SdlRenderer::draw(const RenderList& list) {
         case BlendMode::None: mode = SDL_BLENDMODE_NONE; break;
         case BlendMode::Erase: mode = static_cast<SDL_BlendMode>(customEraseMode_); break;
         }
+        if (!tex && mode == SDL_BLENDMODE_BLEND && isOpaque(list, b)) mode = SDL_BLENDMODE_NONE;
         if (tex) SDL_SetTextureBlendMode(tex, mode);
         else SDL_SetRenderDrawBlendMode(renderer_, mode);
-        SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex, b.indexCount);
+        SDL_FRect dst;
+        SDL_Rect src;
+        if (tex && asPlainCopy(list, b, dst, src, *b.texture)) {
+            const Vertex& v = list.vertices()[list.indices()[b.firstIndex]];
+            SDL_SetTextureColorMod(tex, v.r, v.g, v.b);
+            SDL_SetTextureAlphaMod(tex, v.a);
+            SDL_RenderCopyF(renderer_, tex, &src, &dst);
+            SDL_SetTextureColorMod(tex, 255, 255, 255);
+            SDL_SetTextureAlphaMod(tex, 255);
+        } else {
+            SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex,
+                               b.indexCount);
+        }
         if (tex && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
 }
