@@ -12,13 +12,51 @@ namespace {
 
 // pugixml reports byte offsets; people read line numbers.
 std::size_t lineOf(const std::string& text, std::ptrdiff_t offset) {
-    const std::size_t end = std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
+    const std::size_t end =
+        std::min(text.size(), static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
     return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + end, '\n'));
 }
 
 std::string message(const std::string& fileName, const std::string& text, std::ptrdiff_t offset,
                     const std::string& fault) {
     return fileName + ":" + std::to_string(lineOf(text, offset)) + ": " + fault;
+}
+
+[[noreturn]] void fail(std::ptrdiff_t offset, const std::string& fault) {
+    throw LevelReader::Fault{offset, fault};
+}
+
+// pugixml is lenient about what follows the root element; a conforming reader is not.
+void checkSingleRoot(const pugi::xml_document& document) {
+    for (const pugi::xml_node& node : document.children()) {
+        const bool isExtraElement = node.type() == pugi::node_element && node != document.document_element();
+        if (isExtraElement || node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+            // Stray text starts with the line break after the root: point at its first visible character.
+            const std::string value = node.value();
+            const std::size_t visible = std::min(value.find_first_not_of(" \t\r\n"), value.size());
+            fail(node.offset_debug() + static_cast<std::ptrdiff_t>(visible),
+                 "not well-formed XML: content outside the root element");
+        }
+    }
+    if (!document.document_element()) fail(0, "not well-formed XML: there is no root element");
+}
+
+std::vector<LevelTemplate> readLevels(const pugi::xml_document& document) {
+    checkSingleRoot(document);
+    const pugi::xml_node root = document.document_element();
+    if (std::string(root.name()) != "config") fail(root.offset_debug(), "the root element must be <config>");
+    const pugi::xml_node levels = root.child("levels");
+    if (!levels) fail(root.offset_debug(), "<config> has no <levels> element");
+    std::vector<LevelTemplate> read;
+    for (const pugi::xml_node& level : levels.children()) {
+        if (level.type() != pugi::node_element) continue;
+        // A level without an id closes the list: it and everything after it are left out.
+        if (*level.attribute("id").value() == '\0') break;
+        read.push_back(LevelReader::read(level));
+    }
+    // The game starts on the first level, so a file must give at least one.
+    if (read.empty()) fail(levels.offset_debug(), "<levels> holds no level with an 'id'");
+    return read;
 }
 
 } // namespace
@@ -34,40 +72,21 @@ bool ConfigParser::parse(const std::string& xmlText, const std::string& fileName
         return false;
     }
     pugi::xml_document document;
-    // Offsets must index the text as given, so no encoding conversion: the file is UTF-8.
-    const pugi::xml_parse_result result =
-        document.load_buffer(xmlText.data(), xmlText.size(), pugi::parse_default, pugi::encoding_utf8);
+    // Offsets must index the text as given, so no encoding conversion: the file is UTF-8. Fragment mode
+    // keeps text outside the root element, which the default mode would drop silently.
+    const pugi::xml_parse_result result = document.load_buffer(
+        xmlText.data(), xmlText.size(), pugi::parse_default | pugi::parse_fragment, pugi::encoding_utf8);
     if (!result) {
-        error = message(fileName, xmlText, result.offset, std::string("not well-formed XML: ") + result.description());
+        error = message(fileName, xmlText, result.offset,
+                        std::string("not well-formed XML: ") + result.description());
         return false;
     }
-    const pugi::xml_node root = document.document_element();
-    if (std::string(root.name()) != "config") {
-        error = message(fileName, xmlText, root.offset_debug(), "the root element must be <config>");
+    try {
+        levels_ = readLevels(document);
+    } catch (const LevelReader::Fault& fault) {
+        error = message(fileName, xmlText, fault.offset, fault.message);
         return false;
     }
-    const pugi::xml_node levels = root.child("levels");
-    if (!levels) {
-        error = message(fileName, xmlText, root.offset_debug(), "<config> has no <levels> element");
-        return false;
-    }
-    std::vector<LevelTemplate> read;
-    for (const pugi::xml_node& level : levels.children()) {
-        if (level.type() != pugi::node_element) continue;
-        // A level without an id closes the list: it and everything after it are left out.
-        if (*level.attribute("id").value() == '\0') break;
-        try {
-            read.push_back(LevelReader::read(level));
-        } catch (const LevelReader::Fault& fault) {
-            error = message(fileName, xmlText, fault.offset, fault.message);
-            return false;
-        }
-    }
-    if (read.empty()) {
-        error = message(fileName, xmlText, levels.offset_debug(), "<levels> holds no level with an 'id'");
-        return false;
-    }
-    levels_ = std::move(read);
     loaded_ = true;
     return true;
 }

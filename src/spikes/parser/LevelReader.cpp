@@ -12,7 +12,7 @@ namespace {
 
 // Sides of the built-in outlines 0 (heart) to 9 (hexagon), as the figures define them.
 constexpr std::array<unsigned, LevelReader::MAX_CUSTOM_FORM + 1> CUSTOM_FORM_SIDES = {10, 16, 12, 10, 12,
-                                                                                     8,  16, 12, 6,  6};
+                                                                                      8,  16, 12, 6,  6};
 // A star's outline alternates outer points and inner corners, two of each per point.
 constexpr unsigned STAR_SIDES_PER_POINT = 4;
 
@@ -33,12 +33,18 @@ struct Where {
     throw Fault{node.offset_debug(), where.describe(node) + ": " + fault};
 }
 
-const char* text(const pugi::xml_node& node, const char* name) { return node.attribute(name).value(); }
+const char* text(const pugi::xml_node& node, const char* name) {
+    return node.attribute(name).value();
+}
 unsigned readUnsigned(const pugi::xml_node& node, const char* name) {
     return ConfigValue::readUnsigned(text(node, name));
 }
-int readInteger(const pugi::xml_node& node, const char* name) { return ConfigValue::readInteger(text(node, name)); }
-bool readBoolean(const pugi::xml_node& node, const char* name) { return ConfigValue::readBoolean(text(node, name)); }
+int readInteger(const pugi::xml_node& node, const char* name) {
+    return ConfigValue::readInteger(text(node, name));
+}
+bool readBoolean(const pugi::xml_node& node, const char* name) {
+    return ConfigValue::readBoolean(text(node, name));
+}
 
 std::string quoted(const char* name) {
     return std::string("'") + name + "'";
@@ -56,8 +62,8 @@ double readFiniteReal(const Where& where, const pugi::xml_node& node, const char
 std::vector<unsigned> readPair(const Where& where, const pugi::xml_node& node, const char* name) {
     const std::optional<std::vector<unsigned>> pair = ConfigValue::readUnsignedList(text(node, name));
     if (!pair || pair->size() < 2) {
-        fail(where, node, quoted(name) + " needs two numbers separated by a comma, got \"" +
-                              text(node, name) + "\"");
+        fail(where, node,
+             quoted(name) + " needs two numbers separated by a comma, got \"" + text(node, name) + "\"");
     }
     return {(*pair)[0], (*pair)[1]};
 }
@@ -73,8 +79,8 @@ std::vector<double> readFiniteReals(const Where& where, const pugi::xml_node& no
     if (!values) fail(where, node, quoted(name) + " is missing or empty");
     for (double value : *values) {
         if (!std::isfinite(value)) {
-            fail(where, node, quoted(name) + " holds something that is not a number: \"" +
-                                  text(node, name) + "\"");
+            fail(where, node,
+                 quoted(name) + " holds something that is not a number: \"" + text(node, name) + "\"");
         }
     }
     return std::move(*values);
@@ -86,7 +92,9 @@ void checkBonusType(const Where& where, const pugi::xml_node& node, unsigned typ
     }
 }
 
-bool isNamed(const pugi::xml_node& node, const char* name) { return std::strcmp(node.name(), name) == 0; }
+bool isNamed(const pugi::xml_node& node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
 
 LevelTemplate::Attributes readAttributes(const Where& where, const pugi::xml_node& level) {
     LevelTemplate::Attributes a;
@@ -101,8 +109,8 @@ LevelTemplate::Attributes readAttributes(const Where& where, const pugi::xml_nod
     a.ballCost = readUnsigned(level, "ballCost");
     const std::string form = std::to_string(a.form);
     if (a.type > LevelReader::TYPE_CUSTOM) {
-        fail(where, level, "unknown figure type " + std::to_string(a.type) +
-                               " (0 polygon, 1 star, 2 custom outline)");
+        fail(where, level,
+             "unknown figure type " + std::to_string(a.type) + " (0 polygon, 1 star, 2 custom outline)");
     }
     if (a.type == LevelReader::TYPE_POLYGON && a.form < LevelReader::MIN_FORM) {
         fail(where, level, "a polygon needs at least 3 sides, 'form' is " + form);
@@ -128,8 +136,9 @@ RandomBonusesTemplate readRandomBonuses(const Where& where, const pugi::xml_node
     const std::vector<double> weights = readFiniteReals(where, node, "probabilities");
     const std::vector<unsigned> lifes = readIds(where, node, "lifes");
     if (weights.size() < ids.size() || lifes.size() < ids.size()) {
-        fail(where, node, "'probabilities' and 'lifes' need one item for each of the " +
-                              std::to_string(ids.size()) + " 'ids'");
+        fail(where, node,
+             "'probabilities' and 'lifes' need one item for each of the " + std::to_string(ids.size()) +
+                 " 'ids'");
     }
     const unsigned delay = readUnsigned(node, "delay");
     std::vector<RandomBonusTemplate> bonuses;
@@ -145,7 +154,8 @@ RandomSpikesTemplate readRandomSpikes(const Where& where, const pugi::xml_node& 
     const std::vector<unsigned> score = readPair(where, node, "score");
     const std::vector<unsigned> spikes = readPair(where, node, "spikes");
     if (spikes[0] > spikes[1]) fail(where, node, "'spikes' gives more as its least than as its most");
-    return RandomSpikesTemplate(score[0], score[1], spikes[0], spikes[1], readFiniteReals(where, node, "sizes"));
+    return RandomSpikesTemplate(score[0], score[1], spikes[0], spikes[1],
+                                readFiniteReals(where, node, "sizes"));
 }
 
 HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned sides) {
@@ -156,16 +166,17 @@ HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned side
         if (isNamed(child, "bonus")) {
             const unsigned type = readUnsigned(child, "type");
             checkBonusType(where, child, type);
-            bonuses.emplace_back(type, readInteger(child, "x"), readInteger(child, "y"), readUnsigned(child, "life"),
-                                 readUnsigned(child, "delay"));
+            bonuses.emplace_back(type, readInteger(child, "x"), readInteger(child, "y"),
+                                 readUnsigned(child, "life"), readUnsigned(child, "delay"));
         } else if (isNamed(child, "spike")) {
             // The size is a whole number in the file's scripts: "1.7" stands for 1.
             const double size = readUnsigned(child, "size");
             const unsigned side = static_cast<unsigned>(readInteger(child, "side"));
             const int x = readInteger(child, "x");
             if (side >= sides) {
-                fail(where, child, "'side' " + std::string(text(child, "side")) + " is not a side of this figure (0 to " +
-                                       std::to_string(sides - 1) + ")");
+                fail(where, child,
+                     "'side' " + std::string(text(child, "side")) + " is not a side of this figure (0 to " +
+                         std::to_string(sides - 1) + ")");
             }
             if (x < 0) fail(where, child, "'x' must not be negative, got " + std::to_string(x));
             spikes.emplace_back(size, side, static_cast<unsigned>(x));

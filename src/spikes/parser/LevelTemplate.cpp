@@ -2,8 +2,9 @@
 
 LevelTemplate::LevelTemplate(const Attributes& attributes, std::vector<BallTemplate> balls,
                              std::map<unsigned, HitTemplate> hits, bool hitsHere,
-                             std::vector<RandomBonusesTemplate> rBonuses, std::vector<RandomSpikesTemplate> rSpikes,
-                             std::vector<unsigned> stuffThemes, std::vector<unsigned> stuffBalls)
+                             std::vector<RandomBonusesTemplate> rBonuses,
+                             std::vector<RandomSpikesTemplate> rSpikes, std::vector<unsigned> stuffThemes,
+                             std::vector<unsigned> stuffBalls)
     : attributes_(attributes), balls_(std::move(balls)), hits_(std::move(hits)), hitsHere_(hitsHere),
       rBonuses_(std::move(rBonuses)), rSpikes_(std::move(rSpikes)), stuffThemes_(std::move(stuffThemes)),
       stuffBalls_(std::move(stuffBalls)) {}

@@ -30,9 +30,9 @@ public:
     LevelTemplate() = default;
     // hits are only used by a scripted level, rBonuses and rSpikes only by a random one.
     LevelTemplate(const Attributes& attributes, std::vector<BallTemplate> balls,
-                  std::map<unsigned, HitTemplate> hits, bool hitsHere, std::vector<RandomBonusesTemplate> rBonuses,
-                  std::vector<RandomSpikesTemplate> rSpikes, std::vector<unsigned> stuffThemes,
-                  std::vector<unsigned> stuffBalls);
+                  std::map<unsigned, HitTemplate> hits, bool hitsHere,
+                  std::vector<RandomBonusesTemplate> rBonuses, std::vector<RandomSpikesTemplate> rSpikes,
+                  std::vector<unsigned> stuffThemes, std::vector<unsigned> stuffBalls);
 
     unsigned getId() const { return attributes_.id; }
     unsigned getMode() const { return attributes_.mode; }

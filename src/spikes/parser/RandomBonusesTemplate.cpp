@@ -10,7 +10,8 @@ bool RandomBonusesTemplate::containsScore(unsigned score) const {
 
 const RandomBonusTemplate* RandomBonusesTemplate::getRandomizedBonus() const {
     double sum = 0;
-    for (const RandomBonusTemplate& bonus : bonuses_) sum += bonus.getProbability();
+    for (const RandomBonusTemplate& bonus : bonuses_)
+        sum += bonus.getProbability();
     // Drawing from at least [0, 1) is what turns weights below a total of 1 into absolute chances.
     const double r = Utils::getRandomNumber(0, std::max(sum, 1.0));
     double running = 0;

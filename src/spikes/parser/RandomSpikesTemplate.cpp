@@ -6,7 +6,9 @@ bool RandomSpikesTemplate::containsScore(unsigned score) const {
     return minScore_ <= score && (maxScore_ == 0 || score <= maxScore_);
 }
 
-unsigned RandomSpikesTemplate::getSpikes() const { return Utils::getRandom(minSpikes_, maxSpikes_); }
+unsigned RandomSpikesTemplate::getSpikes() const {
+    return Utils::getRandom(minSpikes_, maxSpikes_);
+}
 
 double RandomSpikesTemplate::getSize() const {
     // The parser refuses a schedule without sizes; a hand-made empty one keeps the base size.

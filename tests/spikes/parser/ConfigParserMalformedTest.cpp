@@ -1,0 +1,141 @@
+#include "spikes/parser/ConfigParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string STUFF = R"(<stuff themes="1,2" ball="101,102"/>)";
+constexpr int LEVEL_LINE = 7;
+constexpr int BODY_LINE = 9;
+
+// A sound level on lines 4 to 6, then the level under test: its element on line 7, stuff on 8, body on 9.
+std::string document(const std::string& attributes, const std::string& body,
+                     const std::string& stuff = STUFF) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<config>\n<levels>\n"
+           "<lvl id=\"0\" type=\"0\" form=\"4\" random=\"true\">\n" +
+           STUFF +
+           "\n</lvl>\n"
+           "<lvl id=\"1\" " +
+           attributes + ">\n" + stuff + "\n" + body + "\n</lvl>\n</levels>\n</config>\n";
+}
+
+const std::string RANDOM = R"(type="0" form="4" random="true")";
+const std::string SCRIPTED = R"(type="0" form="4" random="false")";
+
+struct MalformedCase {
+    const char* name;
+    std::string text;
+    int line;
+    const char* fault; // a part of the message that tells what is wrong
+};
+
+void PrintTo(const MalformedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConfigParserMalformedTest : public testing::TestWithParam<MalformedCase> {};
+
+TEST_P(ConfigParserMalformedTest, RefusesTheWholeFileWithOneMessage) {
+    const MalformedCase& c = GetParam();
+    ConfigParser parser;
+    std::string error;
+    EXPECT_FALSE(parser.parse(c.text, "levels/bad.xml", error));
+    EXPECT_EQ(error.rfind("levels/bad.xml:" + std::to_string(c.line) + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    // Nothing of a refused file is kept, not even the sound level before the fault.
+    EXPECT_FALSE(parser.isLoaded());
+    EXPECT_TRUE(parser.getLevels().empty());
+}
+
+const MalformedCase CASES[] = {
+    {"UnclosedElement", "<config>\n<levels>\n<lvl id=\"0\">\n</levels>\n</config>\n", 4, "XML"},
+    {"TextAfterRoot", "<config><levels/></config>\n\njunk", 3, "XML"},
+    {"Empty", "", 1, "XML"},
+    {"SecondRoot", "<config><levels/></config>\n<config/>", 2, "outside the root"},
+    {"ByteOrderMark", "\xEF\xBB\xBF<config>\n<levels>\n<lvl id=\"0\" type=\"9\"/>\n</levels>\n</config>", 3,
+     "figure type 9"},
+    {"WindowsLineEnds",
+     "<config>\r\n<levels>\r\n\r\n<lvl id=\"0\" type=\"0\" form=\"1\"/>\r\n</levels></config>", 4,
+     "at least 3 sides"},
+    {"WrongRoot", "<?xml version=\"1.0\"?>\n\n<settings><levels/></settings>", 3, "<config>"},
+    {"NoLevels", "<config>\n<level id=\"0\"/>\n</config>", 1, "<levels>"},
+    {"NoLevelWithId", "<config>\n<levels>\n<lvl type=\"0\"/>\n</levels>\n</config>", 2, "no level"},
+    {"UnknownFigureType", document(R"(type="3" form="4")", ""), LEVEL_LINE, "figure type 3"},
+    {"PolygonWithTwoSides", document(R"(type="0" form="2")", ""), LEVEL_LINE, "at least 3 sides"},
+    {"PolygonWithoutForm", document(R"(type="0")", ""), LEVEL_LINE, "at least 3 sides"},
+    {"StarWithNoPoints", document(R"(type="1" form="0")", ""), LEVEL_LINE, "at least 3 points"},
+    {"CustomOutlineTen", document(R"(type="2" form="10")", ""), LEVEL_LINE, "custom outline 10"},
+    {"NoStuff", document(RANDOM, "", ""), LEVEL_LINE, "no <stuff>"},
+    {"TwoStuff", document(RANDOM, STUFF), BODY_LINE, "exactly one <stuff>"},
+    {"EmptyThemes", document(RANDOM, "", R"(<stuff themes="" ball="1"/>)"), 8, "'themes'"},
+    {"NoBallSkins", document(RANDOM, "", R"(<stuff themes="1"/>)"), 8, "'ball'"},
+    {"ScoreWithOneItem", document(RANDOM, R"(<randomSpikes score="1" spikes="1,2" sizes="1"/>)"), BODY_LINE,
+     "'score' needs two numbers"},
+    {"NoSpikeCounts", document(RANDOM, R"(<randomSpikes score="1,0" sizes="1"/>)"), BODY_LINE, "'spikes'"},
+    {"SpikeCountsReversed", document(RANDOM, R"(<randomSpikes score="1,0" spikes="4,2" sizes="1"/>)"),
+     BODY_LINE, "'spikes'"},
+    {"NoSizes", document(RANDOM, R"(<randomSpikes score="1,0" spikes="1,2"/>)"), BODY_LINE, "'sizes'"},
+    {"SizeNotANumber", document(RANDOM, R"(<randomSpikes score="1,0" spikes="1,2" sizes="1,big"/>)"),
+     BODY_LINE, "'sizes'"},
+    {"BonusScoreMissing", document(RANDOM, R"(<randomBonuses ids="0" probabilities="1" lifes="3"/>)"),
+     BODY_LINE, "'score'"},
+    {"NoIds", document(RANDOM, R"(<randomBonuses score="1,0" ids="" probabilities="1" lifes="3"/>)"),
+     BODY_LINE, "'ids'"},
+    {"TooFewWeights",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0,1" probabilities="1" lifes="3,3"/>)"), BODY_LINE,
+     "'probabilities'"},
+    {"TooFewLives",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0,1" probabilities="1,1" lifes="3"/>)"), BODY_LINE,
+     "'lifes'"},
+    {"NegativeWeight",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0" probabilities="-1" lifes="3"/>)"), BODY_LINE,
+     "below 0"},
+    {"UnknownBonusKind",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="12" probabilities="1" lifes="3"/>)"), BODY_LINE,
+     "bonus kind 12"},
+    {"BallSizeNotANumber", document(RANDOM, R"(<ball size="big" speed="1" speedMod="0.02"/>)"), BODY_LINE,
+     "'size'"},
+    {"SpikeOffTheSquare", document(SCRIPTED, R"(<hit id="1"><spike size="1" side="4" x="0"/></hit>)"),
+     BODY_LINE, "'side' 4"},
+    {"NegativeSide", document(SCRIPTED, R"(<hit id="1"><spike size="1" side="-1" x="0"/></hit>)"), BODY_LINE,
+     "'side' -1"},
+    {"NegativeSpikeX", document(SCRIPTED, R"(<hit id="1"><spike size="1" side="0" x="-5"/></hit>)"),
+     BODY_LINE, "'x'"},
+    {"ScriptedBonusKind", document(SCRIPTED, R"(<hit id="2"><bonus type="40" x="0" y="0"/></hit>)"),
+     BODY_LINE, "bonus kind 40"},
+    {"StarSideOutOfRange",
+     document(R"(type="1" form="3")", "<hit id=\"1\">\n<spike size=\"1\" side=\"12\" x=\"0\"/></hit>"),
+     BODY_LINE + 1, "0 to 11"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigParserMalformedTest, testing::ValuesIn(CASES),
+                         [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+TEST(ConfigParserMalformedTest, MessageNamesTheLevel) {
+    ConfigParser parser;
+    std::string error;
+    ASSERT_FALSE(parser.parse(document(R"(type="2" form="12")", ""), "config.xml", error));
+    EXPECT_NE(error.find("level 1"), std::string::npos) << error;
+}
+
+TEST(ConfigParserMalformedTest, CustomOutlinesAcceptTheirOwnSideCounts) {
+    // The heart (outline 0) has ten sides, the triangle outline (8) six.
+    const std::pair<const char*, bool> cases[] = {{R"(type="2" form="0")", true},
+                                                  {R"(type="2" form="8")", false},
+                                                  {R"(type="0" form="9")", false},
+                                                  {R"(type="0" form="10")", true},
+                                                  {R"(type="1" form="3")", true}};
+    for (const auto& [attributes, accepted] : cases) {
+        ConfigParser parser;
+        std::string error;
+        const bool ok = parser.parse(
+            document(std::string(attributes), R"(<hit id="1"><spike size="1" side="9" x="0"/></hit>)"),
+            "config.xml", error);
+        EXPECT_EQ(ok, accepted) << attributes << ": " << error;
+    }
+}
+
+} // namespace
