@@ -1,5 +1,6 @@
 // Drawing cost of a busy game frame on the software renderer, next to one plain full-screen texture copy
 // on the same renderer, and the frame scheduler's cost per frame.
+#include "platform/assets/FontRegistry.h"
 #include "platform/display/FontEngine.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
@@ -64,7 +65,7 @@ struct Scene {
 
     Scene() {
         pf::FontEngine::setCurrent(&fonts);
-        fonts.registerFont("notoel", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0);
+        pf::FontRegistry::registerFont("notoel", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", 0);
     }
     ~Scene() {
         objects.clear();

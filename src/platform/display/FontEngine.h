@@ -11,8 +11,6 @@ namespace pf {
 class FontEngine {
 public:
     virtual ~FontEngine() = default;
-    // Makes a font file (and face, for collections) available under a name.
-    virtual bool registerFont(const std::string& name, const std::string& path, int faceIndex) = 0;
     virtual bool hasFont(const std::string& font) const = 0;
     virtual double lineHeight(const std::string& font, double size) = 0;
     virtual double measure(const std::string& font, double size, const std::string& utf8) = 0;

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlFontEngine.h"
 
+#include "platform/assets/FontRegistry.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -8,6 +10,10 @@
 #include <cstring>
 
 namespace pf {
+
+namespace {
+constexpr const char* FALLBACK_FONT = "notoel";
+}
 
 SdlFontEngine::SdlFontEngine() {
     ready_ = TTF_WasInit() || TTF_Init() == 0;
@@ -19,19 +25,7 @@ SdlFontEngine::~SdlFontEngine() {
     if (ready_) TTF_Quit();
 }
 
-bool SdlFontEngine::registerFont(const std::string& name, const std::string& path, int faceIndex) {
-    SDL_RWops* probe = SDL_RWFromFile(path.c_str(), "rb");
-    if (!probe) {
-        std::fprintf(stderr, "brimvex: font %s not found at %s\n", name.c_str(), path.c_str());
-        return false;
-    }
-    SDL_RWclose(probe);
-    faces_[name] = Face{path, faceIndex};
-    if (fallback_.empty()) fallback_ = name;
-    return true;
-}
-
-bool SdlFontEngine::hasFont(const std::string& font) const { return faces_.count(font) > 0; }
+bool SdlFontEngine::hasFont(const std::string& font) const { return FontRegistry::find(font) != nullptr; }
 
 int SdlFontEngine::pixelSize(double size, double density) {
     return std::max(1, static_cast<int>(std::lround(size * density)));
@@ -39,16 +33,25 @@ int SdlFontEngine::pixelSize(double size, double density) {
 
 TTF_Font* SdlFontEngine::open(const std::string& font, int px) {
     if (!ready_) return nullptr;
-    auto face = faces_.find(font);
-    if (face == faces_.end()) face = faces_.find(fallback_);
-    if (face == faces_.end()) return nullptr;
-    auto key = std::make_pair(face->first, px);
+    std::string name = font;
+    const FontFile* file = FontRegistry::find(name);
+    if (!file) {
+        name = FALLBACK_FONT;
+        file = FontRegistry::find(name);
+    }
+    if (!file) {
+        const auto names = FontRegistry::names();
+        if (names.empty()) return nullptr;
+        name = names.front();
+        file = FontRegistry::find(name);
+    }
+    auto key = std::make_pair(name, px);
     auto it = open_.find(key);
     if (it != open_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(face->second.path.c_str(), px, face->second.index);
+    TTF_Font* f = TTF_OpenFontIndex(file->path.c_str(), px, file->faceIndex);
     if (!f && !warned_) {
         warned_ = true;
-        std::fprintf(stderr, "brimvex: cannot open font %s: %s\n", face->second.path.c_str(), TTF_GetError());
+        std::fprintf(stderr, "brimvex: cannot open font %s: %s\n", file->path.c_str(), TTF_GetError());
     }
     if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     open_[key] = f;

@@ -9,14 +9,14 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace pf {
 
-// Text through SDL2_ttf. Fonts are opened per (name, pixel size) and kept; a name that was never
-// registered falls back to the first registered font, so a text is never lost for want of a face.
+// Text through SDL2_ttf, with the fonts of the font registry. Fonts are opened per (name, pixel size) and
+// kept; a name that was never registered falls back to the light face (or any registered one), so a text is
+// never lost for want of a face.
 class SdlFontEngine : public FontEngine {
 public:
     SdlFontEngine();
     ~SdlFontEngine() override;
 
-    bool registerFont(const std::string& name, const std::string& path, int faceIndex) override;
     bool hasFont(const std::string& font) const override;
     double lineHeight(const std::string& font, double size) override;
     double measure(const std::string& font, double size, const std::string& utf8) override;
@@ -27,13 +27,7 @@ private:
     TTF_Font* open(const std::string& font, int pixelSize);
     static int pixelSize(double size, double density);
 
-    struct Face {
-        std::string path;
-        int index;
-    };
     bool ready_ = false;
-    std::map<std::string, Face> faces_;
-    std::string fallback_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
     bool warned_ = false;
 };
