@@ -32,9 +32,13 @@ GlobalProfile& GlobalProfile::open(const std::string& path) {
     return *instance_;
 }
 
-void GlobalProfile::setPath(const std::string& path) { chosenPath_ = path; }
+void GlobalProfile::setPath(const std::string& path) {
+    chosenPath_ = path;
+}
 
-void GlobalProfile::close() { instance_.reset(); }
+void GlobalProfile::close() {
+    instance_.reset();
+}
 
 std::string GlobalProfile::defaultPath() {
     namespace fs = std::filesystem;

@@ -13,7 +13,7 @@ using Value = GlobalProfile::Value;
 namespace {
 
 class GlobalProfileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { profile = &GlobalProfile::open(file); }
     // Leaves a profile in memory behind, so nothing later writes into the removed folder.
     void TearDown() override { GlobalProfile::open(""); }
@@ -27,25 +27,27 @@ protected:
 
 // Two levels the way the reader builds them: level 3 lists background 8 before 7 and ball 402 before 401.
 const char* TWO_LEVELS = R"(<config><levels>
-    <lvl id="0" random="true" lvlCost="0" themeCost="50" ballCost="25"><stuff themes="1,2" ball="101,102"/></lvl>
-    <lvl id="3" random="true" lvlCost="400" themeCost="200" ballCost="100"><stuff themes="8,7" ball="402,401"/></lvl>
+    <lvl id="0" form="4" random="true" lvlCost="0" themeCost="50" ballCost="25"><stuff themes="1,2" ball="101,102"/></lvl>
+    <lvl id="3" form="8" random="true" lvlCost="400" themeCost="200" ballCost="100"><stuff themes="8,7" ball="402,401"/></lvl>
 </levels></config>)";
 
 // Restores an environment variable at the end of a test.
 class ScopedEnv {
-public:
+  public:
     explicit ScopedEnv(const char* name) : name_(name) {
         const char* old = std::getenv(name);
         if (old != nullptr) old_ = old;
     }
     ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -102,14 +104,27 @@ TEST_F(GlobalProfileTest, valuesSurviveReopeningUnderTheirOwnKeysAndTypes) {
     // Read back through a plain store, so the key names and types are checked, not just a round trip.
     const pf::KeyValueStore& raw = profile->store();
     const std::vector<std::pair<std::string, Value>> expected = {
-        {"score2false", std::int64_t{40}}, {"score2true", std::int64_t{25}}, {"games", std::int64_t{1}},
-        {"levelunlocked3", true},          {"themeunlocked8", true},         {"ballunlocked402", true},
-        {"lastLevel", std::int64_t{3}},    {"lastTheme3", std::int64_t{8}},  {"lastBall3", std::int64_t{402}},
-        {"second", true},                  {"lastSpinTime", 1.5e12},         {"coins", std::int64_t{321}},
-        {"soundmute", true},               {"musicmute", true},              {"invert", true},
-        {"uuid", std::string("7d1f")},     {"sound", 1.0},                   {"music", 0.5},
+        {"score2false", std::int64_t{40}},
+        {"score2true", std::int64_t{25}},
+        {"games", std::int64_t{1}},
+        {"levelunlocked3", true},
+        {"themeunlocked8", true},
+        {"ballunlocked402", true},
+        {"lastLevel", std::int64_t{3}},
+        {"lastTheme3", std::int64_t{8}},
+        {"lastBall3", std::int64_t{402}},
+        {"second", true},
+        {"lastSpinTime", 1.5e12},
+        {"coins", std::int64_t{321}},
+        {"soundmute", true},
+        {"musicmute", true},
+        {"invert", true},
+        {"uuid", std::string("7d1f")},
+        {"sound", 1.0},
+        {"music", 0.5},
     };
-    for (const auto& [key, value] : expected) EXPECT_EQ(raw.get(key), value) << key;
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(raw.get(key), value) << key;
     EXPECT_EQ(profile->getScore(2), 40);
     EXPECT_EQ(profile->getLastBall(3), 402);
     EXPECT_EQ(profile->getCoins(), 321);
@@ -169,7 +184,8 @@ TEST_F(GlobalProfileTest, togglesCountersAndTimes) {
     profile->invertControls();
     EXPECT_EQ(profile->isControlsInverted(), first);
 
-    for (int i = 0; i < 3; ++i) profile->increaseGames();
+    for (int i = 0; i < 3; ++i)
+        profile->increaseGames();
     EXPECT_EQ(profile->getGames(), 3);
 
     pf::Clock::get().makeVirtual(1'700'000'000'123);
@@ -188,7 +204,8 @@ TEST_F(GlobalProfileTest, togglesCountersAndTimes) {
 }
 
 TEST_F(GlobalProfileTest, batchedWritesReachTheDiskOnlyWithFlush) {
-    for (int i = 0; i < 45; ++i) profile->setInt("a" + std::to_string(i), i + 1, true);
+    for (int i = 0; i < 45; ++i)
+        profile->setInt("a" + std::to_string(i), i + 1, true);
     profile->setBoolean("pn9", true, true);
     EXPECT_EQ(profile->getInt("a44"), 45);
     {
@@ -265,7 +282,8 @@ TEST_F(GlobalProfileTest, derivedQueriesAskForEveryItemOfTheLevels) {
     profile->unlockTheme(2);
     EXPECT_TRUE(profile->isAllThemesUnlocked(levels));
 
-    for (unsigned ball : {101u, 102u, 402u}) profile->unlockBall(ball);
+    for (unsigned ball : {101u, 102u, 402u})
+        profile->unlockBall(ball);
     EXPECT_TRUE(profile->isBallsUnlocked(levels[0]));
     EXPECT_FALSE(profile->isBallsUnlocked(desert));
     EXPECT_FALSE(profile->isAllBallsUnlocked(levels));
@@ -291,8 +309,10 @@ TEST_F(GlobalProfileTest, derivedQueriesOverTheLoadedConfiguration) {
     for (const LevelTemplate& level : levels) {
         EXPECT_FALSE(profile->isLevelsUnlocked());
         profile->unlockLevel(level.getId());
-        for (unsigned theme : level.getStuffThemes()) profile->unlockTheme(theme);
-        for (unsigned ball : level.getStuffBalls()) profile->unlockBall(ball);
+        for (unsigned theme : level.getStuffThemes())
+            profile->unlockTheme(theme);
+        for (unsigned ball : level.getStuffBalls())
+            profile->unlockBall(ball);
         EXPECT_TRUE(profile->isThemesUnlocked(level.getId()));
         EXPECT_TRUE(profile->isBallsUnlocked(level.getId()));
     }
