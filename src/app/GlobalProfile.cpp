@@ -55,7 +55,7 @@ std::string GlobalProfile::defaultPath() {
 }
 
 GlobalProfile::GlobalProfile(const std::string& path)
-    : store_(std::make_unique<pf::KeyValueStore>(path)), accessible_(store_->isPersistent()) {
+    : store_(std::make_unique<pf::KeyValueStore>(path)), accessible_(!store_->isFallback()) {
     setSound(OPENING_SOUND_VOLUME);
     setMusic(OPENING_MUSIC_VOLUME);
 }

@@ -56,7 +56,8 @@ class GlobalProfile {
     // The single profile; the first call opens the store at the path given to setPath(), or at
     // defaultPath() when none was given.
     static GlobalProfile& getInstance();
-    // Opens the single profile at path now (an empty path keeps it in memory), replacing any open one.
+    // Opens the single profile at path now, replacing any open one. An empty path gives a profile that
+    // works but lives in memory only, for tests and tools.
     static GlobalProfile& open(const std::string& path);
     // Chooses where the first getInstance() opens the store (the --profile option).
     static void setPath(const std::string& path);

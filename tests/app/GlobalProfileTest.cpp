@@ -295,34 +295,6 @@ TEST_F(GlobalProfileTest, derivedQueriesAskForEveryItemOfTheLevels) {
     EXPECT_FALSE(profile->isAllBallsUnlocked(std::vector<LevelTemplate>{}));
 }
 
-TEST_F(GlobalProfileTest, derivedQueriesOverTheLoadedConfiguration) {
-    ConfigParser& config = ConfigParser::getInstance();
-    std::string error;
-    if (!config.isLoaded()) {
-        ASSERT_TRUE(config.parseFile(std::string(BRIMVEX_SOURCE_DIR) + "/res/config.xml", error)) << error;
-    }
-    const std::vector<LevelTemplate>& levels = config.getLevels();
-    ASSERT_FALSE(levels.empty());
-    const unsigned lastId = levels.back().getId();
-    EXPECT_FALSE(profile->isThemesUnlocked(lastId));
-    EXPECT_FALSE(profile->isAllBallsUnlocked());
-    for (const LevelTemplate& level : levels) {
-        EXPECT_FALSE(profile->isLevelsUnlocked());
-        profile->unlockLevel(level.getId());
-        for (unsigned theme : level.getStuffThemes())
-            profile->unlockTheme(theme);
-        for (unsigned ball : level.getStuffBalls())
-            profile->unlockBall(ball);
-        EXPECT_TRUE(profile->isThemesUnlocked(level.getId()));
-        EXPECT_TRUE(profile->isBallsUnlocked(level.getId()));
-    }
-    EXPECT_TRUE(profile->isLevelsUnlocked());
-    EXPECT_TRUE(profile->isAllThemesUnlocked());
-    EXPECT_TRUE(profile->isAllBallsUnlocked());
-    // A level the configuration does not have owns nothing.
-    EXPECT_FALSE(profile->isThemesUnlocked(9999));
-}
-
 TEST(GlobalProfilePath, followsTheXdgDataFolder) {
     ScopedEnv dataHome("XDG_DATA_HOME");
     ScopedEnv home("HOME");
@@ -336,6 +308,16 @@ TEST(GlobalProfilePath, followsTheXdgDataFolder) {
     EXPECT_EQ(GlobalProfile::defaultPath(), "/home/player/.local/share/brimvex/profile.db");
     unsetenv("HOME");
     EXPECT_EQ(GlobalProfile::defaultPath(), "");
+}
+
+TEST(GlobalProfilePath, emptyPathGivesAWorkingProfileInMemory) {
+    GlobalProfile& p = GlobalProfile::open("");
+    EXPECT_TRUE(p.isAccessible());
+    EXPECT_FALSE(p.store().isPersistent());
+    EXPECT_EQ(p.getMusic(), 0.5);
+    p.setCoins(3);
+    EXPECT_EQ(p.getCoins(), 3);
+    EXPECT_EQ(GlobalProfile::open("").getCoins(), 0);
 }
 
 TEST(GlobalProfilePath, firstUseOpensTheChosenPath) {

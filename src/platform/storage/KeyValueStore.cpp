@@ -139,6 +139,7 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
     }
     warnOnce("the store " + path_ + " cannot be opened; nothing will be kept after this run");
     openInMemory();
+    fallback_ = true;
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -217,6 +218,7 @@ void KeyValueStore::openInMemory() {
         exec(CREATE_TABLE_SQL) != SQLITE_OK || !prepareStatements()) {
         // Not even memory: every read gives nothing and every write is dropped.
         closeDatabase();
+        fallback_ = true;
     }
 }
 

@@ -16,8 +16,9 @@ namespace pf {
 //
 // Opening never fails. A file that is not a database, or whose integrity check fails, is renamed aside
 // (with a time-stamped suffix, never deleted) and a fresh database takes its place, with one warning on
-// stderr. When no database can be had at all (no path, an unwritable directory, a read-only or locked
-// file) the store lives in memory for this run only and isPersistent() is false.
+// stderr. When no database can be had at all (an unwritable directory, a read-only or locked file) the
+// store falls back to memory for this run only: isPersistent() is false and isFallback() true. An empty
+// path asks for a store in memory on purpose (tests, tools): not persistent, but no fallback either.
 class KeyValueStore {
   public:
     enum class Type { Null = 0, Bool = 1, Int = 2, Double = 3, String = 4 };
@@ -31,6 +32,8 @@ class KeyValueStore {
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     bool isPersistent() const { return persistent_; }
+    // The file asked for could not be had (or not even memory could), so nothing outlives this run.
+    bool isFallback() const { return fallback_; }
     const std::string& path() const { return path_; }
     // Where a damaged database was moved on opening; empty when none was.
     const std::string& movedAsidePath() const { return movedAside_; }
@@ -64,6 +67,7 @@ class KeyValueStore {
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     bool persistent_ = false;
+    bool fallback_ = false;
     mutable bool warned_ = false;
 };
 

@@ -153,6 +153,7 @@ TEST_F(KeyValueStoreTest, unreachablePlaceGivesAStoreInMemoryAndOneWarning) {
     KeyValueStore store(blocker + "/sub/store.db");
     const std::string warnings = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(store.isPersistent());
+    EXPECT_TRUE(store.isFallback());
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
     store.set("k", std::int64_t{3});
     EXPECT_EQ(store.get("k"), Value(std::int64_t{3}));
@@ -165,6 +166,7 @@ TEST_F(KeyValueStoreTest, directoryInThePlaceOfTheFileIsLeftAlone) {
     KeyValueStore store(file);
     ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(store.isPersistent());
+    EXPECT_TRUE(store.isFallback());
     EXPECT_TRUE(store.movedAsidePath().empty());
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"store.db"});
     EXPECT_TRUE(std::filesystem::is_directory(file));
@@ -179,6 +181,7 @@ TEST_F(KeyValueStoreTest, fileThatIsNoDatabaseIsKeptAsideAndAFreshOneUsed) {
         KeyValueStore store(file);
         const std::string warnings = ::testing::internal::GetCapturedStderr();
         ASSERT_TRUE(store.isPersistent());
+        EXPECT_FALSE(store.isFallback());
         aside = store.movedAsidePath();
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
@@ -245,6 +248,7 @@ TEST_F(KeyValueStoreTest, repeatedDamageNeverOverwritesAnEarlierCopy) {
 TEST(KeyValueStore, emptyPathKeepsValuesInMemoryOnly) {
     KeyValueStore store("");
     EXPECT_FALSE(store.isPersistent());
+    EXPECT_FALSE(store.isFallback());
     store.set("k", 1.5);
     EXPECT_EQ(store.get("k"), Value(1.5));
 }
