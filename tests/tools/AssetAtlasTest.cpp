@@ -1,0 +1,314 @@
+// Checks the pictures the build draws into the resource directory: both atlas sets, the backgrounds,
+// the start pictures and the font list.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+using Atlas = std::map<std::string, Rect>;
+
+const fs::path RES = BRIMVEX_RES_DIR;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Surface loadRgba(const fs::path& file)
+{
+    Surface raw(IMG_Load(file.c_str()));
+    if (!raw)
+        return nullptr;
+    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+Pixel pixelAt(SDL_Surface* s, int x, int y)
+{
+    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+Atlas loadAtlas(const std::string& set, std::string* imagePath = nullptr)
+{
+    pugi::xml_document doc;
+    Atlas atlas;
+    if (!doc.load_file((RES / set / "atlas.xml").c_str()))
+        return atlas;
+    pugi::xml_node root = doc.child("TextureAtlas");
+    if (imagePath)
+        *imagePath = root.attribute("imagePath").as_string();
+    for (pugi::xml_node n : root.children("SubTexture"))
+        atlas[n.attribute("name").as_string()] = {n.attribute("x").as_int(), n.attribute("y").as_int(),
+                                                  n.attribute("width").as_int(), n.attribute("height").as_int()};
+    return atlas;
+}
+
+const Atlas& sd()
+{
+    static const Atlas a = loadAtlas("sd");
+    return a;
+}
+const Atlas& hd()
+{
+    static const Atlas a = loadAtlas("hd");
+    return a;
+}
+
+// Every picture the game asks the atlas for by name, with its size in logical points where the game
+// relies on one (0 where only the picture's presence matters).
+struct Wanted {
+    std::string name;
+    int w, h;
+};
+
+std::vector<Wanted> wantedPictures()
+{
+    std::vector<Wanted> list = {
+        {"balls/1", 86, 86},        {"balls/104", 86, 86},      {"balls/locked", 86, 86},
+        {"coin", 48, 48},           {"shop/button", 0, 0},      {"lock", 0, 0},
+        {"locker", 0, 0},           {"lockerRight", 0, 0},      {"notification", 0, 0},
+        {"buttons/settings", 0, 0}, {"buttons/settingsDown", 0, 0}, {"buttons/levels", 0, 0},
+        {"buttons/levelsDown", 0, 0}, {"buttons/gift", 0, 0},   {"buttons/giftDown", 0, 0},
+        {"circle2", 502, 502},      {"fingerArea", 0, 0},       {"hand", 0, 0},
+        {"wheel/spin", 0, 0},       {"wheel/spinDown", 0, 0},   {"wheel/ad", 0, 0},
+        {"wheel/adDown", 0, 0},     {"wheel/coinSector", 168, 0}, {"wheel/crown", 0, 0},
+        {"ad", 0, 0},
+    };
+    for (int level = 1; level <= 7; ++level)
+        for (int k = 1; k <= 10; ++k)
+            list.push_back({"balls/" + std::to_string(level * 100 + k), 86, 86});
+    for (int kind : {0, 1, 2, 3, 4, 5, 10, 11})
+        list.push_back({"bonuses/" + std::to_string(kind) + "/idle", 61, 61});
+    for (int id = 1; id <= 14; ++id) {
+        list.push_back({"levels/" + std::to_string(id), 0, 0});
+        list.push_back({"levels/bw/" + std::to_string(id), 0, 0});
+    }
+    return list;
+}
+
+// Frame sequences, by the prefix the game plays them with, and the frame counts they may have.
+struct Sequence {
+    std::string prefix;
+    int minFrames, maxFrames;
+};
+
+std::vector<Sequence> wantedSequences()
+{
+    std::vector<Sequence> list = {{"plus/", 8, 12}, {"wheel/border/", 8, 12},
+                                  // the win animation stops at the burst's last frame and only gets its
+                                  // sector back to plain at step 13, so the burst needs 14 frames at least
+                                  {"wheel/coin/", 14, 20}};
+    for (int kind : {0, 1, 2, 3, 4, 5, 10, 11}) {
+        list.push_back({"bonuses/" + std::to_string(kind) + "/show", 8, 12});
+        list.push_back({"bonuses/" + std::to_string(kind) + "/hide", 8, 12});
+    }
+    return list;
+}
+
+std::vector<std::string> framesOf(const Atlas& atlas, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, rect] : atlas)
+        if (name.compare(0, prefix.size(), prefix) == 0)
+            names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(AssetAtlasTest, BothSetsParseAndNameTheirImage)
+{
+    for (const char* set : {"sd", "hd"}) {
+        std::string imagePath;
+        Atlas atlas = loadAtlas(set, &imagePath);
+        EXPECT_EQ(imagePath, "atlas.png") << set;
+        EXPECT_GT(atlas.size(), 250u) << set;
+    }
+    EXPECT_EQ(sd().size(), hd().size());
+}
+
+TEST(AssetAtlasTest, EveryWantedPictureResolvesAtItsSize)
+{
+    for (const Wanted& want : wantedPictures()) {
+        SCOPED_TRACE(want.name);
+        auto s = sd().find(want.name);
+        auto h = hd().find(want.name);
+        ASSERT_NE(s, sd().end());
+        ASSERT_NE(h, hd().end());
+        if (want.w > 0) {
+            EXPECT_EQ(s->second.w, want.w);
+        }
+        if (want.h > 0) {
+            EXPECT_EQ(s->second.h, want.h);
+        }
+    }
+}
+
+TEST(AssetAtlasTest, PreviewsFitTheDrawerTiles)
+{
+    for (int id = 1; id <= 14; ++id)
+        for (const std::string& name : {"levels/" + std::to_string(id), "levels/bw/" + std::to_string(id)}) {
+            SCOPED_TRACE(name);
+            const Rect& r = sd().at(name);
+            EXPECT_LE(r.w, 350);
+            EXPECT_LE(r.h, 132);
+            EXPECT_GE(r.w, 300);
+            EXPECT_GE(r.h, 110);
+        }
+}
+
+TEST(AssetAtlasTest, HighDensityPicturesAreTwiceTheStandardOnes)
+{
+    for (const auto& [name, s] : sd()) {
+        SCOPED_TRACE(name);
+        auto h = hd().find(name);
+        ASSERT_NE(h, hd().end());
+        EXPECT_EQ(h->second.w, 2 * s.w);
+        EXPECT_EQ(h->second.h, 2 * s.h);
+    }
+}
+
+TEST(AssetAtlasTest, SheetSizeMatchesTheListedPicturesWhichNeverOverlap)
+{
+    for (const char* set : {"sd", "hd"}) {
+        SCOPED_TRACE(set);
+        const Atlas& atlas = std::string(set) == "sd" ? sd() : hd();
+        Surface sheet = loadRgba(RES / set / "atlas.png");
+        ASSERT_TRUE(sheet) << IMG_GetError();
+        int right = 0, bottom = 0;
+        for (const auto& [name, r] : atlas) {
+            right = std::max(right, r.x + r.w);
+            bottom = std::max(bottom, r.y + r.h);
+        }
+        EXPECT_EQ(sheet->w, right);
+        EXPECT_EQ(sheet->h, bottom);
+        EXPECT_LE(sheet->w, 4096);
+        EXPECT_LE(sheet->h, 4096);
+        // two pictures closer than the padding would bleed into each other when filtered
+        std::vector<std::pair<std::string, Rect>> all(atlas.begin(), atlas.end());
+        for (size_t i = 0; i < all.size(); ++i)
+            for (size_t j = i + 1; j < all.size(); ++j) {
+                const Rect& a = all[i].second;
+                const Rect& b = all[j].second;
+                bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y ||
+                             b.y + b.h + 2 <= a.y;
+                EXPECT_TRUE(apart) << all[i].first << " and " << all[j].first;
+            }
+    }
+}
+
+TEST(AssetAtlasTest, SequencesSortInFrameOrderWithEvenFrames)
+{
+    for (const Sequence& seq : wantedSequences()) {
+        SCOPED_TRACE(seq.prefix);
+        std::vector<std::string> frames = framesOf(sd(), seq.prefix);
+        EXPECT_GE(static_cast<int>(frames.size()), seq.minFrames);
+        EXPECT_LE(static_cast<int>(frames.size()), seq.maxFrames);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            // the part after the prefix is the frame number: name order must be frame order
+            std::string tail = frames[i].substr(seq.prefix.size());
+            tail.erase(0, tail.find_first_not_of('/'));
+            ASSERT_FALSE(tail.empty());
+            EXPECT_EQ(std::stoi(tail), static_cast<int>(i)) << frames[i];
+            EXPECT_EQ(sd().at(frames[i]).w, sd().at(frames.front()).w);
+            EXPECT_EQ(sd().at(frames[i]).h, sd().at(frames.front()).h);
+        }
+    }
+}
+
+TEST(AssetAtlasTest, PicturesHoldTheirDrawing)
+{
+    Surface sheet = loadRgba(RES / "hd" / "atlas.png");
+    ASSERT_TRUE(sheet);
+    for (const Wanted& want : wantedPictures()) {
+        if (want.name.rfind("balls/", 0) != 0 && want.name.rfind("bonuses/", 0) != 0)
+            continue;
+        SCOPED_TRACE(want.name);
+        const Rect& r = hd().at(want.name);
+        // round pictures: solid in the middle, clear in the corners
+        EXPECT_EQ(pixelAt(sheet.get(), r.x + r.w / 2, r.y + r.h / 2).a, 255);
+        EXPECT_EQ(pixelAt(sheet.get(), r.x + 1, r.y + 1).a, 0);
+        EXPECT_EQ(pixelAt(sheet.get(), r.x + r.w - 2, r.y + r.h - 2).a, 0);
+    }
+    for (int id = 1; id <= 14; ++id) {
+        SCOPED_TRACE(id);
+        const Rect& colour = hd().at("levels/" + std::to_string(id));
+        const Rect& grey = hd().at("levels/bw/" + std::to_string(id));
+        int tinted = 0, greyTinted = 0;
+        for (int y = 8; y < colour.h - 8; y += 7)
+            for (int x = 8; x < colour.w - 8; x += 7) {
+                Pixel c = pixelAt(sheet.get(), colour.x + x, colour.y + y);
+                Pixel g = pixelAt(sheet.get(), grey.x + x, grey.y + y);
+                tinted += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 12;
+                greyTinted += std::max({g.r, g.g, g.b}) - std::min({g.r, g.g, g.b}) > 2;
+                EXPECT_EQ(c.a, 255);
+            }
+        EXPECT_GT(tinted, 100);
+        EXPECT_EQ(greyTinted, 0);
+    }
+}
+
+TEST(AssetAtlasTest, BackgroundsAndStartPicturesHaveScreenSize)
+{
+    struct Case {
+        std::string set;
+        int w, h;
+    };
+    for (const Case& c : {Case{"sd", 768, 1024}, Case{"hd", 1536, 2048}}) {
+        std::vector<fs::path> files = {RES / c.set / "intro.png"};
+        for (int id = 1; id <= 14; ++id)
+            files.push_back(RES / c.set / "themes" / (std::to_string(id) + ".png"));
+        for (const fs::path& file : files) {
+            SCOPED_TRACE(file.string());
+            Surface s = loadRgba(file);
+            ASSERT_TRUE(s) << IMG_GetError();
+            EXPECT_EQ(s->w, c.w);
+            EXPECT_EQ(s->h, c.h);
+        }
+    }
+}
+
+TEST(AssetAtlasTest, FontListNamesElevenFontsThatExist)
+{
+    std::ifstream list(RES / "fonts" / "fonts.txt");
+    ASSERT_TRUE(list);
+    std::map<std::string, std::string> fonts;
+    for (std::string line; std::getline(list, line);) {
+        auto eq = line.find('=');
+        auto colon = line.rfind(':');
+        ASSERT_NE(eq, std::string::npos) << line;
+        ASSERT_NE(colon, std::string::npos) << line;
+        std::string file = line.substr(eq + 1, colon - eq - 1);
+        EXPECT_TRUE(fs::exists(RES / "fonts" / file)) << file;
+        fonts[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    const std::map<std::string, std::string> expected = {
+        {"notoel", "NotoSans-ExtraLight.ttf:0"}, {"notob", "NotoSans-Bold.ttf:0"},
+        {"notoljp", "NotoSansCJK-Light.ttc:0"},  {"notobjp", "NotoSansCJK-Bold.ttc:0"},
+        {"notolkr", "NotoSansCJK-Light.ttc:1"},  {"notobkr", "NotoSansCJK-Bold.ttc:1"},
+        {"notolsc", "NotoSansCJK-Light.ttc:2"},  {"notobsc", "NotoSansCJK-Bold.ttc:2"},
+        {"notoltc", "NotoSansCJK-Light.ttc:3"},  {"notobtc", "NotoSansCJK-Bold.ttc:3"},
+        {"audiowide", "Audiowide-Regular.ttf:0"}};
+    EXPECT_EQ(fonts, expected);
+}
+
+} // namespace

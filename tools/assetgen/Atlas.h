@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Sprite.h"
+
+#include <filesystem>
+#include <string>
+
+namespace atlas {
+
+// Space kept between packed pictures so that filtering never pulls in a neighbour's pixels.
+constexpr int PADDING = 2;
+
+struct Options {
+    int scale = 1;       // pixels per logical point
+    int packWidth = 2048;
+    int maxHeight = 4096;
+    int threads = 1;
+};
+
+// Renders every sprite at the set's density, packs them and writes atlas.png and atlas.xml into `dir`.
+// Returns an empty string on success, otherwise what went wrong.
+std::string write(const SpriteList& sprites, const Options& options, const std::filesystem::path& dir);
+
+// Renders one sprite into a new image surface of its pixel size at `scale`.
+cairo_surface_t* render(const Sprite& sprite, int scale);
+
+} // namespace atlas

@@ -1,0 +1,108 @@
+// Draws every picture the game ships: the texture atlas in both densities, the backgrounds and the
+// start picture. Run by the build; writes into the resource directory given with --out.
+
+#include "Atlas.h"
+#include "Balls.h"
+#include "Bonuses.h"
+#include "Interface.h"
+#include "Parallel.h"
+#include "Themes.h"
+#include "Wheel.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+constexpr int HD_SCALE = 2;
+constexpr int HD_MAX = 4096;
+constexpr int SD_PACK_WIDTH = 2048;
+
+SpriteList allSprites()
+{
+    SpriteList s;
+    balls::add(s);
+    bonuses::add(s);
+    themes::addPreviews(s);
+    interface::add(s);
+    wheel::add(s);
+    return s;
+}
+
+struct Job {
+    std::filesystem::path file;
+    int scale;
+    int id;
+};
+
+std::vector<Job> screenJobs(const std::filesystem::path& out)
+{
+    std::vector<Job> jobs;
+    for (int scale : {HD_SCALE, 1}) {
+        const std::filesystem::path dir = out / (scale == HD_SCALE ? "hd" : "sd");
+        jobs.push_back({dir / "intro.png", scale, themes::INTRO});
+        for (int id = 1; id <= themes::COUNT; ++id)
+            jobs.push_back({dir / "themes" / (std::to_string(id) + ".png"), scale, id});
+    }
+    return jobs;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: brimvex_assetgen --out RES_DIR [--threads N]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::filesystem::path out;
+    int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threads = std::max(1, std::atoi(argv[++i]));
+        else
+            return usage();
+    }
+    if (out.empty())
+        return usage();
+
+    const auto start = std::chrono::steady_clock::now();
+    const SpriteList sprites = allSprites();
+    std::set<std::string> names;
+    for (const Sprite& s : sprites)
+        if (!names.insert(s.name).second) {
+            std::fprintf(stderr, "assetgen: picture \"%s\" is defined twice\n", s.name.c_str());
+            return 1;
+        }
+
+    std::mutex errorsLock;
+    std::vector<std::string> errors;
+    auto report = [&](const std::string& e) {
+        if (e.empty())
+            return;
+        std::lock_guard<std::mutex> lock(errorsLock);
+        errors.push_back(e);
+    };
+
+    const std::vector<Job> jobs = screenJobs(out);
+    parallelFor(jobs.size(), threads,
+                [&](size_t i) { report(themes::writeScreen(jobs[i].file, jobs[i].scale, jobs[i].id)); });
+    report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads}, out / "hd"));
+    report(atlas::write(sprites, {1, SD_PACK_WIDTH, HD_MAX, threads}, out / "sd"));
+
+    for (const std::string& e : errors)
+        std::fprintf(stderr, "assetgen: %s\n", e.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("assetgen: %zu pictures and %zu screens in %.1f s\n", sprites.size(), jobs.size(), seconds);
+    return errors.empty() ? 0 : 1;
+}
