@@ -101,7 +101,7 @@ bool Startup::boot(std::string& error) {
     Utils::seed(options_.seed ? *options_.seed : static_cast<std::uint64_t>(pf::Clock::systemWallMillis()));
     if (!options_.lang.empty()) TextTables::setLanguageOverride(options_.lang);
     if (options_.headless) pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
-    if (Resources::getRoot().empty()) Resources::setRoot(pf::SdlHost::basePath() + "res");
+    Resources::setRoot(pf::SdlHost::basePath() + "res");
 
     if (!pf::SdlHost::initVideo(options_.headless, error)) return false;
     pf::SdlHost::initAudioDriver();
