@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -232,21 +233,27 @@ void KeyValueStore::closeDatabase() {
 }
 
 std::string KeyValueStore::moveAside(const std::string& file) const {
+    // A name is free only when neither it nor its companions exist: a rename replaces what it lands on.
+    const auto taken = [](const std::string& name) {
+        return exists(name) || std::any_of(std::begin(COMPANION_SUFFIXES), std::end(COMPANION_SUFFIXES),
+                                           [&](const char* suffix) { return exists(name + suffix); });
+    };
     const std::string stem = file + ASIDE_INFIX + utcTimestamp();
     std::string target = stem;
-    for (int attempt = 2; exists(target) && attempt <= MAX_ASIDE_ATTEMPTS; ++attempt) {
+    for (int attempt = 2; taken(target) && attempt <= MAX_ASIDE_ATTEMPTS; ++attempt) {
         target = stem + "-" + std::to_string(attempt);
     }
     std::error_code error;
-    if (exists(target)) return {};
-    std::filesystem::rename(file, target, error);
-    if (error) return {};
-    // A WAL left behind would be replayed into the fresh database, so it goes with its own.
+    if (taken(target)) return {};
+    // The WAL goes first: a WAL left behind would be replayed into the fresh database, whereas a damaged
+    // file left without its WAL (should we be stopped half-way) is only found damaged again next time.
     for (const char* suffix : COMPANION_SUFFIXES) {
         if (!exists(file + suffix)) continue;
         std::filesystem::rename(file + suffix, target + suffix, error);
         if (error) return {};
     }
+    std::filesystem::rename(file, target, error);
+    if (error) return {};
     return target;
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <vector>
 
@@ -232,9 +233,21 @@ TEST_F(KeyValueStoreTest, databaseOfAnotherShapeIsKeptAside) {
 }
 
 TEST_F(KeyValueStoreTest, repeatedDamageNeverOverwritesAnEarlierCopy) {
+    // A log kept from an earlier damage under the name this one would take first, in case the clock
+    // ticks over to the next second while the test runs.
+    std::vector<std::string> earlierLogs;
+    for (std::time_t second = std::time(nullptr), end = second + 2; second < end; ++second) {
+        std::tm parts{};
+        gmtime_r(&second, &parts);
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+        earlierLogs.push_back(file + ".damaged-" + stamp + "-wal");
+        ProfileTestDir::write(earlierLogs.back(), "earlier log");
+    }
     std::vector<std::string> asides;
     for (int round = 0; round < 3; ++round) {
         ProfileTestDir::write(file, GARBAGE + std::to_string(round));
+        ProfileTestDir::write(file + "-wal", "log " + std::to_string(round));
         ::testing::internal::CaptureStderr();
         KeyValueStore store(file);
         ::testing::internal::GetCapturedStderr();
@@ -242,7 +255,10 @@ TEST_F(KeyValueStoreTest, repeatedDamageNeverOverwritesAnEarlierCopy) {
     }
     for (int round = 0; round < 3; ++round) {
         EXPECT_EQ(ProfileTestDir::read(asides[round]), GARBAGE + std::to_string(round));
+        EXPECT_EQ(ProfileTestDir::read(asides[round] + "-wal"), "log " + std::to_string(round));
     }
+    for (const std::string& log : earlierLogs)
+        EXPECT_EQ(ProfileTestDir::read(log), "earlier log") << log;
 }
 
 TEST(KeyValueStore, emptyPathKeepsValuesInMemoryOnly) {
