@@ -1,0 +1,101 @@
+#pragma once
+#include "platform/display/Image.h"
+#include "platform/display/Sprite.h"
+#include "utils/FrameFunction.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class BallTemplate;
+class Figure;
+
+// The ball flying inside the figure. Its position is its centre in the round frame (the picture is centred on
+// it by the pivot). It moves a fixed step per game-loop call, bounces off walls by mirroring its velocity
+// about the contact normal, and bursts into falling fragments when it dies.
+class Ball : public pf::Sprite {
+  public:
+    static constexpr double SIZE = 86;
+    static constexpr double SIZE_STEP = 0.15;
+    static constexpr double MIN_SIZE = 0.55;
+    static constexpr double MAX_SIZE = 1.8;
+    static constexpr double BALL_SPEED_60 = 6.5;
+    static constexpr double BALL_SPEED_30 = 13;
+    static constexpr double DEFAULT_SPEED_MOD_DELTA = 0.035;
+    static constexpr double MIN_BALL_SPEED_MOD = 0.9;
+    static constexpr double MAX_BALL_SPEED_MOD = 1.5;
+    static constexpr double SMASH_GRAVITY = 0.8;
+    static constexpr unsigned SMASH_BALLS = 20;
+    static constexpr double SMASH_SIZE = 29;
+    static constexpr unsigned REV_LENGTH = 5;
+    static constexpr double DIR_LENGTH = 500;
+    static constexpr double RAMP_TIME = 0.5;
+    static constexpr double SIZE_TIME = 0.5;
+
+    // The caller (the pool, for the round) knows which skin the player chose for the level.
+    explicit Ball(unsigned skinId);
+    ~Ball() override;
+
+    void changeSkin(unsigned id);
+    unsigned getId() const { return skinId_; }
+
+    // Readies a flight; a ball split off another (`parent`) takes its size and speed and flies at once.
+    void prepareBall(const BallTemplate* tmpl = nullptr, const Ball* parent = nullptr);
+
+    void changePos();
+    void revertPos();
+    bool canRevert() const { return history_.size() >= 2; }
+    void hitWall(Figure& figure);
+
+    void increaseSpeed(double pow = 1);
+    void decreaseSpeed(double pow = 1);
+    void changeSize(bool decreased);
+    void setSizeMod(double mod, bool force = false);
+
+    unsigned getSize() const { return size_; }
+    double getRadius() const { return size_ / 2.0; }
+    double getSizeMod() const { return sizeMod_; }
+    const pf::Point& getSpeed() const { return velocity_; }
+    double getSpeedMod() const { return speedMod_; }
+    double getSpeedModDelta() const { return speedModDelta_; }
+    bool isFirstHit() const { return firstHit_; }
+    const std::vector<pf::Point*>& getDirPolygon() const { return dirPolygon_; }
+    const std::vector<pf::Point*>& getHistory() const { return history_; }
+    const BallTemplate* getTemplate() const { return template_; }
+    // For tests and tools that launch a ball by hand.
+    void setSpeed(double vx, double vy);
+
+    void smash(std::function<void()> callback = {});
+    bool isSmashed() const { return fragments_[0].visible(); }
+    void removeBall();
+
+    pf::Image& getPicture() { return picture_; }
+    const pf::Image& getFragment(unsigned i) const { return fragments_[i]; }
+    const pf::Point& getFragmentSpeed(unsigned i) const { return fragmentSpeeds_[i]; }
+
+  private:
+    static pf::Texture lookupTexture(unsigned skinId);
+    void refreshDirPolygon();
+    void clearHistory();
+    void smashStep();
+    void finishSmash();
+    double fullSpeed() const;
+
+    unsigned skinId_ = 0;
+    const BallTemplate* template_ = nullptr;
+    double sizeMod_ = 1;
+    unsigned size_ = static_cast<unsigned>(SIZE);
+    double speedMod_ = 1;
+    double speedModDelta_ = DEFAULT_SPEED_MOD_DELTA;
+    pf::Point velocity_;
+    bool firstHit_ = false;
+    std::vector<pf::Point*> history_;
+    std::vector<pf::Point*> dirPolygon_;
+    pf::Image picture_;
+    std::array<pf::Image, SMASH_BALLS> fragments_;
+    std::array<pf::Point, SMASH_BALLS> fragmentSpeeds_;
+    unsigned smashCounter_ = 0;
+    std::function<void()> smashCallback_;
+    FrameFunction smashStep_;
+    bool smashRegistered_ = false;
+};
