@@ -1,0 +1,14 @@
+#pragma once
+#include "platform/display/Image.h"
+#include "spikes/themes/BaseTheme.h"
+
+// A still background: the loaded texture of its id, at the top left, in logical points.
+class Theme1 : public BaseTheme {
+public:
+    explicit Theme1(unsigned id);
+
+    const pf::Image& getImage() const { return image_; }
+
+private:
+    pf::Image image_;
+};
