@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 
 namespace {
@@ -20,7 +21,16 @@ template <typename T> std::optional<T> typed(const GlobalProfile::Value& value) 
 } // namespace
 
 GlobalProfile& GlobalProfile::getInstance() {
-    if (!instance_) instance_ = std::make_unique<GlobalProfile>(chosenPath_ ? *chosenPath_ : defaultPath());
+    if (instance_) return *instance_;
+    const std::string path = chosenPath_ ? *chosenPath_ : defaultPath();
+    if (!chosenPath_ && path.empty()) {
+        // No home to keep a profile in: the run goes on as with a store that cannot be opened.
+        std::cerr << "warning: no data folder is known (neither XDG_DATA_HOME nor HOME is set); "
+                     "progress will not be kept\n";
+        instance_.reset(new GlobalProfile(std::make_unique<pf::KeyValueStore>(""), false));
+    } else {
+        instance_ = std::make_unique<GlobalProfile>(path);
+    }
     return *instance_;
 }
 
@@ -32,8 +42,8 @@ GlobalProfile& GlobalProfile::open(const std::string& path) {
     return *instance_;
 }
 
-void GlobalProfile::setPath(const std::string& path) {
-    chosenPath_ = path;
+void GlobalProfile::setPath(std::optional<std::string> path) {
+    chosenPath_ = std::move(path);
 }
 
 void GlobalProfile::close() {
@@ -55,7 +65,10 @@ std::string GlobalProfile::defaultPath() {
 }
 
 GlobalProfile::GlobalProfile(const std::string& path)
-    : store_(std::make_unique<pf::KeyValueStore>(path)), accessible_(!store_->isFallback()) {
+    : GlobalProfile(std::make_unique<pf::KeyValueStore>(path), true) {}
+
+GlobalProfile::GlobalProfile(std::unique_ptr<pf::KeyValueStore> store, bool usable)
+    : store_(std::move(store)), accessible_(usable && !store_->isFallback()) {
     setSound(OPENING_SOUND_VOLUME);
     setMusic(OPENING_MUSIC_VOLUME);
 }

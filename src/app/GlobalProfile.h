@@ -59,8 +59,9 @@ class GlobalProfile {
     // Opens the single profile at path now, replacing any open one. An empty path gives a profile that
     // works but lives in memory only, for tests and tools.
     static GlobalProfile& open(const std::string& path);
-    // Chooses where the first getInstance() opens the store (the --profile option).
-    static void setPath(const std::string& path);
+    // Chooses where the first getInstance() opens the store (the --profile option); nullopt goes back to
+    // defaultPath().
+    static void setPath(std::optional<std::string> path);
     // Closes the single profile, committing any batch; the next getInstance() opens it again.
     static void close();
     // $XDG_DATA_HOME/brimvex/profile.db, else ~/.local/share/brimvex/profile.db; empty when neither
@@ -158,6 +159,7 @@ class GlobalProfile {
     static std::string idKey(const char* prefix, long long id);
 
   private:
+    GlobalProfile(std::unique_ptr<pf::KeyValueStore> store, bool usable);
     bool allFlagsSet(const char* prefix, const std::vector<unsigned>& ids) const;
 
     std::unique_ptr<pf::KeyValueStore> store_;

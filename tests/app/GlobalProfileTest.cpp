@@ -310,6 +310,23 @@ TEST(GlobalProfilePath, followsTheXdgDataFolder) {
     EXPECT_EQ(GlobalProfile::defaultPath(), "");
 }
 
+TEST(GlobalProfilePath, noKnownDataFolderGivesAnInaccessibleProfile) {
+    ScopedEnv dataHome("XDG_DATA_HOME");
+    ScopedEnv home("HOME");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    GlobalProfile::close();
+    // Start-up would normally have chosen a path; here nobody did.
+    GlobalProfile::setPath(std::nullopt);
+    ::testing::internal::CaptureStderr();
+    GlobalProfile& p = GlobalProfile::getInstance();
+    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+    EXPECT_FALSE(p.isAccessible());
+    p.setSecond();
+    EXPECT_FALSE(p.isSecond());
+    GlobalProfile::open("");
+}
+
 TEST(GlobalProfilePath, emptyPathGivesAWorkingProfileInMemory) {
     GlobalProfile& p = GlobalProfile::open("");
     EXPECT_TRUE(p.isAccessible());

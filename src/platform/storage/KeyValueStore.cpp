@@ -59,6 +59,19 @@ std::string utcTimestamp() {
     return text;
 }
 
+// Runs a pragma that answers with one row of text.
+int pragmaAnswer(sqlite3* db, const char* sql, std::string& answer) {
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (code == SQLITE_OK && (code = sqlite3_step(statement)) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        answer = text != nullptr ? text : "";
+        code = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    return code;
+}
+
 bool exists(const std::string& file) {
     std::error_code error;
     return std::filesystem::exists(file, error);
@@ -167,34 +180,19 @@ KeyValueStore::OpenResult KeyValueStore::openAt(const std::string& file) {
         return OpenResult::Unavailable;
     }
 
-    bool inWal = false;
-    bool intact = false;
-    sqlite3_stmt* pragma = nullptr;
-    int code = sqlite3_prepare_v2(db_, "PRAGMA journal_mode = WAL", -1, &pragma, nullptr);
-    if (code == SQLITE_OK && (code = sqlite3_step(pragma)) == SQLITE_ROW) {
-        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0));
-        inWal = mode != nullptr && std::string(mode) == "wal";
-        code = SQLITE_OK;
-    }
-    sqlite3_finalize(pragma);
-    if (code == SQLITE_OK && (code = exec("PRAGMA synchronous = NORMAL")) == SQLITE_OK) {
-        pragma = nullptr;
-        code = sqlite3_prepare_v2(db_, "PRAGMA integrity_check", -1, &pragma, nullptr);
-        if (code == SQLITE_OK && (code = sqlite3_step(pragma)) == SQLITE_ROW) {
-            const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(pragma, 0));
-            intact = verdict != nullptr && std::string(verdict) == "ok";
-            code = SQLITE_OK;
-        }
-        sqlite3_finalize(pragma);
-    }
-    if (code == SQLITE_OK && !intact) code = SQLITE_CORRUPT;
+    std::string mode;
+    std::string verdict;
+    int code = pragmaAnswer(db_, "PRAGMA journal_mode = WAL", mode);
+    if (code == SQLITE_OK) code = exec("PRAGMA synchronous = NORMAL");
+    if (code == SQLITE_OK) code = pragmaAnswer(db_, "PRAGMA integrity_check", verdict);
+    if (code == SQLITE_OK && verdict != "ok") code = SQLITE_CORRUPT;
     if (code == SQLITE_OK) code = exec(CREATE_TABLE_SQL);
     if (code != SQLITE_OK) {
         closeDatabase();
         return isDamageCode(code) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     // A file system that cannot share memory refuses WAL; the rollback journal then keeps commits whole.
-    if (!inWal) warnOnce("the store " + file + " runs without write-ahead logging");
+    if (mode != "wal") warnOnce("the store " + file + " runs without write-ahead logging");
     if (!prepareStatements()) {
         // An intact database whose table is not ours: someone else's file, kept aside like a damaged one.
         closeDatabase();
