@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace pf {
 
@@ -34,8 +35,23 @@ bool SdlHost::initVideo(bool headless, std::string& error) {
         }
         return true;
     }
+    // With no display server at all, go straight to the offscreen driver rather than let each window
+    // system fail (and complain) in turn.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
+            std::fprintf(stderr, "brimvex: no display found; running with the offscreen video driver\n");
+            return true;
+        }
+        unsetenv("SDL_VIDEODRIVER");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        const char* driver = SDL_GetCurrentVideoDriver();
+        // SDL may settle on a driver without a screen by itself; the player should know why no window shows.
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            !SDL_getenv("SDL_VIDEODRIVER"))
+            std::fprintf(stderr, "brimvex: no display found; running with the %s video driver\n", driver);
         return true;
     }
     const std::string first = SDL_GetError();
