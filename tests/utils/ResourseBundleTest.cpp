@@ -14,7 +14,9 @@ struct BundleCase {
     std::optional<std::string> expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const BundleCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const BundleCase& c) {
+    return os << c.name;
+}
 
 class ResourseBundleCases : public testing::TestWithParam<BundleCase> {};
 
@@ -26,13 +28,11 @@ TEST_P(ResourseBundleCases, readsTheValueStoredUnderTheKey) {
 INSTANTIATE_TEST_SUITE_P(
     FileFormat, ResourseBundleCases,
     testing::Values(
-        BundleCase{"plain", "A=b\n", "A", "b"},
-        BundleCase{"lastLineWithoutLineFeed", "A=b\nC=d", "C", "d"},
+        BundleCase{"plain", "A=b\n", "A", "b"}, BundleCase{"lastLineWithoutLineFeed", "A=b\nC=d", "C", "d"},
         BundleCase{"spacesAroundEqualsBelongToKeyAndValue", "KEY = value\n", "KEY ", " value"},
         BundleCase{"keyWithoutItsSpaceIsNotFound", "KEY = value\n", "KEY", std::nullopt},
         BundleCase{"splitsAtFirstEqualsOnly", "A=b=c\n", "A", "b=c"},
-        BundleCase{"emptyValue", "A=\n", "A", ""},
-        BundleCase{"caseIsKept", "Key=Value\n", "Key", "Value"},
+        BundleCase{"emptyValue", "A=\n", "A", ""}, BundleCase{"caseIsKept", "Key=Value\n", "Key", "Value"},
         BundleCase{"lookupIsExact", "Key=Value\n", "KEY", std::nullopt},
         BundleCase{"backslashNIsLineBreak", "A=x\\ny\n", "A", "x\ny"},
         BundleCase{"everyBackslashNIsLineBreak", "A=\\nx\\n\\n\n", "A", "\nx\n\n"},
@@ -48,10 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         BundleCase{"lineWithoutEqualsDefinesOnlyTheEmptyKey", "hello\nA=b\n", "", "hello"},
         BundleCase{"lineWithoutEqualsDefinesNoOtherKey", "hello\n", "hello", std::nullopt},
         BundleCase{"valueKeepsUtf8", "A=Привет, 你好\n", "A", "Привет, 你好"},
-        BundleCase{"byteOrderMarkIsNotPartOfFirstKey", "\xEF\xBB\xBF" "A=b\n", "A", "b"},
+        BundleCase{"byteOrderMarkIsNotPartOfFirstKey",
+                   "\xEF\xBB\xBF"
+                   "A=b\n",
+                   "A", "b"},
         BundleCase{"placeholdersAreKeptAsWritten", "A=Best score: {0}\n", "A", "Best score: {0}"},
-        BundleCase{"missingKey", "A=b\n", "B", std::nullopt},
-        BundleCase{"emptyFile", "", "A", std::nullopt}),
+        BundleCase{"missingKey", "A=b\n", "B", std::nullopt}, BundleCase{"emptyFile", "", "A", std::nullopt}),
     [](const testing::TestParamInfo<BundleCase>& info) { return std::string(info.param.name); });
 
 TEST(ResourseBundle, crLfFileReadsLikeLfFile) {

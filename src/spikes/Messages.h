@@ -1,0 +1,118 @@
+#pragma once
+#include <array>
+#include <string>
+
+// Every text key the game shows, as a constant whose value is the key itself, so that a mistyped key
+// fails to compile instead of showing on screen.
+class Messages {
+  public:
+    // Main screen and round
+    static constexpr const char* MAIN_TITLE = "MAIN_TITLE";
+    static constexpr const char* MAIN_SCORE = "MAIN_SCORE";
+    static constexpr const char* MAIN_BEST_SCORE = "MAIN_BEST_SCORE";
+    static constexpr const char* TUTORIAL_TEXT = "TUTORIAL_TEXT";
+    static constexpr const char* TUTORIAL_HINT = "TUTORIAL_HINT";
+    // Level drawer
+    static constexpr const char* LEVELS_TITLE = "LEVELS_TITLE";
+    static constexpr const char* LEVELS_BACK = "LEVELS_BACK";
+    static constexpr const char* LEVEL_TITLE_0 = "LEVEL_TITLE_0";
+    static constexpr const char* LEVEL_TITLE_1 = "LEVEL_TITLE_1";
+    static constexpr const char* LEVEL_TITLE_2 = "LEVEL_TITLE_2";
+    static constexpr const char* LEVEL_TITLE_3 = "LEVEL_TITLE_3";
+    static constexpr const char* LEVEL_TITLE_4 = "LEVEL_TITLE_4";
+    static constexpr const char* LEVEL_TITLE_5 = "LEVEL_TITLE_5";
+    static constexpr const char* LEVEL_TITLE_6 = "LEVEL_TITLE_6";
+    // Side menu
+    static constexpr const char* MENU_TITLE = "MENU_TITLE";
+    static constexpr const char* MENU_GIFT = "MENU_GIFT";
+    static constexpr const char* MENU_OPTIONS = "MENU_OPTIONS";
+    static constexpr const char* MENU_SUPPORT = "MENU_SUPPORT";
+    static constexpr const char* MENU_CREDITS = "MENU_CREDITS";
+    static constexpr const char* SHOP_TITLE = "SHOP_TITLE";
+    // Game services
+    static constexpr const char* GC_GOOGLE = "GC_GOOGLE";
+    static constexpr const char* GC_ACHIEV = "GC_ACHIEV";
+    static constexpr const char* GC_LEADERBOARDS = "GC_LEADERBOARDS";
+    static constexpr const char* GC_BACK = "GC_BACK";
+    // Options
+    static constexpr const char* OPTIONS_TITLE = "OPTIONS_TITLE";
+    static constexpr const char* OPTIONS_SOUND = "OPTIONS_SOUND";
+    static constexpr const char* OPTIONS_MUSIC = "OPTIONS_MUSIC";
+    static constexpr const char* OPTIONS_INVERT = "OPTIONS_INVERT";
+    static constexpr const char* OPTIONS_ON = "OPTIONS_ON";
+    static constexpr const char* OPTIONS_OFF = "OPTIONS_OFF";
+    static constexpr const char* OPTIONS_BACK = "OPTIONS_BACK";
+    // Support and problem report
+    static constexpr const char* SUPPORT_TITLE = "SUPPORT_TITLE";
+    static constexpr const char* SUPPORT_MESSAGE = "SUPPORT_MESSAGE";
+    static constexpr const char* SUPPORT_RATE = "SUPPORT_RATE";
+    static constexpr const char* SUPPORT_MORE_GAMES = "SUPPORT_MORE_GAMES";
+    static constexpr const char* SUPPORT_BACK = "SUPPORT_BACK";
+    static constexpr const char* REPORT_TEXT = "REPORT_TEXT";
+    static constexpr const char* REPORT_DATA = "REPORT_DATA";
+    static constexpr const char* REPORT_NO_EMAIL = "REPORT_NO_EMAIL";
+    static constexpr const char* REPORT_EMAIL_FAIL = "REPORT_EMAIL_FAIL";
+    // Credits, in screen order
+    static constexpr const char* CREDITS_TITLE = "CREDITS_TITLE";
+    static constexpr const char* CREDITS_CODE = "CREDITS_CODE";
+    static constexpr const char* CREDITS_NAME_1 = "CREDITS_NAME_1";
+    static constexpr const char* CREDITS_ART = "CREDITS_ART";
+    static constexpr const char* CREDITS_NAME_2 = "CREDITS_NAME_2";
+    static constexpr const char* CREDITS_NAME_3 = "CREDITS_NAME_3";
+    static constexpr const char* CREDITS_SOUND = "CREDITS_SOUND";
+    static constexpr const char* CREDITS_NAME_4 = "CREDITS_NAME_4";
+    static constexpr const char* CREDITS_THANKS = "CREDITS_THANKS";
+    static constexpr const char* CREDITS_NAME_5 = "CREDITS_NAME_5";
+    static constexpr const char* CREDITS_OTHERS = "CREDITS_OTHERS";
+    static constexpr const char* CREDITS_BACK = "CREDITS_BACK";
+    // Prize wheel and its notification
+    static constexpr const char* GIFT_TITLE = "GIFT_TITLE";
+    static constexpr const char* GIFT_SPIN = "GIFT_SPIN";
+    static constexpr const char* GIFT_WAIT = "GIFT_WAIT";
+    static constexpr const char* GIFT_FREE_SPIN = "GIFT_FREE_SPIN";
+    static constexpr const char* GIFT_NEXT_SPIN = "GIFT_NEXT_SPIN";
+    static constexpr const char* GIFT_BACK = "GIFT_BACK";
+    static constexpr const char* GIFT_READY_TITLE = "GIFT_READY_TITLE";
+    static constexpr const char* GIFT_READY_TEXT = "GIFT_READY_TEXT";
+    // Pop-ups
+    static constexpr const char* POPUP_OK = "POPUP_OK";
+    static constexpr const char* NOAD_TEXT = "NOAD_TEXT";
+    static constexpr const char* SAVE_ME_TEXT = "SAVE_ME_TEXT";
+    static constexpr const char* SAVE_ME_WATCH_AD = "SAVE_ME_WATCH_AD";
+    static constexpr const char* SAVE_ME_NO_THANKS = "SAVE_ME_NO_THANKS";
+    // App-rating prompt
+    static constexpr const char* RATE_TITLE = "RATE_TITLE";
+    static constexpr const char* RATE_TEXT = "RATE_TEXT";
+    static constexpr const char* RATE_NOW = "RATE_NOW";
+    static constexpr const char* RATE_NOT_NOW = "RATE_NOT_NOW";
+    static constexpr const char* RATE_NEVER = "RATE_NEVER";
+
+    // A level's name: the pattern followed by the level id, 0 to 6.
+    static constexpr const char* LEVEL_TITLE_ = "LEVEL_TITLE_";
+    // An achievement's title and description: "{0}" is its two-digit index, 00 to 44.
+    static constexpr const char* ACHIEV_TITLE = "ACHIEV_{0}_TITLE";
+    static constexpr const char* ACHIEV_DESCR = "ACHIEV_{0}_DESCR";
+    static constexpr unsigned ACHIEV_COUNT = 45;
+    static constexpr unsigned LEVEL_COUNT = 7;
+
+    static constexpr std::array<const char*, 70> ALL_KEYS = {
+        MAIN_TITLE,     MAIN_SCORE,     MAIN_BEST_SCORE, TUTORIAL_TEXT,    TUTORIAL_HINT,
+        LEVELS_TITLE,   LEVELS_BACK,    LEVEL_TITLE_0,   LEVEL_TITLE_1,    LEVEL_TITLE_2,
+        LEVEL_TITLE_3,  LEVEL_TITLE_4,  LEVEL_TITLE_5,   LEVEL_TITLE_6,    MENU_TITLE,
+        MENU_GIFT,      MENU_OPTIONS,   MENU_SUPPORT,    MENU_CREDITS,     SHOP_TITLE,
+        GC_GOOGLE,      GC_ACHIEV,      GC_LEADERBOARDS, GC_BACK,          OPTIONS_TITLE,
+        OPTIONS_SOUND,  OPTIONS_MUSIC,  OPTIONS_INVERT,  OPTIONS_ON,       OPTIONS_OFF,
+        OPTIONS_BACK,   SUPPORT_TITLE,  SUPPORT_MESSAGE, SUPPORT_RATE,     SUPPORT_MORE_GAMES,
+        SUPPORT_BACK,   REPORT_TEXT,    REPORT_DATA,     REPORT_NO_EMAIL,  REPORT_EMAIL_FAIL,
+        CREDITS_TITLE,  CREDITS_CODE,   CREDITS_NAME_1,  CREDITS_ART,      CREDITS_NAME_2,
+        CREDITS_NAME_3, CREDITS_SOUND,  CREDITS_NAME_4,  CREDITS_THANKS,   CREDITS_NAME_5,
+        CREDITS_OTHERS, CREDITS_BACK,   GIFT_TITLE,      GIFT_SPIN,        GIFT_WAIT,
+        GIFT_FREE_SPIN, GIFT_NEXT_SPIN, GIFT_BACK,       GIFT_READY_TITLE, GIFT_READY_TEXT,
+        POPUP_OK,       NOAD_TEXT,      SAVE_ME_TEXT,    SAVE_ME_WATCH_AD, SAVE_ME_NO_THANKS,
+        RATE_TITLE,     RATE_TEXT,      RATE_NOW,        RATE_NOT_NOW,     RATE_NEVER,
+    };
+
+    static std::string levelTitle(unsigned levelId);
+    static std::string achievTitle(unsigned index);
+    static std::string achievDescr(unsigned index);
+};
