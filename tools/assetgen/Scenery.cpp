@@ -307,17 +307,22 @@ void glowDisc(cairo_t* cr, double cx, double cy, double r, Rgb colour, double al
 void aurora(cairo_t* cr, double y, double amplitude, Rgb colour, uint64_t seed)
 {
     Rng rng(seed);
-    double phase = rng.range(0, 6.28);
-    // a soft ribbon: many faint strokes of growing width along one curve
-    for (int pass = 0; pass < 14; ++pass) {
-        cairo_new_path(cr);
-        for (double x = -40; x <= WIDTH + 40; x += 12) {
-            double yy = y + amplitude * std::sin(x / 170.0 + phase) + 0.4 * amplitude * std::sin(x / 61.0);
-            cairo_line_to(cr, x, yy - pass * 3.0);
-        }
-        source(cr, colour, 0.035);
-        cairo_set_line_width(cr, 10 + pass * 7);
-        cairo_stroke(cr);
+    const double phase = rng.range(0, 6.28);
+    const double step = 2;
+    // thin curtains hanging from a wavering lower edge, bright at the edge and fading upwards
+    for (double x = -10; x <= WIDTH + 10; x += step) {
+        double edge = y + amplitude * std::sin(x / 170.0 + phase) + 0.4 * amplitude * std::sin(x / 61.0);
+        double ripple = std::sin(x / 53.0 + phase * 2);
+        double h = amplitude * 2.2 + 50 * ripple * ripple;
+        double strength = 0.18 + 0.12 * std::sin(x / 97.0 + phase * 3);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, edge - h, 0, edge + 10);
+        cairo_pattern_add_color_stop_rgba(p, 0, colour.r, colour.g, colour.b, 0);
+        cairo_pattern_add_color_stop_rgba(p, 0.85, colour.r, colour.g, colour.b, strength);
+        cairo_pattern_add_color_stop_rgba(p, 1, colour.r, colour.g, colour.b, 0);
+        cairo_set_source(cr, p);
+        cairo_rectangle(cr, x, edge - h, step, h + 10);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
     }
 }
 

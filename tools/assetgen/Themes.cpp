@@ -196,6 +196,32 @@ void drawPreview(cairo_t* cr, int id)
     draw(cr, id);
 }
 
+// Breaks the wide, quiet gradients into noise finer than the eye, where 8-bit steps would otherwise
+// show as bands and rings.
+void dither(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    Rng rng(99);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            int d = static_cast<int>(rng.next() * 3) - 1;
+            uint32_t p = row[x];
+            uint32_t out = p & 0xFF000000u;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                int c = std::clamp(static_cast<int>((p >> shift) & 0xFF) + d, 0, 255);
+                out |= static_cast<uint32_t>(c) << shift;
+            }
+            row[x] = out;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
 } // namespace
 
 void draw(cairo_t* cr, int id)
@@ -248,6 +274,7 @@ std::string writeScreen(const std::filesystem::path& file, int scale, int id)
     else
         draw(cr, id);
     cairo_destroy(cr);
+    dither(surface);
     std::filesystem::create_directories(file.parent_path());
     cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
     cairo_surface_destroy(surface);
