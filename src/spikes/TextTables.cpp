@@ -30,6 +30,9 @@ std::optional<std::string> readGuarded(const TextTables::AssetReader& readAsset,
     } catch (const std::exception& e) {
         reason = e.what();
         return std::nullopt;
+    } catch (...) {
+        reason = "read failed";
+        return std::nullopt;
     }
 }
 
