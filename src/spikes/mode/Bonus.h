@@ -74,6 +74,9 @@ class Bonus : public pf::Sprite {
     // Nothing happens if the bonus is already leaving.
     void hide(int newState = STATE_HIDING);
     void collect(const Ball& ball);
+    // Leaves at once, without its hiding sequence or a sound, and goes back to the pool: for a layer that
+    // is going away with bonuses still on it.
+    void recycle();
     bool isHitBonus(const Ball& ball) const;
     // Ages an idle bonus by one wall hit; a bonus still appearing does not age.
     void increaseLifeCounter();

@@ -51,6 +51,8 @@ class BonusGenerator : public pf::Sprite {
     void countCollected(unsigned type);
 
     std::vector<Bonus*> bonuses_;
+    // The bonuses one ball takes in one frame, kept between frames so the test allocates nothing.
+    std::vector<Bonus*> collecting_;
     unsigned delay_ = 0;
     unsigned maxBonuses_ = 1;
     double lastHit_ = 0;
