@@ -133,6 +133,12 @@ std::string TextTables::resolveLanguage(std::string_view systemLanguage,
     return preferred.front().substr(0, PREFERRED_LANGUAGE_LETTERS);
 }
 
+std::string TextTables::getTitleBeforeLoading(std::string_view languageCode) {
+    for (const LocalisedTitle& entry : LOCALISED_TITLES)
+        if (languageCode == entry.code) return entry.title;
+    return GAME_NAME;
+}
+
 void TextTables::setLanguageOverride(std::string_view code) {
     languageOverride_ = code.empty() ? std::string() : pf::SystemLocale::languageCodeFor(code);
 }

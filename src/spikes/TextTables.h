@@ -23,6 +23,17 @@ class TextTables {
         {"ru", "strings_ru_ru"},    {"tr", "strings_tr"},       {"uk", "strings_uk"},    {"vi", "strings_vi"},
         {"zh-CN", "strings_zh_cn"}, {"zh-TW", "strings_zh_tw"},
     };
+    // The game's name on the loading screen, which shows before any table is loaded: these four
+    // languages have a name of their own (each table's MAIN_TITLE holds the same), all others GAME_NAME.
+    struct LocalisedTitle {
+        const char* code;
+        const char* title;
+    };
+    static constexpr LocalisedTitle LOCALISED_TITLES[] = {
+        {"zh-CN", "布林维克斯"}, {"zh-TW", "布林維克斯"}, {"ko", "브림벡스"}, {"vi", "Brimvéc"}};
+    static constexpr const char* GAME_NAME = "Brimvex";
+    static std::string getTitleBeforeLoading(std::string_view languageCode);
+
     static constexpr const char* FALLBACK_LANGUAGE = "en";
     // What the platform reports for a language it has no code for.
     static constexpr const char* UNKNOWN_LANGUAGE = "xu";

@@ -205,6 +205,8 @@ TEST_F(StringTableFiles, englishTextsAreTheGamesOwn) {
 
 TEST_F(StringTableFiles, gameNameIsLocalisedOnlyWhereTheLoadingScreenDoes) {
     const std::set<std::string> localised = {"strings_zh_cn", "strings_zh_tw", "strings_ko", "strings_vi"};
+    for (const TextTables::LanguageFile& file : TextTables::LANGUAGE_FILES)
+        EXPECT_EQ(text(file.asset, "MAIN_TITLE"), TextTables::getTitleBeforeLoading(file.code)) << file.asset;
     for (const auto& [asset, table] : tables_) {
         std::string title = text(asset, "MAIN_TITLE");
         if (localised.count(asset)) {

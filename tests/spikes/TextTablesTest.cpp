@@ -242,3 +242,14 @@ TEST(SecToString, readsHoursMinutesSeconds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TitleBeforeLoading, fourLanguagesHaveANameOfTheirOwn) {
+    for (const char* code : {"zh-CN", "zh-TW", "ko", "vi"})
+        EXPECT_NE(TextTables::getTitleBeforeLoading(code), "Brimvex");
+    for (const char* code : {"en", "ru", "ja", "xu", "zh", ""})
+        EXPECT_EQ(TextTables::getTitleBeforeLoading(code), "Brimvex");
+}
+
+} // namespace
