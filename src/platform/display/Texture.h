@@ -35,6 +35,8 @@ public:
     void touch() { ++version_; }
 
     void* backendHandle = nullptr;
+    // Painted by the backend from draw snapshots (RenderTexture) rather than uploaded from pixels.
+    bool isRenderTarget = false;
     std::uint32_t uploadedVersion = 0;
 
     static void setBackend(TextureBackend* backend);

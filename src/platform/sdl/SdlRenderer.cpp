@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlRenderer.h"
 
+#include "platform/display/RenderTexture.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -40,7 +42,31 @@ void SdlRenderer::forgetUploads() {
     uploaded_.clear();
 }
 
+SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
+    auto* tex = static_cast<SDL_Texture*>(target.backendHandle);
+    if (tex && target.uploadedVersion == target.version()) return tex;
+    if (!tex) {
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, target.pixelWidth(),
+                                target.pixelHeight());
+        if (!tex) return nullptr;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+        target.backendHandle = tex;
+        uploaded_.push_back(&target);
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, tex);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderClear(renderer_);
+    for (const RenderList& pass : target.passes()) draw(pass);
+    SDL_SetRenderTarget(renderer_, previous);
+    target.uploadedVersion = target.version();
+    return tex;
+}
+
 SDL_Texture* SdlRenderer::upload(TextureSource& source) {
+    if (source.isRenderTarget) return paint(static_cast<RenderTexture&>(source));
     auto* tex = static_cast<SDL_Texture*>(source.backendHandle);
     if (tex && source.uploadedVersion == source.version()) return tex;
     if (!tex) {

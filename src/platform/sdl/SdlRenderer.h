@@ -14,6 +14,8 @@ namespace pf {
 // Draws a flattened display list with SDL_RenderGeometry, one call per batch. Textures are uploaded from
 // their sources on first use and whenever the source's pixels change; after a lost context every upload is
 // simply forgotten and made again.
+class RenderTexture;
+
 class SdlRenderer : public TextureBackend {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer);
@@ -33,6 +35,8 @@ public:
 
 private:
     SDL_Texture* upload(TextureSource& source);
+    // Paints a render texture from its snapshots (again after a lost context).
+    SDL_Texture* paint(RenderTexture& target);
 
     SDL_Renderer* renderer_;
     std::vector<TextureSource*> uploaded_;
