@@ -30,11 +30,9 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-Surface loadRgba(const fs::path& file)
-{
+Surface loadRgba(const fs::path& file) {
     Surface raw(IMG_Load(file.c_str()));
-    if (!raw)
-        return nullptr;
+    if (!raw) return nullptr;
     return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
 }
 
@@ -42,34 +40,29 @@ struct Pixel {
     int r, g, b, a;
 };
 
-Pixel pixelAt(SDL_Surface* s, int x, int y)
-{
+Pixel pixelAt(SDL_Surface* s, int x, int y) {
     const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
-Atlas loadAtlas(const std::string& set, std::string* imagePath = nullptr)
-{
+Atlas loadAtlas(const std::string& set, std::string* imagePath = nullptr) {
     pugi::xml_document doc;
     Atlas atlas;
-    if (!doc.load_file((RES / set / "atlas.xml").c_str()))
-        return atlas;
+    if (!doc.load_file((RES / set / "atlas.xml").c_str())) return atlas;
     pugi::xml_node root = doc.child("TextureAtlas");
-    if (imagePath)
-        *imagePath = root.attribute("imagePath").as_string();
+    if (imagePath) *imagePath = root.attribute("imagePath").as_string();
     for (pugi::xml_node n : root.children("SubTexture"))
         atlas[n.attribute("name").as_string()] = {n.attribute("x").as_int(), n.attribute("y").as_int(),
-                                                  n.attribute("width").as_int(), n.attribute("height").as_int()};
+                                                  n.attribute("width").as_int(),
+                                                  n.attribute("height").as_int()};
     return atlas;
 }
 
-const Atlas& sd()
-{
+const Atlas& sd() {
     static const Atlas a = loadAtlas("sd");
     return a;
 }
-const Atlas& hd()
-{
+const Atlas& hd() {
     static const Atlas a = loadAtlas("hd");
     return a;
 }
@@ -81,17 +74,32 @@ struct Wanted {
     int w, h;
 };
 
-std::vector<Wanted> wantedPictures()
-{
+std::vector<Wanted> wantedPictures() {
     std::vector<Wanted> list = {
-        {"balls/1", 86, 86},        {"balls/104", 86, 86},      {"balls/locked", 86, 86},
-        {"coin", 48, 48},           {"shop/button", 0, 0},      {"lock", 0, 0},
-        {"locker", 0, 0},           {"lockerRight", 0, 0},      {"notification", 0, 0},
-        {"buttons/settings", 0, 0}, {"buttons/settingsDown", 0, 0}, {"buttons/levels", 0, 0},
-        {"buttons/levelsDown", 0, 0}, {"buttons/gift", 0, 0},   {"buttons/giftDown", 0, 0},
-        {"circle2", 502, 502},      {"fingerArea", 0, 0},       {"hand", 0, 0},
-        {"wheel/spin", 0, 0},       {"wheel/spinDown", 0, 0},   {"wheel/ad", 0, 0},
-        {"wheel/adDown", 0, 0},     {"wheel/coinSector", 168, 0}, {"wheel/crown", 0, 0},
+        {"balls/1", 86, 86},
+        {"balls/104", 86, 86},
+        {"balls/locked", 86, 86},
+        {"coin", 48, 48},
+        {"shop/button", 0, 0},
+        {"lock", 0, 0},
+        {"locker", 0, 0},
+        {"lockerRight", 0, 0},
+        {"notification", 0, 0},
+        {"buttons/settings", 0, 0},
+        {"buttons/settingsDown", 0, 0},
+        {"buttons/levels", 0, 0},
+        {"buttons/levelsDown", 0, 0},
+        {"buttons/gift", 0, 0},
+        {"buttons/giftDown", 0, 0},
+        {"circle2", 502, 502},
+        {"fingerArea", 0, 0},
+        {"hand", 0, 0},
+        {"wheel/spin", 0, 0},
+        {"wheel/spinDown", 0, 0},
+        {"wheel/ad", 0, 0},
+        {"wheel/adDown", 0, 0},
+        {"wheel/coinSector", 168, 0},
+        {"wheel/crown", 0, 0},
         {"ad", 0, 0},
     };
     for (int level = 1; level <= 7; ++level)
@@ -112,9 +120,9 @@ struct Sequence {
     int minFrames, maxFrames;
 };
 
-std::vector<Sequence> wantedSequences()
-{
-    std::vector<Sequence> list = {{"plus/", 8, 12}, {"wheel/border/", 8, 12},
+std::vector<Sequence> wantedSequences() {
+    std::vector<Sequence> list = {{"plus/", 8, 12},
+                                  {"wheel/border/", 8, 12},
                                   // the win animation stops at the burst's last frame and only gets its
                                   // sector back to plain at step 13, so the burst needs 14 frames at least
                                   {"wheel/coin/", 14, 20}};
@@ -125,18 +133,15 @@ std::vector<Sequence> wantedSequences()
     return list;
 }
 
-std::vector<std::string> framesOf(const Atlas& atlas, const std::string& prefix)
-{
+std::vector<std::string> framesOf(const Atlas& atlas, const std::string& prefix) {
     std::vector<std::string> names;
     for (const auto& [name, rect] : atlas)
-        if (name.compare(0, prefix.size(), prefix) == 0)
-            names.push_back(name);
+        if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-TEST(AssetAtlasTest, BothSetsParseAndNameTheirImage)
-{
+TEST(AssetAtlasTest, BothSetsParseAndNameTheirImage) {
     for (const char* set : {"sd", "hd"}) {
         std::string imagePath;
         Atlas atlas = loadAtlas(set, &imagePath);
@@ -146,8 +151,7 @@ TEST(AssetAtlasTest, BothSetsParseAndNameTheirImage)
     EXPECT_EQ(sd().size(), hd().size());
 }
 
-TEST(AssetAtlasTest, EveryWantedPictureResolvesAtItsSize)
-{
+TEST(AssetAtlasTest, EveryWantedPictureResolvesAtItsSize) {
     for (const Wanted& want : wantedPictures()) {
         SCOPED_TRACE(want.name);
         auto s = sd().find(want.name);
@@ -163,8 +167,7 @@ TEST(AssetAtlasTest, EveryWantedPictureResolvesAtItsSize)
     }
 }
 
-TEST(AssetAtlasTest, PreviewsFitTheDrawerTiles)
-{
+TEST(AssetAtlasTest, PreviewsFitTheDrawerTiles) {
     for (int id = 1; id <= 14; ++id)
         for (const std::string& name : {"levels/" + std::to_string(id), "levels/bw/" + std::to_string(id)}) {
             SCOPED_TRACE(name);
@@ -176,8 +179,7 @@ TEST(AssetAtlasTest, PreviewsFitTheDrawerTiles)
         }
 }
 
-TEST(AssetAtlasTest, HighDensityPicturesAreTwiceTheStandardOnes)
-{
+TEST(AssetAtlasTest, HighDensityPicturesAreTwiceTheStandardOnes) {
     for (const auto& [name, s] : sd()) {
         SCOPED_TRACE(name);
         auto h = hd().find(name);
@@ -187,8 +189,7 @@ TEST(AssetAtlasTest, HighDensityPicturesAreTwiceTheStandardOnes)
     }
 }
 
-TEST(AssetAtlasTest, SheetSizeMatchesTheListedPicturesWhichNeverOverlap)
-{
+TEST(AssetAtlasTest, SheetSizeMatchesTheListedPicturesWhichNeverOverlap) {
     for (const char* set : {"sd", "hd"}) {
         SCOPED_TRACE(set);
         const Atlas& atlas = std::string(set) == "sd" ? sd() : hd();
@@ -216,8 +217,7 @@ TEST(AssetAtlasTest, SheetSizeMatchesTheListedPicturesWhichNeverOverlap)
     }
 }
 
-TEST(AssetAtlasTest, SequencesSortInFrameOrderWithEvenFrames)
-{
+TEST(AssetAtlasTest, SequencesSortInFrameOrderWithEvenFrames) {
     for (const Sequence& seq : wantedSequences()) {
         SCOPED_TRACE(seq.prefix);
         std::vector<std::string> frames = framesOf(sd(), seq.prefix);
@@ -235,13 +235,11 @@ TEST(AssetAtlasTest, SequencesSortInFrameOrderWithEvenFrames)
     }
 }
 
-TEST(AssetAtlasTest, PicturesHoldTheirDrawing)
-{
+TEST(AssetAtlasTest, PicturesHoldTheirDrawing) {
     Surface sheet = loadRgba(RES / "hd" / "atlas.png");
     ASSERT_TRUE(sheet);
     for (const Wanted& want : wantedPictures()) {
-        if (want.name.rfind("balls/", 0) != 0 && want.name.rfind("bonuses/", 0) != 0)
-            continue;
+        if (want.name.rfind("balls/", 0) != 0 && want.name.rfind("bonuses/", 0) != 0) continue;
         SCOPED_TRACE(want.name);
         const Rect& r = hd().at(want.name);
         // round pictures: solid in the middle, clear in the corners
@@ -267,8 +265,7 @@ TEST(AssetAtlasTest, PicturesHoldTheirDrawing)
     }
 }
 
-TEST(AssetAtlasTest, BackgroundsAndStartPicturesHaveScreenSize)
-{
+TEST(AssetAtlasTest, BackgroundsAndStartPicturesHaveScreenSize) {
     struct Case {
         std::string set;
         int w, h;
@@ -287,8 +284,7 @@ TEST(AssetAtlasTest, BackgroundsAndStartPicturesHaveScreenSize)
     }
 }
 
-TEST(AssetAtlasTest, FontListNamesElevenFontsThatExist)
-{
+TEST(AssetAtlasTest, FontListNamesElevenFontsThatExist) {
     std::ifstream list(RES / "fonts" / "fonts.txt");
     ASSERT_TRUE(list);
     std::map<std::string, std::string> fonts;

@@ -10,8 +10,7 @@
 #include <fstream>
 #include <memory>
 
-std::string frameName(const std::string& prefix, int frame)
-{
+std::string frameName(const std::string& prefix, int frame) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02d", frame);
     return prefix + "/" + digits;
@@ -26,8 +25,7 @@ struct SurfaceDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 
-void blit(cairo_surface_t* from, cairo_surface_t* to, int x, int y)
-{
+void blit(cairo_surface_t* from, cairo_surface_t* to, int x, int y) {
     cairo_surface_flush(from);
     const int w = cairo_image_surface_get_width(from);
     const int h = cairo_image_surface_get_height(from);
@@ -39,16 +37,24 @@ void blit(cairo_surface_t* from, cairo_surface_t* to, int x, int y)
         std::memcpy(dst + (y + row) * toStride + x * 4, src + row * fromStride, static_cast<size_t>(w) * 4);
 }
 
-std::string xmlEscape(const std::string& s)
-{
+std::string xmlEscape(const std::string& s) {
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -56,8 +62,7 @@ std::string xmlEscape(const std::string& s)
 
 } // namespace
 
-cairo_surface_t* render(const Sprite& sprite, int scale)
-{
+cairo_surface_t* render(const Sprite& sprite, int scale) {
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sprite.width * scale, sprite.height * scale);
     cairo_t* cr = cairo_create(surface);
@@ -72,8 +77,7 @@ cairo_surface_t* render(const Sprite& sprite, int scale)
     return surface;
 }
 
-std::string write(const SpriteList& sprites, const Options& options, const std::filesystem::path& dir)
-{
+std::string write(const SpriteList& sprites, const Options& options, const std::filesystem::path& dir) {
     std::vector<SurfacePtr> pictures(sprites.size());
     parallelFor(sprites.size(), options.threads,
                 [&](size_t i) { pictures[i].reset(render(sprites[i], options.scale)); });
@@ -94,8 +98,7 @@ std::string write(const SpriteList& sprites, const Options& options, const std::
         stbrp_init_target(&context, options.packWidth, options.maxHeight, nodes.data(),
                           static_cast<int>(nodes.size()));
         stbrp_setup_heuristic(&context, heuristic);
-        if (!stbrp_pack_rects(&context, tried.data(), static_cast<int>(tried.size())))
-            continue;
+        if (!stbrp_pack_rects(&context, tried.data(), static_cast<int>(tried.size()))) continue;
         int h = 0;
         for (const stbrp_rect& r : tried)
             h = std::max(h, r.y + r.h);

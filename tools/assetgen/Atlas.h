@@ -11,7 +11,7 @@ namespace atlas {
 constexpr int PADDING = 2;
 
 struct Options {
-    int scale = 1;       // pixels per logical point
+    int scale = 1; // pixels per logical point
     int packWidth = 2048;
     int maxHeight = 4096;
     int threads = 1;

@@ -28,11 +28,10 @@ const std::array<Palette, LEVELS> PALETTES = {{
 }};
 
 // Which two palette colours each of a level's ten skins wears (main, second).
-const std::array<std::array<int, 2>, SKINS_PER_LEVEL> PAIRS = {{
-    {1, 3}, {2, 0}, {4, 1}, {0, 3}, {5, 2}, {1, 4}, {3, 0}, {2, 5}, {0, 4}, {5, 1}}};
+const std::array<std::array<int, 2>, SKINS_PER_LEVEL> PAIRS = {
+    {{1, 3}, {2, 0}, {4, 1}, {0, 3}, {5, 2}, {1, 4}, {3, 0}, {2, 5}, {0, 4}, {5, 1}}};
 
-void ringedSolid(cairo_t* cr, Rgb a, Rgb b)
-{
+void ringedSolid(cairo_t* cr, Rgb a, Rgb b) {
     source(cr, a);
     cairo_paint(cr);
     cairo_set_line_width(cr, 5);
@@ -41,8 +40,7 @@ void ringedSolid(cairo_t* cr, Rgb a, Rgb b)
     cairo_stroke(cr);
 }
 
-void stripes(cairo_t* cr, Rgb a, Rgb b)
-{
+void stripes(cairo_t* cr, Rgb a, Rgb b) {
     source(cr, a);
     cairo_paint(cr);
     source(cr, b);
@@ -52,8 +50,7 @@ void stripes(cairo_t* cr, Rgb a, Rgb b)
     cairo_fill(cr);
 }
 
-void dots(cairo_t* cr, Rgb a, Rgb b)
-{
+void dots(cairo_t* cr, Rgb a, Rgb b) {
     source(cr, a);
     cairo_paint(cr);
     source(cr, b);
@@ -67,8 +64,7 @@ void dots(cairo_t* cr, Rgb a, Rgb b)
     cairo_fill(cr);
 }
 
-void rings(cairo_t* cr, Rgb a, Rgb b)
-{
+void rings(cairo_t* cr, Rgb a, Rgb b) {
     for (int i = 0; i < 5; ++i) {
         source(cr, i % 2 == 0 ? a : b);
         circle(cr, R, R, R - i * 9.5);
@@ -76,8 +72,7 @@ void rings(cairo_t* cr, Rgb a, Rgb b)
     }
 }
 
-void halves(cairo_t* cr, Rgb a, Rgb b)
-{
+void halves(cairo_t* cr, Rgb a, Rgb b) {
     source(cr, a);
     cairo_paint(cr);
     cairo_save(cr);
@@ -92,8 +87,7 @@ void halves(cairo_t* cr, Rgb a, Rgb b)
     cairo_restore(cr);
 }
 
-void swirl(cairo_t* cr, Rgb a, Rgb b)
-{
+void swirl(cairo_t* cr, Rgb a, Rgb b) {
     // Two tear drops wound round each other, each with an eye of the other colour.
     source(cr, a);
     cairo_paint(cr);
@@ -112,8 +106,7 @@ void swirl(cairo_t* cr, Rgb a, Rgb b)
 }
 
 // One colour running from light to deep, with a low hill of the second colour: a tiny landscape.
-void gradient(cairo_t* cr, Rgb a, Rgb b)
-{
+void gradient(cairo_t* cr, Rgb a, Rgb b) {
     linear(cr, 0, 0, 0, SIZE, lighten(a, 0.28), darken(a, 0.12));
     cairo_paint(cr);
     source(cr, b);
@@ -125,8 +118,7 @@ void gradient(cairo_t* cr, Rgb a, Rgb b)
     cairo_fill(cr);
 }
 
-void segments(cairo_t* cr, Rgb a, Rgb b)
-{
+void segments(cairo_t* cr, Rgb a, Rgb b) {
     source(cr, a);
     cairo_paint(cr);
     source(cr, b);
@@ -141,8 +133,7 @@ void segments(cairo_t* cr, Rgb a, Rgb b)
     cairo_fill(cr);
 }
 
-void diagonals(cairo_t* cr, Rgb a, Rgb b)
-{
+void diagonals(cairo_t* cr, Rgb a, Rgb b) {
     source(cr, a);
     cairo_paint(cr);
     cairo_save(cr);
@@ -155,8 +146,7 @@ void diagonals(cairo_t* cr, Rgb a, Rgb b)
     cairo_restore(cr);
 }
 
-void zigzag(cairo_t* cr, Rgb a, Rgb b)
-{
+void zigzag(cairo_t* cr, Rgb a, Rgb b) {
     source(cr, a);
     cairo_paint(cr);
     source(cr, b);
@@ -176,19 +166,17 @@ void zigzag(cairo_t* cr, Rgb a, Rgb b)
     cairo_fill(cr);
 }
 
-void plain(cairo_t* cr, Rgb a, Rgb)
-{
+void plain(cairo_t* cr, Rgb a, Rgb) {
     source(cr, a);
     cairo_paint(cr);
 }
 
 using Pattern = void (*)(cairo_t*, Rgb, Rgb);
-const std::array<Pattern, SKINS_PER_LEVEL> PATTERNS = {ringedSolid, stripes, dots,     rings,     halves,
+const std::array<Pattern, SKINS_PER_LEVEL> PATTERNS = {ringedSolid, stripes,  dots,     rings,     halves,
                                                        swirl,       gradient, segments, diagonals, zigzag};
 
 // A faint shade towards the lower right gives the flat ball a little body without any shine.
-void shade(cairo_t* cr)
-{
+void shade(cairo_t* cr) {
     cairo_pattern_t* p = cairo_pattern_create_radial(R * 0.8, R * 0.8, R * 0.6, R, R, R);
     cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
     cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.16);
@@ -197,8 +185,7 @@ void shade(cairo_t* cr)
     cairo_pattern_destroy(p);
 }
 
-void drawBall(cairo_t* cr, Pattern pattern, Rgb a, Rgb b)
-{
+void drawBall(cairo_t* cr, Pattern pattern, Rgb a, Rgb b) {
     cairo_save(cr);
     circle(cr, R, R, R);
     cairo_clip(cr);
@@ -212,8 +199,7 @@ void drawBall(cairo_t* cr, Pattern pattern, Rgb a, Rgb b)
 
 } // namespace
 
-void add(SpriteList& out)
-{
+void add(SpriteList& out) {
     for (int level = 0; level < LEVELS; ++level)
         for (int k = 0; k < SKINS_PER_LEVEL; ++k) {
             const Palette& p = PALETTES[static_cast<size_t>(level)];
@@ -221,13 +207,18 @@ void add(SpriteList& out)
             Rgb b = hex(p[static_cast<size_t>(PAIRS[static_cast<size_t>(k)][1])]);
             Pattern pattern = PATTERNS[static_cast<size_t>(k)];
             int id = (level + 1) * 100 + k + 1;
-            out.push_back({"balls/" + std::to_string(id), SIZE, SIZE,
-                           [=](cairo_t* cr) { drawBall(cr, pattern, a, b); }, {}});
+            out.push_back({"balls/" + std::to_string(id),
+                           SIZE,
+                           SIZE,
+                           [=](cairo_t* cr) { drawBall(cr, pattern, a, b); },
+                           {}});
         }
     // The neutral ball: the pieces of a smashed ball and the pop-up's ball before a skin is known.
-    out.push_back({"balls/1", SIZE, SIZE,
-                   [](cairo_t* cr) { drawBall(cr, plain, hex(0x3A4050), hex(0x3A4050)); }, {}});
-    out.push_back({"balls/locked", SIZE, SIZE,
+    out.push_back(
+        {"balls/1", SIZE, SIZE, [](cairo_t* cr) { drawBall(cr, plain, hex(0x3A4050), hex(0x3A4050)); }, {}});
+    out.push_back({"balls/locked",
+                   SIZE,
+                   SIZE,
                    [](cairo_t* cr) {
                        source(cr, hex(0x111318), 0.9);
                        circle(cr, R, R, R);

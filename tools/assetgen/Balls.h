@@ -4,7 +4,7 @@
 
 namespace balls {
 
-constexpr int SIZE = 86;          // a ball's diameter in points at its base size
+constexpr int SIZE = 86; // a ball's diameter in points at its base size
 constexpr int LEVELS = 7;
 constexpr int SKINS_PER_LEVEL = 10;
 

@@ -20,11 +20,10 @@ using Glyph = std::function<void(cairo_t*)>;
 struct Kind {
     int id;
     uint32_t colour;
-    Glyph glyph;   // painted in the light colour over the disc, centred on (C, C)
+    Glyph glyph; // painted in the light colour over the disc, centred on (C, C)
 };
 
-void tripleGlyph(cairo_t* cr)
-{
+void tripleGlyph(cairo_t* cr) {
     for (int i = 0; i < 3; ++i) {
         double a = -PI / 2 + 2 * PI * i / 3;
         circle(cr, C + 10.5 * std::cos(a), C + 1.5 + 10.5 * std::sin(a), 6.8);
@@ -33,8 +32,7 @@ void tripleGlyph(cairo_t* cr)
 }
 
 // Four short arrows on the diagonals, pointing out of the middle or into it.
-void sizeGlyph(cairo_t* cr, bool outwards)
-{
+void sizeGlyph(cairo_t* cr, bool outwards) {
     cairo_set_line_width(cr, 3.6);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < 4; ++i) {
@@ -50,14 +48,12 @@ void sizeGlyph(cairo_t* cr, bool outwards)
     }
 }
 
-void speedUpGlyph(cairo_t* cr)
-{
+void speedUpGlyph(cairo_t* cr) {
     chevron(cr, C + 1, C, 11, 0, 4.4);
     chevron(cr, C + 12, C, 11, 0, 4.4);
 }
 
-void hourglassGlyph(cairo_t* cr)
-{
+void hourglassGlyph(cairo_t* cr) {
     const double w = 11;
     const double h = 15;
     cairo_set_line_width(cr, 3.2);
@@ -88,8 +84,7 @@ void hourglassGlyph(cairo_t* cr)
     cairo_fill(cr);
 }
 
-void starGlyph(cairo_t* cr)
-{
+void starGlyph(cairo_t* cr) {
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, 3);
     star(cr, C, C + 1.5, 17, 7.6, 5, -PI / 2);
@@ -108,8 +103,7 @@ const Kind KINDS[] = {
     {11, 0x2B2D35, [](cairo_t* cr) { glyphs::skull(cr, C - 14.5, C - 15.5, 29); }},
 };
 
-void drawIdle(cairo_t* cr, const Kind& kind)
-{
+void drawIdle(cairo_t* cr, const Kind& kind) {
     if (kind.id == 0) {
         glyphs::coin(cr, C, C, DISC_R + 1);
         return;
@@ -126,18 +120,15 @@ void drawIdle(cairo_t* cr, const Kind& kind)
     kind.glyph(cr);
 }
 
-double easeOutBack(double t)
-{
-    const double s = 1.1;  // a gentle overshoot that stays inside the frame
+double easeOutBack(double t) {
+    const double s = 1.1; // a gentle overshoot that stays inside the frame
     double u = t - 1;
     return 1 + u * u * ((s + 1) * u + s);
 }
 
 // The idle picture scaled about the centre, at an opacity.
-void drawScaled(cairo_t* cr, const Kind& kind, double scale, double alpha, double turn = 0)
-{
-    if (scale <= 0.001 || alpha <= 0.001)
-        return;
+void drawScaled(cairo_t* cr, const Kind& kind, double scale, double alpha, double turn = 0) {
+    if (scale <= 0.001 || alpha <= 0.001) return;
     cairo_save(cr);
     cairo_translate(cr, C, C);
     cairo_rotate(cr, turn);
@@ -150,11 +141,12 @@ void drawScaled(cairo_t* cr, const Kind& kind, double scale, double alpha, doubl
     cairo_restore(cr);
 }
 
-Rgb accent(const Kind& kind) { return kind.id == 0 ? hex(0xF5B942) : hex(kind.colour); }
+Rgb accent(const Kind& kind) {
+    return kind.id == 0 ? hex(0xF5B942) : hex(kind.colour);
+}
 
 // Appearing: a ripple runs outwards while the picture pops up with a small overshoot.
-void drawShow(cairo_t* cr, const Kind& kind, int frame)
-{
+void drawShow(cairo_t* cr, const Kind& kind, int frame) {
     double t = static_cast<double>(frame) / (SHOW_FRAMES - 1);
     if (t < 1) {
         source(cr, accent(kind), 0.5 * (1 - t));
@@ -166,12 +158,10 @@ void drawShow(cairo_t* cr, const Kind& kind, int frame)
 }
 
 // Vanishing: the picture shrinks with a quarter turn while eight sparks fly off and fade.
-void drawHide(cairo_t* cr, const Kind& kind, int frame)
-{
+void drawHide(cairo_t* cr, const Kind& kind, int frame) {
     double t = static_cast<double>(frame) / (HIDE_FRAMES - 1);
     drawScaled(cr, kind, 1 - t * t, 1 - t * t, t * PI / 4);
-    if (frame == 0 || t >= 1)
-        return;
+    if (frame == 0 || t >= 1) return;
     source(cr, accent(kind), 1 - t);
     for (int i = 0; i < 8; ++i) {
         double a = PI / 8 + i * PI / 4;
@@ -183,17 +173,22 @@ void drawHide(cairo_t* cr, const Kind& kind, int frame)
 
 } // namespace
 
-void add(SpriteList& out)
-{
+void add(SpriteList& out) {
     for (const Kind& kind : KINDS) {
         const std::string base = "bonuses/" + std::to_string(kind.id);
         out.push_back({base + "/idle", SIZE, SIZE, [&kind](cairo_t* cr) { drawIdle(cr, kind); }, {}});
         for (int f = 0; f < SHOW_FRAMES; ++f)
-            out.push_back({frameName(base + "/show", f), SIZE, SIZE,
-                           [&kind, f](cairo_t* cr) { drawShow(cr, kind, f); }, {}});
+            out.push_back({frameName(base + "/show", f),
+                           SIZE,
+                           SIZE,
+                           [&kind, f](cairo_t* cr) { drawShow(cr, kind, f); },
+                           {}});
         for (int f = 0; f < HIDE_FRAMES; ++f)
-            out.push_back({frameName(base + "/hide", f), SIZE, SIZE,
-                           [&kind, f](cairo_t* cr) { drawHide(cr, kind, f); }, {}});
+            out.push_back({frameName(base + "/hide", f),
+                           SIZE,
+                           SIZE,
+                           [&kind, f](cairo_t* cr) { drawHide(cr, kind, f); },
+                           {}});
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace bonuses {
 
-constexpr int SIZE = 61;         // a bonus picture's side in points
+constexpr int SIZE = 61; // a bonus picture's side in points
 constexpr int SHOW_FRAMES = 9;
 constexpr int HIDE_FRAMES = 9;
 

@@ -8,8 +8,7 @@ using namespace paint;
 
 namespace glyphs {
 
-void padlock(cairo_t* cr, double x, double y, double size)
-{
+void padlock(cairo_t* cr, double x, double y, double size) {
     const double bodyTop = y + size * 0.45;
     const double bodyW = size * 0.8;
     const double bodyX = x + (size - bodyW) / 2;
@@ -29,8 +28,7 @@ void padlock(cairo_t* cr, double x, double y, double size)
     cairo_restore(cr);
 }
 
-void gear(cairo_t* cr, double x, double y, double size)
-{
+void gear(cairo_t* cr, double x, double y, double size) {
     const double cx = x + size / 2;
     const double cy = y + size / 2;
     const int teeth = 8;
@@ -52,8 +50,7 @@ void gear(cairo_t* cr, double x, double y, double size)
     cairo_restore(cr);
 }
 
-void giftBox(cairo_t* cr, double x, double y, double size)
-{
+void giftBox(cairo_t* cr, double x, double y, double size) {
     const double gap = size * 0.07;
     const double lidY = y + size * 0.32;
     const double lidH = size * 0.2;
@@ -82,8 +79,7 @@ void giftBox(cairo_t* cr, double x, double y, double size)
     cairo_restore(cr);
 }
 
-void levelStack(cairo_t* cr, double x, double y, double size)
-{
+void levelStack(cairo_t* cr, double x, double y, double size) {
     // three stacked layers, the top one whole, the lower ones showing as bands
     const double cx = x + size / 2;
     const double w = size / 2;
@@ -110,8 +106,7 @@ void levelStack(cairo_t* cr, double x, double y, double size)
     cairo_restore(cr);
 }
 
-void skull(cairo_t* cr, double x, double y, double size)
-{
+void skull(cairo_t* cr, double x, double y, double size) {
     const double cx = x + size / 2;
     cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -135,8 +130,7 @@ void skull(cairo_t* cr, double x, double y, double size)
     cairo_restore(cr);
 }
 
-void crown(cairo_t* cr, double x, double y, double width, double height)
-{
+void crown(cairo_t* cr, double x, double y, double width, double height) {
     const double base = y + height * 0.78;
     cairo_save(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -159,8 +153,7 @@ void crown(cairo_t* cr, double x, double y, double width, double height)
     cairo_restore(cr);
 }
 
-void playSign(cairo_t* cr, double x, double y, double width, double height)
-{
+void playSign(cairo_t* cr, double x, double y, double width, double height) {
     cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     roundedRect(cr, x, y, width, height, height * 0.22);
@@ -175,8 +168,7 @@ void playSign(cairo_t* cr, double x, double y, double width, double height)
     cairo_restore(cr);
 }
 
-void coin(cairo_t* cr, double cx, double cy, double r)
-{
+void coin(cairo_t* cr, double cx, double cy, double r) {
     const Rgb rim = hex(0xD9922A);
     const Rgb face = hex(0xF5B942);
     const Rgb mark = hex(0xFCD778);

@@ -18,8 +18,7 @@ const Rgb ALERT = hex(0xE5533D);
 
 using GlyphFn = void (*)(cairo_t*, double, double, double);
 
-void roundButton(cairo_t* cr, GlyphFn glyph, bool down)
-{
+void roundButton(cairo_t* cr, GlyphFn glyph, bool down) {
     const double size = down ? BUTTON_DOWN_SIZE : BUTTON_SIZE;
     const double c = size / 2;
     if (down) {
@@ -40,24 +39,22 @@ void roundButton(cairo_t* cr, GlyphFn glyph, bool down)
     glyph(cr, c - g / 2, c - g / 2, g);
 }
 
-void handShape(cairo_t* cr)
-{
-    roundedRect(cr, 30, 4, 18, 68, 9);     // the pointing finger
-    roundedRect(cr, 46, 42, 16, 40, 8);    // three fingers folded into the palm
+void handShape(cairo_t* cr) {
+    roundedRect(cr, 30, 4, 18, 68, 9);  // the pointing finger
+    roundedRect(cr, 46, 42, 16, 40, 8); // three fingers folded into the palm
     roundedRect(cr, 59, 47, 15, 36, 7.5);
     roundedRect(cr, 71, 53, 12, 30, 6);
-    roundedRect(cr, 24, 60, 59, 40, 15);   // palm
-    roundedRect(cr, 29, 98, 46, 16, 3);    // cuff
+    roundedRect(cr, 24, 60, 59, 40, 15); // palm
+    roundedRect(cr, 29, 98, 46, 16, 3);  // cuff
     cairo_fill(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_width(cr, 17);
-    cairo_move_to(cr, 36, 86);             // thumb, lying along the palm
+    cairo_move_to(cr, 36, 86); // thumb, lying along the palm
     cairo_line_to(cr, 16, 66);
     cairo_stroke(cr);
 }
 
-void hand(cairo_t* cr)
-{
+void hand(cairo_t* cr) {
     // the shadow is painted as one shape so that overlapping parts do not darken twice
     cairo_save(cr);
     cairo_translate(cr, 2.5, 3);
@@ -72,13 +69,13 @@ void hand(cairo_t* cr)
     source(cr, INK, 0.3);
     cairo_set_line_width(cr, 1.6);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, 48, 50);             // the gaps between the folded fingers
+    cairo_move_to(cr, 48, 50); // the gaps between the folded fingers
     cairo_line_to(cr, 48, 68);
     cairo_move_to(cr, 60.5, 55);
     cairo_line_to(cr, 60.5, 70);
     cairo_move_to(cr, 72, 60);
     cairo_line_to(cr, 72, 72);
-    cairo_move_to(cr, 24, 72);             // the thumb's edge against the palm
+    cairo_move_to(cr, 24, 72); // the thumb's edge against the palm
     cairo_curve_to(cr, 30, 78, 36, 82, 42, 84);
     cairo_move_to(cr, 30, 99);
     cairo_line_to(cr, 74, 99);
@@ -88,8 +85,7 @@ void hand(cairo_t* cr)
     cairo_fill(cr);
 }
 
-void fingerArea(cairo_t* cr)
-{
+void fingerArea(cairo_t* cr) {
     // only the 4-point column at x = 62 is stretched, so the ends carry all of the rounding
     const double w = 128, h = 146;
     source(cr, {1, 1, 1}, 0.08);
@@ -101,8 +97,7 @@ void fingerArea(cairo_t* cr)
     cairo_stroke(cr);
 }
 
-void scoreRing(cairo_t* cr)
-{
+void scoreRing(cairo_t* cr) {
     const double c = 251;
     cairo_set_source_rgba(cr, 0, 0, 0, 0.07);
     cairo_set_line_width(cr, 4);
@@ -114,8 +109,7 @@ void scoreRing(cairo_t* cr)
     cairo_stroke(cr);
 }
 
-void plusFrame(cairo_t* cr, int frame)
-{
+void plusFrame(cairo_t* cr, int frame) {
     // a short breath: the sign swells and makes a quarter turn, ending where it began
     double t = static_cast<double>(frame) / PLUS_FRAMES;
     double scale = 1 + 0.22 * std::sin(PI * t);
@@ -132,15 +126,13 @@ void plusFrame(cairo_t* cr, int frame)
     cairo_stroke(cr);
 }
 
-Sprite sprite(const std::string& name, int w, int h, std::function<void(cairo_t*)> draw)
-{
+Sprite sprite(const std::string& name, int w, int h, std::function<void(cairo_t*)> draw) {
     return {name, w, h, std::move(draw), {}};
 }
 
 } // namespace
 
-void add(SpriteList& out)
-{
+void add(SpriteList& out) {
     out.push_back(sprite("coin", 48, 48, [](cairo_t* cr) { glyphs::coin(cr, 24, 24, 23.5); }));
     out.push_back(sprite("lock", 36, 36, [](cairo_t* cr) {
         source(cr, LIGHT);

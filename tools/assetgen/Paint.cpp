@@ -5,24 +5,27 @@
 
 namespace paint {
 
-Rgb hex(uint32_t rgb)
-{
+Rgb hex(uint32_t rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
 }
 
-Rgb mix(Rgb a, Rgb b, double t)
-{
+Rgb mix(Rgb a, Rgb b, double t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Rgb lighten(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
-Rgb darken(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
+Rgb lighten(Rgb c, double t) {
+    return mix(c, {1, 1, 1}, t);
+}
+Rgb darken(Rgb c, double t) {
+    return mix(c, {0, 0, 0}, t);
+}
 
-void source(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void source(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void linear(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb b, double alphaA,
-            double alphaB)
-{
+            double alphaB) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, alphaA);
     cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, alphaB);
@@ -31,8 +34,7 @@ void linear(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb a, Rgb 
 }
 
 void radial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, double alphaInner,
-            double alphaOuter)
-{
+            double alphaOuter) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     cairo_pattern_add_color_stop_rgba(p, 0, inner.r, inner.g, inner.b, alphaInner);
     cairo_pattern_add_color_stop_rgba(p, 1, outer.r, outer.g, outer.b, alphaOuter);
@@ -40,15 +42,13 @@ void radial(cairo_t* cr, double cx, double cy, double r, Rgb inner, Rgb outer, d
     cairo_pattern_destroy(p);
 }
 
-void circle(cairo_t* cr, double cx, double cy, double r)
-{
+void circle(cairo_t* cr, double cx, double cy, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * PI);
     cairo_close_path(cr);
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -PI / 2, 0);
@@ -58,8 +58,7 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
     cairo_close_path(cr);
 }
 
-void regularPolygon(cairo_t* cr, double cx, double cy, double r, int sides, double rotation)
-{
+void regularPolygon(cairo_t* cr, double cx, double cy, double r, int sides, double rotation) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < sides; ++i) {
         double a = rotation + 2 * PI * i / sides;
@@ -68,8 +67,7 @@ void regularPolygon(cairo_t* cr, double cx, double cy, double r, int sides, doub
     cairo_close_path(cr);
 }
 
-void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation)
-{
+void star(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < points * 2; ++i) {
         double a = rotation + PI * i / points;
@@ -79,8 +77,7 @@ void star(cairo_t* cr, double cx, double cy, double outer, double inner, int poi
     cairo_close_path(cr);
 }
 
-void chevron(cairo_t* cr, double x, double y, double size, double a, double width)
-{
+void chevron(cairo_t* cr, double x, double y, double size, double a, double width) {
     const double spread = 0.85;
     cairo_save(cr);
     cairo_set_line_width(cr, width);
@@ -93,8 +90,7 @@ void chevron(cairo_t* cr, double x, double y, double size, double a, double widt
     cairo_restore(cr);
 }
 
-double Rng::next()
-{
+double Rng::next() {
     // xorshift64*: tiny, fast and identical on every platform, unlike the standard distributions.
     state_ ^= state_ >> 12;
     state_ ^= state_ << 25;
@@ -103,6 +99,8 @@ double Rng::next()
     return static_cast<double>(v >> 11) / static_cast<double>(1ULL << 53);
 }
 
-int Rng::pick(int lo, int hi) { return lo + static_cast<int>(next() * (hi - lo + 1)); }
+int Rng::pick(int lo, int hi) {
+    return lo + static_cast<int>(next() * (hi - lo + 1));
+}
 
 } // namespace paint

@@ -34,13 +34,13 @@ void chevron(cairo_t* cr, double x, double y, double size, double a, double widt
 
 // A deterministic generator so that every build draws the very same pictures.
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL) {}
-    double next();                         // uniform in [0, 1)
+    double next(); // uniform in [0, 1)
     double range(double lo, double hi) { return lo + (hi - lo) * next(); }
-    int pick(int lo, int hi);              // uniform whole number in [lo, hi]
+    int pick(int lo, int hi); // uniform whole number in [lo, hi]
 
-private:
+  private:
     uint64_t state_;
 };
 

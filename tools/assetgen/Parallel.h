@@ -7,8 +7,7 @@
 #include <vector>
 
 // Runs job(i) for every i below `count` on up to `threads` threads; the jobs must be independent.
-template <typename Job> void parallelFor(size_t count, int threads, Job job)
-{
+template <typename Job> void parallelFor(size_t count, int threads, Job job) {
     std::atomic<size_t> next{0};
     auto worker = [&] {
         for (size_t i = next++; i < count; i = next++)

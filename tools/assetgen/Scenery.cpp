@@ -11,22 +11,19 @@ namespace scenery {
 namespace {
 
 // A gentle skyline: three sines of random phase added up, sampled every few points.
-double wave(double x, const double* phase, double height)
-{
+double wave(double x, const double* phase, double height) {
     double v = 0.5 * std::sin(x / 190.0 + phase[0]) + 0.3 * std::sin(x / 83.0 + phase[1]) +
                0.2 * std::sin(x / 37.0 + phase[2]);
     return height * (0.5 + 0.5 * v);
 }
 
-void closeToBottom(cairo_t* cr)
-{
+void closeToBottom(cairo_t* cr) {
     cairo_line_to(cr, WIDTH + 20, HEIGHT + 20);
     cairo_line_to(cr, -20, HEIGHT + 20);
     cairo_close_path(cr);
 }
 
-void groundLine(cairo_t* cr, double baseY, double height, Rng& rng)
-{
+void groundLine(cairo_t* cr, double baseY, double height, Rng& rng) {
     double phase[3] = {rng.range(0, 6.28), rng.range(0, 6.28), rng.range(0, 6.28)};
     cairo_move_to(cr, -20, baseY - wave(-20, phase, height));
     for (double x = -20; x <= WIDTH + 20; x += 6)
@@ -36,16 +33,14 @@ void groundLine(cairo_t* cr, double baseY, double height, Rng& rng)
 
 } // namespace
 
-void hills(cairo_t* cr, double baseY, double height, uint64_t seed)
-{
+void hills(cairo_t* cr, double baseY, double height, uint64_t seed) {
     Rng rng(seed);
     groundLine(cr, baseY, height, rng);
     cairo_fill(cr);
 }
 
 void buildings(cairo_t* cr, double baseY, double height, uint64_t seed, Rgb colour, Rgb windows,
-               double windowAlpha)
-{
+               double windowAlpha) {
     Rng rng(seed);
     struct Block {
         double x, w, top;
@@ -68,20 +63,17 @@ void buildings(cairo_t* cr, double baseY, double height, uint64_t seed, Rgb colo
         x += w + (rng.next() < 0.25 ? rng.range(4, 14) : 0);
     }
     cairo_fill(cr);
-    if (windowAlpha <= 0)
-        return;
+    if (windowAlpha <= 0) return;
     // sparse lit windows: enough to read as a city, too few to pull the eye from the figure
     source(cr, windows, windowAlpha);
     for (const Block& b : blocks)
         for (double y = b.top + 14; y < HEIGHT - 10; y += 22)
             for (double x = b.x + 9; x + 8 < b.x + b.w - 6; x += 16)
-                if (rng.next() < 0.14)
-                    cairo_rectangle(cr, x, y, 7, 10);
+                if (rng.next() < 0.14) cairo_rectangle(cr, x, y, 7, 10);
     cairo_fill(cr);
 }
 
-void pines(cairo_t* cr, double baseY, double height, uint64_t seed)
-{
+void pines(cairo_t* cr, double baseY, double height, uint64_t seed) {
     Rng rng(seed);
     groundLine(cr, baseY, height * 0.18, rng);
     for (double x = -10; x < WIDTH + 20; x += rng.range(12, 34)) {
@@ -103,8 +95,7 @@ void pines(cairo_t* cr, double baseY, double height, uint64_t seed)
     cairo_fill(cr);
 }
 
-void acacias(cairo_t* cr, double baseY, double height, uint64_t seed)
-{
+void acacias(cairo_t* cr, double baseY, double height, uint64_t seed) {
     Rng rng(seed);
     groundLine(cr, baseY, height * 0.08, rng);
     cairo_fill(cr);
@@ -120,7 +111,8 @@ void acacias(cairo_t* cr, double baseY, double height, uint64_t seed)
         cairo_move_to(cr, x, baseY + 4);
         cairo_curve_to(cr, x, baseY - h * 0.4, x - w * 0.12, top + h * 0.3, x - w * 0.22, top + h * 0.1);
         cairo_move_to(cr, x, baseY - h * 0.35);
-        cairo_curve_to(cr, x + w * 0.05, top + h * 0.4, x + w * 0.15, top + h * 0.25, x + w * 0.25, top + h * 0.1);
+        cairo_curve_to(cr, x + w * 0.05, top + h * 0.4, x + w * 0.15, top + h * 0.25, x + w * 0.25,
+                       top + h * 0.1);
         cairo_stroke(cr);
         for (int k = 0; k < 5; ++k) {
             double cx = x + w * (-0.36 + 0.18 * k) + rng.range(-6, 6);
@@ -133,13 +125,11 @@ void acacias(cairo_t* cr, double baseY, double height, uint64_t seed)
         }
         cairo_fill(cr);
         x += rng.range(240, 360);
-        if (x > WIDTH + 40)
-            break;
+        if (x > WIDTH + 40) break;
     }
 }
 
-void dunes(cairo_t* cr, double baseY, double height, uint64_t seed)
-{
+void dunes(cairo_t* cr, double baseY, double height, uint64_t seed) {
     Rng rng(seed);
     // crests lean one way, as the wind leaves them: a long slope up, a short fall on the lee side
     double x = -rng.range(60, 160);
@@ -161,8 +151,7 @@ void dunes(cairo_t* cr, double baseY, double height, uint64_t seed)
     cairo_fill(cr);
 }
 
-void mesas(cairo_t* cr, double baseY, double height, uint64_t seed)
-{
+void mesas(cairo_t* cr, double baseY, double height, uint64_t seed) {
     Rng rng(seed);
     cairo_move_to(cr, -20, baseY);
     for (double x = rng.range(0, 80); x < WIDTH + 20; x += rng.range(140, 260)) {
@@ -181,8 +170,7 @@ void mesas(cairo_t* cr, double baseY, double height, uint64_t seed)
     cairo_fill(cr);
 }
 
-void canopy(cairo_t* cr, double baseY, double height, uint64_t seed)
-{
+void canopy(cairo_t* cr, double baseY, double height, uint64_t seed) {
     Rng rng(seed);
     cairo_rectangle(cr, -20, baseY - height * 0.2, WIDTH + 40, HEIGHT);
     for (double x = -30; x < WIDTH + 40;) {
@@ -193,8 +181,7 @@ void canopy(cairo_t* cr, double baseY, double height, uint64_t seed)
     cairo_fill(cr);
 }
 
-void mountains(cairo_t* cr, double baseY, double height, uint64_t seed, Rgb colour, Rgb snow)
-{
+void mountains(cairo_t* cr, double baseY, double height, uint64_t seed, Rgb colour, Rgb snow) {
     Rng rng(seed);
     cairo_new_path(cr);
     cairo_move_to(cr, -20, baseY - height * 0.3);
@@ -224,8 +211,7 @@ void mountains(cairo_t* cr, double baseY, double height, uint64_t seed, Rgb colo
     cairo_restore(cr);
 }
 
-void icebergs(cairo_t* cr, double waterY, double height, uint64_t seed, Rgb ice, Rgb shade, Rgb water)
-{
+void icebergs(cairo_t* cr, double waterY, double height, uint64_t seed, Rgb ice, Rgb shade, Rgb water) {
     Rng rng(seed);
     linear(cr, 0, waterY, 0, HEIGHT, water, darken(water, 0.35));
     cairo_rectangle(cr, -20, waterY, WIDTH + 40, HEIGHT - waterY + 20);
@@ -261,8 +247,7 @@ void icebergs(cairo_t* cr, double waterY, double height, uint64_t seed, Rgb ice,
     }
 }
 
-void cornerLeaves(cairo_t* cr, double height, uint64_t seed)
-{
+void cornerLeaves(cairo_t* cr, double height, uint64_t seed) {
     Rng rng(seed);
     for (int side = 0; side < 2; ++side) {
         double rootX = side == 0 ? -30 : WIDTH + 30;
@@ -283,8 +268,7 @@ void cornerLeaves(cairo_t* cr, double height, uint64_t seed)
     cairo_fill(cr);
 }
 
-void stars(cairo_t* cr, double bottom, int count, uint64_t seed)
-{
+void stars(cairo_t* cr, double bottom, int count, uint64_t seed) {
     Rng rng(seed);
     for (int i = 0; i < count; ++i) {
         double x = rng.range(0, WIDTH);
@@ -295,8 +279,7 @@ void stars(cairo_t* cr, double bottom, int count, uint64_t seed)
     }
 }
 
-void glowDisc(cairo_t* cr, double cx, double cy, double r, Rgb colour, double alpha)
-{
+void glowDisc(cairo_t* cr, double cx, double cy, double r, Rgb colour, double alpha) {
     radial(cr, cx, cy, r * 3, colour, colour, alpha * 0.35, 0);
     cairo_paint(cr);
     source(cr, colour, alpha);
@@ -304,8 +287,7 @@ void glowDisc(cairo_t* cr, double cx, double cy, double r, Rgb colour, double al
     cairo_fill(cr);
 }
 
-void aurora(cairo_t* cr, double y, double amplitude, Rgb colour, uint64_t seed)
-{
+void aurora(cairo_t* cr, double y, double amplitude, Rgb colour, uint64_t seed) {
     Rng rng(seed);
     const double phase = rng.range(0, 6.28);
     const double step = 2;
@@ -326,8 +308,7 @@ void aurora(cairo_t* cr, double y, double amplitude, Rgb colour, uint64_t seed)
     }
 }
 
-void sky(cairo_t* cr, Rgb top, Rgb horizon, double horizonY)
-{
+void sky(cairo_t* cr, Rgb top, Rgb horizon, double horizonY) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, horizonY);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
     Rgb mid = mix(top, horizon, 0.45);
@@ -338,10 +319,9 @@ void sky(cairo_t* cr, Rgb top, Rgb horizon, double horizonY)
     cairo_pattern_destroy(p);
 }
 
-void vignette(cairo_t* cr, double alpha)
-{
-    cairo_pattern_t* p =
-        cairo_pattern_create_radial(WIDTH / 2, HEIGHT * 0.45, HEIGHT * 0.35, WIDTH / 2, HEIGHT * 0.45, HEIGHT * 0.8);
+void vignette(cairo_t* cr, double alpha) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(WIDTH / 2, HEIGHT * 0.45, HEIGHT * 0.35, WIDTH / 2,
+                                                     HEIGHT * 0.45, HEIGHT * 0.8);
     cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0);
     cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, alpha);
     cairo_set_source(cr, p);

@@ -14,8 +14,8 @@ constexpr double WIDTH = 768;
 constexpr double HEIGHT = 1024;
 
 void hills(cairo_t* cr, double baseY, double height, uint64_t seed);
-void buildings(cairo_t* cr, double baseY, double height, uint64_t seed, paint::Rgb colour,
-               paint::Rgb windows, double windowAlpha);
+void buildings(cairo_t* cr, double baseY, double height, uint64_t seed, paint::Rgb colour, paint::Rgb windows,
+               double windowAlpha);
 void pines(cairo_t* cr, double baseY, double height, uint64_t seed);
 void acacias(cairo_t* cr, double baseY, double height, uint64_t seed);
 void dunes(cairo_t* cr, double baseY, double height, uint64_t seed);

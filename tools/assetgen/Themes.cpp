@@ -19,9 +19,9 @@ struct Layer {
     uint32_t colour;
     double baseY;
     double height;
-    uint32_t second = 0;   // windows, snow or the ice's shaded face
-    uint32_t third = 0;    // water under the ice
-    double alpha = 0;      // window light or mist strength
+    uint32_t second = 0; // windows, snow or the ice's shaded face
+    uint32_t third = 0;  // water under the ice
+    double alpha = 0;    // window light or mist strength
 };
 
 struct Disc {
@@ -44,13 +44,13 @@ struct Theme {
     int stars;
     std::vector<Ribbon> aurora;
     std::vector<Layer> layers;
-    double previewTop;  // the band of the stage that the drawer's preview shows
+    double previewTop; // the band of the stage that the drawer's preview shows
 };
 
 // Two backgrounds per level in level order. Light stays in the sky and the far layers; the middle of
 // the stage, where the light figure stands, only ever holds gradients and distant shapes.
-const std::vector<Theme>& table()
-{
+const std::vector<Theme>& table() {
+    // clang-format off
     static const std::vector<Theme> t = {
         {1, 0x2E3156, 0xB86F73, 760, {560, 690, 80, 0xF6B98A, 0.55}, 0, {},
          {{Kind::Buildings, 0x74587A, 745, 240},
@@ -130,26 +130,44 @@ const std::vector<Theme>& table()
          {{Kind::Icebergs, 0xA3C9DD, 860, 160, 0x6E9BBE, 0x24608C}},
          660},
     };
+    // clang-format on
     return t;
 }
 
-void drawLayer(cairo_t* cr, const Layer& l, uint64_t seed)
-{
+void drawLayer(cairo_t* cr, const Layer& l, uint64_t seed) {
     Rgb c = hex(l.colour);
     source(cr, c);
     switch (l.kind) {
-    case Kind::Hills: scenery::hills(cr, l.baseY, l.height, seed); break;
-    case Kind::Buildings: scenery::buildings(cr, l.baseY, l.height, seed, c, hex(l.second), l.alpha); break;
-    case Kind::Pines: scenery::pines(cr, l.baseY, l.height, seed); break;
-    case Kind::Acacias: scenery::acacias(cr, l.baseY, l.height, seed); break;
-    case Kind::Dunes: scenery::dunes(cr, l.baseY, l.height, seed); break;
-    case Kind::Mesas: scenery::mesas(cr, l.baseY, l.height, seed); break;
-    case Kind::Canopy: scenery::canopy(cr, l.baseY, l.height, seed); break;
-    case Kind::Mountains: scenery::mountains(cr, l.baseY, l.height, seed, c, hex(l.second)); break;
+    case Kind::Hills:
+        scenery::hills(cr, l.baseY, l.height, seed);
+        break;
+    case Kind::Buildings:
+        scenery::buildings(cr, l.baseY, l.height, seed, c, hex(l.second), l.alpha);
+        break;
+    case Kind::Pines:
+        scenery::pines(cr, l.baseY, l.height, seed);
+        break;
+    case Kind::Acacias:
+        scenery::acacias(cr, l.baseY, l.height, seed);
+        break;
+    case Kind::Dunes:
+        scenery::dunes(cr, l.baseY, l.height, seed);
+        break;
+    case Kind::Mesas:
+        scenery::mesas(cr, l.baseY, l.height, seed);
+        break;
+    case Kind::Canopy:
+        scenery::canopy(cr, l.baseY, l.height, seed);
+        break;
+    case Kind::Mountains:
+        scenery::mountains(cr, l.baseY, l.height, seed, c, hex(l.second));
+        break;
     case Kind::Icebergs:
         scenery::icebergs(cr, l.baseY, l.height, seed, c, hex(l.second), hex(l.third));
         break;
-    case Kind::Leaves: scenery::cornerLeaves(cr, l.height, seed); break;
+    case Kind::Leaves:
+        scenery::cornerLeaves(cr, l.height, seed);
+        break;
     case Kind::Mist:
         // haze settling in front of the far layers
         linear(cr, 0, l.baseY - l.height, 0, l.baseY + l.height, c, c, 0, l.alpha);
@@ -159,16 +177,13 @@ void drawLayer(cairo_t* cr, const Layer& l, uint64_t seed)
     }
 }
 
-const Theme& find(int id)
-{
+const Theme& find(int id) {
     for (const Theme& t : table())
-        if (t.id == id)
-            return t;
+        if (t.id == id) return t;
     return table().front();
 }
 
-void greyPixels(cairo_surface_t* surface)
-{
+void greyPixels(cairo_surface_t* surface) {
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
@@ -185,8 +200,7 @@ void greyPixels(cairo_surface_t* surface)
     }
 }
 
-void drawPreview(cairo_t* cr, int id)
-{
+void drawPreview(cairo_t* cr, int id) {
     const Theme& t = find(id);
     roundedRect(cr, 0, 0, PREVIEW_WIDTH, PREVIEW_HEIGHT, 8);
     cairo_clip(cr);
@@ -198,8 +212,7 @@ void drawPreview(cairo_t* cr, int id)
 
 // Breaks the wide, quiet gradients into noise finer than the eye, where 8-bit steps would otherwise
 // show as bands and rings.
-void dither(cairo_surface_t* surface)
-{
+void dither(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
@@ -224,24 +237,20 @@ void dither(cairo_surface_t* surface)
 
 } // namespace
 
-void draw(cairo_t* cr, int id)
-{
+void draw(cairo_t* cr, int id) {
     const Theme& t = find(id);
     const uint64_t seed = static_cast<uint64_t>(id) * 1000;
     scenery::sky(cr, hex(t.skyTop), hex(t.skyHorizon), t.horizonY);
-    if (t.stars > 0)
-        scenery::stars(cr, t.horizonY * 0.75, t.stars, seed + 1);
+    if (t.stars > 0) scenery::stars(cr, t.horizonY * 0.75, t.stars, seed + 1);
     for (size_t i = 0; i < t.aurora.size(); ++i)
         scenery::aurora(cr, t.aurora[i].y, t.aurora[i].amplitude, hex(t.aurora[i].colour), seed + 10 + i);
-    if (t.sun.r > 0)
-        scenery::glowDisc(cr, t.sun.x, t.sun.y, t.sun.r, hex(t.sun.colour), t.sun.alpha);
+    if (t.sun.r > 0) scenery::glowDisc(cr, t.sun.x, t.sun.y, t.sun.r, hex(t.sun.colour), t.sun.alpha);
     for (size_t i = 0; i < t.layers.size(); ++i)
         drawLayer(cr, t.layers[i], seed + 100 + i);
     scenery::vignette(cr, 0.22);
 }
 
-void drawIntro(cairo_t* cr)
-{
+void drawIntro(cairo_t* cr) {
     scenery::sky(cr, hex(0x111318), hex(0x23262F), 1024);
     // a faint light far behind the title, and two quiet ridges at the foot of the screen
     radial(cr, 384, 340, 520, hex(0x3A3F4D), hex(0x3A3F4D), 0.35, 0);
@@ -253,20 +262,22 @@ void drawIntro(cairo_t* cr)
     scenery::vignette(cr, 0.35);
 }
 
-void addPreviews(SpriteList& out)
-{
+void addPreviews(SpriteList& out) {
     for (int id = 1; id <= COUNT; ++id) {
-        out.push_back({"levels/" + std::to_string(id), PREVIEW_WIDTH, PREVIEW_HEIGHT,
-                       [id](cairo_t* cr) { drawPreview(cr, id); }, {}});
+        out.push_back({"levels/" + std::to_string(id),
+                       PREVIEW_WIDTH,
+                       PREVIEW_HEIGHT,
+                       [id](cairo_t* cr) { drawPreview(cr, id); },
+                       {}});
         out.push_back({"levels/bw/" + std::to_string(id), PREVIEW_WIDTH, PREVIEW_HEIGHT,
                        [id](cairo_t* cr) { drawPreview(cr, id); }, greyPixels});
     }
 }
 
-std::string writeScreen(const std::filesystem::path& file, int scale, int id)
-{
-    cairo_surface_t* surface = cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, static_cast<int>(scenery::WIDTH) * scale, static_cast<int>(scenery::HEIGHT) * scale);
+std::string writeScreen(const std::filesystem::path& file, int scale, int id) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(scenery::WIDTH) * scale,
+                                   static_cast<int>(scenery::HEIGHT) * scale);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     if (id == INTRO)

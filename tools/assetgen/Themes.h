@@ -9,8 +9,8 @@
 
 namespace themes {
 
-constexpr int COUNT = 14;           // ids 1 to 14, two per level in level order
-constexpr int PREVIEW_WIDTH = 346;  // fits the level drawer's 350 x 132 tiles
+constexpr int COUNT = 14;          // ids 1 to 14, two per level in level order
+constexpr int PREVIEW_WIDTH = 346; // fits the level drawer's 350 x 132 tiles
 constexpr int PREVIEW_HEIGHT = 128;
 
 // Paints background `id` over the 768 x 1024 logical stage.

@@ -13,14 +13,14 @@ namespace wheel {
 
 namespace {
 
-constexpr double CX = SECTOR_WIDTH / 2.0;   // the wheel's centre in the sector's own box
+constexpr double CX = SECTOR_WIDTH / 2.0; // the wheel's centre in the sector's own box
 constexpr double CY = -100;
 constexpr double INNER_R = 105;
 constexpr double OUTER_R = 298;
-constexpr double GAP = 2.5;                 // half the gap between neighbouring sectors, in points
+constexpr double GAP = 2.5; // half the gap between neighbouring sectors, in points
 constexpr double HALF = PI / SECTORS;
 
-constexpr double BORDER_X = -38;            // where the win animation puts the border and the burst
+constexpr double BORDER_X = -38; // where the win animation puts the border and the burst
 constexpr double BORDER_Y = -29;
 constexpr double BORDER_SCALE = 0.98;
 constexpr int BORDER_WIDTH = 240;
@@ -32,8 +32,7 @@ constexpr int COIN_HEIGHT = 176;
 
 const Rgb SPIN = hex(0xD9534F);
 
-void wedge(cairo_t* cr, double inner, double outer)
-{
+void wedge(cairo_t* cr, double inner, double outer) {
     const double down = PI / 2;
     cairo_new_path(cr);
     cairo_arc(cr, CX, CY, outer, down - HALF + GAP / outer, down + HALF - GAP / outer);
@@ -41,8 +40,7 @@ void wedge(cairo_t* cr, double inner, double outer)
     cairo_close_path(cr);
 }
 
-void coinSector(cairo_t* cr)
-{
+void coinSector(cairo_t* cr) {
     wedge(cr, INNER_R, OUTER_R);
     linear(cr, 0, 0, 0, SECTOR_HEIGHT, hex(0xDCD9CB), hex(0xF1EFE6));
     cairo_fill(cr);
@@ -52,8 +50,7 @@ void coinSector(cairo_t* cr)
     cairo_fill(cr);
 }
 
-void spinButton(cairo_t* cr, double scale, bool down)
-{
+void spinButton(cairo_t* cr, double scale, bool down) {
     cairo_scale(cr, scale, scale);
     const double cx = 74, cy = 82, r = 70;
     cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
@@ -68,8 +65,7 @@ void spinButton(cairo_t* cr, double scale, bool down)
     cairo_stroke(cr);
 }
 
-void borderFrame(cairo_t* cr, int frame)
-{
+void borderFrame(cairo_t* cr, int frame) {
     // the glow rises for a third of the sequence and fades over the rest
     double t = static_cast<double>(frame + 1) / BORDER_FRAMES;
     double strength = t < 0.3 ? t / 0.3 : 1 - (t - 0.3) / 0.7;
@@ -86,8 +82,7 @@ void borderFrame(cairo_t* cr, int frame)
     }
 }
 
-void coinFrame(cairo_t* cr, int frame)
-{
+void coinFrame(cairo_t* cr, int frame) {
     // coins thrown up out of the sector's number, falling back under gravity and fading at the end
     const double t = static_cast<double>(frame) / (COIN_FRAMES - 1);
     const double originX = COIN_WIDTH / 2.0;
@@ -97,8 +92,7 @@ void coinFrame(cairo_t* cr, int frame)
     const double delay[] = {0.1, 0.0, 0.22, 0.05, 0.3, 0.15};
     for (int i = 0; i < 6; ++i) {
         double local = (t - delay[i]) / (1 - delay[i]);
-        if (local <= 0)
-            continue;
+        if (local <= 0) continue;
         double x = originX + vx[i] * local;
         double y = originY + vy[i] * local + 180 * local * local;
         double alpha = local < 0.75 ? 1.0 : std::max(0.0, 1 - (local - 0.75) / 0.25);
@@ -114,15 +108,13 @@ void coinFrame(cairo_t* cr, int frame)
     }
 }
 
-Sprite sprite(const std::string& name, int w, int h, std::function<void(cairo_t*)> draw)
-{
+Sprite sprite(const std::string& name, int w, int h, std::function<void(cairo_t*)> draw) {
     return {name, w, h, std::move(draw), {}};
 }
 
 } // namespace
 
-void add(SpriteList& out)
-{
+void add(SpriteList& out) {
     out.push_back(sprite("wheel/coinSector", SECTOR_WIDTH, SECTOR_HEIGHT, coinSector));
     out.push_back(sprite("wheel/crown", 70, 50, [](cairo_t* cr) {
         source(cr, hex(0xF5B942));

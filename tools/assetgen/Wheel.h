@@ -5,7 +5,7 @@
 namespace wheel {
 
 constexpr int SECTORS = 11;
-constexpr int SECTOR_WIDTH = 168;    // the sector hangs from (84, -100): the wheel's centre
+constexpr int SECTOR_WIDTH = 168; // the sector hangs from (84, -100): the wheel's centre
 constexpr int SECTOR_HEIGHT = 200;
 constexpr int BORDER_FRAMES = 8;
 // The win animation brightens the sector up to its step 13 and stops at the burst's last frame, so the

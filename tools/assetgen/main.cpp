@@ -23,8 +23,7 @@ constexpr int HD_SCALE = 2;
 constexpr int HD_MAX = 4096;
 constexpr int SD_PACK_WIDTH = 2048;
 
-SpriteList allSprites()
-{
+SpriteList allSprites() {
     SpriteList s;
     balls::add(s);
     bonuses::add(s);
@@ -40,8 +39,7 @@ struct Job {
     int id;
 };
 
-std::vector<Job> screenJobs(const std::filesystem::path& out)
-{
+std::vector<Job> screenJobs(const std::filesystem::path& out) {
     std::vector<Job> jobs;
     for (int scale : {HD_SCALE, 1}) {
         const std::filesystem::path dir = out / (scale == HD_SCALE ? "hd" : "sd");
@@ -52,16 +50,14 @@ std::vector<Job> screenJobs(const std::filesystem::path& out)
     return jobs;
 }
 
-int usage()
-{
+int usage() {
     std::fprintf(stderr, "usage: brimvex_assetgen --out RES_DIR [--threads N]\n");
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::filesystem::path out;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {
@@ -72,8 +68,7 @@ int main(int argc, char** argv)
         else
             return usage();
     }
-    if (out.empty())
-        return usage();
+    if (out.empty()) return usage();
 
     const auto start = std::chrono::steady_clock::now();
     const SpriteList sprites = allSprites();
@@ -87,8 +82,7 @@ int main(int argc, char** argv)
     std::mutex errorsLock;
     std::vector<std::string> errors;
     auto report = [&](const std::string& e) {
-        if (e.empty())
-            return;
+        if (e.empty()) return;
         std::lock_guard<std::mutex> lock(errorsLock);
         errors.push_back(e);
     };
@@ -101,8 +95,7 @@ int main(int argc, char** argv)
 
     for (const std::string& e : errors)
         std::fprintf(stderr, "assetgen: %s\n", e.c_str());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("assetgen: %zu pictures and %zu screens in %.1f s\n", sprites.size(), jobs.size(), seconds);
     return errors.empty() ? 0 : 1;
 }
