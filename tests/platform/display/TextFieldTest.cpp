@@ -1,0 +1,83 @@
+#include "platform/assets/FontRegistry.h"
+#include "platform/display/FontEngine.h"
+#include "platform/display/TextField.h"
+#include "platform/sdl/SdlFontEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class TextFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string light = std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf";
+        const std::string cjk = std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSansCJK-Light.ttc";
+        if (!std::filesystem::exists(light) || !std::filesystem::exists(cjk)) GTEST_SKIP() << "fonts not built";
+        pf::FontRegistry::registerFont("notoel", light, 0);
+        pf::FontRegistry::registerFont("notolsc", cjk, 2);
+        pf::FontEngine::setCurrent(&engine);
+        pf::FontEngine::setDensity(1);
+    }
+    void TearDown() override { pf::FontEngine::setCurrent(nullptr); }
+    pf::SdlFontEngine engine;
+};
+
+TEST_F(TextFieldTest, shrinksToFitItsBox) {
+    pf::TextField t(200, 60, "Brimvex Brimvex Brimvex");
+    pf::TextFormat f;
+    f.size = 60;
+    t.setFormat(f);
+    const double wide = t.textBounds().width;
+    EXPECT_GT(wide, 200); // too wide at full size
+    t.setAutoScale(true);
+    EXPECT_LT(t.drawnFontSize(), 60);
+    EXPECT_LE(t.textBounds().width, 200.5);
+    EXPECT_LE(t.textBounds().height, 60.5);
+    // One point larger would not fit: the largest fitting size is chosen.
+    const double chosen = t.drawnFontSize();
+    pf::TextField bigger(200, 60, "Brimvex Brimvex Brimvex");
+    f.size = chosen + 1;
+    bigger.setFormat(f);
+    EXPECT_TRUE(bigger.textBounds().width > 200.5 || bigger.textBounds().height > 60.5);
+}
+
+TEST_F(TextFieldTest, wrapsAtSpacesAndBetweenHanCharacters) {
+    pf::TextField t(150, 400, "Come back every day to spin the wheel and win prizes!");
+    pf::TextFormat f;
+    f.size = 20;
+    t.setFormat(f);
+    const double oneLine = t.textBounds().height;
+    t.setWordWrap(true);
+    const pf::Rectangle wrapped = t.textBounds();
+    EXPECT_GT(wrapped.height, 2.5 * oneLine);
+    EXPECT_LE(wrapped.width, 150.5);
+
+    pf::TextField han(100, 400, "每天回来转动轮盘赢取奖品每天回来转动轮盘");
+    f.font = "notolsc";
+    han.setFormat(f);
+    han.setWordWrap(true);
+    EXPECT_LE(han.textBounds().width, 100.5);
+    EXPECT_GT(han.textBounds().height, 2.5 * oneLine * 0.9);
+}
+
+TEST_F(TextFieldTest, alignsInsideTheBox) {
+    pf::TextField t(300, 100, "OK");
+    pf::TextFormat f;
+    f.size = 30;
+    f.hAlign = pf::HAlign::Right;
+    f.vAlign = pf::VAlign::Bottom;
+    t.setFormat(f);
+    pf::Rectangle r = t.textBounds();
+    EXPECT_NEAR(r.right(), 300, 0.01);
+    EXPECT_NEAR(r.bottom(), 100, 0.01);
+    f.hAlign = pf::HAlign::Center;
+    f.vAlign = pf::VAlign::Center;
+    t.setFormat(f);
+    r = t.textBounds();
+    EXPECT_NEAR(r.x + r.width / 2, 150, 0.01);
+    EXPECT_NEAR(r.y + r.height / 2, 50, 0.01);
+}
+
+} // namespace
