@@ -31,13 +31,26 @@ Figure::~Figure() = default;
 
 void Figure::init() {
     prepareVerticies();
+    reserveMask();
     drawPlainOutline();
     directions_.clear();
     for (unsigned i = 0; i < vertices_.size(); ++i)
         directions_.push_back(i);
-    // The mask outline holds every vertex plus three points per spike; a side holds only a few spikes.
-    outline_.reserve(vertices_.size() * 16);
     turned_.reserve(vertices_.size());
+}
+
+void Figure::reserveMask() {
+    // The mask holds every vertex plus three points per spike. Drawing one outline of the largest size once
+    // leaves the fill and its triangulation with room for it, so redrawing during play never allocates.
+    const std::size_t capacity = vertices_.size() + 3 * MAX_MASK_SPIKES;
+    outline_.clear();
+    outline_.reserve(capacity);
+    for (std::size_t i = 0; i < capacity; ++i) {
+        const double a = 2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(capacity);
+        outline_.push_back({CIRCLE_R * std::cos(a), CIRCLE_R * std::sin(a)});
+    }
+    fill_.clear();
+    fill_.fillPolygon(outline_, COLOR);
 }
 
 void Figure::computeSegments() {

@@ -23,6 +23,8 @@ class Figure : public pf::Sprite {
     static constexpr double DEFAULT_GEM_MIN_R = 0.55;
     static constexpr double DEFAULT_GEM_MAX_R = 0.8;
     static constexpr unsigned DIR_NONE = 999;
+    // Spikes, showing and hiding, that one mask is drawn with before its storage has to grow.
+    static constexpr std::size_t MAX_MASK_SPIKES = 64;
 
     ~Figure() override;
 
@@ -83,6 +85,7 @@ class Figure : public pf::Sprite {
 
   private:
     void drawPlainOutline();
+    void reserveMask();
     // The vertices turned by φ, remade only when φ has changed since the last test.
     const std::vector<pf::Point>& turnedVertices() const;
     std::unique_ptr<pf::Shape> buildBorder(pf::Rgb color) const;
