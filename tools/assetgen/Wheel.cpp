@@ -52,9 +52,9 @@ void coinSector(cairo_t* cr) {
 
 void spinButton(cairo_t* cr, double scale, bool down) {
     cairo_scale(cr, scale, scale);
-    const double cx = 74, cy = 82, r = 70;
+    const double cx = 74, cy = 85, r = 70; // centred on the wheel: the button hangs at (-74, -85)
     cairo_set_source_rgba(cr, 0, 0, 0, 0.22);
-    circle(cr, cx, cy + 7, r + 1);
+    circle(cr, cx, cy + 6, r + 1);
     cairo_fill(cr);
     source(cr, down ? darken(SPIN, 0.15) : SPIN);
     circle(cr, cx, cy, r);
