@@ -46,13 +46,9 @@ Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(s
 Preloader::~Preloader() = default;
 
 std::string Preloader::titleFor(const std::string& code) {
-    // The string tables are not loaded yet, so the four localised names live here too; they match each
-    // table's MAIN_TITLE.
-    if (code == "zh-CN") return "弹球多边形";
-    if (code == "zh-TW") return "彈球多邊形";
-    if (code == "ko") return "브림벡스";
-    if (code == "vi") return "Brimvex";
-    return Constants::NAME;
+    // The string tables are not loaded yet; the four localised names come with the text tables' code and
+    // match each table's MAIN_TITLE.
+    return TextTables::getTitleBeforeLoading(code);
 }
 
 double Preloader::titleTop() { return LayoutHelper::round(TITLE_CENTRE_SHARE * Constants::HEIGHT - TITLE_HEIGHT / 2); }

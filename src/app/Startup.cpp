@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Constants.h"
+#include "app/GlobalProfile.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
 #include "platform/display/Image.h"
@@ -101,6 +102,7 @@ bool Startup::boot(std::string& error) {
     Utils::seed(options_.seed ? *options_.seed : static_cast<std::uint64_t>(pf::Clock::systemWallMillis()));
     if (!options_.lang.empty()) TextTables::setLanguageOverride(options_.lang);
     if (options_.headless) pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
+    if (!options_.profilePath.empty()) GlobalProfile::setPath(options_.profilePath);
     Resources::setRoot(pf::SdlHost::basePath() + "res");
 
     if (!pf::SdlHost::initVideo(options_.headless, error)) return false;
