@@ -15,7 +15,7 @@ class AssetManager;
 // order start-up loads it, and how the rest of the game gets images, texture sequences, the level
 // configuration, backgrounds, sounds and fonts by name. All of it sits on one shared asset loader.
 class Resources {
-public:
+  public:
     // Font names, as registered by registerFonts(). Texts use the light face almost everywhere and the bold
     // one for the score caption; the CJK faces are picked by language (TextUtils).
     static constexpr const char* FONT_NOTO_EL = "notoel";
@@ -40,10 +40,11 @@ public:
     using ProgressCallback = std::function<void(double ratio)>;
     using ThemeCallback = std::function<void(int level, int id)>;
 
-    // A background chosen for a level.
+    // A background chosen for a level; id NO_THEME when none can be named (no configuration).
+    static constexpr int NO_THEME = -1;
     struct ThemeRef {
         int level = 0;
-        int id = 0;
+        int id = NO_THEME;
     };
 
     // The resource directory every path is relative to (main sets it to <executable dir>/res).
@@ -63,7 +64,8 @@ public:
     // background unreadable), each naming its file. Missing sounds and string tables are only logged.
     static const std::vector<std::string>& getLoadErrors();
     // The background the start-up load includes and the theme manager shows first: the profile's last
-    // theme of its last level, else the first theme of the configuration's first level.
+    // theme of its last level, else the first theme of the configuration's first level. A remembered
+    // theme that the configuration no longer lists for that level counts as none.
     static ThemeRef getStartTheme();
 
     // Loads one background; `callback(level, id)` once it is there, under the id's decimal text. When the
@@ -83,8 +85,8 @@ public:
     // A new image of that texture at its own size.
     static std::unique_ptr<pf::Image> getImage(const std::string& atlas, const std::string& name);
     // The same, placed at (x, y) rounded to whole points.
-    static std::unique_ptr<pf::Image> getPlacedImage(const std::string& atlas, const std::string& name, double x,
-                                                     double y);
+    static std::unique_ptr<pf::Image> getPlacedImage(const std::string& atlas, const std::string& name,
+                                                     double x, double y);
     // With an empty atlas name: whether a loose texture of that name is loaded; otherwise whether that atlas
     // is loaded and holds that sub-texture.
     static bool hasImage(const std::string& atlas, const std::string& name);
@@ -107,9 +109,9 @@ public:
     // The text for `key` in the current language; the upper-cased key itself when the table lacks it.
     static std::string getText(const std::string& key);
     // "07" for 7, "12" for 12.
-    static std::string leadingZero(unsigned n);
+    static std::string leadingZero(long long n);
     // Whole seconds as hh:mm:ss (three hour digits from 100 hours on).
-    static std::string secToString(unsigned secs);
+    static std::string secToString(long long secs);
 
     // The sound ids in loading order, the seven music pieces last.
     static const std::vector<std::string>& getSoundIds();

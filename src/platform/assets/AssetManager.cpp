@@ -26,28 +26,42 @@ std::vector<AssetManager*>& AssetManager::live() {
     return managers;
 }
 
-AssetManager::AssetManager() { live().push_back(this); }
+AssetManager::AssetManager() {
+    live().push_back(this);
+}
 
 AssetManager::~AssetManager() {
     auto& all = live();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }
 
-void AssetManager::setScaleFactor(double density) { scaleFactor_ = density > 0 ? density : 1; }
+void AssetManager::setScaleFactor(double density) {
+    scaleFactor_ = density > 0 ? density : 1;
+}
 
-void AssetManager::setItemsPerStep(int count) { itemsPerStep_ = std::max(1, count); }
+void AssetManager::setItemsPerStep(int count) {
+    itemsPerStep_ = std::max(1, count);
+}
 
-std::string AssetManager::nameOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+std::string AssetManager::nameOf(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
 
-void AssetManager::enqueueRaw(const std::string& path) { queue_.push_back({Kind::Raw, path, scaleFactor_}); }
+void AssetManager::enqueueRaw(const std::string& path) {
+    queue_.push_back({Kind::Raw, path, scaleFactor_});
+}
 
 void AssetManager::enqueueTexture(const std::string& path) {
     queue_.push_back({Kind::Texture, path, scaleFactor_});
 }
 
-void AssetManager::enqueueAtlas(const std::string& xmlPath) { queue_.push_back({Kind::Atlas, xmlPath, scaleFactor_}); }
+void AssetManager::enqueueAtlas(const std::string& xmlPath) {
+    queue_.push_back({Kind::Atlas, xmlPath, scaleFactor_});
+}
 
-void AssetManager::enqueueSound(const std::string& path) { queue_.push_back({Kind::Sound, path, scaleFactor_}); }
+void AssetManager::enqueueSound(const std::string& path) {
+    queue_.push_back({Kind::Sound, path, scaleFactor_});
+}
 
 void AssetManager::enqueue(const std::string& path) {
     const std::string ext = lowerExtension(path);
@@ -63,13 +77,15 @@ void AssetManager::loadQueue(ProgressCallback onProgress) {
     auto batch = std::make_unique<Batch>();
     batch->items = std::move(queue_);
     queue_.clear();
-    for (const Item& item : batch->items) batch->totalWeight += weightOf(item.kind);
+    for (const Item& item : batch->items)
+        batch->totalWeight += weightOf(item.kind);
     batch->onProgress = std::move(onProgress);
     batches_.push_back(std::move(batch));
 }
 
 bool AssetManager::update() {
-    for (int step = 0; step < itemsPerStep_ && !batches_.empty(); ++step) advanceBatch();
+    for (int step = 0; step < itemsPerStep_ && !batches_.empty(); ++step)
+        advanceBatch();
     return !batches_.empty();
 }
 
@@ -93,7 +109,8 @@ void AssetManager::advanceBatch() {
 }
 
 void AssetManager::finishLoading() {
-    while (!batches_.empty()) advanceBatch();
+    while (!batches_.empty())
+        advanceBatch();
 }
 
 void AssetManager::cancelLoading() {
@@ -203,7 +220,8 @@ std::string AssetManager::getRawText(const std::string& name) const {
 
 std::vector<std::string> AssetManager::getRawNames() const {
     std::vector<std::string> out;
-    for (const auto& entry : raw_) out.push_back(entry.first);
+    for (const auto& entry : raw_)
+        out.push_back(entry.first);
     return out;
 }
 
@@ -217,13 +235,15 @@ Texture AssetManager::getTexture(const std::string& name) const {
 std::vector<Texture> AssetManager::getTextures(const std::string& prefix) const {
     std::map<std::string, Texture> byName;
     for (const auto& [atlasName, atlas] : atlases_)
-        for (const std::string& name : atlas->getNames(prefix)) byName.emplace(name, atlas->getTexture(name));
+        for (const std::string& name : atlas->getNames(prefix))
+            byName.emplace(name, atlas->getTexture(name));
     // A loose texture shadows an atlas region of the same name, as in getTexture().
     for (const auto& [name, source] : textures_)
         if (name.starts_with(prefix)) byName[name] = Texture(source.get());
     std::vector<Texture> out;
     out.reserve(byName.size());
-    for (const auto& entry : byName) out.push_back(entry.second);
+    for (const auto& entry : byName)
+        out.push_back(entry.second);
     return out;
 }
 
@@ -248,10 +268,18 @@ const AssetManager::Bytes* AssetManager::getSound(const std::string& name) const
     return it == sounds_.end() ? nullptr : &it->second;
 }
 
-void AssetManager::removeTexture(const std::string& name) { textures_.erase(name); }
-void AssetManager::removeTextureAtlas(const std::string& name) { atlases_.erase(name); }
-void AssetManager::removeRaw(const std::string& name) { raw_.erase(name); }
-void AssetManager::removeSound(const std::string& name) { sounds_.erase(name); }
+void AssetManager::removeTexture(const std::string& name) {
+    textures_.erase(name);
+}
+void AssetManager::removeTextureAtlas(const std::string& name) {
+    atlases_.erase(name);
+}
+void AssetManager::removeRaw(const std::string& name) {
+    raw_.erase(name);
+}
+void AssetManager::removeSound(const std::string& name) {
+    sounds_.erase(name);
+}
 
 void AssetManager::purge() {
     raw_.clear();
@@ -262,8 +290,10 @@ void AssetManager::purge() {
 
 void AssetManager::restoreTextures() {
     // The pixels never left memory; a new version makes the backend upload them again.
-    for (auto& entry : textures_) entry.second->touch();
-    for (auto& entry : atlases_) entry.second->source()->touch();
+    for (auto& entry : textures_)
+        entry.second->touch();
+    for (auto& entry : atlases_)
+        entry.second->source()->touch();
     dispatchEventWith(Event::TEXTURES_RESTORED);
 }
 

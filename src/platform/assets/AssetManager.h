@@ -32,7 +32,7 @@ struct AssetError {
 // TEXTURES_RESTORED is dispatched on the manager after a lost graphics context, once every texture it holds
 // is ready to be drawn again.
 class AssetManager : public EventDispatcher {
-public:
+  public:
     using Bytes = std::vector<std::uint8_t>;
     using ProgressCallback = std::function<void(double ratio)>;
     using ErrorCallback = std::function<void(const AssetError&)>;
@@ -104,7 +104,7 @@ public:
     static void updateAll();
     static void restoreAllTextures();
 
-private:
+  private:
     enum class Kind { Raw, Texture, Atlas, Sound };
     struct Item {
         Kind kind;

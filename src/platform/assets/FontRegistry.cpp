@@ -10,8 +10,10 @@ namespace {
 
 std::string trimmed(const std::string& s) {
     size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -46,11 +48,14 @@ const FontFile* FontRegistry::find(const std::string& name) {
 
 std::vector<std::string> FontRegistry::names() {
     std::vector<std::string> out;
-    for (const auto& entry : table()) out.push_back(entry.first);
+    for (const auto& entry : table())
+        out.push_back(entry.first);
     return out;
 }
 
-void FontRegistry::clear() { table().clear(); }
+void FontRegistry::clear() {
+    table().clear();
+}
 
 int FontRegistry::registerList(const std::string& listPath, std::vector<std::string>& errors) {
     std::ifstream in(listPath);

@@ -14,8 +14,9 @@ struct FontFile {
 // The fonts the game may draw with, by name. The text engine opens the file of a name when it first needs
 // it, so registering costs nothing but the check that the file is there.
 class FontRegistry {
-public:
-    // False (and nothing registered) when the file does not exist. A name registered again takes the new file.
+  public:
+    // False (and nothing registered) when the file does not exist. A name registered again takes the new
+    // file.
     static bool registerFont(const std::string& name, const std::string& path, int faceIndex = 0);
     // nullptr for an unregistered name.
     static const FontFile* find(const std::string& name);
@@ -27,7 +28,7 @@ public:
     // fonts were registered; each line that could not be is described in `errors`.
     static int registerList(const std::string& listPath, std::vector<std::string>& errors);
 
-private:
+  private:
     static std::map<std::string, FontFile>& table();
 };
 

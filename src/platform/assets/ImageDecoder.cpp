@@ -32,7 +32,8 @@ std::unique_ptr<TextureSource> ImageDecoder::decode(const std::vector<std::uint8
     return source;
 }
 
-std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, double density, std::string& error) {
+std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, double density,
+                                                         std::string& error) {
     // RGBA32 is R, G, B, A in memory order whatever the machine's endianness, as TextureSource expects.
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) {
@@ -44,7 +45,8 @@ std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, d
     std::vector<std::uint8_t> pixels(rowBytes * h);
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < h; ++y) std::memcpy(pixels.data() + rowBytes * y, src + static_cast<size_t>(rgba->pitch) * y, rowBytes);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels.data() + rowBytes * y, src + static_cast<size_t>(rgba->pitch) * y, rowBytes);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return std::make_unique<TextureSource>(w, h, density, std::move(pixels));
@@ -53,9 +55,9 @@ std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, d
 bool ImageDecoder::savePng(const TextureSource& source, const std::string& path, std::string& error) {
     // The surface only borrows the pixels; IMG_SavePNG does not write through it.
     auto* data = const_cast<std::uint8_t*>(source.pixels().data());
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(data, source.pixelWidth(), source.pixelHeight(), 32,
-                                                              source.pixelWidth() * BYTES_PER_PIXEL,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(data, source.pixelWidth(), source.pixelHeight(), 32,
+                                           source.pixelWidth() * BYTES_PER_PIXEL, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         error = SDL_GetError();
         return false;

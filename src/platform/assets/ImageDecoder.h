@@ -12,11 +12,12 @@ namespace pf {
 
 // Turns encoded picture bytes (PNG, and whatever else SDL2_image reads) into RGBA pixels in memory.
 class ImageDecoder {
-public:
+  public:
     // nullptr and a reason in `error` when the bytes are not a picture SDL2_image can read.
     static std::unique_ptr<TextureSource> decode(const std::vector<std::uint8_t>& bytes, double density,
                                                  std::string& error);
-    static std::unique_ptr<TextureSource> fromSurface(SDL_Surface* surface, double density, std::string& error);
+    static std::unique_ptr<TextureSource> fromSurface(SDL_Surface* surface, double density,
+                                                      std::string& error);
     // Writes `source` as a PNG file; tests and tools make their fixtures with it.
     static bool savePng(const TextureSource& source, const std::string& path, std::string& error);
 };

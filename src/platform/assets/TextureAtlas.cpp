@@ -67,7 +67,8 @@ bool TextureAtlas::parse(const std::string& xml, std::string& error) {
         }
         found[name] = r;
     }
-    for (const auto& [name, r] : found) addRegion(name, r);
+    for (const auto& [name, r] : found)
+        addRegion(name, r);
     return true;
 }
 

@@ -12,7 +12,7 @@ namespace pf {
 //   <TextureAtlas imagePath="atlas.png"><SubTexture name="coin" x="0" y="0" width="64" height="64"/>…
 // with rectangles in pixels of the picture; a region's logical size follows the picture's density.
 class TextureAtlas {
-public:
+  public:
     explicit TextureAtlas(std::unique_ptr<TextureSource> source);
 
     // Reads the regions of `xml` into this atlas. On a malformed file nothing is added, `error` says what
@@ -32,7 +32,7 @@ public:
 
     TextureSource* source() const { return source_.get(); }
 
-private:
+  private:
     std::unique_ptr<TextureSource> source_;
     // Ordered, so a prefix's regions come out in name order: the frames of a sequence.
     std::map<std::string, Texture> regions_;

@@ -1,0 +1,318 @@
+#include "spikes/Resources.h"
+
+#include "app/Constants.h"
+#include "app/GlobalProfile.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/assets/FontRegistry.h"
+#include "platform/assets/ImageDecoder.h"
+#include "spikes/TextTables.h"
+#include "spikes/parser/ConfigParser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+constexpr const char* HD_DIR = "hd/";
+constexpr const char* SD_DIR = "sd/";
+constexpr const char* THEMES_DIR = "themes/";
+constexpr const char* SOUNDS_FOLDER = "sounds";
+constexpr const char* SOUNDS_DIR = "sounds/";
+constexpr const char* FONTS_LIST = "fonts/fonts.txt";
+constexpr const char* INTRO_FILE = "intro.png";
+constexpr const char* STRINGS_PREFIX = "strings_";
+constexpr double HD_DENSITY = 2;
+constexpr double SD_DENSITY = 1;
+constexpr int MUSIC_PIECES = 7;
+constexpr int HIT_WALL_STEP = 5;
+constexpr int HIT_WALL_MAX = 50;
+
+struct State {
+    std::string root = "res";
+    std::vector<std::string> loadErrors;
+    // While the start-up load runs, an unreadable file other than a sound or a string table is fatal.
+    bool startupLoading = false;
+    std::unique_ptr<pf::TextureSource> intro;
+    std::set<std::string> reportedMissing;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string joinRoot(const std::string& relative) {
+    return (std::filesystem::path(state().root) / relative).string();
+}
+
+double textureDensity() {
+    return (Constants::HD ? HD_DENSITY : SD_DENSITY) * Constants::ASSET_SCALE;
+}
+
+// Without sounds the game is silent and without one table that language reads English; without
+// anything else it cannot be played.
+bool isOptional(const std::string& path) {
+    const std::filesystem::path p(path);
+    return p.parent_path().filename() == SOUNDS_FOLDER || p.filename().string().starts_with(STRINGS_PREFIX);
+}
+
+void onAssetError(const pf::AssetError& error) {
+    if (state().startupLoading && !isOptional(error.path))
+        state().loadErrors.push_back(error.message);
+    else
+        std::cerr << "assets: " << error.message << '\n';
+}
+
+pf::AssetManager& createAssets() {
+    static pf::AssetManager manager;
+    manager.setErrorCallback(onAssetError);
+    return manager;
+}
+
+void reportMissing(const std::string& atlas, const std::string& name) {
+    if (state().reportedMissing.insert(atlas + "/" + name).second)
+        std::cerr << "assets: no texture \"" << name << "\"" << (atlas.empty() ? "" : " in \"" + atlas + "\"")
+                  << '\n';
+}
+
+// Holds its pixels before the image part exists and frees them only after it is gone.
+struct PixelHolder {
+    std::unique_ptr<pf::TextureSource> pixels;
+};
+
+class OwningImage : private PixelHolder, public pf::Image {
+  public:
+    OwningImage(std::unique_ptr<pf::TextureSource> source, double scale)
+        : PixelHolder{std::move(source)}, pf::Image(pf::Texture(pixels.get())) {
+        setFrameSize(texture().width() / scale, texture().height() / scale);
+    }
+};
+
+std::vector<std::string> makeSoundIds() {
+    std::vector<std::string> ids = {"click", "noClick", "startGame", "endGame", "hitSpike"};
+    for (int n = 0; n <= HIT_WALL_MAX; n += HIT_WALL_STEP)
+        ids.push_back("hitWall" + std::to_string(n));
+    for (const char* id :
+         {"hitWallExtra", "secondChance", "bonusHide", "bonusShow", "bonusCoinCollect", "bonusDeathCollect",
+          "bonusSizeDownCollect", "bonusSizeUpCollect", "bonusSpeedDownCollect", "bonusSpeedUpCollect",
+          "bonusStarCollect", "bonusTripleCollect", "wheelRotation", "wheelRuby", "income"})
+        ids.push_back(id);
+    for (int n = 1; n <= MUSIC_PIECES; ++n)
+        ids.push_back("ambient" + std::to_string(n));
+    return ids;
+}
+
+void queueCommonAssets() {
+    pf::AssetManager& assets = Resources::assets();
+    for (const auto& file : TextTables::LANGUAGE_FILES)
+        assets.enqueueRaw(joinRoot(std::string(file.asset) + ".txt"));
+    assets.enqueueAtlas(joinRoot(Resources::getResolutionDir() + Resources::ATLAS + ".xml"));
+    const Resources::ThemeRef start = Resources::getStartTheme();
+    if (start.id != Resources::NO_THEME)
+        assets.enqueueTexture(
+            joinRoot(Resources::getResolutionDir() + THEMES_DIR + std::to_string(start.id) + ".png"));
+    for (const std::string& id : Resources::getSoundIds())
+        assets.enqueueSound(joinRoot(SOUNDS_DIR + id + ".mp3"));
+}
+
+} // namespace
+
+void Resources::setRoot(const std::string& path) {
+    state().root = path;
+}
+
+const std::string& Resources::getRoot() {
+    return state().root;
+}
+
+std::string Resources::getResolutionDir() {
+    return Constants::HD ? HD_DIR : SD_DIR;
+}
+
+pf::AssetManager& Resources::assets() {
+    static pf::AssetManager& manager = createAssets();
+    return manager;
+}
+
+void Resources::loadCommonAssets(ProgressCallback callback) {
+    pf::AssetManager& manager = assets();
+    manager.setScaleFactor(textureDensity());
+    state().loadErrors.clear();
+    state().startupLoading = true;
+    manager.enqueueRaw(joinRoot(std::string(CONFIG) + ".xml"));
+    // The first stage is not reported: the second needs the configuration to name its background.
+    manager.loadQueue([callback](double ratio) {
+        if (ratio < 1) return;
+        queueCommonAssets();
+        assets().loadQueue([callback](double ratio2) {
+            if (ratio2 >= 1) state().startupLoading = false;
+            if (callback) callback(ratio2);
+        });
+    });
+}
+
+const std::vector<std::string>& Resources::getLoadErrors() {
+    return state().loadErrors;
+}
+
+Resources::ThemeRef Resources::getStartTheme() {
+    // The shared parser is filled only at the end of loading; before that the loaded text is read here.
+    ConfigParser local;
+    const std::vector<LevelTemplate>* levels = nullptr;
+    if (ConfigParser::getInstance().isLoaded()) {
+        levels = &ConfigParser::getInstance().getLevels();
+    } else {
+        std::string error;
+        const std::string xml = getConfig();
+        if (!xml.empty() && local.parse(xml, ConfigParser::FILE_NAME, error)) levels = &local.getLevels();
+    }
+    if (!levels || levels->empty()) return {};
+    const GlobalProfile& profile = GlobalProfile::getInstance();
+    const int lastLevel = profile.getLastLevel();
+    for (const LevelTemplate& level : *levels) {
+        if (lastLevel < 0 || level.getId() != unsigned(lastLevel)) continue;
+        const int lastTheme = profile.getLastTheme(level.getId());
+        const auto& themes = level.getStuffThemes();
+        if (lastTheme >= 0 && std::find(themes.begin(), themes.end(), unsigned(lastTheme)) != themes.end())
+            return {lastLevel, lastTheme};
+        break;
+    }
+    const LevelTemplate& first = levels->front();
+    if (first.getStuffThemes().empty()) return {int(first.getId()), NO_THEME};
+    return {int(first.getId()), int(first.getStuffThemes().front())};
+}
+
+void Resources::loadTheme(int level, int id, ThemeCallback callback, ThemeCallback onFailure) {
+    pf::AssetManager& manager = assets();
+    manager.setScaleFactor(textureDensity());
+    manager.enqueueTexture(joinRoot(getResolutionDir() + THEMES_DIR + std::to_string(id) + ".png"));
+    manager.loadQueue([level, id, callback, onFailure](double ratio) {
+        if (ratio < 1) return;
+        if (assets().hasTexture(std::to_string(id))) {
+            if (callback) callback(level, id);
+        } else if (onFailure) {
+            onFailure(level, id);
+        }
+    });
+}
+
+void Resources::disposeTheme(int id) {
+    assets().removeTexture(std::to_string(id));
+}
+
+std::string Resources::getConfig() {
+    return assets().getRawText(CONFIG);
+}
+
+pf::Texture Resources::getTexture(const std::string& atlas, const std::string& name) {
+    if (atlas.empty()) {
+        pf::Texture texture = assets().getTexture(name);
+        if (!texture.source()) reportMissing(atlas, name);
+        return texture;
+    }
+    const pf::TextureAtlas* found = assets().getTextureAtlas(atlas);
+    if (!found || !found->has(name)) {
+        reportMissing(atlas, name);
+        return pf::Texture();
+    }
+    return found->getTexture(name);
+}
+
+std::vector<pf::Texture> Resources::getTextures(const std::string& atlas, const std::string& prefix) {
+    if (atlas.empty()) return assets().getTextures(prefix);
+    const pf::TextureAtlas* found = assets().getTextureAtlas(atlas);
+    return found ? found->getTextures(prefix) : std::vector<pf::Texture>();
+}
+
+std::unique_ptr<pf::Image> Resources::getImage(const std::string& atlas, const std::string& name) {
+    return std::make_unique<pf::Image>(getTexture(atlas, name));
+}
+
+std::unique_ptr<pf::Image> Resources::getPlacedImage(const std::string& atlas, const std::string& name,
+                                                     double x, double y) {
+    auto image = getImage(atlas, name);
+    // Halves go up, as everywhere in the game's rounding.
+    image->setPosition(std::floor(x + 0.5), std::floor(y + 0.5));
+    return image;
+}
+
+bool Resources::hasImage(const std::string& atlas, const std::string& name) {
+    if (atlas.empty()) return assets().hasTexture(name);
+    const pf::TextureAtlas* found = assets().getTextureAtlas(atlas);
+    return found && found->has(name);
+}
+
+std::unique_ptr<pf::Image> Resources::getImageFromBD(const pf::TextureSource& bitmap, double scale) {
+    auto copy = std::make_unique<pf::TextureSource>(bitmap.pixelWidth(), bitmap.pixelHeight(),
+                                                    bitmap.density(), bitmap.pixels());
+    return std::make_unique<OwningImage>(std::move(copy), scale > 0 ? scale : 1);
+}
+
+bool Resources::loadIntro() {
+    const std::string path = joinRoot(getResolutionDir() + INTRO_FILE);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error = in ? "" : "file not found";
+    auto source = in ? pf::ImageDecoder::decode(bytes, textureDensity(), error) : nullptr;
+    if (!source) {
+        std::cerr << "assets: cannot load " << path << ": " << error << '\n';
+        return false;
+    }
+    state().intro = std::move(source);
+    return true;
+}
+
+pf::TextureSource* Resources::getIntro() {
+    return state().intro.get();
+}
+
+void Resources::disposeIntro() {
+    state().intro.reset();
+}
+
+int Resources::registerFonts() {
+    std::vector<std::string> errors;
+    const int count = pf::FontRegistry::registerList(joinRoot(FONTS_LIST), errors);
+    for (const std::string& error : errors)
+        std::cerr << "fonts: " << error << '\n';
+    return count;
+}
+
+void Resources::loadTexts() {
+    TextTables::loadTexts([](const std::string& name) -> std::optional<std::string> {
+        if (!assets().getRaw(name)) return std::nullopt;
+        return assets().getRawText(name);
+    });
+}
+
+std::string Resources::getText(const std::string& key) {
+    return TextTables::getText(key);
+}
+
+std::string Resources::leadingZero(long long n) {
+    return TextTables::leadingZero(n);
+}
+
+std::string Resources::secToString(long long secs) {
+    return TextTables::secToString(secs);
+}
+
+const std::vector<std::string>& Resources::getSoundIds() {
+    static const std::vector<std::string> ids = makeSoundIds();
+    return ids;
+}
+
+void Resources::reset() {
+    assets().cancelLoading();
+    assets().purge();
+    assets().clearErrors();
+    state().loadErrors.clear();
+    state().startupLoading = false;
+    state().intro.reset();
+    state().reportedMissing.clear();
+}

@@ -1,0 +1,327 @@
+#include "platform/assets/AssetManager.h"
+
+#include "platform/assets/AssetFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using fixtures::TempDir;
+
+class AssetManagerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        assets.setErrorCallback([this](const pf::AssetError& e) { errors.push_back(e); });
+    }
+    // Loads everything handed over, one update per frame, and gives every ratio reported.
+    std::vector<double> runFrames(int maxFrames = 1000) {
+        for (int frame = 0; frame < maxFrames && assets.update(); ++frame) {
+        }
+        return ratios;
+    }
+    pf::AssetManager::ProgressCallback record() {
+        return [this](double r) { ratios.push_back(r); };
+    }
+
+    TempDir dir;
+    pf::AssetManager assets;
+    std::vector<pf::AssetError> errors;
+    std::vector<double> ratios;
+};
+
+TEST_F(AssetManagerTest, ProgressRisesOneFilePerFrameAndEndsExactlyAtOne) {
+    for (int i = 0; i < 5; ++i)
+        fixtures::writeFile(dir / ("strings_" + std::to_string(i) + ".txt"), "K=v");
+    fixtures::writePng(dir / "sd/themes/1.png", 4, 4);
+    fixtures::writePng(dir / "sd/atlas.png", 8, 8);
+    fixtures::writeFile(dir / "sd/atlas.xml", fixtures::atlasXml({{"coin", 0, 0, 4, 4}}));
+    fixtures::writeFile(dir / "sounds/click.mp3", "ID3");
+    for (int i = 0; i < 5; ++i)
+        assets.enqueue(dir / ("strings_" + std::to_string(i) + ".txt"));
+    assets.enqueue(dir / "sd/themes/1.png");
+    assets.enqueueAtlas(dir / "sd/atlas.xml");
+    assets.enqueue(dir / "sounds/click.mp3");
+    EXPECT_EQ(assets.numQueuedAssets(), 8);
+    assets.loadQueue(record());
+    EXPECT_EQ(assets.numQueuedAssets(), 0);
+    // Handing over loads nothing yet: the loading screen must get a frame in between.
+    EXPECT_EQ(assets.getRaw("strings_0"), nullptr);
+    EXPECT_TRUE(assets.isLoading());
+
+    int frames = 0;
+    while (assets.update()) {
+        ++frames;
+        EXPECT_EQ(ratios.size(), size_t(frames)) << "one report per frame";
+    }
+    ASSERT_EQ(ratios.size(), 8u);
+    for (size_t i = 1; i < ratios.size(); ++i)
+        EXPECT_GT(ratios[i], ratios[i - 1]);
+    for (size_t i = 0; i + 1 < ratios.size(); ++i)
+        EXPECT_LT(ratios[i], 1.0);
+    EXPECT_EQ(ratios.back(), 1.0);
+    // The atlas counts as its picture and its XML: nine files in all.
+    EXPECT_DOUBLE_EQ(ratios[0], 1.0 / 9);
+    EXPECT_DOUBLE_EQ(ratios[6], 8.0 / 9);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_FALSE(assets.isLoading());
+}
+
+TEST_F(AssetManagerTest, FilesAreKeptUnderTheirNameWithoutDirectoryAndExtension) {
+    const std::string bytes("a=b\0\xff\r\nc", 8);
+    fixtures::writeFile(dir / "res/strings_en_us.txt", bytes);
+    fixtures::writeFile(dir / "res/config.xml", "<config/>");
+    fixtures::writeFile(dir / "res/sounds/hitWall10.mp3", std::string("\xff\xfb\x90\x00", 4));
+    fixtures::writePng(dir / "res/sd/themes/12.png", 2, 2);
+    assets.enqueue(dir / "res/strings_en_us.txt");
+    assets.enqueue(dir / "res/config.xml");
+    assets.enqueue(dir / "res/sounds/hitWall10.mp3");
+    assets.enqueue(dir / "res/sd/themes/12.png");
+    assets.loadQueue(record());
+    assets.finishLoading();
+
+    EXPECT_EQ(assets.getRawText("strings_en_us"), bytes);
+    EXPECT_EQ(assets.getRawText("config"), "<config/>");
+    ASSERT_NE(assets.getSound("hitWall10"), nullptr);
+    EXPECT_EQ(assets.getSound("hitWall10")->size(), 4u);
+    EXPECT_EQ(assets.getRaw("hitWall10"), nullptr) << "sounds are not raw files";
+    EXPECT_TRUE(assets.hasTexture("12"));
+    EXPECT_EQ(assets.getRawNames(), (std::vector<std::string>{"config", "strings_en_us"}));
+}
+
+TEST_F(AssetManagerTest, APictureDecodesToExactRgbaAtTheDensityOfItsSet) {
+    fixtures::writePng(dir / "hd/themes/3.png", 3, 5);
+    assets.setScaleFactor(2);
+    assets.enqueueTexture(dir / "hd/themes/3.png");
+    assets.loadQueue(record());
+    assets.finishLoading();
+    pf::TextureSource* source = assets.getTextureSource("3");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->pixelWidth(), 3);
+    EXPECT_EQ(source->pixelHeight(), 5);
+    EXPECT_EQ(source->density(), 2);
+    const auto& px = source->pixels();
+    ASSERT_EQ(px.size(), 3u * 5 * 4);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_EQ(px[(y * 3 + x) * 4 + c], fixtures::channel(x, y, c))
+                    << x << "," << y << " channel " << c;
+    pf::Texture texture = assets.getTexture("3");
+    EXPECT_DOUBLE_EQ(texture.width(), 1.5);
+    EXPECT_DOUBLE_EQ(texture.height(), 2.5);
+}
+
+TEST_F(AssetManagerTest, AtlasRegionsAndSequencesAreFoundByName) {
+    fixtures::writePng(dir / "sd/pics.png", 16, 8);
+    fixtures::writeFile(
+        dir / "sd/atlas.xml",
+        fixtures::atlasXml(
+            {{"plus/10", 8, 0, 2, 2}, {"plus/02", 4, 0, 2, 2}, {"plus/01", 0, 0, 2, 2}, {"coin", 0, 4, 4, 4}},
+            "pics.png"));
+    assets.enqueueAtlas(dir / "sd/atlas.xml");
+    assets.loadQueue(record());
+    assets.finishLoading();
+    ASSERT_TRUE(errors.empty()) << errors.front().message;
+    const pf::TextureAtlas* atlas = assets.getTextureAtlas("atlas");
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->source()->pixelWidth(), 16);
+    auto frames = assets.getTextures("plus/");
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_DOUBLE_EQ(frames[0].pixelRegion().x, 0);
+    EXPECT_DOUBLE_EQ(frames[1].pixelRegion().x, 4);
+    EXPECT_DOUBLE_EQ(frames[2].pixelRegion().x, 8);
+    EXPECT_DOUBLE_EQ(assets.getTexture("coin").pixelRegion().y, 4);
+    EXPECT_FALSE(assets.hasTexture("coin")) << "an atlas region is not a loose texture";
+    EXPECT_EQ(assets.getTexture("nothing").source(), nullptr);
+}
+
+struct BrokenFile {
+    const char* what;
+    const char* file;     // the file the error must name
+    bool atlas;           // queued as an atlas XML, else as a picture
+    std::string xml;      // written as sd/atlas.xml when atlas
+    std::string pngBytes; // written as `file` when not empty; a real picture when "png"
+    const char* reason;
+};
+
+class AssetManagerBroken : public AssetManagerTest, public testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(AssetManagerBroken, GivesOneErrorNamingTheFileAndTheQueueStillEnds) {
+    const BrokenFile& p = GetParam();
+    if (p.atlas) fixtures::writeFile(dir / "sd/atlas.xml", p.xml);
+    const std::string file = dir / p.file;
+    if (std::string(p.pngBytes) == "png")
+        fixtures::writePng(dir / "sd/atlas.png", 8, 8);
+    else if (!p.pngBytes.empty())
+        fixtures::writeFile(file, p.pngBytes);
+    fixtures::writeFile(dir / "after.txt", "still loaded");
+    if (p.atlas)
+        assets.enqueueAtlas(dir / "sd/atlas.xml");
+    else
+        assets.enqueueTexture(file);
+    assets.enqueue(dir / "after.txt");
+    assets.loadQueue(record());
+    runFrames();
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, file);
+    EXPECT_NE(errors[0].message.find(file), std::string::npos) << errors[0].message;
+    EXPECT_NE(errors[0].message.find(p.reason), std::string::npos) << errors[0].message;
+    EXPECT_EQ(assets.errors().size(), 1u);
+    EXPECT_EQ(assets.getTextureAtlas("atlas"), nullptr);
+    EXPECT_FALSE(assets.hasTexture("broken"));
+    EXPECT_EQ(assets.getRawText("after"), "still loaded");
+    ASSERT_FALSE(ratios.empty());
+    EXPECT_EQ(ratios.back(), 1.0);
+}
+
+const std::string GOOD_XML = fixtures::atlasXml({{"coin", 0, 0, 4, 4}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AssetManagerBroken,
+    testing::Values(BrokenFile{"corruptPng", "sd/broken.png", false, "",
+                               "\x89PNG\r\n\x1a\n garbage that is no picture", "not a readable picture"},
+                    BrokenFile{"emptyPng", "sd/broken.png", false, "", "", "file not found"},
+                    BrokenFile{"missingPng", "sd/broken.png", false, "", "", "file not found"},
+                    BrokenFile{"malformedAtlasXml", "sd/atlas.xml", true,
+                               "<TextureAtlas imagePath=\"atlas.png\"><Sub", "png", "malformed XML"},
+                    BrokenFile{"atlasRegionOutside", "sd/atlas.xml", true,
+                               fixtures::atlasXml({{"big", 0, 0, 9, 8}}), "png", "lies outside"},
+                    BrokenFile{"atlasPictureMissing", "sd/atlas.png", true, GOOD_XML, "", "file not found"},
+                    BrokenFile{"atlasPictureCorrupt", "sd/atlas.png", true, GOOD_XML, "not a png",
+                               "not a readable picture"}),
+    [](const testing::TestParamInfo<BrokenFile>& info) { return std::string(info.param.what); });
+
+TEST_F(AssetManagerTest, AnEmptyPictureFileIsAnErrorToo) {
+    fixtures::writeFile(dir / "empty.png", "");
+    assets.enqueueTexture(dir / "empty.png");
+    assets.loadQueue(record());
+    assets.finishLoading();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("empty.png: the file is empty"), std::string::npos) << errors[0].message;
+}
+
+TEST_F(AssetManagerTest, BatchesLoadInTurnAndACallbackMayQueueTheNext) {
+    fixtures::writeFile(dir / "config.xml", "first");
+    fixtures::writeFile(dir / "b.txt", "second");
+    std::vector<std::string> order;
+    assets.enqueue(dir / "config.xml");
+    assets.loadQueue([&](double r) {
+        if (r < 1) return;
+        order.push_back("config");
+        // As the start-up load does: the second stage needs what the first loaded.
+        EXPECT_EQ(assets.getRawText("config"), "first");
+        assets.enqueue(dir / "b.txt");
+        assets.loadQueue([&](double r2) {
+            if (r2 == 1) order.push_back("b");
+        });
+    });
+    EXPECT_TRUE(assets.update());
+    EXPECT_EQ(order, std::vector<std::string>{"config"});
+    EXPECT_FALSE(assets.update());
+    EXPECT_EQ(order, (std::vector<std::string>{"config", "b"}));
+}
+
+TEST_F(AssetManagerTest, AnEmptyBatchReportsOneAtTheNextUpdate) {
+    assets.loadQueue(record());
+    EXPECT_TRUE(ratios.empty());
+    assets.update();
+    EXPECT_EQ(ratios, std::vector<double>{1.0});
+}
+
+TEST_F(AssetManagerTest, SeveralFilesPerStepWhenAsked) {
+    for (int i = 0; i < 5; ++i) {
+        fixtures::writeFile(dir / (std::to_string(i) + ".txt"), "x");
+        assets.enqueue(dir / (std::to_string(i) + ".txt"));
+    }
+    assets.setItemsPerStep(2);
+    assets.loadQueue(record());
+    int frames = 0;
+    while (assets.update())
+        ++frames;
+    EXPECT_EQ(frames + 1, 3);
+    EXPECT_EQ(ratios, (std::vector<double>{0.2, 0.4, 0.6, 0.8, 1.0}));
+}
+
+// Counts the releases a graphics backend gets, as the SDL backend frees its copy of a texture.
+struct CountingBackend : pf::TextureBackend {
+    std::vector<void*> released;
+    void release(pf::TextureSource& source) override { released.push_back(source.backendHandle); }
+};
+
+TEST_F(AssetManagerTest, RemovingATextureFreesItAndItsUploadedCopy) {
+    CountingBackend backend;
+    pf::TextureSource::setBackend(&backend);
+    fixtures::writePng(dir / "9.png", 2, 2);
+    assets.enqueueTexture(dir / "9.png");
+    assets.loadQueue(record());
+    assets.finishLoading();
+    int handle = 0;
+    assets.getTextureSource("9")->backendHandle = &handle;
+    assets.removeTexture("9");
+    EXPECT_FALSE(assets.hasTexture("9"));
+    EXPECT_EQ(assets.getTexture("9").source(), nullptr);
+    EXPECT_EQ(backend.released, std::vector<void*>{&handle});
+    assets.removeTexture("9"); // a second dispose is harmless
+    EXPECT_EQ(backend.released.size(), 1u);
+    pf::TextureSource::setBackend(nullptr);
+}
+
+TEST_F(AssetManagerTest, LoadingALoadedPictureAgainKeepsThePixelsImagesPointAt) {
+    fixtures::writePng(dir / "5.png", 2, 2);
+    assets.enqueueTexture(dir / "5.png");
+    assets.loadQueue(record());
+    assets.finishLoading();
+    pf::TextureSource* first = assets.getTextureSource("5");
+    assets.enqueueTexture(dir / "5.png");
+    assets.loadQueue(record());
+    assets.finishLoading();
+    EXPECT_EQ(assets.getTextureSource("5"), first);
+    EXPECT_EQ(ratios.back(), 1.0);
+}
+
+TEST_F(AssetManagerTest, RestoringTexturesRaisesTheirVersionsAndAnnouncesIt) {
+    fixtures::writePng(dir / "1.png", 2, 2);
+    fixtures::writePng(dir / "atlas.png", 4, 4);
+    fixtures::writeFile(dir / "atlas.xml", fixtures::atlasXml({{"a", 0, 0, 2, 2}}));
+    assets.enqueueTexture(dir / "1.png");
+    assets.enqueueAtlas(dir / "atlas.xml");
+    assets.loadQueue(record());
+    assets.finishLoading();
+    const auto looseBefore = assets.getTextureSource("1")->version();
+    const auto atlasBefore = assets.getTextureAtlas("atlas")->source()->version();
+    int announced = 0;
+    assets.addEventListener(pf::Event::TEXTURES_RESTORED, [&](pf::Event&) {
+        ++announced;
+        // Listeners (the wheel redrawing its sectors) run when the pixels are ready again.
+        EXPECT_GT(assets.getTextureSource("1")->version(), looseBefore);
+    });
+    pf::AssetManager::restoreAllTextures();
+    EXPECT_EQ(announced, 1);
+    EXPECT_GT(assets.getTextureAtlas("atlas")->source()->version(), atlasBefore);
+}
+
+TEST_F(AssetManagerTest, UpdateAllDrivesEveryLiveManager) {
+    fixtures::writeFile(dir / "a.txt", "a");
+    pf::AssetManager other;
+    other.enqueue(dir / "a.txt");
+    other.loadQueue({});
+    pf::AssetManager::updateAll();
+    EXPECT_EQ(other.getRawText("a"), "a");
+    EXPECT_FALSE(other.isLoading());
+}
+
+TEST_F(AssetManagerTest, WithoutAnErrorCallbackErrorsAreStillRecorded) {
+    pf::AssetManager plain;
+    plain.enqueue(dir / "missing.txt");
+    plain.loadQueue({});
+    testing::internal::CaptureStderr();
+    plain.finishLoading();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(plain.errors().size(), 1u);
+    EXPECT_NE(printed.find(dir / "missing.txt"), std::string::npos);
+}
+
+} // namespace
