@@ -131,11 +131,13 @@ void Bonus::setType(unsigned type) {
     type_ = type;
     const int picture = static_cast<int>(getPictureNumber(type));
     // Reused bonuses keep their frames when the picture stays the same: looking them up allocates.
-    if (picture != pictureNumber_) loadPictures(static_cast<unsigned>(picture));
+    if (picture != pictureNumber_ || pictureGeneration_ != s_pictureGeneration)
+        loadPictures(static_cast<unsigned>(picture));
 }
 
 void Bonus::loadPictures(unsigned pictureNumber) {
     pictureNumber_ = static_cast<int>(pictureNumber);
+    pictureGeneration_ = s_pictureGeneration;
     idle_.setTexture(Resources::getTexture(Resources::ATLAS, pictureName(pictureNumber, IDLE_SUFFIX)), true);
     showAnimation_.changeTextures(Resources::getTextures(Resources::ATLAS, pictureName(pictureNumber, SHOW_SUFFIX)));
     hideAnimation_.changeTextures(Resources::getTextures(Resources::ATLAS, pictureName(pictureNumber, HIDE_SUFFIX)));

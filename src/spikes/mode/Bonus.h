@@ -62,6 +62,9 @@ class Bonus : public pf::Sprite {
     // hiding sequence, so only a bonus never shown needs handing back by hand.
     static Bonus* takeFromPool();
     static void putToPool(Bonus* bonus);
+    // The atlas was loaded again: every bonus looks its pictures up afresh at its next setup, since the
+    // frames it keeps point into the old one.
+    static void reloadPictures() { ++s_pictureGeneration; }
 
     // Takes the kind's type, delay and life, clears the age and picks a place on the ring away from the
     // other bonuses and, if it can, out of every ball's path.
@@ -114,6 +117,7 @@ class Bonus : public pf::Sprite {
     unsigned type_ = TYPE_COIN;
     // No picture is loaded before the first setup; a type change reloads them.
     int pictureNumber_ = -1;
+    unsigned pictureGeneration_ = 0;
     unsigned delay_ = 0;
     unsigned maxGemLife_ = 0;
     unsigned gemLifeCounter_ = 0;
@@ -125,4 +129,5 @@ class Bonus : public pf::Sprite {
     pf::Image* shown_ = nullptr;
     pf::Tweens::Id glideCall_ = 0;
     pf::Tweens::Id glideTween_ = 0;
+    static inline unsigned s_pictureGeneration = 1;
 };
