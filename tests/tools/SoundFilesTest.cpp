@@ -118,6 +118,18 @@ double crossingRate(const Decoded& d, double fromSeconds, double toSeconds) {
     return crossings / 2.0 / (static_cast<double>(last - first) / d.rate);
 }
 
+// The mean frequency of a sound's spectrum, from the ratio of the slope's RMS to the signal's RMS
+// (exact for a sine): a measure of how bright a sound is.
+double brightness(const Decoded& d) {
+    double signal = 0, slope = 0;
+    for (std::size_t f = 1; f < d.frames(); ++f) {
+        const double x = d.at(f, 0), step = x - d.at(f - 1, 0);
+        signal += x * x;
+        slope += step * step;
+    }
+    return std::sqrt(slope / signal) * d.rate / (2 * 3.14159265358979);
+}
+
 // How far a sample lies from the straight line through the two before it, with frame indices taken
 // round the loop: at the loop point it compares the start's first sample with the end's slope.
 double slopeBreak(const Decoded& d, std::size_t frame, int c) {
@@ -217,6 +229,18 @@ TEST_F(SoundFilesTest, WallHitsRiseInPitchWithTheScore) {
         EXPECT_GT(pitch, previous * 1.05) << "each step should be audibly higher";
         previous = pitch;
     }
+}
+
+TEST_F(SoundFilesTest, SpecialHitsStandApartFromOrdinaryWallHits) {
+    const std::optional<Decoded> lowest = decode("hitWall0");
+    const std::optional<Decoded> highest = decode("hitWall50");
+    const std::optional<Decoded> extra = decode("hitWallExtra");
+    const std::optional<Decoded> spike = decode("hitSpike");
+    ASSERT_TRUE(lowest && highest && extra && spike) << Mix_GetError();
+    // Every fifth point rings brighter than even the highest ordinary hit.
+    EXPECT_GT(brightness(*extra), brightness(*highest));
+    // Losing the ball sounds low and heavy, below the lowest wall hit.
+    EXPECT_LT(crossingRate(*spike, 0.0, 0.3), crossingRate(*lowest, 0.0, 0.3));
 }
 
 } // namespace

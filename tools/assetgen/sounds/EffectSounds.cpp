@@ -289,8 +289,8 @@ Signal EffectSounds::income() {
     Random rng(71);
     double at = 0;
     for (int k = 0; k < 5; ++k) {
-        const double f = rng.range(2300, 3400);
-        Instruments::bell(s, Note{at, 0, f, 0.5f, 0}, BellTone{2.76, 1.6, 0.35, 0.08});
+        const double f = rng.range(1800, 2800);
+        Instruments::bell(s, Note{at, 0, f, 0.5f, 0}, BellTone{2.76, 0.9, 0.35, 0.06});
         at += rng.range(0.05, 0.1);
     }
     return s;
