@@ -17,7 +17,8 @@ const pf::Point& deref(const pf::Point* p) {
 template <typename List> bool inPolygon(double x, double y, const List& vertices, double rotation) {
     const std::size_t n = vertices.size();
     if (n == 0) return false;
-    const double cs = std::cos(rotation), sn = std::sin(rotation);
+    // Callers that keep turned vertices pass no rotation; skip the trigonometry then.
+    const double cs = rotation == 0 ? 1 : std::cos(rotation), sn = rotation == 0 ? 0 : std::sin(rotation);
     auto turnedX = [&](const pf::Point& p) { return p.x * cs - p.y * sn; };
     auto turnedY = [&](const pf::Point& p) { return p.x * sn + p.y * cs; };
     bool inside = false;
@@ -89,9 +90,14 @@ bool GeomUtils::isLineIntersectCircle2(const pf::Point& p1, const pf::Point& p2,
 
 double GeomUtils::getLineCircleCollisionPoint(double x1, double y1, double x2, double y2, double cx,
                                               double cy, double r, double rotation, pf::Point& out) {
-    const double cs = std::cos(rotation), sn = std::sin(rotation);
-    const double ax = x1 * cs - y1 * sn, ay = x1 * sn + y1 * cs;
-    const double bx = x2 * cs - y2 * sn, by = x2 * sn + y2 * cs;
+    double ax = x1, ay = y1, bx = x2, by = y2;
+    if (rotation != 0) {
+        const double cs = std::cos(rotation), sn = std::sin(rotation);
+        ax = x1 * cs - y1 * sn;
+        ay = x1 * sn + y1 * cs;
+        bx = x2 * cs - y2 * sn;
+        by = x2 * sn + y2 * cs;
+    }
     if (!isLineIntersectCircle(ax, ay, bx, by, cx, cy, r)) return -1;
     const double len = getDistance(ax, ay, bx, by);
     const double ux = (bx - ax) / len, uy = (by - ay) / len;

@@ -263,6 +263,11 @@ bool SpikeHandler::isHitSpike(double x, double y, unsigned radius, double rotati
         if (!(s->curHeight > Spike::MIN_HIT_SIZE * s->height)) continue;
         const unsigned i = s->direction;
         const pf::Point p = m.apply(v[i].x + s->x * cos_[i], v[i].y + s->x * sin_[i]);
+        // Every corner of the hit triangle lies within width + height of its base start: a circle farther
+        // off than that plus its radius cannot meet an edge.
+        const double reach = r + s->width + s->height;
+        const double ox = x - p.x, oy = y - p.y;
+        if (ox * ox + oy * oy > reach * reach) continue;
         // The side's direction turned on by the figure's angle: cos(θ + φ), sin(θ + φ).
         const double ca = cos_[i] * cr - sin_[i] * sr;
         const double sa = sin_[i] * cr + cos_[i] * sr;
