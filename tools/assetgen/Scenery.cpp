@@ -79,7 +79,7 @@ void pines(cairo_t* cr, double baseY, double height, uint64_t seed) {
     for (double x = -10; x < WIDTH + 20; x += rng.range(12, 34)) {
         double h = height * rng.range(0.45, 1.0);
         double w = h * rng.range(0.26, 0.34);
-        double foot = baseY - height * 0.05;
+        double foot = baseY; // at or below the ground everywhere, so no sky shows under a tree
         // three tiers, each a triangle a little narrower than the one below
         for (int tier = 0; tier < 3; ++tier) {
             double tierBottom = foot - tier * h * 0.27;
@@ -311,8 +311,8 @@ void aurora(cairo_t* cr, double y, double amplitude, Rgb colour, uint64_t seed) 
 void sky(cairo_t* cr, Rgb top, Rgb horizon, double horizonY) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, horizonY);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-    Rgb mid = mix(top, horizon, 0.45);
-    cairo_pattern_add_color_stop_rgb(p, 0.6, mid.r, mid.g, mid.b);
+    Rgb mid = mix(top, horizon, SKY_MID_MIX);
+    cairo_pattern_add_color_stop_rgb(p, SKY_MID_AT, mid.r, mid.g, mid.b);
     cairo_pattern_add_color_stop_rgb(p, 1, horizon.r, horizon.g, horizon.b);
     cairo_set_source(cr, p);
     cairo_paint(cr);

@@ -30,6 +30,9 @@ void cornerLeaves(cairo_t* cr, double height, uint64_t seed);
 void stars(cairo_t* cr, double bottom, int count, uint64_t seed);
 void glowDisc(cairo_t* cr, double cx, double cy, double r, paint::Rgb colour, double alpha);
 void aurora(cairo_t* cr, double y, double amplitude, paint::Rgb colour, uint64_t seed);
+// The sky runs from its top colour through a middle stop to the horizon colour.
+constexpr double SKY_MID_AT = 0.6;
+constexpr double SKY_MID_MIX = 0.45;
 void sky(cairo_t* cr, paint::Rgb top, paint::Rgb horizon, double horizonY);
 void vignette(cairo_t* cr, double alpha);
 

@@ -4,6 +4,7 @@
 #include "Scenery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace paint;
@@ -210,56 +211,110 @@ void drawPreview(cairo_t* cr, int id) {
     draw(cr, id);
 }
 
-// Breaks the wide, quiet gradients into noise finer than the eye, where 8-bit steps would otherwise
-// show as bands and rings.
-void dither(cairo_surface_t* surface) {
+constexpr double THEME_VIGNETTE = 0.22;
+constexpr double INTRO_VIGNETTE = 0.35;
+
+struct Glow {
+    double cx = 0, cy = 0, r = 0;
+    Rgb colour;
+    double alpha = 0;
+};
+const Glow INTRO_GLOW = {384, 340, 520, hex(0x3A3F4D), 0.35};
+
+// The wide, soft light of a full screen (the vignette, the start picture's glow) is computed here in
+// full precision and rounded with a little noise: drawn through 8-bit steps it would show as rings.
+void finishLight(cairo_surface_t* surface, int scale, double vignette, const Glow& glow) {
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface);
     const int h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
+    const double vx = scenery::WIDTH / 2, vy = scenery::HEIGHT * 0.45;
+    const double inner = scenery::HEIGHT * 0.35, outer = scenery::HEIGHT * 0.8;
     Rng rng(99);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            int d = static_cast<int>(rng.next() * 3) - 1;
-            uint32_t p = row[x];
-            uint32_t out = p & 0xFF000000u;
-            for (int shift = 0; shift <= 16; shift += 8) {
-                int c = std::clamp(static_cast<int>((p >> shift) & 0xFF) + d, 0, 255);
-                out |= static_cast<uint32_t>(c) << shift;
+    for (int py = 0; py < h; ++py) {
+        auto* row = reinterpret_cast<uint32_t*>(data + py * stride);
+        const double y = (py + 0.5) / scale;
+        for (int px = 0; px < w; ++px) {
+            const double x = (px + 0.5) / scale;
+            double c[3] = {static_cast<double>((row[px] >> 16) & 0xFF),
+                           static_cast<double>((row[px] >> 8) & 0xFF), static_cast<double>(row[px] & 0xFF)};
+            if (glow.r > 0) {
+                double g = glow.alpha * std::max(0.0, 1 - std::hypot(x - glow.cx, y - glow.cy) / glow.r);
+                const double gc[3] = {glow.colour.r * 255, glow.colour.g * 255, glow.colour.b * 255};
+                for (int k = 0; k < 3; ++k)
+                    c[k] += (gc[k] - c[k]) * g;
             }
-            row[x] = out;
+            double v = std::clamp((std::hypot(x - vx, y - vy) - inner) / (outer - inner), 0.0, 1.0);
+            const double keep = 1 - vignette * v;
+            const double noise = rng.next() - rng.next(); // triangular, one step wide each way
+            uint32_t out = 0;
+            for (int k = 0; k < 3; ++k) {
+                int q = static_cast<int>(std::lround(c[k] * keep + noise));
+                out = (out << 8) | static_cast<uint32_t>(std::clamp(q, 0, 255));
+            }
+            row[px] = 0xFF000000u | out;
         }
     }
     cairo_surface_mark_dirty(surface);
 }
 
-} // namespace
+// The sky's gradient, like scenery::sky but rounded with noise for the same reason as the light.
+void skyPixels(cairo_surface_t* surface, int scale, Rgb top, Rgb horizon, double horizonY) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const Rgb mid = mix(top, horizon, scenery::SKY_MID_MIX);
+    Rng rng(77);
+    for (int py = 0; py < h; ++py) {
+        const double t = std::clamp((py + 0.5) / scale / horizonY, 0.0, 1.0);
+        const Rgb c = t < scenery::SKY_MID_AT
+                          ? mix(top, mid, t / scenery::SKY_MID_AT)
+                          : mix(mid, horizon, (t - scenery::SKY_MID_AT) / (1 - scenery::SKY_MID_AT));
+        auto* row = reinterpret_cast<uint32_t*>(data + py * stride);
+        for (int px = 0; px < w; ++px) {
+            const double noise = rng.next() - rng.next();
+            uint32_t out = 0xFF;
+            for (double v : {c.r, c.g, c.b})
+                out = (out << 8) | static_cast<uint32_t>(
+                                       std::clamp(static_cast<int>(std::lround(v * 255 + noise)), 0, 255));
+            row[px] = out;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
 
-void draw(cairo_t* cr, int id) {
+// Everything of background `id` but its vignette, and its sky only when asked for.
+void drawScene(cairo_t* cr, int id, bool sky) {
     const Theme& t = find(id);
     const uint64_t seed = static_cast<uint64_t>(id) * 1000;
-    scenery::sky(cr, hex(t.skyTop), hex(t.skyHorizon), t.horizonY);
+    if (sky) scenery::sky(cr, hex(t.skyTop), hex(t.skyHorizon), t.horizonY);
     if (t.stars > 0) scenery::stars(cr, t.horizonY * 0.75, t.stars, seed + 1);
     for (size_t i = 0; i < t.aurora.size(); ++i)
         scenery::aurora(cr, t.aurora[i].y, t.aurora[i].amplitude, hex(t.aurora[i].colour), seed + 10 + i);
     if (t.sun.r > 0) scenery::glowDisc(cr, t.sun.x, t.sun.y, t.sun.r, hex(t.sun.colour), t.sun.alpha);
     for (size_t i = 0; i < t.layers.size(); ++i)
         drawLayer(cr, t.layers[i], seed + 100 + i);
-    scenery::vignette(cr, 0.22);
 }
 
-void drawIntro(cairo_t* cr) {
-    scenery::sky(cr, hex(0x111318), hex(0x23262F), 1024);
-    // a faint light far behind the title, and two quiet ridges at the foot of the screen
-    radial(cr, 384, 340, 520, hex(0x3A3F4D), hex(0x3A3F4D), 0.35, 0);
-    cairo_paint(cr);
+const Rgb INTRO_TOP = hex(0x111318);
+const Rgb INTRO_BOTTOM = hex(0x23262F);
+
+// The start picture without its sky, glow and vignette: two quiet ridges at its foot.
+void drawIntroScene(cairo_t* cr) {
     source(cr, hex(0x1A1D24));
     scenery::hills(cr, 900, 90, 7001);
     source(cr, hex(0x14161B));
     scenery::hills(cr, 975, 70, 7002);
-    scenery::vignette(cr, 0.35);
+}
+
+} // namespace
+
+void draw(cairo_t* cr, int id) {
+    drawScene(cr, id, true);
+    scenery::vignette(cr, THEME_VIGNETTE);
 }
 
 void addPreviews(SpriteList& out) {
@@ -278,14 +333,21 @@ std::string writeScreen(const std::filesystem::path& file, int scale, int id) {
     cairo_surface_t* surface =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(scenery::WIDTH) * scale,
                                    static_cast<int>(scenery::HEIGHT) * scale);
+    if (id == INTRO)
+        skyPixels(surface, scale, INTRO_TOP, INTRO_BOTTOM, scenery::HEIGHT);
+    else
+        skyPixels(surface, scale, hex(find(id).skyTop), hex(find(id).skyHorizon), find(id).horizonY);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     if (id == INTRO)
-        drawIntro(cr);
+        drawIntroScene(cr);
     else
-        draw(cr, id);
+        drawScene(cr, id, false);
     cairo_destroy(cr);
-    dither(surface);
+    if (id == INTRO)
+        finishLight(surface, scale, INTRO_VIGNETTE, INTRO_GLOW);
+    else
+        finishLight(surface, scale, THEME_VIGNETTE, Glow{});
     std::filesystem::create_directories(file.parent_path());
     cairo_status_t status = cairo_surface_write_to_png(surface, file.c_str());
     cairo_surface_destroy(surface);

@@ -15,8 +15,6 @@ constexpr int PREVIEW_HEIGHT = 128;
 
 // Paints background `id` over the 768 x 1024 logical stage.
 void draw(cairo_t* cr, int id);
-// Paints the dark start picture shown while the game loads.
-void drawIntro(cairo_t* cr);
 
 // "levels/<id>" and "levels/bw/<id>" for every background.
 void addPreviews(SpriteList& out);
