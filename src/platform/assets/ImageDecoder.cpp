@@ -32,23 +32,30 @@ std::unique_ptr<TextureSource> ImageDecoder::decode(const std::vector<std::uint8
     return source;
 }
 
-std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, double density,
-                                                         std::string& error) {
+std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, double density, std::string& error) {
     // RGBA32 is R, G, B, A in memory order whatever the machine's endianness, as TextureSource expects.
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    // PNG files with alpha usually decode to it already, and converting a large atlas costs a frame.
+    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? surface
+                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) {
         error = std::string("cannot convert the pixels (") + SDL_GetError() + ")";
         return nullptr;
     }
     const int w = rgba->w, h = rgba->h;
     const size_t rowBytes = static_cast<size_t>(w) * BYTES_PER_PIXEL;
-    std::vector<std::uint8_t> pixels(rowBytes * h);
+    std::vector<std::uint8_t> pixels;
     SDL_LockSurface(rgba);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(pixels.data() + rowBytes * y, src + static_cast<size_t>(rgba->pitch) * y, rowBytes);
+    if (static_cast<size_t>(rgba->pitch) == rowBytes) {
+        pixels.assign(src, src + rowBytes * h);
+    } else {
+        pixels.resize(rowBytes * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(pixels.data() + rowBytes * y, src + static_cast<size_t>(rgba->pitch) * y, rowBytes);
+    }
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (rgba != surface) SDL_FreeSurface(rgba);
     return std::make_unique<TextureSource>(w, h, density, std::move(pixels));
 }
 
