@@ -1,0 +1,69 @@
+#include "spikes/CoinPanel.h"
+
+#include "spikes/CoinManager.h"
+#include "spikes/Resources.h"
+#include "spikes/TextUtils.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+constexpr double LABEL_WIDTH = 300;
+constexpr double LABEL_HEIGHT = 60;
+
+double easeOutCubic(double r) { return (r - 1) * (r - 1) * (r - 1) + 1; }
+} // namespace
+
+CoinPanel::CoinPanel()
+    : label_(LABEL_WIDTH, LABEL_HEIGHT, "",
+             TextUtils::createTextFormat(Resources::FONT_NOTO_EL, FONT_SIZE, TEXT_COLOR)) {
+    coin_ = Resources::getImage(Resources::ATLAS, "coin");
+    if (!coin_) coin_ = std::make_unique<pf::Image>();
+    coin_->setFrameSize(COIN_SIZE, COIN_SIZE);
+    coin_->setY((LABEL_HEIGHT - COIN_SIZE) / 2);
+    addChild(coin_.get());
+    pf::TextFormat f = label_.format();
+    f.hAlign = pf::HAlign::Left;
+    label_.setFormat(f);
+    label_.setX(COIN_SIZE + LABEL_GAP);
+    addChild(&label_);
+    setTouchable(false);
+
+    CoinManager& coins = CoinManager::getInstance();
+    const auto balance = static_cast<std::int64_t>(coins.getCoins());
+    oldValue_ = curValue_ = nextValue_ = balance;
+    setValue(balance);
+    listener_ = coins.addEventListener(CoinManager::EVENT_REFRESH, [this](pf::Event& e) {
+        onCoinsChanged(static_cast<std::int64_t>(e.data()));
+    });
+}
+
+CoinPanel::~CoinPanel() {
+    pf::Tweens::main().remove(counting_);
+    CoinManager::getInstance().removeEventListener(listener_);
+}
+
+void CoinPanel::setValue(std::int64_t value) { label_.setText(std::to_string(value)); }
+
+double CoinPanel::contentWidth() { return COIN_SIZE + LABEL_GAP + label_.textBounds().width; }
+
+void CoinPanel::onCoinsChanged(std::int64_t delta) {
+    counter_ = 0;
+    pf::Tweens::main().remove(counting_);
+    oldValue_ = curValue_;
+    nextValue_ += delta;
+    const std::int64_t span = nextValue_ - curValue_;
+    counting_ = pf::Tweens::main().delayedCall([this, span] { countStep(span); }, STEP_SECONDS, STEPS);
+}
+
+void CoinPanel::countStep(std::int64_t delta) {
+    if (counter_ == STEPS - 1) {
+        curValue_ = oldValue_ = nextValue_;
+        setValue(curValue_);
+        pf::Tweens::main().remove(counting_);
+        return;
+    }
+    curValue_ = static_cast<std::int64_t>(std::floor(oldValue_ + easeOutCubic(double(counter_) / STEPS) * delta + 0.5));
+    setValue(curValue_);
+    ++counter_;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include "platform/display/EventDispatcher.h"
+#include "platform/display/Image.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/TextField.h"
+#include "platform/display/Tweens.h"
+
+#include <cstdint>
+#include <memory>
+
+// A coin and the balance beside it. On every change of the balance it counts from the value on show to
+// the new one in twenty steps 0.04 s apart, slowing towards the end.
+class CoinPanel : public pf::Sprite {
+public:
+    static constexpr double COIN_SIZE = 48;
+    static constexpr double LABEL_GAP = 12;
+    static constexpr double FONT_SIZE = 42;
+    static constexpr pf::Rgb TEXT_COLOR = 0xE7E6DA;
+    static constexpr int STEPS = 20;
+    static constexpr double STEP_SECONDS = 0.04;
+
+    CoinPanel();
+    ~CoinPanel() override;
+
+    // Shows `value` at once, leaving any count alone.
+    void setValue(std::int64_t value);
+    std::int64_t shownValue() const { return curValue_; }
+    double contentWidth();
+    // A change of the balance by `delta` (what "refreshCoins" carries).
+    void onCoinsChanged(std::int64_t delta);
+
+private:
+    void countStep(std::int64_t delta);
+
+    std::unique_ptr<pf::Image> coin_;
+    pf::TextField label_;
+    std::int64_t oldValue_ = 0, curValue_ = 0, nextValue_ = 0;
+    int counter_ = 0;
+    pf::Tweens::Id counting_ = 0;
+    pf::EventDispatcher::ListenerId listener_ = 0;
+};
