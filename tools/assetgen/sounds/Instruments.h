@@ -20,7 +20,7 @@ struct PadTone {
     int voices = 3;
     double cutoff = 1400;     // Hz at full opening
     double cutoffDrift = 0.3; // share of the cutoff that breathes with the note's own slow swell
-    double sawShare = 0.7;    // the rest is a sine an octave below the saw's brightness, for body
+    double sawShare = 0.7;    // the rest is a plain sine at the same pitch, for a round body
 };
 
 // A struck string (Karplus-Strong): decay time and how much of the attack's brightness survives.

@@ -18,6 +18,16 @@ constexpr int PHRASE_BARS = 4;
 constexpr int STEPS_PER_EIGHTH = 2;
 // Notes are played a few milliseconds late, never early, like a relaxed player, and so that no attack
 // starts before the downbeat of the first bar and lands astride the loop point.
+constexpr double ARP_LATENESS = 0.006;
+constexpr double MELODY_LATENESS = 0.008;
+constexpr double SHAKER_LATENESS = 0.004;
+// Share of a pad's attack that comes before its bar line.
+constexpr double PAD_LEAD_IN = 0.4;
+constexpr double BASS_RELEASE = 0.35;
+constexpr double ECHO_DAMPING = 0.35;
+// How much of each layer feeds the reverb: the pulse stays mostly dry so that it stays tight.
+constexpr float SEND_PADS = 0.7f, SEND_PLUCKS = 0.9f, SEND_ECHOES = 0.8f, SEND_RHYTHM = 0.15f,
+                SEND_COLOUR = 0.6f;
 
 float soft(const Note& note, char mark) {
     return mark == 'X' ? note.velocity : note.velocity * 0.6f;
@@ -51,16 +61,17 @@ Signal MusicPiece::render(LayerLevels* levels) const {
     renderWind(colour, rng);
 
     Signal echoes(2, frames, true);
-    EchoDelay(mood.echoBeats * beatSeconds(), mood.echoFeedback, 0.35).apply(plucks, echoes, mood.echoLevel);
+    EchoDelay(mood.echoBeats * beatSeconds(), mood.echoFeedback, ECHO_DAMPING)
+        .apply(plucks, echoes, mood.echoLevel);
 
     if (levels) *levels = {pads.getRms(), plucks.getRms(), echoes.getRms(), rhythm.getRms(), colour.getRms()};
 
     Signal send(2, frames, true);
-    send.mix(pads, 0.7f);
-    send.mix(plucks, 0.9f);
-    send.mix(echoes, 0.8f);
-    send.mix(rhythm, 0.15f);
-    send.mix(colour, 0.6f);
+    send.mix(pads, SEND_PADS);
+    send.mix(plucks, SEND_PLUCKS);
+    send.mix(echoes, SEND_ECHOES);
+    send.mix(rhythm, SEND_RHYTHM);
+    send.mix(colour, SEND_COLOUR);
 
     Signal out(2, frames, true);
     out.mix(pads, 1);
@@ -95,7 +106,7 @@ void MusicPiece::renderPads(Signal& out) const {
             Note note;
             // Starting early lets the slow attack arrive on the downbeat; the first chord's lead-in and
             // the last chord's release both wrap around the loop point.
-            note.start = bar * barSeconds() - 0.4 * mood.pad.attack;
+            note.start = bar * barSeconds() - PAD_LEAD_IN * mood.pad.attack;
             note.length = slot;
             note.frequency = Instruments::midiToFrequency(chord.pad[j]);
             note.velocity = velocity;
@@ -120,7 +131,7 @@ void MusicPiece::renderBass(Signal& out) const {
             note.length = std::max(stepSeconds(), (next - step - 0.5) * stepSeconds());
             note.frequency = Instruments::midiToFrequency(chord.bass);
             note.velocity = pattern[step] == 'X' ? mood.bassLevel : mood.bassLevel * 0.7f;
-            Instruments::bass(out, note, 0.35);
+            Instruments::bass(out, note, BASS_RELEASE);
         }
     }
 }
@@ -139,7 +150,7 @@ void MusicPiece::renderArpeggio(Signal& out, Random& rng) const {
             const int position = counter++ % cycle;
             const int index = position < span ? position : cycle - position;
             Note note;
-            note.start = bar * barSeconds() + step * stepSeconds() + rng.range(0.0, 0.006);
+            note.start = bar * barSeconds() + step * stepSeconds() + rng.range(0.0, ARP_LATENESS);
             note.frequency = Instruments::midiToFrequency(tones[index] + mood.arpOctave);
             note.velocity = static_cast<float>(mood.arpLevel * rng.range(0.85, 1.05));
             note.velocity = soft(note, mark);
@@ -159,14 +170,16 @@ void MusicPiece::renderMelody(Signal& out, Random& rng) const {
         const bool lastBarOfPhrase = bar % PHRASE_BARS == PHRASE_BARS - 1;
         if (phrase % 2 == 0) continue;
         for (int e = 0; e < eighths; ++e) {
-            if (lastBarOfPhrase && e >= eighths / 2) break; // the phrase ends on a held note
+            if (lastBarOfPhrase && e >= eighths / 2)
+                break; // the phrase stops half-way through its last bar: a breath
             const bool downbeat = e == 0;
             if (!downbeat && !rng.chance(mood.melodyDensity)) continue;
             // Mostly steps, now and then a leap of a third, as a hummed line would move.
             const int moves[] = {-2, -1, -1, 1, 1, 2, 0};
             position = std::clamp(position + moves[rng.below(7)], 0, top);
             Note note;
-            note.start = bar * barSeconds() + e * STEPS_PER_EIGHTH * stepSeconds() + rng.range(0.0, 0.008);
+            note.start =
+                bar * barSeconds() + e * STEPS_PER_EIGHTH * stepSeconds() + rng.range(0.0, MELODY_LATENESS);
             note.frequency = Instruments::midiToFrequency(mood.melodyScale[position]);
             note.velocity = static_cast<float>(mood.melodyLevel * (downbeat ? 1.0 : rng.range(0.7, 0.9)));
             note.pan = static_cast<float>(rng.range(-0.2, 0.2));
@@ -184,7 +197,7 @@ void MusicPiece::renderPulse(Signal& out, Random& rng) const {
                 Instruments::drum(out, Note{at, 0, 0, level, 0}, mood.drum);
             }
             if (!mood.shakerPattern.empty() && mood.shakerPattern[step] != '.') {
-                Note note{at + rng.range(0.0, 0.004), 0, mood.shakerFrequency, 0, 0.25f};
+                Note note{at + rng.range(0.0, SHAKER_LATENESS), 0, mood.shakerFrequency, 0, 0.25f};
                 note.velocity = static_cast<float>(mood.shakerLevel * rng.range(0.8, 1.0));
                 note.velocity = soft(note, mood.shakerPattern[step]);
                 Instruments::shaker(out, note, mood.shakerPattern[step] == 'X' ? 0.12 : 0.07);
