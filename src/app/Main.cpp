@@ -1,6 +1,11 @@
 #include "app/Main.h"
 
 #include "app/Constants.h"
+#include "app/GlobalProfile.h"
+#include "platform/assets/AssetManager.h"
+#include "spikes/Resources.h"
+#include "spikes/Sounds.h"
+#include "utils/sound/SoundManager.h"
 #include "platform/display/Stage.h"
 #include "utils/EnterFrameManager.h"
 
@@ -41,11 +46,21 @@ bool Main::guarded(const char* name, const std::function<void()>& step, bool rep
     return false;
 }
 
-void Main::registerSounds() {}
+void Main::registerSounds() {
+    SoundManager& sounds = SoundManager::getInstance();
+    sounds.addSounds(
+        [](const std::string& id) -> SoundManager::SoundData {
+            const auto* bytes = Resources::assets().getSound(id);
+            return bytes ? SoundManager::SoundData(bytes->data(), bytes->size()) : SoundManager::SoundData();
+        },
+        Sounds::getSoundInfos());
+    const GlobalProfile& profile = GlobalProfile::getInstance();
+    sounds.refreshVolume(profile.getSound(), profile.getMusic());
+}
 
-void Main::deactivate() {}
+void Main::deactivate() { SoundManager::getInstance().pause(); }
 
-void Main::activate() {}
+void Main::activate() { SoundManager::getInstance().unpause(); }
 
 void Main::start() {
     // 1. Control texts draw with the plain text-field renderer: the UI kit has no other.
