@@ -72,9 +72,7 @@ struct Scene {
         bool dead = spikes.isHitSpike(ball->x(), ball->y(), r, figure->getRotation());
         if (figure->isWallHit(*ball)) ball->hitWall(*figure);
         dead = dead || spikes.isHitSpike(ball->x(), ball->y(), r, figure->getRotation());
-        while (figure->isPointOut(ball->x(), ball->y()) && ball->canRevert())
-            ball->revertPos();
-        if (figure->isPointOut(ball->x(), ball->y())) ball->setPosition(0, 0);
+        ball->recoverInside(*figure);
         return dead;
     }
 

@@ -50,9 +50,7 @@ void BM_OurFrame(benchmark::State& state) {
         for (Ball* b : balls) {
             b->changePos();
             if (figure->isWallHit(*b)) b->hitWall(*figure);
-            while (figure->isPointOut(b->x(), b->y()) && b->canRevert())
-                b->revertPos();
-            if (figure->isPointOut(b->x(), b->y())) b->setPosition(0, 0);
+            b->recoverInside(*figure);
         }
         benchmark::ClobberMemory();
     }

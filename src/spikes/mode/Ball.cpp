@@ -191,6 +191,16 @@ void Ball::hitWall(Figure& figure) {
     refreshDirPolygon();
 }
 
+int Ball::recoverInside(const Figure& figure) {
+    if (!figure.isPointOut(x(), y())) return RECOVER_NONE;
+    while (figure.isPointOut(x(), y()) && canRevert())
+        revertPos();
+    if (!figure.isPointOut(x(), y())) return RECOVER_STEPPED;
+    setPosition(0, 0);
+    refreshDirPolygon();
+    return RECOVER_RESET;
+}
+
 void Ball::increaseSpeed(double pow) {
     speedMod_ = std::clamp(speedMod_ + speedModDelta_ * pow, MIN_BALL_SPEED_MOD, MAX_BALL_SPEED_MOD);
 }

@@ -47,6 +47,14 @@ class Ball : public pf::Sprite {
     bool canRevert() const { return history_.size() >= 2; }
     void hitWall(Figure& figure);
 
+    // What recoverInside did: nothing (the centre was inside), stepped back, or put back at the centre.
+    static constexpr int RECOVER_NONE = 0;
+    static constexpr int RECOVER_STEPPED = 1;
+    static constexpr int RECOVER_RESET = 2;
+    // A centre outside the turned outline steps back along the remembered positions, reversing at each
+    // step, until it is inside or nothing is left; still outside, it goes to the figure's centre.
+    int recoverInside(const Figure& figure);
+
     void increaseSpeed(double pow = 1);
     void decreaseSpeed(double pow = 1);
     void changeSize(bool decreased);

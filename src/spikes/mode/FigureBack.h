@@ -8,5 +8,5 @@ class FigureBack : public pf::Shape {
     static constexpr pf::Rgb COLOR = 0xFFFFFF;
     static constexpr double ALPHA = 0.1;
 
-    FigureBack() { fillCircle(0, 0, RADIUS, COLOR, ALPHA); }
+    FigureBack();
 };

@@ -60,9 +60,7 @@ void frame(Ball& ball, Figure& figure, SpikeHandler& spikes, EnterFrameManager& 
         ++hits;
     }
     spikes.isHitSpike(ball.x(), ball.y(), r, figure.getRotation());
-    while (figure.isPointOut(ball.x(), ball.y()) && ball.canRevert())
-        ball.revertPos();
-    if (figure.isPointOut(ball.x(), ball.y())) ball.setPosition(0, 0);
+    ball.recoverInside(figure);
     frames.tick();
 }
 

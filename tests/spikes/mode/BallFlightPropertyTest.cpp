@@ -28,17 +28,11 @@ struct Recovery {
     long resets = 0;
 };
 
-// The round's step 7: bring a ball whose centre left the outline back along its remembered positions, and
-// to the centre when that does not help.
+// The round's step 7, as the ball carries it out.
 void recover(Ball& ball, const Figure& figure, Recovery& r) {
-    if (!figure.isPointOut(ball.x(), ball.y())) return;
-    ++r.needed;
-    while (figure.isPointOut(ball.x(), ball.y()) && ball.canRevert())
-        ball.revertPos();
-    if (figure.isPointOut(ball.x(), ball.y())) {
-        ++r.resets;
-        ball.setPosition(0, 0);
-    }
+    const int result = ball.recoverInside(figure);
+    if (result != Ball::RECOVER_NONE) ++r.needed;
+    if (result == Ball::RECOVER_RESET) ++r.resets;
 }
 
 TEST(BallFlightProperty, CentreNeverEndsAFrameOutsideAnyFigure) {

@@ -177,6 +177,26 @@ TEST_F(BallTest, HistoryAndRevert) {
     EXPECT_EQ(ball->getDirPolygon().size(), 4u);
 }
 
+TEST_F(BallTest, RecoveryStepsBackOrResetsToTheCentre) {
+    Polygon square(4);
+    ball->prepareBall(nullptr, ball);
+    ball->setSpeed(0, 20);
+    ball->setPosition(0, 200);
+    EXPECT_EQ(ball->recoverInside(square), Ball::RECOVER_NONE);
+    for (int i = 0; i < 3; ++i)
+        ball->changePos(); // 220, 240, 260: outside
+    ASSERT_TRUE(square.isPointOut(ball->x(), ball->y()));
+    EXPECT_EQ(ball->recoverInside(square), Ball::RECOVER_STEPPED);
+    EXPECT_NEAR(ball->y(), 220, EPS);
+    EXPECT_NEAR(ball->getSpeed().y, -20, EPS);
+    // Nothing remembered to step back to: the centre.
+    ball->prepareBall(nullptr, ball);
+    ball->setPosition(0, 300);
+    EXPECT_EQ(ball->recoverInside(square), Ball::RECOVER_RESET);
+    EXPECT_EQ(ball->x(), 0);
+    EXPECT_EQ(ball->y(), 0);
+}
+
 TEST_F(BallTest, SplitBallTakesTheParentsFactorsAndFliesAtOnce) {
     Ball* parent = GamePool::getInstance().getBall(0);
     const BallTemplate tmpl(1.3, 1.2, 0.01, 0, true);
