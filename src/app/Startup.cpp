@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -105,8 +106,9 @@ bool Startup::boot(std::string& error) {
     if (!options_.profilePath.empty()) GlobalProfile::setPath(options_.profilePath);
     Resources::setRoot(pf::SdlHost::basePath() + "res");
 
+    // Headless runs are heard by nobody: the silent driver keeps them quiet and the same on every machine.
+    if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!pf::SdlHost::initVideo(options_.headless, error)) return false;
-    pf::SdlHost::initAudioDriver();
 
     engine_ = std::make_unique<pf::Engine>(Constants::WIDTH, Constants::HEIGHT);
     pf::HostOptions host;

@@ -66,15 +66,6 @@ bool SdlHost::initVideo(bool headless, std::string& error) {
     return false;
 }
 
-void SdlHost::initAudioDriver() {
-    if (SDL_WasInit(SDL_INIT_AUDIO)) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return;
-    const std::string first = SDL_GetError();
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
-        std::fprintf(stderr, "brimvex: no audio device (%s); running silent\n", first.c_str());
-}
-
 std::string SdlHost::basePath() {
     char* p = SDL_GetBasePath();
     std::string path = p ? p : "./";

@@ -49,7 +49,6 @@ public:
     // Starts SDL's video, falling back to the offscreen and then the dummy driver when there is no
     // display (saying so once on stderr). Returns false only when no video at all can be had.
     static bool initVideo(bool headless, std::string& error);
-    static void initAudioDriver();
     // The folder the executable lives in, with a trailing slash.
     static std::string basePath();
     // The desktop's usable size, or 0×0 when unknown.
