@@ -307,4 +307,29 @@ TEST(AssetAtlasTest, FontListNamesElevenFontsThatExist) {
     EXPECT_EQ(fonts, expected);
 }
 
+// The light figure (0xE7E6DA, about 355 points round the middle) must stand out against every
+// background: where it stands, the background stays well darker than the figure.
+TEST(AssetAtlasTest, BackgroundsStayDarkerThanTheFigureWhereItStands) {
+    const double figureLuma = 0.299 * 0xE7 + 0.587 * 0xE6 + 0.114 * 0xDA;
+    for (int id = 1; id <= 14; ++id) {
+        SCOPED_TRACE(id);
+        Surface s = loadRgba(RES / "sd" / "themes" / (std::to_string(id) + ".png"));
+        ASSERT_TRUE(s);
+        std::vector<double> lumas;
+        for (int y = 512 - 355; y <= 512 + 355; y += 5)
+            for (int x = 384 - 355; x <= 384 + 355; x += 5) {
+                if ((x - 384) * (x - 384) + (y - 512) * (y - 512) > 355 * 355) continue;
+                Pixel p = pixelAt(s.get(), x, y);
+                lumas.push_back(0.299 * p.r + 0.587 * p.g + 0.114 * p.b);
+            }
+        std::sort(lumas.begin(), lumas.end());
+        double mean = 0;
+        for (double l : lumas)
+            mean += l / static_cast<double>(lumas.size());
+        const double high = lumas[lumas.size() * 95 / 100];
+        EXPECT_LT(mean, figureLuma * 0.7);
+        EXPECT_LT(high, figureLuma * 0.9);
+    }
+}
+
 } // namespace
