@@ -1,0 +1,67 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace pf {
+
+// Sound playback: effects decoded to PCM when loaded and played on a limited set of channels, music
+// streamed from its compressed bytes with at most one piece sounding at a time. Every play gets a channel
+// handle with its own position, volume and end notice. End notices are handed over by poll() on the
+// caller's thread, never from the audio thread, and never for a channel the caller stopped itself.
+class AudioDevice {
+  public:
+    // A loaded sound; NO_SOUND for none.
+    using Sound = std::uint32_t;
+    // One play of a sound. Handles are never reused, so a stale handle names nothing.
+    using Channel = std::uint64_t;
+    using EndNotice = std::function<void()>;
+    // Milliseconds from any fixed start; channel positions are measured on it.
+    using Clock = std::function<std::uint64_t()>;
+
+    static constexpr Sound NO_SOUND = 0;
+    static constexpr Channel NO_CHANNEL = 0;
+    // Effect channels that may sound together; the music stream comes on top.
+    static constexpr int EFFECT_CHANNELS = 32;
+
+    virtual ~AudioDevice() = default;
+
+    // Decodes a whole effect (MP3 or WAV) now; NO_SOUND when the bytes do not decode.
+    virtual Sound loadEffect(std::span<const std::uint8_t> bytes) = 0;
+    // Keeps a copy of a music piece, decoded while it plays; NO_SOUND when the bytes are not readable sound.
+    virtual Sound loadMusic(std::span<const std::uint8_t> bytes) = 0;
+    // The sound's playing length in milliseconds (0 for an unknown sound).
+    virtual unsigned getLength(Sound sound) const = 0;
+
+    // Plays `sound` once from `startMs` at `volume` (0 to 1). `onEnd` runs from poll() after the sound
+    // reached its end. NO_CHANNEL when no channel is free, the sound is unknown or `startMs` is past its end.
+    // Starting a music piece ends the one playing, with its end notice.
+    virtual Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd) = 0;
+    // Silences the channel at once; its end notice is dropped.
+    virtual void stop(Channel channel) = 0;
+    virtual void setVolume(Channel channel, double volume) = 0;
+    // Whole milliseconds into the sound that the channel has reached.
+    virtual unsigned getPosition(Channel channel) const = 0;
+    // Whether the channel still holds its sound (paused or not): true until its end notice is handed over
+    // by poll() or it is stopped.
+    virtual bool isPlaying(Channel channel) const = 0;
+
+    // Holds every channel and the music where they are; positions stand still until resumeAll().
+    virtual void pauseAll() = 0;
+    virtual void resumeAll() = 0;
+
+    // Hands over the end notices that arrived since the last call. Once per frame.
+    virtual void poll() = 0;
+    // True when nothing the device plays can be heard.
+    virtual bool isSilent() const = 0;
+
+    // The best device this machine has: the SDL mixer (falling back to SDL's dummy driver when there is no
+    // sound card), or else a silent device that still ends its channels on time. `clock` defaults to the
+    // game's millisecond clock.
+    static std::unique_ptr<AudioDevice> open(Clock clock = {});
+    // The game's millisecond clock: real while playing, virtual when headless.
+    static Clock defaultClock();
+};
+
+} // namespace pf

@@ -1,0 +1,343 @@
+#include "platform/audio/MixerAudioDevice.h"
+
+#include "platform/audio/SoundLength.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace pf {
+
+namespace {
+
+constexpr int OUTPUT_CHANNELS = 2;
+// A handle keeps its slot in the low byte, so the slot is found without a search.
+constexpr int SLOT_BITS = 8;
+constexpr Uint64 SLOT_MASK = (1u << SLOT_BITS) - 1;
+// What the audio thread queues for the music stream, beside effect channel numbers.
+constexpr int MUSIC_NOTICE = -1;
+constexpr std::size_t NOTICE_RESERVE = 256;
+
+// The mixer calls its end hooks on the audio thread, with no user data: they queue here.
+std::mutex g_mutex;
+std::vector<int> g_finished;
+bool g_open = false;
+
+int toMixVolume(double volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
+
+SDL_RWops* readFrom(std::span<const std::uint8_t> bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool openMixerOnDriver() {
+    return Mix_OpenAudio(MixerAudioDevice::FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS,
+                         MixerAudioDevice::CHUNK_FRAMES) == 0;
+}
+
+// SDL never picks its dummy driver by itself; it is asked for by name once the default one has failed.
+bool startDummyDriver(bool audioStarted) {
+    if (!audioStarted) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    if (SDL_AudioInit("dummy") == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+// Starts SDL's audio with the mixer on it. When the default driver fails and the user named no driver, the
+// dummy driver is taken so the game runs on (and keeps its timing) without a sound card.
+bool openMixer(std::string& driver, std::string& error) {
+    SDL_SetHint(SDL_HINT_AUDIO_CATEGORY, "ambient");
+    bool started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!started || !openMixerOnDriver()) {
+        error = SDL_GetError();
+        const bool named = SDL_getenv("SDL_AUDIODRIVER") != nullptr;
+        if (named || !startDummyDriver(started)) {
+            if (named && started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        if (!openMixerOnDriver()) {
+            error += std::string("; dummy driver: ") + SDL_GetError();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        static bool told = false;
+        if (!told)
+            std::fprintf(stderr, "brimvex: no sound card (%s); sound goes to SDL's dummy driver\n",
+                         error.c_str());
+        told = true;
+        error.clear();
+    }
+    const char* name = SDL_GetCurrentAudioDriver();
+    driver = name ? name : "";
+    return true;
+}
+
+} // namespace
+
+MixerAudioDevice::MixerAudioDevice(Clock clock) : clock_(clock ? std::move(clock) : defaultClock()) {}
+
+std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(Clock clock, std::string& error) {
+    if (g_open) {
+        error = "the mixer is already open";
+        return nullptr;
+    }
+    std::unique_ptr<MixerAudioDevice> device(new MixerAudioDevice(std::move(clock)));
+    if (!device->start(error)) return nullptr;
+    return device;
+}
+
+bool MixerAudioDevice::start(std::string& error) {
+    if (!openMixer(driver_, error)) return false;
+    g_open = true;
+    Mix_Init(MIX_INIT_MP3);
+    Mix_AllocateChannels(EFFECT_CHANNELS);
+    int channels = OUTPUT_CHANNELS;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    Mix_QuerySpec(&frequency_, &format, &channels);
+    frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    slots_.resize(EFFECT_CHANNELS + 1);
+    for (Slot& s : slots_)
+        s.plays.reserve(2);
+    incoming_.reserve(NOTICE_RESERVE);
+    ready_.reserve(NOTICE_RESERVE);
+    {
+        std::lock_guard lock(g_mutex);
+        g_finished.clear();
+        g_finished.reserve(NOTICE_RESERVE);
+    }
+    Mix_ChannelFinished(&MixerAudioDevice::channelFinished);
+    Mix_HookMusicFinished(&MixerAudioDevice::musicFinished);
+    return true;
+}
+
+MixerAudioDevice::~MixerAudioDevice() {
+    if (!g_open) return;
+    Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (Slot& s : slots_)
+        for (Play& p : s.plays)
+            if (p.part) Mix_FreeChunk(p.part);
+    for (auto& l : sounds_) {
+        if (l->chunk) Mix_FreeChunk(l->chunk);
+        if (l->music) Mix_FreeMusic(l->music);
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::lock_guard lock(g_mutex);
+    g_finished.clear();
+    g_open = false;
+}
+
+void MixerAudioDevice::channelFinished(int channel) {
+    std::lock_guard lock(g_mutex);
+    g_finished.push_back(channel);
+}
+
+void MixerAudioDevice::musicFinished() {
+    std::lock_guard lock(g_mutex);
+    g_finished.push_back(MUSIC_NOTICE);
+}
+
+AudioDevice::Sound MixerAudioDevice::loadEffect(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return NO_SOUND;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(readFrom(bytes), 1);
+    if (!chunk) return NO_SOUND;
+    auto l = std::make_unique<Loaded>();
+    l->chunk = chunk;
+    const Uint64 frames = chunk->alen / static_cast<Uint32>(frameBytes_);
+    l->lengthMs = static_cast<unsigned>((frames * 1000 + frequency_ / 2) / static_cast<Uint64>(frequency_));
+    sounds_.push_back(std::move(l));
+    return static_cast<Sound>(sounds_.size());
+}
+
+AudioDevice::Sound MixerAudioDevice::loadMusic(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return NO_SOUND;
+    auto l = std::make_unique<Loaded>();
+    l->bytes.assign(bytes.begin(), bytes.end());
+    l->music = Mix_LoadMUS_RW(readFrom(l->bytes), 1);
+    if (!l->music) return NO_SOUND;
+    const double seconds = Mix_MusicDuration(l->music);
+    l->lengthMs =
+        seconds > 0 ? static_cast<unsigned>(std::lround(seconds * 1000)) : SoundLength::ofFile(l->bytes);
+    sounds_.push_back(std::move(l));
+    return static_cast<Sound>(sounds_.size());
+}
+
+const MixerAudioDevice::Loaded* MixerAudioDevice::loaded(Sound sound) const {
+    return sound == NO_SOUND || sound > sounds_.size() ? nullptr : sounds_[sound - 1].get();
+}
+
+unsigned MixerAudioDevice::getLength(Sound sound) const {
+    const Loaded* l = loaded(sound);
+    return l ? l->lengthMs : 0;
+}
+
+AudioDevice::Channel MixerAudioDevice::play(Sound sound, unsigned startMs, double volume, EndNotice onEnd) {
+    const Loaded* l = loaded(sound);
+    if (!l) return NO_CHANNEL;
+    return l->music ? playMusic(*l, startMs, volume, onEnd) : playEffect(*l, startMs, volume, onEnd);
+}
+
+AudioDevice::Channel MixerAudioDevice::playEffect(const Loaded& sound, unsigned startMs, double volume,
+                                                  EndNotice& onEnd) {
+    // Channels are chosen here rather than by the mixer so the volume is set before the first sample.
+    int slot = 0;
+    while (slot < EFFECT_CHANNELS && Mix_Playing(slot))
+        ++slot;
+    if (slot == EFFECT_CHANNELS) return NO_CHANNEL;
+    const Uint64 offset = static_cast<Uint64>(startMs) * frequency_ / 1000 * frameBytes_;
+    if (offset >= sound.chunk->alen) return NO_CHANNEL;
+    Mix_Chunk* part = nullptr;
+    if (offset > 0) {
+        part = Mix_QuickLoad_RAW(sound.chunk->abuf + offset, static_cast<Uint32>(sound.chunk->alen - offset));
+        if (!part) return NO_CHANNEL;
+    }
+    Mix_Volume(slot, toMixVolume(volume));
+    if (Mix_PlayChannel(slot, part ? part : sound.chunk, 0) < 0) {
+        if (part) Mix_FreeChunk(part);
+        return NO_CHANNEL;
+    }
+    return record(slot, part, startMs, onEnd);
+}
+
+AudioDevice::Channel MixerAudioDevice::playMusic(const Loaded& sound, unsigned startMs, double volume,
+                                                 EndNotice& onEnd) {
+    if (sound.lengthMs > 0 && startMs >= sound.lengthMs) return NO_CHANNEL;
+    // Halting first makes the mixer report the piece that gives way, which starting over it would not.
+    Mix_HaltMusic();
+    Mix_VolumeMusic(toMixVolume(volume));
+    if (Mix_FadeInMusicPos(sound.music, 1, 0, startMs / 1000.0) != 0) return NO_CHANNEL;
+    return record(musicSlot(), nullptr, startMs, onEnd);
+}
+
+AudioDevice::Channel MixerAudioDevice::record(int slot, Mix_Chunk* part, unsigned startMs, EndNotice& onEnd) {
+    const Channel id = (nextSerial_++ << SLOT_BITS) | static_cast<Channel>(slot);
+    Play p;
+    p.id = id;
+    p.part = part;
+    p.startMs = startMs;
+    p.startedAt = clock_();
+    p.onEnd = std::move(onEnd);
+    slots_[slot].plays.push_back(std::move(p));
+    return id;
+}
+
+const MixerAudioDevice::Play* MixerAudioDevice::find(Channel channel) const {
+    const std::size_t slot = channel & SLOT_MASK;
+    if (channel == NO_CHANNEL || slot >= slots_.size()) return nullptr;
+    for (const Play& p : slots_[slot].plays)
+        if (p.id == channel && !p.stopped) return &p;
+    return nullptr;
+}
+
+MixerAudioDevice::Play* MixerAudioDevice::find(Channel channel) {
+    return const_cast<Play*>(static_cast<const MixerAudioDevice*>(this)->find(channel));
+}
+
+bool MixerAudioDevice::isNewest(const Play& play) const {
+    const auto& plays = slots_[play.id & SLOT_MASK].plays;
+    return !plays.empty() && plays.back().id == play.id;
+}
+
+void MixerAudioDevice::stop(Channel channel) {
+    Play* p = find(channel);
+    if (!p) return;
+    p->stopped = true;
+    p->onEnd = nullptr;
+    // An older play has already ended on the mixer; only the newest may still sound. Halting a channel
+    // that has just ended by itself reports nothing more, so each play gets exactly one report.
+    if (!isNewest(*p)) return;
+    const int slot = static_cast<int>(channel & SLOT_MASK);
+    if (slot == musicSlot())
+        Mix_HaltMusic();
+    else
+        Mix_HaltChannel(slot);
+}
+
+void MixerAudioDevice::setVolume(Channel channel, double volume) {
+    const Play* p = find(channel);
+    if (!p || !isNewest(*p)) return;
+    const int slot = static_cast<int>(channel & SLOT_MASK);
+    if (slot == musicSlot())
+        Mix_VolumeMusic(toMixVolume(volume));
+    else
+        Mix_Volume(slot, toMixVolume(volume));
+}
+
+unsigned MixerAudioDevice::getPosition(Channel channel) const {
+    const Play* p = find(channel);
+    if (!p) return 0;
+    const std::uint64_t at = p->held ? p->heldAt : clock_();
+    return p->startMs + static_cast<unsigned>(at > p->startedAt ? at - p->startedAt : 0);
+}
+
+bool MixerAudioDevice::isPlaying(Channel channel) const {
+    return find(channel) != nullptr;
+}
+
+void MixerAudioDevice::pauseAll() {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+    const std::uint64_t t = clock_();
+    for (Slot& s : slots_)
+        for (Play& p : s.plays)
+            if (!p.held) {
+                p.held = true;
+                p.heldAt = t;
+            }
+}
+
+void MixerAudioDevice::resumeAll() {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+    const std::uint64_t t = clock_();
+    for (Slot& s : slots_)
+        for (Play& p : s.plays)
+            if (p.held) {
+                p.held = false;
+                p.startedAt += t - p.heldAt;
+            }
+}
+
+void MixerAudioDevice::endOldest(int slot) {
+    auto& plays = slots_[slot].plays;
+    if (plays.empty()) return;
+    Play& p = plays.front();
+    if (p.part) Mix_FreeChunk(p.part);
+    if (!p.stopped && p.onEnd) ready_.push_back(std::move(p.onEnd));
+    plays.erase(plays.begin());
+}
+
+void MixerAudioDevice::poll() {
+    {
+        std::lock_guard lock(g_mutex);
+        incoming_.swap(g_finished);
+    }
+    for (int n : incoming_) {
+        const int slot = n == MUSIC_NOTICE ? musicSlot() : n;
+        if (slot >= 0 && slot < static_cast<int>(slots_.size())) endOldest(slot);
+    }
+    incoming_.clear();
+    // A notice may start or stop channels (and so queue more notices), so it runs after the bookkeeping.
+    std::vector<EndNotice> notices;
+    notices.swap(ready_);
+    for (EndNotice& n : notices)
+        if (n) n();
+    if (ready_.empty()) {
+        notices.clear();
+        ready_.swap(notices);
+    }
+}
+
+} // namespace pf

@@ -1,0 +1,96 @@
+#pragma once
+#include "platform/audio/AudioDevice.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace pf {
+
+// Playback through SDL2_mixer: effects are decoded into mixer chunks when loaded, music pieces stream from
+// a private copy of their bytes. Only one mixer device can be open in a process (the mixer is global).
+class MixerAudioDevice : public AudioDevice {
+  public:
+    // Frames per mixer buffer: about 12 ms at 44.1 kHz, so an effect sounds within a frame or two.
+    static constexpr int CHUNK_FRAMES = 512;
+    static constexpr int FREQUENCY = 44100;
+
+    // Opens SDL's audio and the mixer. With SDL_AUDIODRIVER unset and no usable sound card, SDL's dummy
+    // driver is taken instead (said once on stderr). nullptr, with the reason in `error`, when not even that
+    // opens or another mixer device is open.
+    static std::unique_ptr<MixerAudioDevice> open(Clock clock, std::string& error);
+    ~MixerAudioDevice() override;
+    MixerAudioDevice(const MixerAudioDevice&) = delete;
+    MixerAudioDevice& operator=(const MixerAudioDevice&) = delete;
+
+    Sound loadEffect(std::span<const std::uint8_t> bytes) override;
+    Sound loadMusic(std::span<const std::uint8_t> bytes) override;
+    unsigned getLength(Sound sound) const override;
+    Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd) override;
+    void stop(Channel channel) override;
+    void setVolume(Channel channel, double volume) override;
+    unsigned getPosition(Channel channel) const override;
+    bool isPlaying(Channel channel) const override;
+    void pauseAll() override;
+    void resumeAll() override;
+    void poll() override;
+    bool isSilent() const override { return false; }
+
+    // The driver SDL opened ("pulseaudio", "alsa", "dummy" …).
+    const std::string& getDriver() const { return driver_; }
+
+  private:
+    struct Loaded {
+        Mix_Chunk* chunk = nullptr;
+        _Mix_Music* music = nullptr;
+        // A music piece streams from these bytes, so they live as long as the piece.
+        std::vector<std::uint8_t> bytes;
+        unsigned lengthMs = 0;
+    };
+    struct Play {
+        Channel id = NO_CHANNEL;
+        // The tail of an effect started past its beginning; it borrows the effect's samples.
+        Mix_Chunk* part = nullptr;
+        unsigned startMs = 0;
+        std::uint64_t startedAt = 0;
+        bool held = false;
+        std::uint64_t heldAt = 0;
+        bool stopped = false;
+        EndNotice onEnd;
+    };
+    // A mixer channel, or the music stream. A channel plays one sound at a time and the mixer reports each
+    // end before the channel can start again, so every end notice belongs to the oldest play listed here.
+    struct Slot {
+        std::vector<Play> plays;
+    };
+
+    explicit MixerAudioDevice(Clock clock);
+    bool start(std::string& error);
+    Channel playEffect(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd);
+    Channel playMusic(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd);
+    Channel record(int slot, Mix_Chunk* part, unsigned startMs, EndNotice& onEnd);
+    const Loaded* loaded(Sound sound) const;
+    const Play* find(Channel channel) const;
+    Play* find(Channel channel);
+    bool isNewest(const Play& play) const;
+    int musicSlot() const { return EFFECT_CHANNELS; }
+    void endOldest(int slot);
+
+    static void channelFinished(int channel);
+    static void musicFinished();
+
+    Clock clock_;
+    std::string driver_;
+    int frameBytes_ = 4;
+    int frequency_ = FREQUENCY;
+    std::uint64_t nextSerial_ = 1;
+    std::vector<std::unique_ptr<Loaded>> sounds_;
+    std::vector<Slot> slots_;
+    std::vector<int> incoming_;
+    std::vector<EndNotice> ready_;
+};
+
+} // namespace pf

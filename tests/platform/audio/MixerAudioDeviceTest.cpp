@@ -1,0 +1,156 @@
+#include "platform/audio/MixerAudioDevice.h"
+
+#include "platform/audio/TestWave.h"
+#include "utils/sound/SoundManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using pf::AudioDevice;
+using Steady = std::chrono::steady_clock;
+
+std::uint64_t steadyMs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count());
+}
+
+// The dummy driver consumes sound in real time, so these tests wait for real ends.
+class MixerAudioDeviceTest : public ::testing::Test {
+  protected:
+    static constexpr auto PATIENCE = std::chrono::seconds(3);
+
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // The single sound manager may hold the one mixer of the process.
+        SoundManager::setInstance(nullptr);
+        std::string error;
+        device = pf::MixerAudioDevice::open(steadyMs, error);
+        ASSERT_NE(device, nullptr) << error;
+    }
+
+    // Polls like the frame loop until `done` or the patience runs out.
+    template <class F> bool pollUntil(F done) {
+        const auto until = Steady::now() + PATIENCE;
+        while (!done() && Steady::now() < until) {
+            device->poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+
+    std::unique_ptr<pf::MixerAudioDevice> device;
+};
+
+TEST_F(MixerAudioDeviceTest, decodesAWaveFromMemoryAndReportsTheChannelsEnd) {
+    const auto sound = device->loadEffect(makeSineWave(150, 22050));
+    ASSERT_NE(sound, AudioDevice::NO_SOUND);
+    // Converted to the mixer's rate, the length stays 150 ms.
+    EXPECT_NEAR(device->getLength(sound), 150, 1);
+    bool ended = false;
+    const auto start = Steady::now();
+    const auto ch = device->play(sound, 0, 0.5, [&] { ended = true; });
+    ASSERT_NE(ch, AudioDevice::NO_CHANNEL);
+    EXPECT_TRUE(device->isPlaying(ch));
+    ASSERT_TRUE(pollUntil([&] { return ended; }));
+    EXPECT_GE(Steady::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(device->isPlaying(ch));
+}
+
+TEST_F(MixerAudioDeviceTest, aPlayFromAnOffsetEndsBeforeAFullOneStartedWithIt) {
+    const auto sound = device->loadEffect(makeSineWave(500));
+    std::vector<char> order;
+    device->play(sound, 0, 1, [&] { order.push_back('f'); });
+    const auto tail = device->play(sound, 400, 1, [&] { order.push_back('t'); });
+    ASSERT_NE(tail, AudioDevice::NO_CHANNEL);
+    EXPECT_GE(device->getPosition(tail), 400u);
+    ASSERT_TRUE(pollUntil([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<char>{'t', 'f'}));
+    EXPECT_EQ(device->play(sound, 500, 1, {}), AudioDevice::NO_CHANNEL);
+}
+
+TEST_F(MixerAudioDeviceTest, aStoppedChannelSendsNoNoticeAndFreesItsChannel) {
+    const auto sound = device->loadEffect(makeSineWave(100));
+    int stoppedEnds = 0;
+    bool otherEnded = false;
+    const auto ch = device->play(sound, 50, 1, [&] { ++stoppedEnds; });
+    device->stop(ch);
+    EXPECT_FALSE(device->isPlaying(ch));
+    device->play(sound, 0, 1, [&] { otherEnded = true; });
+    ASSERT_TRUE(pollUntil([&] { return otherEnded; }));
+    EXPECT_EQ(stoppedEnds, 0);
+}
+
+TEST_F(MixerAudioDeviceTest, effectChannelsAreLimited) {
+    const auto sound = device->loadEffect(makeSineWave(2000));
+    for (int i = 0; i < AudioDevice::EFFECT_CHANNELS; ++i)
+        ASSERT_NE(device->play(sound, 0, 0, {}), AudioDevice::NO_CHANNEL) << i;
+    EXPECT_EQ(device->play(sound, 0, 0, {}), AudioDevice::NO_CHANNEL);
+}
+
+TEST_F(MixerAudioDeviceTest, musicStreamsAndANewPieceEndsTheOldOne) {
+    const auto piece = device->loadMusic(makeSineWave(2000));
+    const auto shortPiece = device->loadMusic(makeSineWave(150));
+    ASSERT_NE(piece, AudioDevice::NO_SOUND);
+    ASSERT_NE(shortPiece, AudioDevice::NO_SOUND);
+    EXPECT_NEAR(device->getLength(piece), 2000, 1);
+    bool longEnded = false;
+    bool shortEnded = false;
+    device->play(piece, 0, 1, [&] { longEnded = true; });
+    device->play(shortPiece, 0, 1, [&] { shortEnded = true; });
+    device->poll();
+    EXPECT_TRUE(longEnded);
+    EXPECT_FALSE(shortEnded);
+    ASSERT_TRUE(pollUntil([&] { return shortEnded; }));
+}
+
+TEST_F(MixerAudioDeviceTest, pausingHoldsChannelsAndTheirPositions) {
+    const auto sound = device->loadEffect(makeSineWave(100));
+    bool ended = false;
+    const auto ch = device->play(sound, 0, 1, [&] { ended = true; });
+    device->pauseAll();
+    const unsigned held = device->getPosition(ch);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    device->poll();
+    EXPECT_FALSE(ended);
+    EXPECT_EQ(device->getPosition(ch), held);
+    device->resumeAll();
+    ASSERT_TRUE(pollUntil([&] { return ended; }));
+}
+
+TEST_F(MixerAudioDeviceTest, undecodableBytesAndASecondMixerAreRefused) {
+    const std::vector<std::uint8_t> junk(64, 0x11);
+    EXPECT_EQ(device->loadEffect(junk), AudioDevice::NO_SOUND);
+    EXPECT_EQ(device->loadEffect({}), AudioDevice::NO_SOUND);
+    EXPECT_EQ(device->loadMusic(junk), AudioDevice::NO_SOUND);
+    std::string error;
+    EXPECT_EQ(pf::MixerAudioDevice::open(steadyMs, error), nullptr);
+    EXPECT_FALSE(error.empty());
+    device.reset();
+    EXPECT_NE(pf::MixerAudioDevice::open(steadyMs, error), nullptr);
+}
+
+TEST_F(MixerAudioDeviceTest, theManagerFreesAVoiceWhenTheMixerEndsItsChannel) {
+    pf::Tweens tweens;
+    auto* mixer = device.get();
+    SoundManager manager(std::move(device), tweens);
+    SoundManager::SoundFiles files;
+    files["blip"] = makeSineWave(120);
+    manager.addSounds(files, {SoundInfo{"blip", false, 2, false, 0, 0}});
+    manager.setSoundVolume(1);
+    const SoundRepr* v = manager.playSound("blip");
+    ASSERT_NE(v, nullptr);
+    EXPECT_FALSE(mixer->isSilent());
+    const auto until = Steady::now() + PATIENCE;
+    while (v->isBusy() && Steady::now() < until) {
+        tweens.advanceTime(1.0 / 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(v->isBusy());
+}
+
+} // namespace
