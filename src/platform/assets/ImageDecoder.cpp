@@ -32,7 +32,8 @@ std::unique_ptr<TextureSource> ImageDecoder::decode(const std::vector<std::uint8
     return source;
 }
 
-std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, double density, std::string& error) {
+std::unique_ptr<TextureSource> ImageDecoder::fromSurface(SDL_Surface* surface, double density,
+                                                         std::string& error) {
     // RGBA32 is R, G, B, A in memory order whatever the machine's endianness, as TextureSource expects.
     // PNG files with alpha usually decode to it already, and converting a large atlas costs a frame.
     SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
