@@ -97,6 +97,16 @@ TEST(Star, InnerRadiusAndRing) {
     }
 }
 
+TEST(Star, OutlineOfTheFillStartsAtVertexOne) {
+    Star star(4);
+    const auto& outline = star.getMaskOutline();
+    ASSERT_EQ(outline.size(), 16u);
+    EXPECT_DOUBLE_EQ(outline[0].x, star.getVerticies()[1].x);
+    EXPECT_DOUBLE_EQ(outline[15].y, star.getVerticies()[0].y);
+    Polygon square(4);
+    EXPECT_DOUBLE_EQ(square.getMaskOutline()[0].x, square.getVerticies()[0].x);
+}
+
 TEST(Figures, ClockwiseWithinReachAndConcaveWhereListed) {
     const std::map<unsigned, std::set<unsigned>> concave = {{0, {7}},
                                                             {1, {0}},

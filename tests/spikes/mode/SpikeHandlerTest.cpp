@@ -187,6 +187,26 @@ TEST_F(SpikeHandlerTest, GrowingSpikeKillsFromHalfItsHeight) {
     h.destroy();
 }
 
+TEST_F(SpikeHandlerTest, HitTestIsInTheRoundFrameWhateverTheRoundsOwnPlace) {
+    pf::Sprite round;
+    round.setPosition(384, 600);
+    round.setScale(0.74);
+    Polygon square(4);
+    round.addChild(&square);
+    square.rotate(-0.6);
+    SpikeHandler h(square);
+    const std::vector<SpikeTemplate> one = {SpikeTemplate(1, 2, 230)};
+    h.changeSpikesFromTemplate(&one);
+    finishAnimation(h);
+    // Side 2 runs from (−251, −251) to the right along the top; the spike's tip region lies below it.
+    pf::Point ball;
+    GeomUtils::rotateCoordinate(-251 + 230 + 21.5, -251 + 12, 0, 0, -0.6, ball);
+    EXPECT_TRUE(h.isHitSpike(ball.x, ball.y, 10, -0.6, &round));
+    EXPECT_TRUE(h.isHitSpike(ball.x, ball.y, 10, -0.6));
+    EXPECT_FALSE(h.isHitSpike(ball.x, ball.y + 40, 10, -0.6, &round));
+    h.destroy();
+}
+
 TEST_F(SpikeHandlerTest, MaskDrawsNotchesAndSetsHeights) {
     Polygon square(4);
     SpikeHandler h(square);
