@@ -1,5 +1,7 @@
 #include "platform/display/RenderList.h"
 
+#include <cmath>
+
 namespace pf {
 
 void RenderList::clear() {
@@ -8,11 +10,13 @@ void RenderList::clear() {
     batches_.clear();
 }
 
-int RenderList::beginGeometry(TextureSource* texture, BlendMode blend) {
-    if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend) {
+int RenderList::beginGeometry(TextureSource* texture, BlendMode blend, bool opaque) {
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend ||
+        batches_.back().opaque != opaque) {
         Batch b;
         b.texture = texture;
         b.blend = blend;
+        b.opaque = opaque;
         b.firstIndex = static_cast<int>(indices_.size());
         batches_.push_back(b);
     }
@@ -60,11 +64,40 @@ void RenderContext::addTriangles(const RenderState& s, const std::vector<Point>&
     if (indices.empty()) return;
     Rgba8 c = toRgba8(darken(color, s.brightness), alpha * s.alpha);
     if (c.a == 0 && s.blend == BlendMode::Normal) return;
-    int first = list_.beginGeometry(nullptr, s.blend);
+    int first = list_.beginGeometry(nullptr, s.blend, c.a == 255 && s.blend == BlendMode::Normal);
     for (const Point& p : points) list_.addVertex(makeVertex(s.matrix, p.x, p.y, c, 0, 0));
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
         list_.addTriangle(first + indices[i], first + indices[i + 1], first + indices[i + 2]);
     if (s.brightness > 0) addBrightnessPass(s, first, int(points.size()), &indices, nullptr);
+}
+
+void RenderContext::addEdgeFeather(const RenderState& s, const Point* outline, size_t n, Rgb color, double alpha) {
+    if (n < 3) return;
+    Rgba8 inner = toRgba8(darken(color, s.brightness), alpha * s.alpha);
+    if (inner.a == 0) return;
+    Rgba8 outer = inner;
+    outer.a = 0;
+    // Orientation in device space decides which side of each edge is outside.
+    double area = 0;
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+        const Point a = s.matrix.apply(outline[j]), b = s.matrix.apply(outline[i]);
+        area += a.x * b.y - b.x * a.y;
+    }
+    const double side = area > 0 ? -1 : 1;
+    constexpr double WIDTH_PIXELS = 1.0;
+    for (size_t i = 0; i < n; ++i) {
+        const Point a = s.matrix.apply(outline[i]), b = s.matrix.apply(outline[(i + 1) % n]);
+        const double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+        if (len < 1e-6) continue;
+        const double nx = side * dy / len * WIDTH_PIXELS, ny = -side * dx / len * WIDTH_PIXELS;
+        int first = list_.beginGeometry(nullptr, s.blend);
+        list_.addVertex(Vertex{float(a.x), float(a.y), inner.r, inner.g, inner.b, inner.a, 0, 0});
+        list_.addVertex(Vertex{float(b.x), float(b.y), inner.r, inner.g, inner.b, inner.a, 0, 0});
+        list_.addVertex(Vertex{float(b.x + nx), float(b.y + ny), outer.r, outer.g, outer.b, outer.a, 0, 0});
+        list_.addVertex(Vertex{float(a.x + nx), float(a.y + ny), outer.r, outer.g, outer.b, outer.a, 0, 0});
+        list_.addTriangle(first, first + 1, first + 2);
+        list_.addTriangle(first, first + 2, first + 3);
+    }
 }
 
 void RenderContext::addBrightnessPass(const RenderState& s, int first, int vertexCount, const std::vector<int>* indices,

@@ -22,6 +22,8 @@ struct Batch {
     BlendMode blend = BlendMode::Normal;
     int firstIndex = 0;
     int indexCount = 0;
+    // Flat colour at full alpha throughout: the backend may skip blending.
+    bool opaque = false;
 };
 
 // The whole display list of one frame flattened into triangles, in drawing order, in target pixels.
@@ -31,7 +33,7 @@ public:
     void clear();
     // Appends `count` vertices and returns the index of the first, opening a new batch when the texture
     // or the blend mode changes.
-    int beginGeometry(TextureSource* texture, BlendMode blend);
+    int beginGeometry(TextureSource* texture, BlendMode blend, bool opaque = false);
     void addVertex(const Vertex& v) { vertices_.push_back(v); }
     void addTriangle(int i0, int i1, int i2);
 
@@ -65,6 +67,10 @@ public:
     // Appends triangles given by local points (x, y pairs) and indices, in one flat colour.
     void addTriangles(const RenderState& s, const std::vector<Point>& points, const std::vector<int>& indices,
                       Rgb color, double alpha);
+
+    // Appends a feathered rim one device pixel wide outside the outline (local points, in order), fading from
+    // the fill's colour to transparent, so polygon edges look smooth without multisampling.
+    void addEdgeFeather(const RenderState& s, const Point* outline, size_t count, Rgb color, double alpha);
 
 private:
     void addBrightnessPass(const RenderState& s, int first, int vertexCount, const std::vector<int>* indices,

@@ -19,6 +19,7 @@ Shape::Fill& Shape::nextFill() {
     Fill& f = fills_[used_++];
     f.points.clear();
     f.triangles.clear();
+    f.outlineFrom = 0;
     return f;
 }
 
@@ -38,6 +39,7 @@ void Shape::fillCircle(double cx, double cy, double radius, Rgb color, double al
     // Enough segments that the edge looks round at twice the logical size.
     const int segments = std::clamp(static_cast<int>(std::ceil(radius * 0.6)), 24, 180);
     f.points.push_back({cx, cy});
+    f.outlineFrom = 1;
     for (int i = 0; i < segments; ++i) {
         double a = 2 * std::numbers::pi * i / segments;
         f.points.push_back({cx + radius * std::cos(a), cy + radius * std::sin(a)});
@@ -93,7 +95,12 @@ DisplayObject* Shape::hitTest(const Point& p) {
 }
 
 void Shape::render(RenderContext& ctx, const RenderState& state) {
-    for (int i = 0; i < used_; ++i) ctx.addTriangles(state, fills_[i].points, fills_[i].triangles, fills_[i].color, fills_[i].alpha);
+    for (int i = 0; i < used_; ++i) {
+        const Fill& f = fills_[i];
+        ctx.addTriangles(state, f.points, f.triangles, f.color, f.alpha);
+        if (f.points.size() > f.outlineFrom)
+            ctx.addEdgeFeather(state, f.points.data() + f.outlineFrom, f.points.size() - f.outlineFrom, f.color, f.alpha);
+    }
 }
 
 } // namespace pf

@@ -25,6 +25,8 @@ private:
         std::vector<int> triangles;
         Rgb color = 0;
         double alpha = 1;
+        // Where the outline starts in `points` (a circle's centre comes first) for the edge feather.
+        size_t outlineFrom = 0;
     };
     Fill& nextFill();
 

@@ -111,14 +111,6 @@ bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rec
     return src.w > 0 && src.h > 0;
 }
 
-// Flat colour at full alpha needs no blending; skipping it nearly halves the software fill cost.
-bool isOpaque(const RenderList& list, const Batch& b) {
-    const int* idx = list.indices().data() + b.firstIndex;
-    for (int i = 0; i < b.indexCount; ++i)
-        if (list.vertices()[idx[i]].a != 255) return false;
-    return true;
-}
-
 } // namespace
 
 void SdlRenderer::draw(const RenderList& list) {
@@ -135,7 +127,7 @@ void SdlRenderer::draw(const RenderList& list) {
         case BlendMode::None: mode = SDL_BLENDMODE_NONE; break;
         case BlendMode::Erase: mode = static_cast<SDL_BlendMode>(customEraseMode_); break;
         }
-        if (!tex && mode == SDL_BLENDMODE_BLEND && isOpaque(list, b)) mode = SDL_BLENDMODE_NONE;
+        if (!tex && mode == SDL_BLENDMODE_BLEND && b.opaque) mode = SDL_BLENDMODE_NONE;
         if (tex) SDL_SetTextureBlendMode(tex, mode);
         else SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_FRect dst;
