@@ -310,6 +310,32 @@ TEST_F(SpikeHandlerTest, StopRetractsEverythingThroughTheScheduler) {
     EXPECT_TRUE(h.getLines().empty());
 }
 
+TEST_F(SpikeHandlerTest, EitherMayGoFirstWhenALevelIsRebuilt) {
+    auto figure = std::make_unique<Polygon>(5);
+    auto handler = std::make_unique<SpikeHandler>(*figure);
+    figure->addSpikeLines(handler->getLines());
+    handler->prepare();
+    GameClock::advance(500);
+    handler->changeSpikes(3, 0, 0, 86);
+    const std::size_t freeBefore = GamePool::getInstance().freeSpikeCount();
+    const std::size_t placed = handler->getSpikes().size();
+    figure->destroy();
+    EXPECT_FALSE(figure->isPointOut(0, 0)) << "the outline stays readable after destroy";
+    handler.reset();
+    EXPECT_EQ(GamePool::getInstance().freeSpikeCount(), freeBefore + placed);
+    EXPECT_EQ(figure->getTurningLayer().numChildren(), 1) << "the side frames left with their handler";
+    for (int i = 0; i < 4; ++i)
+        frames.tick();
+
+    // The other order: the figure goes first, the handler's frames are already detached.
+    auto figure2 = std::make_unique<Polygon>(4);
+    auto handler2 = std::make_unique<SpikeHandler>(*figure2);
+    figure2->addSpikeLines(handler2->getLines());
+    figure2.reset();
+    EXPECT_EQ(handler2->getLines()[0]->parent(), nullptr);
+    handler2.reset();
+}
+
 TEST_F(SpikeHandlerTest, SideFramesTurnWithTheFigure) {
     Polygon square(4);
     SpikeHandler h(square);
