@@ -287,6 +287,10 @@ bool MixerAudioDevice::isPlaying(Channel channel) const {
 }
 
 void MixerAudioDevice::pauseAll() {
+    // The mixer marks a paused channel with the tick count, so a pause in SDL's first millisecond would
+    // mark nothing and the channels would play on.
+    while (SDL_GetTicks64() == 0)
+        SDL_Delay(1);
     Mix_Pause(-1);
     Mix_PauseMusic();
     const std::uint64_t t = clock_();
