@@ -23,7 +23,8 @@ class SoundManager {
     using SoundData = std::span<const std::uint8_t>;
     // The bytes the asset loader keeps under an id; empty when it has none.
     using SoundLookup = std::function<SoundData(const std::string& id)>;
-    using SoundFiles = std::map<std::string, std::vector<std::uint8_t>, std::less<>>;
+    // Bytes by id, as the asset loader keeps its sounds.
+    using SoundFiles = std::map<std::string, std::vector<std::uint8_t>>;
     using Items = std::map<std::string, std::unique_ptr<SoundItem>, std::less<>>;
 
     // The single manager, on the best audio device the machine has (opened on first use).
