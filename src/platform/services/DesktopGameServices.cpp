@@ -1,0 +1,308 @@
+#include "platform/services/DesktopGameServices.h"
+
+#include "platform/display/Quad.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TouchEvent.h"
+#include "platform/display/Tweens.h"
+#include "platform/services/Clock.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace pf {
+
+namespace {
+
+constexpr Rgb BACKDROP = 0x10182A;
+constexpr double BACKDROP_ALPHA = 0.94;
+constexpr Rgb LIGHT = 0xE7E6DA;
+constexpr Rgb DIM = 0x8A8F9C;
+constexpr Rgb GOLD = 0xF2C14E;
+constexpr double MARGIN = 24;
+constexpr double HEADING_Y = 40;
+constexpr double HEADING_HEIGHT = 80;
+constexpr double HEADING_SIZE = 48;
+constexpr double LIST_TOP = 140;
+constexpr double LIST_BOTTOM_MARGIN = 40;
+constexpr int ACHIEVEMENT_COLUMNS = 2;
+constexpr double ROW_GAP = 4;
+constexpr double SCORE_ROW_HEIGHT = 72;
+constexpr double SCORE_SIZE = 40;
+constexpr double DATE_SIZE = 28;
+constexpr int ALIGN_LEFT = 0;
+constexpr int ALIGN_CENTER = 1;
+constexpr int ALIGN_RIGHT = 2;
+constexpr const char* LOCKED_MARK = "\xE2\x97\x8B";   // ○
+constexpr const char* UNLOCKED_MARK = "\xE2\x97\x8F"; // ●
+
+constexpr const char* SCHEMA =
+    "CREATE TABLE IF NOT EXISTS game_achievements (id TEXT PRIMARY KEY, unlocked_ms INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS game_scores (leaderboard TEXT NOT NULL, score INTEGER NOT NULL,"
+    " submitted_ms INTEGER NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS game_scores_board ON game_scores (leaderboard, score DESC);";
+
+// A prepared statement that finalises itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (db != nullptr) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    bool ok() const { return stmt_ != nullptr; }
+    void bind(int i, const std::string& s) { sqlite3_bind_text(stmt_, i, s.c_str(), -1, SQLITE_TRANSIENT); }
+    void bind(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+    int step() { return sqlite3_step(stmt_); }
+    std::int64_t column(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string formatDate(std::int64_t ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm parts{};
+    localtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts);
+    return text;
+}
+
+} // namespace
+
+DesktopGameServices::DesktopGameServices(const std::string& databasePath) {
+    openDatabase(databasePath);
+    screen_.setHitArea({0, 0, width_, height_});
+    screen_.addEventListener(TouchEvent::TOUCH, [this](Event& e) {
+        if (static_cast<TouchEvent&>(e).getTouch(&screen_, TouchPhase::Ended)) closeScreen();
+    });
+}
+
+DesktopGameServices::~DesktopGameServices() {
+    Tweens::main().remove(initCall_);
+    screen_.removeFromParent();
+    screen_.removeChildren();
+    parts_.clear();
+    retryPending();
+    sqlite3_close(db_);
+}
+
+void DesktopGameServices::warn(const std::string& what) const {
+    if (warned_) return;
+    warned_ = true;
+    std::fprintf(stderr, "game services: %s; unlocks and scores are kept for this run only\n", what.c_str());
+}
+
+void DesktopGameServices::openDatabase(const std::string& path) {
+    const std::string file = path.empty() ? ":memory:" : path;
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        warn("cannot use " + file + (db_ ? std::string(": ") + sqlite3_errmsg(db_) : std::string()));
+        sqlite3_close(db_);
+        db_ = nullptr;
+        // The run goes on with a database in memory, so unlocks and the leaderboard still work.
+        if (sqlite3_open(":memory:", &db_) != SQLITE_OK ||
+            sqlite3_exec(db_, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+}
+
+void DesktopGameServices::init(Service service, std::function<void()> onInitialised) {
+    if (service != Service::LocalPlayer) return;
+    started_ = true;
+    // Like the phones' services, the answer comes later, between frames.
+    Tweens::main().remove(initCall_);
+    initCall_ = Tweens::main().delayedCall([callback = std::move(onInitialised)] {
+        if (callback) callback();
+    }, 0);
+}
+
+void DesktopGameServices::signIn() {
+    // The local player needs no password: once the services run, asking is being signed in.
+    if (started_) signedIn_ = true;
+}
+
+bool DesktopGameServices::write(const PendingWrite& w) {
+    if (db_ == nullptr) return false;
+    Statement st(db_, w.unlock ? "INSERT OR IGNORE INTO game_achievements (id, unlocked_ms) VALUES (?1, ?2)"
+                               : "INSERT INTO game_scores (leaderboard, score, submitted_ms) VALUES (?1, ?2, ?3)");
+    if (!st.ok()) return false;
+    st.bind(1, w.id);
+    if (w.unlock) {
+        st.bind(2, w.atMs);
+    } else {
+        st.bind(2, w.score);
+        st.bind(3, w.atMs);
+    }
+    return st.step() == SQLITE_DONE;
+}
+
+// The profile's own connection may hold a batch open; a write that finds the file busy waits in memory
+// and goes in with the next one instead of stalling the frame.
+void DesktopGameServices::retryPending() {
+    auto firstFailed = std::find_if(pending_.begin(), pending_.end(), [this](const PendingWrite& w) {
+        return !write(w);
+    });
+    pending_.erase(pending_.begin(), firstFailed);
+}
+
+void DesktopGameServices::submitScore(const std::string& leaderboardId, std::int64_t score) {
+    if (!signedIn_ || leaderboardId.empty()) return;
+    pending_.push_back({false, leaderboardId, score, Clock::get().wallMillis()});
+    retryPending();
+}
+
+void DesktopGameServices::unlockAchievement(const std::string& achievementId) {
+    if (!signedIn_ || achievementId.empty() || isUnlocked(achievementId)) return;
+    pending_.push_back({true, achievementId, 0, Clock::get().wallMillis()});
+    retryPending();
+}
+
+bool DesktopGameServices::isUnlocked(const std::string& achievementId) const {
+    for (const PendingWrite& w : pending_) {
+        if (w.unlock && w.id == achievementId) return true;
+    }
+    Statement st(db_, "SELECT 1 FROM game_achievements WHERE id = ?1");
+    if (!st.ok()) return false;
+    st.bind(1, achievementId);
+    return st.step() == SQLITE_ROW;
+}
+
+std::vector<DesktopGameServices::ScoreEntry> DesktopGameServices::getTopScores(const std::string& leaderboardId,
+                                                                               std::size_t count) const {
+    std::vector<ScoreEntry> scores;
+    for (const PendingWrite& w : pending_) {
+        if (!w.unlock && w.id == leaderboardId) scores.push_back({w.score, w.atMs});
+    }
+    Statement st(db_, "SELECT score, submitted_ms FROM game_scores WHERE leaderboard = ?1"
+                      " ORDER BY score DESC, submitted_ms ASC LIMIT ?2");
+    if (st.ok()) {
+        st.bind(1, leaderboardId);
+        st.bind(2, static_cast<std::int64_t>(count));
+        while (st.step() == SQLITE_ROW) scores.push_back({st.column(0), st.column(1)});
+    }
+    std::stable_sort(scores.begin(), scores.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
+        return a.score != b.score ? a.score > b.score : a.submittedMs < b.submittedMs;
+    });
+    if (scores.size() > count) scores.resize(count);
+    return scores;
+}
+
+std::size_t DesktopGameServices::countScores(const std::string& leaderboardId) const {
+    std::size_t n = static_cast<std::size_t>(std::count_if(pending_.begin(), pending_.end(),
+        [&](const PendingWrite& w) { return !w.unlock && w.id == leaderboardId; }));
+    Statement st(db_, "SELECT COUNT(*) FROM game_scores WHERE leaderboard = ?1");
+    if (st.ok()) {
+        st.bind(1, leaderboardId);
+        if (st.step() == SQLITE_ROW) n += static_cast<std::size_t>(st.column(0));
+    }
+    return n;
+}
+
+// --- the two screens -------------------------------------------------------------------------------------
+
+void DesktopGameServices::setScreenLayer(Sprite* layer, double width, double height) {
+    closeScreen();
+    layer_ = layer;
+    width_ = width;
+    height_ = height;
+    screen_.setHitArea({0, 0, width_, height_});
+}
+
+void DesktopGameServices::closeScreen() {
+    if (!showing_) return;
+    showing_ = false;
+    screen_.removeFromParent();
+}
+
+Sprite* DesktopGameServices::beginScreen(const std::string& heading) {
+    if (layer_ == nullptr) {
+        std::fprintf(stderr, "game services: no screen layer to show the screen on\n");
+        return nullptr;
+    }
+    closeScreen();
+    screen_.removeChildren();
+    parts_.clear();
+    auto backdrop = std::make_unique<Quad>(width_, height_, BACKDROP);
+    backdrop->setAlpha(BACKDROP_ALPHA);
+    screen_.addChild(backdrop.get());
+    parts_.push_back(std::move(backdrop));
+    addText(screen_, MARGIN, HEADING_Y, width_ - 2 * MARGIN, HEADING_HEIGHT, heading, HEADING_SIZE, LIGHT,
+            ALIGN_CENTER);
+    layer_->addChild(&screen_);
+    showing_ = true;
+    return &screen_;
+}
+
+void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, double h, const std::string& text,
+                                  double size, unsigned color, int align) {
+    TextFormat format;
+    format.size = size;
+    format.color = color;
+    format.hAlign = align == ALIGN_LEFT ? HAlign::Left : align == ALIGN_RIGHT ? HAlign::Right : HAlign::Center;
+    auto field = std::make_unique<TextField>(w, h, text, format);
+    field->setAutoScale(true);
+    field->setTouchable(false);
+    field->setPosition(x, y);
+    parent.addChild(field.get());
+    parts_.push_back(std::move(field));
+}
+
+void DesktopGameServices::addAchievementRow(Sprite& parent, const AchievementEntry& entry, double x, double y,
+                                            double w, double h) {
+    const bool unlocked = isUnlocked(entry.id);
+    const double markWidth = h * 0.6;
+    const double progressWidth = w * 0.22;
+    const double textWidth = w - markWidth - progressWidth;
+    addText(parent, x, y, markWidth, h, unlocked ? UNLOCKED_MARK : LOCKED_MARK, h * 0.5, unlocked ? GOLD : DIM,
+            ALIGN_CENTER);
+    addText(parent, x + markWidth, y, textWidth, h * 0.55, entry.title, h * 0.4, unlocked ? LIGHT : DIM, ALIGN_LEFT);
+    addText(parent, x + markWidth, y + h * 0.55, textWidth, h * 0.45, entry.description, h * 0.3, DIM, ALIGN_LEFT);
+    const unsigned shown = std::min(entry.progress, entry.maxProgress);
+    addText(parent, x + w - progressWidth, y, progressWidth, h,
+            std::to_string(shown) + "/" + std::to_string(entry.maxProgress), h * 0.35, unlocked ? GOLD : DIM,
+            ALIGN_RIGHT);
+}
+
+void DesktopGameServices::showAchievements() {
+    if (!signedIn_) return;
+    Sprite* screen = beginScreen(texts_.achievements);
+    if (screen == nullptr) return;
+    const std::vector<AchievementEntry> entries = catalogue_ ? catalogue_() : std::vector<AchievementEntry>{};
+    if (entries.empty()) return;
+    const std::size_t rows = (entries.size() + ACHIEVEMENT_COLUMNS - 1) / ACHIEVEMENT_COLUMNS;
+    const double columnWidth = (width_ - 2 * MARGIN) / ACHIEVEMENT_COLUMNS;
+    const double rowHeight = (height_ - LIST_TOP - LIST_BOTTOM_MARGIN) / static_cast<double>(rows);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const double x = MARGIN + columnWidth * static_cast<double>(i / rows);
+        const double y = LIST_TOP + rowHeight * static_cast<double>(i % rows);
+        addAchievementRow(*screen, entries[i], x, y, columnWidth - MARGIN / 2, rowHeight - ROW_GAP);
+    }
+}
+
+void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
+    if (!signedIn_) return;
+    const std::string name = texts_.leaderboardName ? texts_.leaderboardName(leaderboardId) : leaderboardId;
+    Sprite* screen = beginScreen(name.empty() ? texts_.leaderboards : texts_.leaderboards + " \xC2\xB7 " + name);
+    if (screen == nullptr) return;
+    const std::vector<ScoreEntry> best = getTopScores(leaderboardId, LEADERBOARD_SIZE);
+    const double rankWidth = 80;
+    const double scoreWidth = 200;
+    for (std::size_t i = 0; i < best.size(); ++i) {
+        const double y = LIST_TOP + SCORE_ROW_HEIGHT * static_cast<double>(i);
+        addText(*screen, MARGIN, y, rankWidth, SCORE_ROW_HEIGHT, std::to_string(i + 1) + ".", SCORE_SIZE, DIM,
+                ALIGN_RIGHT);
+        addText(*screen, MARGIN + rankWidth, y, scoreWidth, SCORE_ROW_HEIGHT, std::to_string(best[i].score),
+                SCORE_SIZE, i == 0 ? GOLD : LIGHT, ALIGN_RIGHT);
+        addText(*screen, MARGIN + rankWidth + scoreWidth, y, width_ - 2 * MARGIN - rankWidth - scoreWidth,
+                SCORE_ROW_HEIGHT, formatDate(best[i].submittedMs), DATE_SIZE, DIM, ALIGN_RIGHT);
+    }
+}
+
+} // namespace pf

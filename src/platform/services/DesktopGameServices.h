@@ -1,0 +1,94 @@
+#pragma once
+#include "platform/display/Sprite.h"
+#include "platform/services/GameServices.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace pf {
+
+// The desktop's game services: one local player, signed in from the moment the services have started.
+// Unlocked achievements and every submitted score are kept in tables of their own inside the profile's
+// database (through a connection of our own), so they outlive the run with the rest of the progress.
+// The two "platform screens" are overlays drawn on the screen layer; a tap anywhere closes them.
+class DesktopGameServices : public GameServices {
+public:
+    static constexpr std::size_t LEADERBOARD_SIZE = 10;
+
+    struct ScoreEntry {
+        std::int64_t score = 0;
+        std::int64_t submittedMs = 0; // ms since 1970-01-01 UTC
+    };
+
+    // `databasePath` is the profile's file; empty keeps everything in memory for this run.
+    explicit DesktopGameServices(const std::string& databasePath);
+    ~DesktopGameServices() override;
+    DesktopGameServices(const DesktopGameServices&) = delete;
+    DesktopGameServices& operator=(const DesktopGameServices&) = delete;
+
+    bool isSupported() const override { return true; }
+    bool isServiceSupported(Service service) const override { return service == Service::LocalPlayer; }
+    void init(Service service, std::function<void()> onInitialised) override;
+    bool isSignedIn() const override { return signedIn_; }
+    void signIn() override;
+    bool hasLeaderboards() const override { return true; }
+    bool hasAchievements() const override { return true; }
+    void submitScore(const std::string& leaderboardId, std::int64_t score) override;
+    void unlockAchievement(const std::string& achievementId) override;
+    void showLeaderboard(const std::string& leaderboardId) override;
+    void showAchievements() override;
+    void setScreenLayer(Sprite* layer, double width, double height) override;
+    void setAchievementCatalogue(Catalogue catalogue) override { catalogue_ = std::move(catalogue); }
+    void setScreenTexts(ScreenTexts texts) override { texts_ = std::move(texts); }
+
+    bool isUnlocked(const std::string& achievementId) const;
+    // The best scores of a leaderboard, highest first, earlier first among equals.
+    std::vector<ScoreEntry> getTopScores(const std::string& leaderboardId, std::size_t count) const;
+    std::size_t countScores(const std::string& leaderboardId) const;
+    // The overlay on show, or nullptr.
+    Sprite* getScreen() { return showing_ ? &screen_ : nullptr; }
+    void closeScreen();
+
+private:
+    struct PendingWrite {
+        bool unlock;
+        std::string id;
+        std::int64_t score;
+        std::int64_t atMs;
+    };
+
+    void openDatabase(const std::string& path);
+    bool write(const PendingWrite& w);
+    void retryPending();
+    void warn(const std::string& what) const;
+
+    Sprite* beginScreen(const std::string& heading);
+    void addText(Sprite& parent, double x, double y, double w, double h, const std::string& text, double size,
+                 unsigned color, int align);
+    void addAchievementRow(Sprite& parent, const AchievementEntry& entry, double x, double y, double w, double h);
+
+    sqlite3* db_ = nullptr;
+    bool signedIn_ = false;
+    bool started_ = false;
+    std::vector<PendingWrite> pending_;
+
+    Sprite* layer_ = nullptr;
+    double width_ = 768;
+    double height_ = 1024;
+    Catalogue catalogue_;
+    ScreenTexts texts_;
+    // The overlay stays a member: a tap closes it from inside its own touch event, so it is only taken
+    // off the layer then, and its rows are rebuilt at the next showing.
+    Sprite screen_;
+    bool showing_ = false;
+    std::uint64_t initCall_ = 0;
+    std::vector<std::unique_ptr<DisplayObject>> parts_;
+    mutable bool warned_ = false;
+};
+
+} // namespace pf

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+class Sprite;
+
+// The platform's game services: sign-in, achievement unlocks, leaderboard scores and the platform's own
+// screens of both. Calls return at once; nothing is awaited. Events arrive on the game's thread.
+class GameServices {
+public:
+    enum class Service { None, GooglePlayGames, GameCenter, LocalPlayer };
+
+    // What the desktop's own achievement screen shows of one achievement; the game knows the texts and
+    // the progress, the services know only whether it is unlocked.
+    struct AchievementEntry {
+        std::string id;
+        std::string title;
+        std::string description;
+        unsigned progress = 0;
+        unsigned maxProgress = 1;
+    };
+    using Catalogue = std::function<std::vector<AchievementEntry>()>;
+    // Headings of those screens in the player's language, and a leaderboard's name by its id.
+    struct ScreenTexts {
+        std::string achievements = "Achievements";
+        std::string leaderboards = "Leaderboards";
+        std::function<std::string(const std::string& leaderboardId)> leaderboardName;
+    };
+
+    virtual ~GameServices() = default;
+
+    // The device offers game services at all, and which service in particular.
+    virtual bool isSupported() const = 0;
+    virtual bool isServiceSupported(Service service) const = 0;
+    // Asks for the chosen service to start; `onInitialised` runs once it has (later, between frames).
+    virtual void init(Service service, std::function<void()> onInitialised) = 0;
+
+    virtual bool isSignedIn() const = 0;
+    virtual void signIn() = 0;
+    virtual bool hasLeaderboards() const = 0;
+    virtual bool hasAchievements() const = 0;
+
+    virtual void submitScore(const std::string& leaderboardId, std::int64_t score) = 0;
+    virtual void unlockAchievement(const std::string& achievementId) = 0;
+    virtual void showLeaderboard(const std::string& leaderboardId) = 0;
+    virtual void showAchievements() = 0;
+
+    // Where a platform that draws its screens inside the game puts them (phones draw their own and
+    // ignore it), and how it learns the achievements' texts and progress for them.
+    virtual void setScreenLayer(Sprite* /*layer*/, double /*width*/, double /*height*/) {}
+    virtual void setAchievementCatalogue(Catalogue /*catalogue*/) {}
+    virtual void setScreenTexts(ScreenTexts /*texts*/) {}
+};
+
+} // namespace pf

@@ -1,0 +1,89 @@
+#include "platform/services/JsonLinesAnalytics.h"
+
+#include "platform/services/Clock.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+
+namespace pf {
+
+namespace {
+
+JsonLinesAnalytics* s_errorReporter = nullptr;
+std::terminate_handler s_previousTerminate = nullptr;
+
+} // namespace
+
+JsonLinesAnalytics::JsonLinesAnalytics(std::string path) : path_(std::move(path)) {}
+
+JsonLinesAnalytics::~JsonLinesAnalytics() {
+    if (s_errorReporter == this) {
+        s_errorReporter = nullptr;
+        std::set_terminate(s_previousTerminate);
+    }
+}
+
+bool JsonLinesAnalytics::createTracker(const Tracker& tracker) {
+    if (!isSupported()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+    tracker_ = tracker;
+    created_ = true;
+    if (tracker.reportUncaughtErrors && s_errorReporter == nullptr) {
+        s_errorReporter = this;
+        s_previousTerminate = std::set_terminate(&JsonLinesAnalytics::onTerminate);
+    }
+    return true;
+}
+
+// An exception nobody caught is the desktop's uncaught error: it is written down before the process ends.
+void JsonLinesAnalytics::onTerminate() {
+    std::string what = "unknown error";
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+    }
+    if (s_errorReporter != nullptr) s_errorReporter->append("exception", "description", what, "fatal", "1");
+    if (s_previousTerminate != nullptr) s_previousTerminate();
+    std::abort();
+}
+
+void JsonLinesAnalytics::sendScreenView(const std::string& screenName) {
+    append("screenview", "screen", screenName, "", "");
+}
+
+void JsonLinesAnalytics::sendEvent(const std::string& category, const std::string& action) {
+    append("event", "category", category, "action", action);
+}
+
+void JsonLinesAnalytics::append(const std::string& hit, const std::string& first, const std::string& firstValue,
+                                const std::string& second, const std::string& secondValue) {
+    if (!created_) return;
+    nlohmann::json line = {{"time", Clock::systemWallMillis()},
+                           {"hit", hit},
+                           {"tid", tracker_.propertyId},
+                           {"uid", tracker_.userId},
+                           {"app", tracker_.appName},
+                           {"ver", tracker_.appVersion}};
+    line[first] = firstValue;
+    if (!second.empty()) line[second] = secondValue;
+    // Texts that are not UTF-8 are written with replacement characters rather than lost.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::ofstream out(path_, std::ios::binary | std::ios::app);
+    out << text;
+    out.flush();
+    if (!out && !warned_) {
+        warned_ = true;
+        std::fprintf(stderr, "analytics: cannot write %s\n", path_.c_str());
+    }
+}
+
+} // namespace pf

@@ -1,0 +1,145 @@
+#include "utils/GameServicesHandler.h"
+
+#include "platform/services/DesktopGameServices.h"
+#include "platform/services/Settings.h"
+#include "spikes/Resources.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+void debug(const char* line) { std::fprintf(stderr, "game services: %s\n", line); }
+
+} // namespace
+
+GameServicesHandler& GameServicesHandler::getInstance() {
+    static GameServicesHandler handler;
+    return handler;
+}
+
+pf::GameServices::Service GameServicesHandler::chooseService(const pf::GameServices& services) {
+    using Service = pf::GameServices::Service;
+    for (Service s : {Service::GooglePlayGames, Service::GameCenter, Service::LocalPlayer}) {
+        if (services.isServiceSupported(s)) return s;
+    }
+    return Service::None;
+}
+
+void GameServicesHandler::start(std::unique_ptr<pf::GameServices> services) {
+    services_.reset();
+    if (!services) {
+        debug("not available; the game runs without them");
+        return;
+    }
+    try {
+        services_ = std::move(services);
+        if (!services_->isSupported()) {
+            debug("not supported on this device");
+            return;
+        }
+        applyScreenSettings();
+        // Every launch asks the player to sign in once the chosen service has started.
+        services_->init(chooseService(*services_), [this] { signIn(); });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "game services: start failed: %s\n", e.what());
+        services_.reset();
+    }
+}
+
+void GameServicesHandler::startDesktop(bool enabled, const std::string& databasePath) {
+    if (!enabled) {
+        start(nullptr);
+        return;
+    }
+    try {
+        start(std::make_unique<pf::DesktopGameServices>(databasePath));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "game services: start failed: %s\n", e.what());
+        services_.reset();
+    }
+}
+
+bool GameServicesHandler::isSupported() const { return services_ && services_->isSupported(); }
+
+bool GameServicesHandler::isAuthenticated() const { return isSupported() && services_->isSignedIn(); }
+
+void GameServicesHandler::signIn() {
+    if (!isSupported()) {
+        debug("sign-in: not supported");
+        return;
+    }
+    if (!services_->isSignedIn()) services_->signIn();
+}
+
+void GameServicesHandler::showLeaderboard(const std::string& id) {
+    if (!isAuthenticated() || !services_->hasLeaderboards()) {
+        debug("lb not supported");
+        return;
+    }
+    applyScreenSettings();
+    services_->showLeaderboard(id);
+}
+
+void GameServicesHandler::showAchievments() {
+    if (!isAuthenticated() || !services_->hasAchievements()) {
+        debug("ac not supported");
+        return;
+    }
+    applyScreenSettings();
+    services_->showAchievements();
+}
+
+void GameServicesHandler::reportScore(const std::string& id, std::int64_t score) {
+    if (!isAuthenticated() || !services_->hasLeaderboards() || id.empty()) {
+        debug("lb not supported");
+        return;
+    }
+    services_->submitScore(id, score);
+}
+
+void GameServicesHandler::unlockAchiv(const std::string& id) {
+    if (!isAuthenticated() || !services_->hasAchievements() || id.empty()) {
+        debug("ac not supported");
+        return;
+    }
+    services_->unlockAchievement(id);
+}
+
+void GameServicesHandler::setScreenLayer(pf::Sprite* layer, double width, double height) {
+    layer_ = layer;
+    layerWidth_ = width;
+    layerHeight_ = height;
+    applyScreenSettings();
+}
+
+void GameServicesHandler::setAchievementCatalogue(pf::GameServices::Catalogue catalogue) {
+    catalogue_ = std::move(catalogue);
+    applyScreenSettings();
+}
+
+// The screens' texts are read when they are needed: the string tables load after the services start.
+void GameServicesHandler::applyScreenSettings() {
+    if (!services_) return;
+    if (layer_ != nullptr) services_->setScreenLayer(layer_, layerWidth_, layerHeight_);
+    services_->setAchievementCatalogue(catalogue_);
+    pf::GameServices::ScreenTexts texts;
+    texts.achievements = Resources::getText("GC_ACHIEV");
+    texts.leaderboards = Resources::getText("GC_LEADERBOARDS");
+    texts.leaderboardName = [](const std::string& id) -> std::string {
+        for (unsigned level = 0; level < LEVEL_COUNT; ++level) {
+            if (!id.empty() && getLevelHighScoreId(static_cast<int>(level)) == id) {
+                return Resources::getText("LEVEL_TITLE_" + std::to_string(level));
+            }
+        }
+        return {};
+    };
+    services_->setScreenTexts(std::move(texts));
+}
+
+std::string GameServicesHandler::getLevelHighScoreId(int level) {
+    if (level < 0 || level >= static_cast<int>(LEVEL_COUNT)) return {};
+    return pf::Settings::get()
+        .getTextAt(pf::Settings::LEADERBOARDS, static_cast<std::size_t>(level), pf::Settings::Form::ConsoleId)
+        .value_or("");
+}

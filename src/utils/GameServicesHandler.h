@@ -1,0 +1,55 @@
+#pragma once
+#include "platform/services/GameServices.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The game's one door to the platform's game services. Every operation does nothing but write a line to
+// the debug output when the services are missing or the player is not signed in, so the game never
+// depends on them.
+class GameServicesHandler {
+public:
+    static constexpr unsigned LEVEL_COUNT = 7;
+
+    // The instance, created on first use with no services at all.
+    static GameServicesHandler& getInstance();
+
+    // The start: hands over the platform's services (nullptr: none, as with --no-game-services), chooses
+    // the service, and signs in once the services report that they have started. A second start
+    // replaces the first.
+    void start(std::unique_ptr<pf::GameServices> services);
+    // The desktop's services, kept in the profile database at `databasePath`, or none when `enabled` is
+    // false. Errors go to the debug output and leave the game without services.
+    void startDesktop(bool enabled, const std::string& databasePath);
+
+    bool isSupported() const;
+    bool isAuthenticated() const;
+    void signIn();
+    void showLeaderboard(const std::string& id);
+    void showAchievments();
+    void reportScore(const std::string& id, std::int64_t score);
+    void unlockAchiv(const std::string& id);
+
+    // The layer the desktop draws its achievement and leaderboard screens on (the controller's overlay).
+    void setScreenLayer(pf::Sprite* layer, double width, double height);
+    // Texts and progress the desktop's achievement screen shows; the achievements hand it over.
+    void setAchievementCatalogue(pf::GameServices::Catalogue catalogue);
+
+    // The leaderboard of level 0 to 6 from the settings; empty for any other level or a missing setting.
+    static std::string getLevelHighScoreId(int level);
+    // The service chosen for these platform services.
+    static pf::GameServices::Service chooseService(const pf::GameServices& services);
+
+    pf::GameServices* services() const { return services_.get(); }
+
+private:
+    GameServicesHandler() = default;
+    void applyScreenSettings();
+
+    std::unique_ptr<pf::GameServices> services_;
+    pf::Sprite* layer_ = nullptr;
+    double layerWidth_ = 0;
+    double layerHeight_ = 0;
+    pf::GameServices::Catalogue catalogue_;
+};
