@@ -7,6 +7,9 @@
 #include "spikes/Sounds.h"
 #include "utils/sound/SoundManager.h"
 #include "platform/display/Stage.h"
+#include "platform/services/VideoBreakAds.h"
+#include "platform/ui/PopUpManager.h"
+#include "spikes/Game.h"
 #include "utils/EnterFrameManager.h"
 
 #include <cstdio>
@@ -16,6 +19,7 @@ Main::Main(pf::Stage& stage) : stage_(stage) { instance_ = this; }
 
 Main::~Main() {
     game_.reset();
+    ads_.reset();
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -28,10 +32,6 @@ void Main::unpause() {
 }
 
 bool Main::isPaused() const { return efm_ && efm_->isPaused(); }
-
-void Main::setGameFactory(std::function<std::unique_ptr<pf::DisplayObject>()> factory) {
-    gameFactory_ = std::move(factory);
-}
 
 bool Main::guarded(const char* name, const std::function<void()>& step, bool reportToAnalytics) {
     try {
@@ -63,8 +63,16 @@ void Main::deactivate() { SoundManager::getInstance().pause(); }
 void Main::activate() { SoundManager::getInstance().unpause(); }
 
 void Main::start() {
-    // 1. Control texts draw with the plain text-field renderer: the UI kit has no other.
-    // 2.–6. The platform services start here as they are built; each is guarded on its own.
+    // 1. Control texts draw with the plain text-field renderer: the UI kit has no other. Pop-ups go on top
+    // of the stage.
+    pf::PopUpManager::main().setRoot(&stage_);
+    // 2.–4. Notifications, mail and the rating prompt start here; each is guarded on its own.
+    // 5. Rewarded videos: on the desktop, the built-in video break ("none" never loads one).
+    guarded("advertising", [this] {
+        ads_ = std::make_unique<pf::VideoBreakAds>(pf::PopUpManager::main().layer(), Constants::WIDTH, Constants::HEIGHT,
+                                                   options_.ads != "none");
+    }, true);
+    // 6. Game services.
     // 7. The stage size again, then the frame scheduler on the stage.
     guarded("frame scheduler", [this] {
         stage_.setStageSize(Constants::WIDTH, Constants::HEIGHT);
@@ -73,9 +81,8 @@ void Main::start() {
     // 8. The screen view "main" goes to analytics once the tracker exists.
     // 9. The game controller, even when an earlier step failed.
     guarded("game controller", [this] {
-        if (gameFactory_) {
-            game_ = gameFactory_();
-            if (game_) addChild(game_.get());
-        }
+        game_ = std::make_unique<Game>(ads_.get());
+        addChild(game_.get());
+        game_->setUp();
     }, false);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/LaunchOptions.h"
 #include "platform/display/Sprite.h"
 
 #include <functional>
@@ -7,8 +8,10 @@
 
 namespace pf {
 class Stage;
-}
+class VideoBreakAds;
+} // namespace pf
 class EnterFrameManager;
+class Game;
 
 // The main object: starts the platform services, creates the frame scheduler and then the game controller,
 // its only child. Each start step is guarded on its own: a failing service is written to the debug output
@@ -28,8 +31,11 @@ public:
     void start();
     // The sounds of the loaded files, registered with the sound manager at the end of loading.
     static void registerSounds();
-    // The game controller's factory; the controller is built at the last start step.
-    static void setGameFactory(std::function<std::unique_ptr<pf::DisplayObject>()> factory);
+    // What the command line asked for; start-up sets it before the main object is made.
+    static void setLaunchOptions(const LaunchOptions& options) { options_ = options; }
+    static const LaunchOptions& launchOptions() { return options_; }
+    Game* game() const { return game_.get(); }
+    pf::VideoBreakAds* ads() const { return ads_.get(); }
 
     // The application went to the background or came back (from Startup).
     static void deactivate();
@@ -41,7 +47,8 @@ private:
 
     pf::Stage& stage_;
     std::unique_ptr<EnterFrameManager> efm_;
-    std::unique_ptr<pf::DisplayObject> game_;
+    std::unique_ptr<pf::VideoBreakAds> ads_;
+    std::unique_ptr<Game> game_;
     static inline Main* instance_ = nullptr;
-    static inline std::function<std::unique_ptr<pf::DisplayObject>()> gameFactory_;
+    static inline LaunchOptions options_;
 };

@@ -10,6 +10,7 @@
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
 #include "spikes/Utils.h"
@@ -130,6 +131,23 @@ bool Startup::boot(std::string& error) {
 
     engine_->onDeactivate = [this] { onDeactivate(); };
     engine_->onActivate = [this] { onActivate(); };
+    engine_->onKey = [](pf::Key key, bool down) {
+        if (!Game::exists()) return;
+        Game& game = Game::getGame();
+        switch (key) {
+        case pf::Key::Left: game.keyTurn(-1, down); break;
+        case pf::Key::Right: game.keyTurn(1, down); break;
+        case pf::Key::Start: if (down) game.startKey(); break;
+        case pf::Key::Back: if (down) game.backKey(); break;
+        default: break;
+        }
+    };
+    engine_->onAxis = [](double v) {
+        if (Game::exists()) Game::getGame().stickTurn(v);
+    };
+    // Every profile write is committed as it is made; a last flush covers any batch still open.
+    engine_->onQuit = [] { GlobalProfile::getInstance().flush(); };
+    Main::setLaunchOptions(options_);
 
     showIntro();
     preloader_ = std::make_unique<Preloader>(engine_->stage(), [this](int) { engine_->quitLoop(); });

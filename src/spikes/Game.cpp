@@ -1,0 +1,437 @@
+#include "spikes/Game.h"
+
+#include "app/Constants.h"
+#include "app/GlobalProfile.h"
+#include "platform/display/TouchEvent.h"
+#include "platform/services/Clock.h"
+#include "platform/ui/PopUpManager.h"
+#include "spikes/CoinManager.h"
+#include "spikes/GameDrawers.h"
+#include "spikes/GamePool.h"
+#include "spikes/Menu.h"
+#include "spikes/Messages.h"
+#include "spikes/PopUp.h"
+#include "spikes/Resources.h"
+#include "spikes/SavePopUp.h"
+#include "spikes/Sounds.h"
+#include "spikes/StuffManager.h"
+#include "spikes/Tutorial2.h"
+#include "spikes/Utils.h"
+#include "spikes/Config.h"
+#include "spikes/mode/classic/ClassicMode.h"
+#include "spikes/parser/ConfigParser.h"
+#include "spikes/themes/ThemeManager.h"
+#include "utils/EnterFrameManager.h"
+#include "utils/LayoutHelper.h"
+#include "utils/sound/SoundManager.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+constexpr double DRAWER_WIDTH = 600;
+constexpr const char* VIDEO_UNIT = "rewarded";
+} // namespace
+
+Game::Game(pf::AdService* ads) : ads_(ads), fullRect_(Constants::WIDTH, Constants::HEIGHT, 0x000000) {
+    instance_ = this;
+    if (ads_) {
+        ads_->setListener([this](pf::AdService::AdEvent e) { onAdEvent(e); });
+        requestVideo();
+    }
+    frameJob_.set([this] { everyFrame(); });
+}
+
+Game::~Game() {
+    if (auto* efm = EnterFrameManager::current()) efm->removeFunction(Constants::FPS, &frameJob_);
+    if (ads_) ads_->setListener(nullptr);
+    pf::Tweens::main().removeTweens(this);
+    // The round holds balls of the pool and its figure; it goes before the screens it lives in.
+    mode_.reset();
+    if (instance_ == this) instance_ = nullptr;
+}
+
+Game& Game::getGame() { return *instance_; }
+
+void Game::setUp() {
+    GlobalProfile& profile = GlobalProfile::getInstance();
+    GamePool::getInstance().setSkinForLevel([](unsigned level) -> unsigned {
+        const int last = GlobalProfile::getInstance().getLastBall(level);
+        if (last >= 0) return static_cast<unsigned>(last);
+        const LevelTemplate* l = ConfigParser::getInstance().getLevel(level);
+        return l && !l->getStuffBalls().empty() ? l->getStuffBalls().front() : 1;
+    });
+    CoinManager::getInstance().setMenuStateQuery([] { return Game::exists() && Game::getGame().isMenuState(); });
+    CoinManager::getInstance().setSoundPlayer([](const std::string& id) { SoundManager::getInstance().playSound(id); });
+
+    // 1. The themes first, backmost.
+    theme_ = std::make_unique<ThemeManager>();
+    addChild(theme_.get());
+    // 2. The main screen.
+    buildMainScreen();
+    // 3. The side menu, the level drawer and the prize wheel screen.
+    menuDrawer_ = std::make_unique<pf::Sprite>();
+    menuDrawer_->setHitArea({0, 0, DRAWER_WIDTH, double(Constants::HEIGHT)});
+    levelDrawer_ = std::make_unique<pf::Sprite>();
+    levelDrawer_->setHitArea({0, 0, DRAWER_WIDTH, double(Constants::HEIGHT)});
+    giftScreen_ = std::make_unique<pf::Sprite>();
+    // 4. The screen switcher, showing "main" at once.
+    navigator_.setSize(Constants::WIDTH, Constants::HEIGHT);
+    navigator_.addScreen(SCREEN_MAIN, &mainScreen_);
+    navigator_.addScreen(SCREEN_GIFT, giftScreen_.get());
+    navigator_.showScreen(SCREEN_MAIN, pf::ScreenNavigator::Transition::None);
+    navigator_.flush();
+    // 5. The drawers around the switcher.
+    drawers_ = std::make_unique<GameDrawers>(menu_->getTouchY());
+    drawers_->setSize(Constants::WIDTH, Constants::HEIGHT);
+    drawers_->setContent(&navigator_);
+    drawers_->setLeftDrawer(menuDrawer_.get());
+    drawers_->setRightDrawer(levelDrawer_.get());
+    drawers_->addEventListener(pf::Drawers::CLOSED, [this](pf::Event&) { onDrawerClosed(); });
+    addChild(drawers_.get());
+    // 6. The pop-ups and the hint.
+    popUp_ = std::make_unique<PopUp>();
+    savePopUp_ = std::make_unique<SavePopUp>(*this);
+    tutorial_ = std::make_unique<Tutorial2>();
+    // 7. The very first launch shows the hint at once.
+    if (!profile.isSecond()) {
+        tutorial_->show(true);
+        profile.setSecond();
+        profile.setFistLaunchTime();
+    }
+    // 8. The first level and its first items are always the player's.
+    const auto& levels = ConfigParser::getInstance().getLevels();
+    if (!levels.empty()) StuffManager::getInstance().buyLevel(levels.front(), 0);
+    // 9.
+    refereshUi();
+    if (auto* efm = EnterFrameManager::current()) efm->addFunction(Constants::FPS, &frameJob_);
+}
+
+void Game::buildMainScreen() {
+    menu_ = std::make_unique<Menu>(*this);
+    bigFormY_ = static_cast<int>(LayoutHelper::round(menu_->getFinger().getAreaY() / 2));
+    smallFormY_ = static_cast<int>(menu_->getSmallFormY());
+    const auto& levels = ConfigParser::getInstance().getLevels();
+    const int last = GlobalProfile::getInstance().getLastLevel();
+    const LevelTemplate* level = last >= 0 ? ConfigParser::getInstance().getLevel(static_cast<unsigned>(last)) : nullptr;
+    if (!level && !levels.empty()) level = &levels.front();
+    if (level) selectLevel(*level);
+    fullRect_.setAlpha(0);
+    mainScreen_.addChild(&fullRect_);
+    touchArea_.addEventListener(pf::TouchEvent::TOUCH, [this](pf::Event& e) { onTouch(e); });
+    shapeTouchArea(true);
+    touchArea_.setAlpha(0);
+    mainScreen_.addChild(&touchArea_);
+    mainScreen_.addChild(menu_.get());
+}
+
+void Game::shapeTouchArea(bool menu) {
+    touchArea_.clear();
+    if (menu) {
+        touchArea_.fillCircle(Constants::WIDTH / 2.0, smallFormY_, menu_->getMinFormScale() * ClassicMode::CIRCLE_R, 0);
+        const double top = menu_->getTouchY();
+        touchArea_.fillRect(0, top, Constants::WIDTH, Constants::HEIGHT - top, 0);
+    } else {
+        touchArea_.fillRect(0, 0, Constants::WIDTH, Constants::HEIGHT, 0);
+    }
+}
+
+void Game::selectLevel(const LevelTemplate& level) {
+    if (currentLevel_ == &level) return;
+    GlobalProfile& profile = GlobalProfile::getInstance();
+    currentLevel_ = &level;
+    menu_->selectLevel(level);
+    const int lastBall = profile.getLastBall(level.getId());
+    const unsigned ball = lastBall >= 0 ? unsigned(lastBall) : (level.getStuffBalls().empty() ? 1u : level.getStuffBalls().front());
+    changeBall(level.getId(), ball);
+    const int lastTheme = profile.getLastTheme(level.getId());
+    const int theme = lastTheme >= 0 ? lastTheme : (level.getStuffThemes().empty() ? 1 : int(level.getStuffThemes().front()));
+    if (theme_) theme_->changeTheme(static_cast<int>(level.getId()), theme);
+    profile.setLastLevel(static_cast<int>(level.getId()));
+    selectMode(level);
+    SoundManager& sounds = SoundManager::getInstance();
+    sounds.stopMusic();
+    sounds.playMusic(Sounds::getAmbient(level.getId()));
+}
+
+void Game::selectMode(const LevelTemplate& level) {
+    if (level.getMode() == MODE_CLASSIC && mode_) {
+        mode_->init(level);
+        return;
+    }
+    mode_.reset();
+    mode_ = std::make_unique<ClassicMode>(menu_->getMinFormScale(), *this);
+    mode_->init(level);
+    mode_->setPosition(Constants::WIDTH / 2.0, smallFormY_);
+    mainScreen_.addChildAt(mode_.get(), 0);
+}
+
+void Game::changeBall(unsigned level, unsigned id) {
+    GamePool::getInstance().changeBallSkin(id);
+    GlobalProfile::getInstance().setLastBall(level, static_cast<int>(id));
+}
+
+Mode* Game::getMode() { return mode_.get(); }
+unsigned Game::getScore() const { return mode_ ? mode_->getScore() : 0; }
+int Game::getSmallFormY() const { return smallFormY_; }
+double Game::getMinFormScale() const { return menu_ ? menu_->getMinFormScale() : 1; }
+
+void Game::setState(unsigned s) {
+    oldState_ = state_;
+    state_ = s;
+}
+
+void Game::setTransitionState() { setState(STATE_TRANSITION); }
+void Game::setGameState() { setState(STATE_GAME); }
+void Game::changeThemeScore() {
+    if (theme_ && mode_) theme_->changeScore(mode_->getScore());
+}
+
+// --- touches -------------------------------------------------------------------------------------------
+
+void Game::onTouch(pf::Event& event) {
+    auto& e = static_cast<pf::TouchEvent&>(event);
+    const pf::Touch* began = e.getTouch(&touchArea_, pf::TouchPhase::Began);
+    if (state_ == STATE_MENU) {
+        if (!began) return;
+        startPlay();
+    } else if (state_ == STATE_TRANSITION) {
+        if (oldState_ == STATE_GAME) {
+            touchPoint_.reset();
+            lastDelta_ = 0;
+            return;
+        }
+        if (oldState_ == STATE_TRANSITION) return;
+    }
+    if (began) {
+        touchPoint_ = pf::Point{began->globalX, began->globalY};
+        lastDelta_ = 0;
+    } else if (e.getTouch(&touchArea_, pf::TouchPhase::Ended)) {
+        touchPoint_.reset();
+    } else if (const pf::Touch* moved = e.getTouch(&touchArea_, pf::TouchPhase::Moved); moved && touchPoint_) {
+        const double delta = touchPoint_->x - moved->globalX;
+        turnBy(PIX_TO_RAD * (delta - lastDelta_));
+        lastDelta_ = delta;
+    }
+}
+
+void Game::turnBy(double change) {
+    if (!mode_) return;
+    if (GlobalProfile::getInstance().isControlsInverted()) change = -change;
+    mode_->rotate(mode_->getRotation() + change);
+}
+
+void Game::startPlay() {
+    shapeTouchArea(false);
+    drawers_->setOpenByDrag(false);
+    menu_->hide();
+    theme_->hideShadow();
+    mode_->show([this] { startOfRound(); });
+    setState(STATE_TRANSITION);
+}
+
+void Game::startOfRound() {
+    if (!GlobalProfile::getInstance().isMusicMuted()) fadeMusic(0);
+    SoundManager::getInstance().playSound(Sounds::START_GAME);
+    setState(STATE_GAME);
+    mode_->start();
+    GlobalProfile::getInstance().increaseGames();
+    if (tutorial_->isOnScreen()) tutorial_->hide();
+}
+
+void Game::gameOver() {
+    SoundManager::getInstance().playSound(Sounds::END_GAME);
+    setState(STATE_TRANSITION);
+    GlobalProfile& profile = GlobalProfile::getInstance();
+    const unsigned level = currentLevel_ ? currentLevel_->getId() : 0;
+    profile.setScore(level, mode_->getScore());
+    profile.setScore(level, mode_->getScore(), true);
+    menu_->show(*currentLevel_);
+    theme_->showShadow();
+    mode_->hide([this] { backInMenu(); });
+    reward_ = std::max(1u, static_cast<unsigned>(std::ceil(mode_->getPlayedTime() / Config::GOLD_TIME - 1e-9)));
+    if (!profile.isMusicMuted()) fadeMusic(1);
+}
+
+void Game::backInMenu() {
+    setState(STATE_MENU);
+    shapeTouchArea(true);
+    drawers_->setOpenByDrag(navigator_.activeScreenId() == SCREEN_MAIN);
+}
+
+void Game::giveGems() {
+    CoinManager::getInstance().increase(reward_);
+    reward_ = 0;
+}
+
+// --- music and shake -----------------------------------------------------------------------------------
+
+void Game::setMusicVolume(double v) {
+    musicVolume_ = v;
+    SoundManager::getInstance().setMusicVolume(v * GlobalProfile::getInstance().getMusic());
+}
+
+void Game::fadeMusic(double to) {
+    pf::Tweens& tw = pf::Tweens::main();
+    tw.removeTweens(this);
+    tw.tween(this, MUSIC_TRANSITION_TIME, pf::Ease::EaseOut)
+        .animate([this] { return musicVolume_; }, [this](double v) { setMusicVolume(v); }, to);
+}
+
+void Game::shakeScreen() {
+    pf::Tweens::main()
+        .tween(&mainScreen_, SHAKE_TIME)
+        .onUpdate([this] {
+            mainScreen_.setPosition((2 * Utils::random() - 1) * SHAKE_INTENSE, (2 * Utils::random() - 1) * SHAKE_INTENSE);
+        })
+        .onComplete([this] { mainScreen_.setPosition(0, 0); });
+}
+
+// --- screens, drawers, pop-ups ---------------------------------------------------------------------------
+
+void Game::showScreen(const std::string& id, bool /*left*/) {
+    navigator_.showScreen(id, pf::ScreenNavigator::Transition::Flip);
+    if (drawers_->isAnyOpen()) drawers_->closeDrawer();
+    drawers_->setOpenByDrag(id == SCREEN_MAIN && state_ == STATE_MENU);
+}
+
+void Game::showMenuDrawer() {
+    if (drawers_->isOpen(pf::Drawers::Side::Left)) return;
+    menu_->stopAnimation();
+    drawers_->openDrawer(pf::Drawers::Side::Left);
+}
+
+void Game::showLevelDrawer() {
+    if (drawers_->isOpen(pf::Drawers::Side::Right)) return;
+    menu_->stopAnimation();
+    drawers_->openDrawer(pf::Drawers::Side::Right);
+}
+
+void Game::onDrawerClosed() { menu_->startAnimation(); }
+
+void Game::refreshMenuButtons() { menu_->refreshButtons(); }
+
+void Game::setGiftEntryNotification(bool) {}
+
+void Game::refereshUi() {
+    if (currentLevel_) menu_->refreshScore(*currentLevel_);
+}
+
+void Game::showPopUp(const std::string& message, bool hasButton, std::function<void()> callback, bool label) {
+    popUp_->init(message, hasButton, std::move(callback), label);
+    popUp_->show();
+}
+
+void Game::hidePopUp() { popUp_->hideNow(); }
+
+void Game::showSavePopUp(unsigned ball, std::function<void(bool)> callback) {
+    if (!isVideoLoaded()) {
+        callback(false);
+        return;
+    }
+    savePopUp_->init(ball, std::move(callback));
+    savePopUp_->show();
+}
+
+void Game::sendSaveEvent() {}
+
+// --- gift countdown --------------------------------------------------------------------------------------
+
+std::int64_t Game::getGiftDelta() const {
+    const double now = static_cast<double>(pf::Clock::get().wallMillis());
+    const double last = GlobalProfile::getInstance().getLastSpinTime();
+    return static_cast<std::int64_t>(std::floor(Config::WHEEL_TIME - (now - last) / 1000 + 0.5));
+}
+
+bool Game::isGiftReady() const { return getGiftDelta() <= 0; }
+
+// --- rewarded video --------------------------------------------------------------------------------------
+
+bool Game::isVideoLoaded() const { return ads_ && ads_->isLoaded(); }
+
+void Game::requestVideo() {
+    if (ads_) ads_->load(VIDEO_UNIT);
+}
+
+void Game::showRewardedVideo(std::function<void()> goodCallback, std::function<void()> badCallback) {
+    rewardGranted_ = false;
+    if (!isVideoLoaded()) {
+        showPopUp(Messages::NOAD_TEXT, true);
+        requestVideo();
+        // Only the second-chance offer gives a second callback, and it waits for exactly one answer: with
+        // no video to show, that answer is "no".
+        if (badCallback) badCallback();
+        return;
+    }
+    SoundManager::getInstance().pause();
+    goodCallback_ = std::move(goodCallback);
+    badCallback_ = std::move(badCallback);
+    videoShowing_ = true;
+    if (!ads_->show()) {
+        std::fprintf(stderr, "brimvex: the rewarded video could not be shown\n");
+        videoShowing_ = false;
+        SoundManager::getInstance().unpause();
+        auto bad = std::move(badCallback_);
+        goodCallback_ = badCallback_ = nullptr;
+        if (bad) bad();
+    }
+}
+
+void Game::onAdEvent(pf::AdService::AdEvent e) {
+    using E = pf::AdService::AdEvent;
+    if (e == E::Rewarded) rewardGranted_ = true;
+    if (e != E::Closed || !videoShowing_) return;
+    videoShowing_ = false;
+    SoundManager::getInstance().unpause();
+    auto good = std::move(goodCallback_);
+    auto bad = std::move(badCallback_);
+    goodCallback_ = badCallback_ = nullptr;
+    const bool granted = rewardGranted_;
+    rewardGranted_ = false;
+    requestVideo();
+    if (granted && good) good();
+    else if (!granted && bad) bad();
+}
+
+// --- keys and gamepad ------------------------------------------------------------------------------------
+
+void Game::keyTurn(int direction, bool down) {
+    if (down) keyDirection_ = direction;
+    else if (keyDirection_ == direction) keyDirection_ = 0;
+}
+
+void Game::stickTurn(double value) { stick_ = value; }
+
+void Game::everyFrame() {
+    const double steer = keyDirection_ != 0 ? keyDirection_ : stick_;
+    if (steer == 0) return;
+    const bool canTurn = state_ == STATE_GAME || (state_ == STATE_TRANSITION && oldState_ == STATE_MENU);
+    // Right turns the figure clockwise, the way a finger moving left does.
+    if (canTurn) turnBy(steer * KEY_TURN_PER_SECOND * Constants::FRAME_TIME);
+}
+
+void Game::startKey() {
+    if (state_ == STATE_MENU && navigator_.activeScreenId() == SCREEN_MAIN && !drawers_->isAnyOpen() &&
+        !pf::PopUpManager::main().topmost())
+        startPlay();
+}
+
+bool Game::backKey() {
+    if (savePopUp_->isShown() && !savePopUp_->isLeaving()) {
+        savePopUp_->noThanksButton().trigger();
+        return true;
+    }
+    if (popUp_->isShown() && !popUp_->isLeaving()) {
+        popUp_->okButton().trigger();
+        return true;
+    }
+    if (drawers_->isAnyOpen()) {
+        drawers_->closeDrawer();
+        return true;
+    }
+    if (navigator_.activeScreenId() == SCREEN_GIFT) {
+        showScreen(SCREEN_MAIN, false);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,160 @@
+#pragma once
+#include "platform/display/Quad.h"
+#include "platform/display/Shape.h"
+#include "platform/display/Sprite.h"
+#include "platform/display/Tweens.h"
+#include "platform/services/AdService.h"
+#include "platform/ui/ScreenNavigator.h"
+#include "spikes/gift/GiftHost.h"
+#include "spikes/mode/RoundController.h"
+#include "utils/FrameFunction.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class ClassicMode;
+class GameDrawers;
+class LevelTemplate;
+class Menu;
+class Mode;
+class PopUp;
+class SavePopUp;
+class ThemeManager;
+class Tutorial2;
+
+// The game controller: builds and owns the main screen (the round, the touch area and the menu), the prize
+// wheel screen, the drawers and the pop-ups; keeps the game's state; turns finger drags into the figure's
+// rotation; starts rounds and runs what follows their end; and is the one door to rewarded videos.
+class Game : public pf::Sprite, public RoundController, public GiftHost {
+public:
+    static constexpr double PIX_TO_RAD = 0.007853981633974483; // π/400 per point of finger travel
+    static constexpr unsigned STATE_MENU = 0, STATE_GAME = 1, STATE_TRANSITION = 2;
+    static constexpr const char* SCREEN_MAIN = "main";
+    static constexpr const char* SCREEN_GIFT = "gift";
+    static constexpr double MUSIC_TRANSITION_TIME = 2;
+    static constexpr unsigned MODE_CLASSIC = 0, MODE_ISLAND = 1;
+    static constexpr double SHAKE_TIME = 0.075;
+    static constexpr double SHAKE_INTENSE = 5;
+    // Keys and the gamepad turn the figure about half a turn per second.
+    static constexpr double KEY_TURN_PER_SECOND = 3.141592653589793;
+
+    // `ads` may be null (no rewarded videos on this platform); it must outlive the controller.
+    explicit Game(pf::AdService* ads);
+    ~Game() override;
+
+    static Game& getGame();
+    static bool exists() { return instance_ != nullptr; }
+
+    // The set-up steps; the main object calls it once the controller is on the stage.
+    void setUp();
+
+    void selectLevel(const LevelTemplate& level);
+    void selectMode(const LevelTemplate& level);
+    void changeBall(unsigned level, unsigned id);
+    bool isMenuState() const { return state_ == STATE_MENU; }
+    unsigned getState() const { return state_; }
+    unsigned getOldState() const { return oldState_; }
+    void giveGems();
+    void showMenuDrawer();
+    void showLevelDrawer();
+    void refereshUi();
+    void showPopUp(const std::string& message, bool hasButton = false, std::function<void()> callback = nullptr,
+                   bool label = true);
+    void hidePopUp();
+    // The analytics event of choosing the video in the second-chance offer.
+    void sendSaveEvent();
+    bool isVideoLoaded() const;
+
+    Menu& getMenu() { return *menu_; }
+    ThemeManager& getTheme() { return *theme_; }
+    Mode* getMode();
+    ClassicMode* getClassicMode() { return mode_.get(); }
+    unsigned getScore() const;
+    unsigned getReward() const { return reward_; }
+    const LevelTemplate* getCurrentLevel() const { return currentLevel_; }
+    GameDrawers& getDrawers() { return *drawers_; }
+    PopUp& getPopUp() { return *popUp_; }
+    SavePopUp& getSavePopUp() { return *savePopUp_; }
+    Tutorial2& getTutorial() { return *tutorial_; }
+    pf::Shape& getTouchArea() { return touchArea_; }
+    pf::Sprite& getMainScreen() { return mainScreen_; }
+    pf::ScreenNavigator& getNavigator() { return navigator_; }
+    double getMusicVolume() const { return musicVolume_; }
+    // The gift entry of the side menu carries the same badge as the centre button.
+    void setGiftEntryNotification(bool ready);
+
+    // Keyboard and gamepad: arrows (or the stick) turn, Start begins a round, Back closes what is on top.
+    void keyTurn(int direction, bool down);
+    void stickTurn(double value);
+    void startKey();
+    // True when something was closed.
+    bool backKey();
+
+    // RoundController
+    int getSmallFormY() const override;
+    int getBigFormY() const override { return bigFormY_; }
+    void setTransitionState() override;
+    void setGameState() override;
+    void gameOver() override;
+    void showSavePopUp(unsigned ball, std::function<void(bool)> callback) override;
+    void changeThemeScore() override;
+    void shakeScreen() override;
+
+    // GiftHost
+    std::int64_t getGiftDelta() const override;
+    bool isGiftReady() const override;
+    void showRewardedVideo(std::function<void()> goodCallback, std::function<void()> badCallback = nullptr) override;
+    void showScreen(const std::string& id, bool left = true) override;
+    void refreshMenuButtons() override;
+    double getMinFormScale() const override;
+
+private:
+    void buildMainScreen();
+    void shapeTouchArea(bool menu);
+    void onTouch(pf::Event& e);
+    void turnBy(double radians);
+    void startPlay();
+    void startOfRound();
+    void backInMenu();
+    void fadeMusic(double to);
+    void setMusicVolume(double v);
+    void setState(unsigned s);
+    void onAdEvent(pf::AdService::AdEvent e);
+    void requestVideo();
+    void onDrawerClosed();
+    void everyFrame();
+
+    pf::AdService* ads_;
+    std::unique_ptr<ThemeManager> theme_;
+    pf::Sprite mainScreen_;
+    std::unique_ptr<ClassicMode> mode_;
+    pf::Quad fullRect_;
+    pf::Shape touchArea_;
+    std::unique_ptr<Menu> menu_;
+    std::unique_ptr<pf::Sprite> giftScreen_;
+    std::unique_ptr<pf::Sprite> menuDrawer_;
+    std::unique_ptr<pf::Sprite> levelDrawer_;
+    pf::ScreenNavigator navigator_;
+    std::unique_ptr<GameDrawers> drawers_;
+    std::unique_ptr<PopUp> popUp_;
+    std::unique_ptr<SavePopUp> savePopUp_;
+    std::unique_ptr<Tutorial2> tutorial_;
+
+    unsigned state_ = STATE_MENU, oldState_ = STATE_MENU;
+    int bigFormY_ = 0, smallFormY_ = 0;
+    const LevelTemplate* currentLevel_ = nullptr;
+    std::optional<pf::Point> touchPoint_;
+    double lastDelta_ = 0;
+    double musicVolume_ = 1;
+    unsigned reward_ = 0;
+    bool rewardGranted_ = false;
+    std::function<void()> goodCallback_, badCallback_;
+    bool videoShowing_ = false;
+    int keyDirection_ = 0;
+    double stick_ = 0;
+    FrameFunction frameJob_;
+    static inline Game* instance_ = nullptr;
+};

@@ -1,0 +1,60 @@
+#include "spikes/Tutorial2.h"
+
+#include "app/Constants.h"
+#include "platform/display/Tweens.h"
+#include "platform/ui/PopUpManager.h"
+#include "spikes/Messages.h"
+#include "spikes/Resources.h"
+#include "spikes/TextUtils.h"
+
+namespace {
+constexpr double DARK_FILL = 0.5;
+constexpr pf::Rgb LIGHT = 0xE7E6DA;
+constexpr double MAX_TEXT_HEIGHT = 400;
+} // namespace
+
+Tutorial2::Tutorial2()
+    : dark_(Constants::WIDTH, DARK_HEIGHT, 0x000000), band_(Constants::WIDTH, 0, LIGHT),
+      text_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET - 2 * SIDE_INSET, MAX_TEXT_HEIGHT,
+            Resources::getText(Messages::TUTORIAL_TEXT),
+            TextUtils::createTextFormat(Resources::FONT_NOTO_EL, FONT_SIZE, 0x000000)) {
+    dark_.setAlpha(DARK_FILL);
+    addChild(&dark_);
+    pf::TextFormat f = text_.format();
+    f.hAlign = pf::HAlign::Center;
+    f.vAlign = pf::VAlign::Top;
+    text_.setFormat(f);
+    text_.setAutoScale(true);
+    text_.setWordWrap(true);
+    // The box is as high as its text, placed so the text ends on the dark area's lower edge.
+    const double h = text_.textBounds().height;
+    text_.setBoxSize(text_.boxWidth(), h);
+    text_.setPosition(Constants::SCREEN_X_OFFSET + SIDE_INSET, DARK_HEIGHT - h);
+    text_.setTouchable(false);
+    band_.setSize(Constants::WIDTH, h + BAND_EXTRA);
+    band_.setY(text_.y());
+    addChild(&band_);
+    addChild(&text_);
+}
+
+Tutorial2::~Tutorial2() {
+    pf::Tweens::main().removeTweens(this);
+    if (pf::PopUpManager::main().isPopUp(this)) pf::PopUpManager::main().removePopUp(this);
+}
+
+bool Tutorial2::isOnScreen() const { return pf::PopUpManager::main().isPopUp(this); }
+
+void Tutorial2::show(bool forced) {
+    pf::Tweens::main().removeTweens(this);
+    setAlpha(0);
+    if (!isOnScreen()) pf::PopUpManager::main().addPopUp(this, false, false);
+    if (forced) setAlpha(1);
+    else pf::Tweens::main().tween(this, FADE_SECONDS, pf::Ease::EaseOut).fadeTo(1);
+}
+
+void Tutorial2::hide() {
+    pf::Tweens::main().removeTweens(this);
+    pf::Tweens::main().tween(this, FADE_SECONDS, pf::Ease::EaseOut).fadeTo(0).onComplete([this] {
+        if (pf::PopUpManager::main().isPopUp(this)) pf::PopUpManager::main().removePopUp(this);
+    });
+}
