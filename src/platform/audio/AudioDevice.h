@@ -34,14 +34,16 @@ class AudioDevice {
     // The sound's playing length in milliseconds (0 for an unknown sound).
     virtual unsigned getLength(Sound sound) const = 0;
 
-    // Plays `sound` once from `startMs` at `volume` (0 to 1). `onEnd` runs from poll() after the sound
-    // reached its end. NO_CHANNEL when no channel is free, the sound is unknown or `startMs` is past its end.
-    // Starting a music piece ends the one playing, with its end notice.
-    virtual Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd) = 0;
+    // Plays `sound` from `startMs` at `volume` (0 to 1). `onEnd` runs from poll() after the sound reached
+    // its end. With `repeat` the device may instead start the sound over from its beginning by itself, with
+    // no gap and no end notice, until the channel is stopped; a device that cannot do that for this play
+    // ends it with its notice as usual. NO_CHANNEL when no channel is free, the sound is unknown or
+    // `startMs` is past its end. Starting a music piece ends the one playing, with its end notice.
+    virtual Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd, bool repeat) = 0;
     // Silences the channel at once; its end notice is dropped.
     virtual void stop(Channel channel) = 0;
     virtual void setVolume(Channel channel, double volume) = 0;
-    // Whole milliseconds into the sound that the channel has reached.
+    // Whole milliseconds into the sound that the channel has reached (within the sound while it repeats).
     virtual unsigned getPosition(Channel channel) const = 0;
     // Whether the channel still holds its sound (paused or not): true until its end notice is handed over
     // by poll() or it is stopped.

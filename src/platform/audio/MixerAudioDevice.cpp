@@ -183,14 +183,16 @@ unsigned MixerAudioDevice::getLength(Sound sound) const {
     return l ? l->lengthMs : 0;
 }
 
-AudioDevice::Channel MixerAudioDevice::play(Sound sound, unsigned startMs, double volume, EndNotice onEnd) {
+AudioDevice::Channel MixerAudioDevice::play(Sound sound, unsigned startMs, double volume, EndNotice onEnd,
+                                            bool repeat) {
     const Loaded* l = loaded(sound);
     if (!l) return NO_CHANNEL;
-    return l->music ? playMusic(*l, startMs, volume, onEnd) : playEffect(*l, startMs, volume, onEnd);
+    return l->music ? playMusic(*l, startMs, volume, onEnd, repeat)
+                    : playEffect(*l, startMs, volume, onEnd, repeat);
 }
 
 AudioDevice::Channel MixerAudioDevice::playEffect(const Loaded& sound, unsigned startMs, double volume,
-                                                  EndNotice& onEnd) {
+                                                  EndNotice& onEnd, bool repeat) {
     // Channels are chosen here rather than by the mixer so the volume is set before the first sample.
     int slot = 0;
     while (slot < EFFECT_CHANNELS && Mix_Playing(slot))
@@ -203,30 +205,35 @@ AudioDevice::Channel MixerAudioDevice::playEffect(const Loaded& sound, unsigned 
         part = Mix_QuickLoad_RAW(sound.chunk->abuf + offset, static_cast<Uint32>(sound.chunk->alen - offset));
         if (!part) return NO_CHANNEL;
     }
+    // The mixer repeats a whole chunk only; a play that starts inside the effect ends with a notice instead.
+    const bool repeats = repeat && !part;
     Mix_Volume(slot, toMixVolume(volume));
-    if (Mix_PlayChannel(slot, part ? part : sound.chunk, 0) < 0) {
+    if (Mix_PlayChannel(slot, part ? part : sound.chunk, repeats ? -1 : 0) < 0) {
         if (part) Mix_FreeChunk(part);
         return NO_CHANNEL;
     }
-    return record(slot, part, startMs, onEnd);
+    return record(slot, part, startMs, repeats ? sound.lengthMs : 0, onEnd);
 }
 
 AudioDevice::Channel MixerAudioDevice::playMusic(const Loaded& sound, unsigned startMs, double volume,
-                                                 EndNotice& onEnd) {
+                                                 EndNotice& onEnd, bool repeat) {
     if (sound.lengthMs > 0 && startMs >= sound.lengthMs) return NO_CHANNEL;
     // Halting first makes the mixer report the piece that gives way, which starting over it would not.
     Mix_HaltMusic();
     Mix_VolumeMusic(toMixVolume(volume));
-    if (Mix_FadeInMusicPos(sound.music, 1, 0, startMs / 1000.0) != 0) return NO_CHANNEL;
-    return record(musicSlot(), nullptr, startMs, onEnd);
+    // Repeating, the stream starts over from its beginning whatever the start position was.
+    if (Mix_FadeInMusicPos(sound.music, repeat ? -1 : 1, 0, startMs / 1000.0) != 0) return NO_CHANNEL;
+    return record(musicSlot(), nullptr, startMs, repeat ? sound.lengthMs : 0, onEnd);
 }
 
-AudioDevice::Channel MixerAudioDevice::record(int slot, Mix_Chunk* part, unsigned startMs, EndNotice& onEnd) {
+AudioDevice::Channel MixerAudioDevice::record(int slot, Mix_Chunk* part, unsigned startMs, unsigned repeatMs,
+                                              EndNotice& onEnd) {
     const Channel id = (nextSerial_++ << SLOT_BITS) | static_cast<Channel>(slot);
     Play p;
     p.id = id;
     p.part = part;
     p.startMs = startMs;
+    p.repeatMs = repeatMs;
     p.startedAt = clock_();
     p.onEnd = std::move(onEnd);
     slots_[slot].plays.push_back(std::move(p));
@@ -279,7 +286,8 @@ unsigned MixerAudioDevice::getPosition(Channel channel) const {
     const Play* p = find(channel);
     if (!p) return 0;
     const std::uint64_t at = p->held ? p->heldAt : clock_();
-    return p->startMs + static_cast<unsigned>(at > p->startedAt ? at - p->startedAt : 0);
+    const unsigned position = p->startMs + static_cast<unsigned>(at > p->startedAt ? at - p->startedAt : 0);
+    return p->repeatMs > 0 ? position % p->repeatMs : position;
 }
 
 bool MixerAudioDevice::isPlaying(Channel channel) const {

@@ -29,7 +29,7 @@ class MixerAudioDevice : public AudioDevice {
     Sound loadEffect(std::span<const std::uint8_t> bytes) override;
     Sound loadMusic(std::span<const std::uint8_t> bytes) override;
     unsigned getLength(Sound sound) const override;
-    Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd) override;
+    Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd, bool repeat) override;
     void stop(Channel channel) override;
     void setVolume(Channel channel, double volume) override;
     unsigned getPosition(Channel channel) const override;
@@ -55,6 +55,8 @@ class MixerAudioDevice : public AudioDevice {
         // The tail of an effect started past its beginning; it borrows the effect's samples.
         Mix_Chunk* part = nullptr;
         unsigned startMs = 0;
+        // The sound's length when the mixer repeats it, else 0.
+        unsigned repeatMs = 0;
         std::uint64_t startedAt = 0;
         bool held = false;
         std::uint64_t heldAt = 0;
@@ -69,9 +71,9 @@ class MixerAudioDevice : public AudioDevice {
 
     explicit MixerAudioDevice(Clock clock);
     bool start(std::string& error);
-    Channel playEffect(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd);
-    Channel playMusic(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd);
-    Channel record(int slot, Mix_Chunk* part, unsigned startMs, EndNotice& onEnd);
+    Channel playEffect(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd, bool repeat);
+    Channel playMusic(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd, bool repeat);
+    Channel record(int slot, Mix_Chunk* part, unsigned startMs, unsigned repeatMs, EndNotice& onEnd);
     const Loaded* loaded(Sound sound) const;
     const Play* find(Channel channel) const;
     Play* find(Channel channel);

@@ -34,7 +34,8 @@ std::uint64_t SilentAudioDevice::now() const {
     return clock_();
 }
 
-AudioDevice::Channel SilentAudioDevice::play(Sound sound, unsigned startMs, double, EndNotice onEnd) {
+AudioDevice::Channel SilentAudioDevice::play(Sound sound, unsigned startMs, double, EndNotice onEnd,
+                                             bool repeat) {
     if (startMs >= getLength(sound)) return NO_CHANNEL;
     const bool music = sounds_[sound - 1].music;
     if (music) {
@@ -45,7 +46,7 @@ AudioDevice::Channel SilentAudioDevice::play(Sound sound, unsigned startMs, doub
         return NO_CHANNEL;
     }
     const Channel id = nextChannel_++;
-    plays_.push_back(Play{id, sound, music, startMs, now(), false, 0, std::move(onEnd)});
+    plays_.push_back(Play{id, sound, music, repeat, startMs, now(), false, 0, std::move(onEnd)});
     return id;
 }
 
@@ -69,7 +70,8 @@ const SilentAudioDevice::Play* SilentAudioDevice::find(Channel channel) const {
 
 unsigned SilentAudioDevice::positionOf(const Play& p) const {
     const std::uint64_t at = p.held ? p.heldAt : now();
-    return p.startMs + static_cast<unsigned>(at > p.startedAt ? at - p.startedAt : 0);
+    const unsigned position = p.startMs + static_cast<unsigned>(at > p.startedAt ? at - p.startedAt : 0);
+    return p.repeat ? position % getLength(p.sound) : position;
 }
 
 unsigned SilentAudioDevice::getPosition(Channel channel) const {
@@ -102,7 +104,7 @@ void SilentAudioDevice::resumeAll() {
 void SilentAudioDevice::poll() {
     for (std::size_t i = 0; i < plays_.size(); ++i) {
         const Play& p = plays_[i];
-        if (!p.held && positionOf(p) >= getLength(p.sound)) end(i--);
+        if (!p.held && !p.repeat && positionOf(p) >= getLength(p.sound)) end(i--);
     }
     // A notice may start or stop other channels, so the list is handed over before any runs.
     std::vector<EndNotice> notices;

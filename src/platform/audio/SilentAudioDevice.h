@@ -15,7 +15,7 @@ class SilentAudioDevice : public AudioDevice {
     Sound loadEffect(std::span<const std::uint8_t> bytes) override;
     Sound loadMusic(std::span<const std::uint8_t> bytes) override;
     unsigned getLength(Sound sound) const override;
-    Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd) override;
+    Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd, bool repeat) override;
     void stop(Channel channel) override;
     void setVolume(Channel channel, double volume) override;
     unsigned getPosition(Channel channel) const override;
@@ -34,6 +34,7 @@ class SilentAudioDevice : public AudioDevice {
         Channel id = NO_CHANNEL;
         Sound sound = NO_SOUND;
         bool music = false;
+        bool repeat = false;
         unsigned startMs = 0;
         std::uint64_t startedAt = 0;
         bool held = false; // paused by pauseAll(), at heldAt

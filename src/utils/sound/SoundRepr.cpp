@@ -20,7 +20,11 @@ SoundRepr::~SoundRepr() {
 void SoundRepr::start(unsigned fromMs, double volume) {
     // A voice holds one channel; one it still had would sound on with nobody to stop it.
     if (channel_ != pf::AudioDevice::NO_CHANNEL) device_.stop(channel_);
-    channel_ = device_.play(sound_, fromMs, volume, [this] { onChannelEnd(); });
+    // A sound that loops from its beginning is best looped by the device, which does it without a gap;
+    // where the device cannot, the end notice restarts it.
+    const bool repeat = loop_ && loopOffset_ == 0;
+    channel_ = device_.play(
+        sound_, fromMs, volume, [this] { onChannelEnd(); }, repeat);
 }
 
 void SoundRepr::play(bool fading) {

@@ -53,7 +53,8 @@ TEST_F(MixerAudioDeviceTest, decodesAWaveFromMemoryAndReportsTheChannelsEnd) {
     EXPECT_NEAR(device->getLength(sound), 150, 1);
     bool ended = false;
     const auto start = Steady::now();
-    const auto ch = device->play(sound, 0, 0.5, [&] { ended = true; });
+    const auto ch = device->play(
+        sound, 0, 0.5, [&] { ended = true; }, false);
     ASSERT_NE(ch, AudioDevice::NO_CHANNEL);
     EXPECT_TRUE(device->isPlaying(ch));
     ASSERT_TRUE(pollUntil([&] { return ended; }));
@@ -64,23 +65,27 @@ TEST_F(MixerAudioDeviceTest, decodesAWaveFromMemoryAndReportsTheChannelsEnd) {
 TEST_F(MixerAudioDeviceTest, aPlayFromAnOffsetEndsBeforeAFullOneStartedWithIt) {
     const auto sound = device->loadEffect(makeSineWave(500));
     std::vector<char> order;
-    device->play(sound, 0, 1, [&] { order.push_back('f'); });
-    const auto tail = device->play(sound, 400, 1, [&] { order.push_back('t'); });
+    device->play(
+        sound, 0, 1, [&] { order.push_back('f'); }, false);
+    const auto tail = device->play(
+        sound, 400, 1, [&] { order.push_back('t'); }, false);
     ASSERT_NE(tail, AudioDevice::NO_CHANNEL);
     EXPECT_GE(device->getPosition(tail), 400u);
     ASSERT_TRUE(pollUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<char>{'t', 'f'}));
-    EXPECT_EQ(device->play(sound, 500, 1, {}), AudioDevice::NO_CHANNEL);
+    EXPECT_EQ(device->play(sound, 500, 1, {}, false), AudioDevice::NO_CHANNEL);
 }
 
 TEST_F(MixerAudioDeviceTest, aStoppedChannelSendsNoNoticeAndFreesItsChannel) {
     const auto sound = device->loadEffect(makeSineWave(100));
     int stoppedEnds = 0;
     bool otherEnded = false;
-    const auto ch = device->play(sound, 50, 1, [&] { ++stoppedEnds; });
+    const auto ch = device->play(
+        sound, 50, 1, [&] { ++stoppedEnds; }, false);
     device->stop(ch);
     EXPECT_FALSE(device->isPlaying(ch));
-    device->play(sound, 0, 1, [&] { otherEnded = true; });
+    device->play(
+        sound, 0, 1, [&] { otherEnded = true; }, false);
     ASSERT_TRUE(pollUntil([&] { return otherEnded; }));
     EXPECT_EQ(stoppedEnds, 0);
 }
@@ -88,8 +93,8 @@ TEST_F(MixerAudioDeviceTest, aStoppedChannelSendsNoNoticeAndFreesItsChannel) {
 TEST_F(MixerAudioDeviceTest, effectChannelsAreLimited) {
     const auto sound = device->loadEffect(makeSineWave(2000));
     for (int i = 0; i < AudioDevice::EFFECT_CHANNELS; ++i)
-        ASSERT_NE(device->play(sound, 0, 0, {}), AudioDevice::NO_CHANNEL) << i;
-    EXPECT_EQ(device->play(sound, 0, 0, {}), AudioDevice::NO_CHANNEL);
+        ASSERT_NE(device->play(sound, 0, 0, {}, false), AudioDevice::NO_CHANNEL) << i;
+    EXPECT_EQ(device->play(sound, 0, 0, {}, false), AudioDevice::NO_CHANNEL);
 }
 
 TEST_F(MixerAudioDeviceTest, musicStreamsAndANewPieceEndsTheOldOne) {
@@ -100,18 +105,47 @@ TEST_F(MixerAudioDeviceTest, musicStreamsAndANewPieceEndsTheOldOne) {
     EXPECT_NEAR(device->getLength(piece), 2000, 1);
     bool longEnded = false;
     bool shortEnded = false;
-    device->play(piece, 0, 1, [&] { longEnded = true; });
-    device->play(shortPiece, 0, 1, [&] { shortEnded = true; });
+    device->play(
+        piece, 0, 1, [&] { longEnded = true; }, false);
+    device->play(
+        shortPiece, 0, 1, [&] { shortEnded = true; }, false);
     device->poll();
     EXPECT_TRUE(longEnded);
     EXPECT_FALSE(shortEnded);
     ASSERT_TRUE(pollUntil([&] { return shortEnded; }));
 }
 
+TEST_F(MixerAudioDeviceTest, repeatingSoundsGoRoundWithoutNoticesExceptAnEffectStartedInside) {
+    const auto piece = device->loadMusic(makeSineWave(150));
+    const auto effect = device->loadEffect(makeSineWave(150));
+    int ends = 0;
+    bool insideEnded = false;
+    const auto music = device->play(
+        piece, 100, 1, [&] { ++ends; }, true);
+    const auto whole = device->play(
+        effect, 0, 1, [&] { ++ends; }, true);
+    device->play(
+        effect, 100, 1, [&] { insideEnded = true; }, true);
+    ASSERT_TRUE(pollUntil([&] { return insideEnded; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    device->poll();
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(device->isPlaying(music));
+    EXPECT_TRUE(device->isPlaying(whole));
+    EXPECT_LT(device->getPosition(music), 150u);
+    EXPECT_LT(device->getPosition(whole), 150u);
+    device->stop(music);
+    device->stop(whole);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    device->poll();
+    EXPECT_EQ(ends, 0);
+}
+
 TEST_F(MixerAudioDeviceTest, pausingHoldsChannelsAndTheirPositions) {
     const auto sound = device->loadEffect(makeSineWave(100));
     bool ended = false;
-    const auto ch = device->play(sound, 0, 1, [&] { ended = true; });
+    const auto ch = device->play(
+        sound, 0, 1, [&] { ended = true; }, false);
     device->pauseAll();
     const unsigned held = device->getPosition(ch);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));

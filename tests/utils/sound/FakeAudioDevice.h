@@ -7,6 +7,7 @@
 
 // An audio device for tests: it records every call, keeps time on a clock the test moves by hand, ends a
 // channel when its sound's length has passed (or when the test says so) and hands the ends over in poll().
+// A play asked to repeat never ends by itself, as on the mixer.
 // Bytes spelling "bad" do not decode.
 class FakeAudioDevice : public pf::AudioDevice {
   public:
@@ -16,6 +17,7 @@ class FakeAudioDevice : public pf::AudioDevice {
         Sound sound = NO_SOUND;
         unsigned startMs = 0;
         double volume = 0;
+        bool repeat = false;
     };
     struct Live {
         Sound sound = NO_SOUND;
@@ -23,6 +25,7 @@ class FakeAudioDevice : public pf::AudioDevice {
         std::uint64_t startedAt = 0;
         double volume = 0;
         EndNotice onEnd;
+        bool repeat = false;
     };
 
     static constexpr unsigned DEFAULT_LENGTH = 1000;
@@ -41,7 +44,7 @@ class FakeAudioDevice : public pf::AudioDevice {
         return sound == NO_SOUND || sound > lengths.size() ? 0 : lengths[sound - 1];
     }
 
-    Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd) override {
+    Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd, bool repeat) override {
         if (sound == NO_SOUND || sound > lengths.size() || startMs >= getLength(sound)) return NO_CHANNEL;
         if (isMusic[sound - 1]) {
             for (auto& [ch, l] : live)
@@ -50,8 +53,8 @@ class FakeAudioDevice : public pf::AudioDevice {
             return NO_CHANNEL;
         }
         const Channel ch = next_++;
-        live[ch] = Live{sound, startMs, now, volume, std::move(onEnd)};
-        calls.push_back(Call{"play", ch, sound, startMs, volume});
+        live[ch] = Live{sound, startMs, now, volume, std::move(onEnd), repeat};
+        calls.push_back(Call{"play", ch, sound, startMs, volume, repeat});
         return ch;
     }
     void stop(Channel channel) override {
@@ -68,7 +71,8 @@ class FakeAudioDevice : public pf::AudioDevice {
         auto it = live.find(channel);
         if (it == live.end()) return 0;
         const std::uint64_t at = paused_ ? pausedAt_ : now;
-        return it->second.startMs + static_cast<unsigned>(at - it->second.startedAt);
+        const unsigned position = it->second.startMs + static_cast<unsigned>(at - it->second.startedAt);
+        return it->second.repeat ? position % getLength(it->second.sound) : position;
     }
     bool isPlaying(Channel channel) const override { return live.count(channel) != 0; }
     void pauseAll() override {
@@ -82,7 +86,7 @@ class FakeAudioDevice : public pf::AudioDevice {
     }
     void poll() override {
         for (auto& [ch, l] : live)
-            if (!paused_ && getPosition(ch) >= getLength(l.sound)) ended.push_back(ch);
+            if (!paused_ && !l.repeat && getPosition(ch) >= getLength(l.sound)) ended.push_back(ch);
         std::vector<EndNotice> notices;
         for (Channel ch : ended) {
             auto it = live.find(ch);

@@ -192,6 +192,7 @@ TEST_F(SoundManagerTest, aLoopingPieceRestartsFromItsLoopOffsetEachTimeItEnds) {
     for (int round = 0; round < 3; ++round) {
         const auto& last = device->calls.back();
         EXPECT_EQ(last.what, "play");
+        EXPECT_FALSE(last.repeat); // the device repeats from the beginning only
         EXPECT_EQ(last.startMs, 300u);
         EXPECT_EQ(last.volume, 0.5);
         device->now += 700; // the fake's pieces last 1000 ms
@@ -199,6 +200,21 @@ TEST_F(SoundManagerTest, aLoopingPieceRestartsFromItsLoopOffsetEachTimeItEnds) {
     }
     EXPECT_EQ(plays(), 4);
     EXPECT_TRUE(manager->getMusic("tune")->getSounds()[0]->isBusy());
+}
+
+TEST_F(SoundManagerTest, piecesLoopingFromTheirStartAreLeftToTheDeviceToRepeat) {
+    registerTable();
+    manager->playMusic(Sounds::getAmbient(4));
+    ASSERT_EQ(device->calls.size(), 1u);
+    EXPECT_TRUE(device->calls[0].repeat);
+    // A device that ends the piece after all (one that cannot repeat it) gets it started over.
+    device->finish(device->calls[0].channel);
+    manager->poll();
+    ASSERT_EQ(plays(), 2);
+    EXPECT_EQ(device->calls.back().startMs, 0u);
+    EXPECT_TRUE(device->calls.back().repeat);
+    manager->playSound(Sounds::CLICK);
+    EXPECT_FALSE(device->calls.back().repeat);
 }
 
 TEST_F(SoundManagerTest, endNoticesArriveThroughTheFrameLoopAlone) {
