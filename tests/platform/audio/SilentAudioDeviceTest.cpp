@@ -116,7 +116,7 @@ TEST_F(SilentAudioDeviceTest, aRepeatingPlayGoesRoundUntilStopped) {
     pollAt(100);
     EXPECT_EQ(device.getPosition(ch), 0u);
     pollAt(2150);
-    EXPECT_EQ(device.getPosition(ch), 250u);
+    EXPECT_EQ(device.getPosition(ch), 50u); // 300 + 2150 ms is six rounds of 400 and 50 more
     EXPECT_EQ(ends, 0);
     device.stop(ch);
     pollAt(5000);
