@@ -44,8 +44,7 @@ concept PoolsBonuses = requires(Pool& pool, Bonus* bonus) {
     pool.putBonus(bonus);
 };
 
-template <class Pool>
-Bonus* takeBonus(Pool& pool) {
+template <class Pool> Bonus* takeBonus(Pool& pool) {
     if constexpr (PoolsBonuses<Pool>) {
         return pool.getBonus();
     } else {
@@ -62,8 +61,7 @@ Bonus* takeBonus(Pool& pool) {
     }
 }
 
-template <class Pool>
-void returnBonus(Pool& pool, Bonus* bonus) {
+template <class Pool> void returnBonus(Pool& pool, Bonus* bonus) {
     if constexpr (PoolsBonuses<Pool>) {
         pool.putBonus(bonus);
     } else {
@@ -77,7 +75,9 @@ std::string pictureName(unsigned pictureNumber, const char* suffix) {
     return ATLAS_FOLDER + std::to_string(pictureNumber) + suffix;
 }
 
-void play(std::string_view id) { SoundManager::getInstance().playSound(id); }
+void play(std::string_view id) {
+    SoundManager::getInstance().playSound(id);
+}
 
 } // namespace
 
@@ -92,7 +92,9 @@ Bonus::~Bonus() {
     hideAnimation_.stop();
 }
 
-Bonus* Bonus::takeFromPool() { return takeBonus(GamePool::getInstance()); }
+Bonus* Bonus::takeFromPool() {
+    return takeBonus(GamePool::getInstance());
+}
 
 void Bonus::putToPool(Bonus* bonus) {
     if (bonus) returnBonus(GamePool::getInstance(), bonus);
@@ -116,14 +118,22 @@ unsigned Bonus::getPictureNumber(unsigned type) {
 
 const char* Bonus::getCollectSound(unsigned type) {
     switch (type) {
-    case TYPE_TRIPLE: return Sounds::BONUS_TRIPLE_COLLECT;
-    case TYPE_BALL_SIZE_UP: return Sounds::BONUS_SIZE_UP_COLLECT;
-    case TYPE_BALL_SIZE_DOWN: return Sounds::BONUS_SIZE_DOWN_COLLECT;
-    case TYPE_BALL_SPEED_UP: return Sounds::BONUS_SPEED_UP_COLLECT;
-    case TYPE_BALL_SPEED_DOWN: return Sounds::BONUS_SPEED_DOWN_COLLECT;
-    case TYPE_STAR: return Sounds::BONUS_STAR_COLLECT;
-    case TYPE_SKULL: return Sounds::BONUS_DEATH_COLLECT;
-    default: return Sounds::BONUS_COIN_COLLECT;
+    case TYPE_TRIPLE:
+        return Sounds::BONUS_TRIPLE_COLLECT;
+    case TYPE_BALL_SIZE_UP:
+        return Sounds::BONUS_SIZE_UP_COLLECT;
+    case TYPE_BALL_SIZE_DOWN:
+        return Sounds::BONUS_SIZE_DOWN_COLLECT;
+    case TYPE_BALL_SPEED_UP:
+        return Sounds::BONUS_SPEED_UP_COLLECT;
+    case TYPE_BALL_SPEED_DOWN:
+        return Sounds::BONUS_SPEED_DOWN_COLLECT;
+    case TYPE_STAR:
+        return Sounds::BONUS_STAR_COLLECT;
+    case TYPE_SKULL:
+        return Sounds::BONUS_DEATH_COLLECT;
+    default:
+        return Sounds::BONUS_COIN_COLLECT;
     }
 }
 
@@ -139,8 +149,10 @@ void Bonus::loadPictures(unsigned pictureNumber) {
     pictureNumber_ = static_cast<int>(pictureNumber);
     pictureGeneration_ = s_pictureGeneration;
     idle_.setTexture(Resources::getTexture(Resources::ATLAS, pictureName(pictureNumber, IDLE_SUFFIX)), true);
-    showAnimation_.changeTextures(Resources::getTextures(Resources::ATLAS, pictureName(pictureNumber, SHOW_SUFFIX)));
-    hideAnimation_.changeTextures(Resources::getTextures(Resources::ATLAS, pictureName(pictureNumber, HIDE_SUFFIX)));
+    showAnimation_.changeTextures(
+        Resources::getTextures(Resources::ATLAS, pictureName(pictureNumber, SHOW_SUFFIX)));
+    hideAnimation_.changeTextures(
+        Resources::getTextures(Resources::ATLAS, pictureName(pictureNumber, HIDE_SUFFIX)));
     const double centre = std::floor(idle_.localBounds().width / 2 + 0.5);
     setPivot(centre, centre);
 }

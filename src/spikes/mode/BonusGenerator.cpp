@@ -28,8 +28,8 @@ void BonusGenerator::prepare() {
     lastHit_ = GameClock::now();
 }
 
-void BonusGenerator::generateFromRandomTemplate(const RandomBonusesTemplate& tmpl, const std::vector<Ball*>& balls,
-                                                const Figure& figure) {
+void BonusGenerator::generateFromRandomTemplate(const RandomBonusesTemplate& tmpl,
+                                                const std::vector<Ball*>& balls, const Figure& figure) {
     const double now = GameClock::now();
     // Two wall hits in quick succession get one chance between them; the delay waits for a real chance.
     if (now - lastHit_ < Config::MIN_HIT_GEM_TIME) return;
@@ -59,10 +59,12 @@ void BonusGenerator::addBonus(Bonus* bonus) {
     addChild(bonus);
     bonus->show();
     bonuses_.push_back(bonus);
+    if (onSpawn_) onSpawn_(*bonus);
 }
 
 void BonusGenerator::increaseLifeCounter() {
-    for (Bonus* bonus : bonuses_) bonus->increaseLifeCounter();
+    for (Bonus* bonus : bonuses_)
+        bonus->increaseLifeCounter();
     std::erase_if(bonuses_, [this](Bonus* bonus) {
         if (!bonus->isExpired()) return false;
         delay_ = bonus->getDelay();
@@ -97,6 +99,7 @@ void BonusGenerator::countCollected(unsigned type) {
 }
 
 void BonusGenerator::hide() {
-    for (Bonus* bonus : bonuses_) bonus->hide(Bonus::STATE_HIDING);
+    for (Bonus* bonus : bonuses_)
+        bonus->hide(Bonus::STATE_HIDING);
     bonuses_.clear();
 }

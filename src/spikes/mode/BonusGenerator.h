@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/display/Sprite.h"
 
-#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -18,6 +17,7 @@ class RandomBonusesTemplate;
 class BonusGenerator : public pf::Sprite {
   public:
     using CollectCallback = std::function<void(unsigned type, Ball& ball)>;
+    using SpawnCallback = std::function<void(const Bonus& bonus)>;
     // Holds room for this many bonuses at once without growing during play.
     static constexpr std::size_t RESERVED_BONUSES = 16;
 
@@ -38,6 +38,8 @@ class BonusGenerator : public pf::Sprite {
     void checkGems(Ball& ball, const Figure& figure, const CollectCallback& callback);
     // Every bonus on the field leaves (end of a round).
     void hide();
+    // Told of every bonus put on the field, random or scripted, once it is placed (the simulator's trace).
+    void setSpawnCallback(SpawnCallback callback) { onSpawn_ = std::move(callback); }
 
     const std::map<unsigned, unsigned>& getCollectedBonuses() const { return collected_; }
     unsigned getCollectedTotal() const { return collectedTotal_; }
@@ -58,4 +60,5 @@ class BonusGenerator : public pf::Sprite {
     double lastHit_ = 0;
     std::map<unsigned, unsigned> collected_;
     unsigned collectedTotal_ = 0;
+    SpawnCallback onSpawn_;
 };

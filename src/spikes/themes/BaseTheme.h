@@ -4,7 +4,7 @@
 // One background of a level. A theme that reacts to the score says so with isChanging(); the themes the
 // game ships are still pictures.
 class BaseTheme : public pf::Sprite {
-public:
+  public:
     explicit BaseTheme(unsigned id) : id_(id) {}
     ~BaseTheme() override = default;
     BaseTheme(const BaseTheme&) = delete;
@@ -14,6 +14,6 @@ public:
     virtual void change(unsigned score) { (void)score; }
     unsigned getId() const { return id_; }
 
-private:
+  private:
     unsigned id_;
 };

@@ -4,11 +4,11 @@
 
 // A still background: the loaded texture of its id, at the top left, in logical points.
 class Theme1 : public BaseTheme {
-public:
+  public:
     explicit Theme1(unsigned id);
 
     const pf::Image& getImage() const { return image_; }
 
-private:
+  private:
     pf::Image image_;
 };

@@ -35,7 +35,9 @@ ThemeManager::~ThemeManager() {
     if (nextTheme_) pf::Tweens::main().removeTweens(nextTheme_.get());
 }
 
-std::unique_ptr<BaseTheme> ThemeManager::createTheme(unsigned id) { return std::make_unique<Theme1>(id); }
+std::unique_ptr<BaseTheme> ThemeManager::createTheme(unsigned id) {
+    return std::make_unique<Theme1>(id);
+}
 
 void ThemeManager::changeTheme(int level, int id) {
     if (loading_) {
@@ -100,9 +102,13 @@ void ThemeManager::changeScore(unsigned score) {
     if (theme_ && theme_->isChanging()) theme_->change(score);
 }
 
-void ThemeManager::showShadow() { fadeShadow(1); }
+void ThemeManager::showShadow() {
+    fadeShadow(1);
+}
 
-void ThemeManager::hideShadow() { fadeShadow(0); }
+void ThemeManager::hideShadow() {
+    fadeShadow(0);
+}
 
 void ThemeManager::fadeShadow(double alpha) {
     pf::Tweens& tweens = pf::Tweens::main();

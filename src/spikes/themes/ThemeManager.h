@@ -10,7 +10,7 @@
 // both only during a fade. Requests made while a change is under way wait as one pending request (the latest
 // wins). A shadow over the backgrounds dims them while the menu is shown.
 class ThemeManager : public pf::Sprite {
-public:
+  public:
     static constexpr int NONE = -1;
     static constexpr unsigned FADE_FRAMES = 30;
     static constexpr unsigned SHADOW_FRAMES = 7;
@@ -34,7 +34,7 @@ public:
     int getLastSelectedId() const { return lastSelectedId_; }
     const pf::Sprite& getShadow() const { return shadow_; }
 
-private:
+  private:
     static std::unique_ptr<BaseTheme> createTheme(unsigned id);
     void onThemeLoaded(int level, int id);
     void onThemeFailed(int level, int id);

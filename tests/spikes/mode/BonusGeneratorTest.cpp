@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -31,7 +32,7 @@ RandomBonusesTemplate sure(unsigned max, unsigned delay = 0, unsigned type = Bon
 }
 
 class BonusGeneratorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Utils::seed(23);
         GameClock::set(100000);
@@ -212,14 +213,30 @@ TEST_F(BonusGeneratorTest, ABallCollectsEveryIdleBonusItTouchesAndTheRoundCounts
 
 TEST_F(BonusGeneratorTest, ScriptedBonusesIgnoreTheTimeRuleTheDelayAndTheMaximum) {
     collectOne(5);
-    gen->generateFromTemplate({BonusTemplate(Bonus::TYPE_COIN, 10, 20, 2, 0), BonusTemplate(Bonus::TYPE_STAR, 10, 20, 2, 0),
+    gen->generateFromTemplate({BonusTemplate(Bonus::TYPE_COIN, 10, 20, 2, 0),
+                               BonusTemplate(Bonus::TYPE_STAR, 10, 20, 2, 0),
                                BonusTemplate(Bonus::TYPE_SKULL, -30, 0, 0, 0)});
     ASSERT_EQ(gen->getBonuses().size(), 3u);
     EXPECT_EQ(gen->getDelay(), 5u);
     EXPECT_DOUBLE_EQ(gen->getBonuses()[1]->x(), 10) << "no placement test: the file's position stands";
     EXPECT_DOUBLE_EQ(gen->getBonuses()[1]->y(), 20);
     EXPECT_EQ(gen->getBonuses()[2]->getMaxGemLife(), 2u);
-    for (const Bonus* b : gen->getBonuses()) EXPECT_EQ(b->parent(), gen.get());
+    for (const Bonus* b : gen->getBonuses())
+        EXPECT_EQ(b->parent(), gen.get());
+}
+
+TEST_F(BonusGeneratorTest, EverySpawnIsToldOnceItIsPlaced) {
+    std::vector<const Bonus*> told;
+    gen->setSpawnCallback([&](const Bonus& b) { told.push_back(&b); });
+    ASSERT_EQ(chanceAfter(GUARD_MS, sure(3)), 1u);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], gen->getBonuses().front());
+    EXPECT_GE(std::hypot(told[0]->x(), told[0]->y()), 121 - 1e-9)
+        << "told after its place on the ring was drawn";
+    gen->generateFromTemplate(
+        {BonusTemplate(Bonus::TYPE_COIN, 10, 20, 2, 0), BonusTemplate(Bonus::TYPE_STAR, -10, 0, 2, 0)});
+    EXPECT_EQ(told, std::vector<const Bonus*>(gen->getBonuses().begin(), gen->getBonuses().end()));
+    EXPECT_DOUBLE_EQ(told[2]->x(), -10);
 }
 
 TEST_F(BonusGeneratorTest, AtTheEndOfARoundEveryBonusLeavesAndReturnsToThePool) {
@@ -230,13 +247,18 @@ TEST_F(BonusGeneratorTest, AtTheEndOfARoundEveryBonusLeavesAndReturnsToThePool) 
     std::vector<Bonus*> field = gen->getBonuses();
     gen->hide();
     EXPECT_TRUE(gen->getBonuses().empty());
-    for (const Bonus* b : field) EXPECT_EQ(b->getState(), Bonus::STATE_HIDING);
+    for (const Bonus* b : field)
+        EXPECT_EQ(b->getState(), Bonus::STATE_HIDING);
     ASSERT_GE(loop.runUntil([this] { return gen->numChildren() == 0; }), 0);
-    for (const Bonus* b : field) EXPECT_EQ(b->getState(), Bonus::STATE_HIDING);
+    for (const Bonus* b : field)
+        EXPECT_EQ(b->getState(), Bonus::STATE_HIDING);
     std::vector<Bonus*> again;
-    for (std::size_t i = 0; i < field.size(); ++i) again.push_back(Bonus::takeFromPool());
-    for (Bonus* b : field) EXPECT_NE(std::find(again.begin(), again.end(), b), again.end());
-    for (Bonus* b : again) Bonus::putToPool(b);
+    for (std::size_t i = 0; i < field.size(); ++i)
+        again.push_back(Bonus::takeFromPool());
+    for (Bonus* b : field)
+        EXPECT_NE(std::find(again.begin(), again.end(), b), again.end());
+    for (Bonus* b : again)
+        Bonus::putToPool(b);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "spikes/mode/Bonus.h"
 
-#include "spikes/mode/BonusTestSupport.h"
-#include "spikes/mode/GeomUtils.h"
 #include "spikes/GamePool.h"
 #include "spikes/Utils.h"
 #include "spikes/mode/Ball.h"
+#include "spikes/mode/BonusTestSupport.h"
+#include "spikes/mode/GeomUtils.h"
 #include "spikes/mode/classic/CustomForm.h"
 #include "spikes/mode/classic/Polygon.h"
 #include "spikes/parser/BonusTemplate.h"
@@ -21,13 +21,14 @@ namespace {
 using namespace bonustest;
 
 class BonusTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Utils::seed(11);
         ball = takeBall(0, 0, 0, 0);
     }
     void TearDown() override {
-        for (Bonus* b : taken) b->recycle();
+        for (Bonus* b : taken)
+            b->recycle();
         for (Ball* b : balls) {
             b->removeFromParent();
             GamePool::getInstance().putBall(b);
@@ -78,7 +79,8 @@ TEST_F(BonusTest, EveryKindShowsItsPictureAndTheSpikeKindsShowTheCoins) {
         b->generateFromTemplate(BonusTemplate(type, 0, 0, 2, 0));
         const unsigned picture = PICTURE_OF[type];
         std::size_t index = 0;
-        while (PICTURE_KINDS[index] != picture) ++index;
+        while (PICTURE_KINDS[index] != picture)
+            ++index;
         EXPECT_EQ(Bonus::getPictureNumber(type), picture);
         EXPECT_TRUE(sameRegion(b->getIdleImage().texture(), BonusAtlas::idle(picture)));
         EXPECT_DOUBLE_EQ(b->getIdleImage().localBounds().width, idleWidth(index));
@@ -125,10 +127,10 @@ TEST_F(BonusTest, ShowsThenStandsIdleThenHidesAndGoesBackToThePool) {
 
 TEST_F(BonusTest, CollectingPlaysTheKindsOwnSound) {
     const char* expected[Bonus::TYPE_COUNT] = {
-        Sounds::BONUS_COIN_COLLECT,      Sounds::BONUS_TRIPLE_COLLECT,     Sounds::BONUS_SIZE_UP_COLLECT,
-        Sounds::BONUS_SIZE_DOWN_COLLECT, Sounds::BONUS_SPEED_UP_COLLECT,   Sounds::BONUS_SPEED_DOWN_COLLECT,
-        Sounds::BONUS_COIN_COLLECT,      Sounds::BONUS_COIN_COLLECT,       Sounds::BONUS_COIN_COLLECT,
-        Sounds::BONUS_COIN_COLLECT,      Sounds::BONUS_STAR_COLLECT,       Sounds::BONUS_DEATH_COLLECT};
+        Sounds::BONUS_COIN_COLLECT,      Sounds::BONUS_TRIPLE_COLLECT,   Sounds::BONUS_SIZE_UP_COLLECT,
+        Sounds::BONUS_SIZE_DOWN_COLLECT, Sounds::BONUS_SPEED_UP_COLLECT, Sounds::BONUS_SPEED_DOWN_COLLECT,
+        Sounds::BONUS_COIN_COLLECT,      Sounds::BONUS_COIN_COLLECT,     Sounds::BONUS_COIN_COLLECT,
+        Sounds::BONUS_COIN_COLLECT,      Sounds::BONUS_STAR_COLLECT,     Sounds::BONUS_DEATH_COLLECT};
     SoundSpy sound;
     for (unsigned type = 0; type < Bonus::TYPE_COUNT; ++type) {
         SCOPED_TRACE(type);
@@ -179,11 +181,10 @@ TEST_F(BonusTest, HiddenWhileShowingItNeverTurnsIdleAndStillReturnsToThePool) {
     b->hide();
     EXPECT_TRUE(b->getShowAnimation().isEnded());
     bool wasIdle = false;
-    EXPECT_GE(loop.runUntil(
-                  [&] {
-                      wasIdle = wasIdle || b->isIdle();
-                      return b->parent() == nullptr;
-                  }),
+    EXPECT_GE(loop.runUntil([&] {
+        wasIdle = wasIdle || b->isIdle();
+        return b->parent() == nullptr;
+    }),
               0);
     EXPECT_FALSE(wasIdle);
     EXPECT_EQ(b->getState(), Bonus::STATE_HIDING);
@@ -244,14 +245,15 @@ class BonusRingTest : public BonusTest, public ::testing::WithParamInterface<Rin
 
 TEST_P(BonusRingTest, PlacesOnWholeDegreesAndWholeDistancesWithinTheFiguresRing) {
     const RingCase& c = GetParam();
-    std::unique_ptr<Figure> figure =
-        c.custom ? std::unique_ptr<Figure>(std::make_unique<CustomForm>(c.form)) : std::make_unique<Polygon>(c.form);
+    std::unique_ptr<Figure> figure = c.custom ? std::unique_ptr<Figure>(std::make_unique<CustomForm>(c.form))
+                                              : std::make_unique<Polygon>(c.form);
     Bonus b;
     const std::vector<Ball*> noBalls;
     const std::vector<Bonus*> noBonuses;
     unsigned lowest = 1000, highest = 0;
     for (int i = 0; i < 3000; ++i) {
-        b.generateFromRandomTemplate(RandomBonusTemplate(Bonus::TYPE_COIN, 2, 0, 1), noBalls, noBonuses, *figure);
+        b.generateFromRandomTemplate(RandomBonusTemplate(Bonus::TYPE_COIN, 2, 0, 1), noBalls, noBonuses,
+                                     *figure);
         const double rho = std::hypot(b.x(), b.y());
         ASSERT_NEAR(rho, std::round(rho), 1e-9);
         const double degrees = std::atan2(b.y(), b.x()) * 180 / std::numbers::pi;
@@ -278,14 +280,16 @@ TEST_F(BonusTest, APlaceNeverTouchesAnotherBonus) {
     std::vector<Bonus*> list;
     for (int k = 0; k < 4; ++k) {
         others.push_back(std::make_unique<Bonus>());
-        others.back()->setPosition(150 * std::cos(k * std::numbers::pi / 2), 150 * std::sin(k * std::numbers::pi / 2));
+        others.back()->setPosition(150 * std::cos(k * std::numbers::pi / 2),
+                                   150 * std::sin(k * std::numbers::pi / 2));
         list.push_back(others.back().get());
     }
     Bonus b;
     unsigned redrawn = 0;
     for (int i = 0; i < 2000; ++i) {
         b.generateFromRandomTemplate(RandomBonusTemplate(Bonus::TYPE_COIN, 2, 0, 1), {}, list, figure);
-        for (const Bonus* o : list) ASSERT_GT(std::hypot(b.x() - o->x(), b.y() - o->y()), Bonus::BONUS_SIZE);
+        for (const Bonus* o : list)
+            ASSERT_GT(std::hypot(b.x() - o->x(), b.y() - o->y()), Bonus::BONUS_SIZE);
         redrawn += b.getLastPlacementDraws() - 1;
     }
     EXPECT_GT(redrawn, 0u) << "four bonuses on the ring must have been in the way sometimes";
@@ -297,7 +301,8 @@ TEST_F(BonusTest, APlaceAvoidsTheBallsPathsAndTakesOneAfterFiveCountedTries) {
     // every try is counted and the fifth is taken.
     std::vector<Ball*> around;
     for (int k = 0; k < 8; ++k)
-        around.push_back(takeBall(0, 0, std::cos(k * std::numbers::pi / 4), std::sin(k * std::numbers::pi / 4)));
+        around.push_back(
+            takeBall(0, 0, std::cos(k * std::numbers::pi / 4), std::sin(k * std::numbers::pi / 4)));
     Bonus b;
     for (int i = 0; i < 200; ++i) {
         b.generateFromRandomTemplate(RandomBonusTemplate(Bonus::TYPE_COIN, 2, 0, 1), around, {}, figure);

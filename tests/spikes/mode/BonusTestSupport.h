@@ -32,7 +32,9 @@ constexpr int FRAME_STEP = 6;
 
 // Idle pictures are 11, 13, 15 … points wide, so every kind is told apart by width and the centre point
 // (half the width, rounded with halves upwards) is never a whole half.
-inline int idleWidth(std::size_t index) { return 11 + 2 * static_cast<int>(index); }
+inline int idleWidth(std::size_t index) {
+    return 11 + 2 * static_cast<int>(index);
+}
 
 inline std::vector<fixtures::Region> atlasRegions() {
     std::vector<fixtures::Region> regions;
@@ -42,18 +44,18 @@ inline std::vector<fixtures::Region> atlasRegions() {
         regions.push_back({base + "/idle", x, 0, idleWidth(i), idleWidth(i)});
         // Listed out of order: the sequences must come back in frame order all the same.
         for (int f = SHOW_FRAMES - 1; f >= 0; --f)
-            regions.push_back({base + "/show/0" + std::to_string(f), x + f * FRAME_STEP, SHOW_ROW, FRAME_SIZE,
-                               FRAME_SIZE});
+            regions.push_back(
+                {base + "/show/0" + std::to_string(f), x + f * FRAME_STEP, SHOW_ROW, FRAME_SIZE, FRAME_SIZE});
         for (int f = 0; f < HIDE_FRAMES; ++f)
-            regions.push_back({base + "/hide/0" + std::to_string(f), x + f * FRAME_STEP, HIDE_ROW, FRAME_SIZE,
-                               FRAME_SIZE});
+            regions.push_back(
+                {base + "/hide/0" + std::to_string(f), x + f * FRAME_STEP, HIDE_ROW, FRAME_SIZE, FRAME_SIZE});
     }
     return regions;
 }
 
 // Loads the test atlas as the game's atlas for the lifetime of the object.
 class BonusAtlas {
-public:
+  public:
     BonusAtlas() {
         Resources::reset();
         fixtures::writePng(dir / "atlas.png", COLUMN * static_cast<int>(PICTURE_KINDS.size()), 48);
@@ -74,20 +76,21 @@ public:
         return Resources::getTexture(Resources::ATLAS, "bonuses/" + std::to_string(pictureKind) + "/idle");
     }
 
-private:
+  private:
     fixtures::TempDir dir;
 };
 
 // Installs a sound manager on a recording device with every game sound registered; the previous manager
 // is dropped, so the next user gets a fresh one.
 class SoundSpy {
-public:
+  public:
     SoundSpy() {
         auto d = std::make_unique<FakeAudioDevice>();
         device = d.get();
         auto manager = std::make_unique<SoundManager>(std::move(d));
         SoundManager::SoundFiles files;
-        for (const std::string& id : Sounds::getSoundIds()) files[id] = {'o', 'k'};
+        for (const std::string& id : Sounds::getSoundIds())
+            files[id] = {'o', 'k'};
         manager->refreshVolume(1, 1);
         manager->addSounds(files, Sounds::getSoundInfos());
         SoundManager::setInstance(std::move(manager));
@@ -113,7 +116,7 @@ public:
 
 // One display frame at 60 per second: the scheduler, the tweens and the round's clock move together.
 class FrameLoop {
-public:
+  public:
     FrameLoop() { Constants::setFrameRate(60); }
 
     void frame(SoundSpy* sound = nullptr) {
@@ -123,7 +126,8 @@ public:
         if (sound) sound->advance(Constants::FRAME_TIME * MS);
     }
     void run(int n, SoundSpy* sound = nullptr) {
-        for (int i = 0; i < n; ++i) frame(sound);
+        for (int i = 0; i < n; ++i)
+            frame(sound);
     }
     // Frames until `done` holds, at most `limit`; returns how many ran, or -1 when it never held.
     int runUntil(const std::function<bool()>& done, int limit = 600) {

@@ -24,10 +24,12 @@ std::string configXml() {
            "</levels>\n</config>\n";
 }
 
-double widthOf(int id) { return 10 + id; }
+double widthOf(int id) {
+    return 10 + id;
+}
 
 class ThemeManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Resources::reset();
         GlobalProfile::open("");
@@ -37,7 +39,8 @@ protected:
         Resources::setRoot(dir.path().string());
         fixtures::writeFile(dir / "config.xml", configXml());
         for (int id : {1, 2, 3, 4})
-            fixtures::writePng(dir / ("sd/themes/" + std::to_string(id) + ".png"), static_cast<int>(widthOf(id)), 8);
+            fixtures::writePng(dir / ("sd/themes/" + std::to_string(id) + ".png"),
+                               static_cast<int>(widthOf(id)), 8);
         pf::AssetManager& assets = Resources::assets();
         assets.setScaleFactor(1);
         assets.enqueueRaw(dir / "config.xml");
@@ -54,7 +57,8 @@ protected:
     }
     static void load() { Resources::assets().finishLoading(); }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) pf::Tweens::main().advanceTime(Constants::FRAME_TIME);
+        for (int i = 0; i < n; ++i)
+            pf::Tweens::main().advanceTime(Constants::FRAME_TIME);
     }
     // The fade lasts 30 frame units, one second.
     static void fade() { frames(61); }
