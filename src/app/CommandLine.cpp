@@ -10,6 +10,7 @@ constexpr int MAX_SCREEN_SIDE = 16384;
 constexpr int MIN_YEAR_CLASS = 1990;
 constexpr int MAX_YEAR_CLASS = 2100;
 constexpr int EXIT_USAGE = 2;
+constexpr unsigned MAX_SIM_ROUNDS = 1000000;
 } // namespace
 
 bool CommandLine::parseScreen(const std::string& text, int& width, int& height) {
@@ -52,6 +53,16 @@ int CommandLine::parse(int argc, char** argv) {
     info->add_option("--screen", screen, "screen of WxH pixels");
     info->add_option("--year-class", yearClass, "device year class");
 
+    CLI::App* sim = app.add_subcommand("sim", "play rounds headless and print a JSON summary");
+    sim->add_option("--level", options_.simLevel, "level id")->required();
+    sim->add_option("--seed", seed, "seed of the random generator")->required();
+    sim->add_option("--rounds", options_.simRounds, "rounds to play")->required()->check(CLI::Range(1u, MAX_SIM_ROUNDS));
+    sim->add_flag("--bot", options_.simBot, "turn the figure as a good player would");
+    sim->add_option("--trace", options_.simTrace, "write every event of play as JSON lines to this file");
+    sim->add_flag("--revive", options_.simRevive, "take the second chance when it is offered");
+    sim->add_option("--max-time", options_.simMaxTime, "played seconds after which the player gives up")
+        ->check(CLI::PositiveNumber);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -92,6 +103,9 @@ int CommandLine::parse(int argc, char** argv) {
         options_.headless = true;
     } else if (*info) {
         command_ = Command::Info;
+    } else if (*sim) {
+        command_ = Command::Sim;
+        options_.headless = true;
     }
     return -1;
 }

@@ -3,11 +3,11 @@
 
 #include <string>
 
-// The one binary's command line: `brimvex` plays; `brimvex shot`, `brimvex info` (and later commands)
+// The one binary's command line: `brimvex` plays; `brimvex shot`, `brimvex info` and `brimvex sim`
 // pick the other modes. Every malformed value gives one clear line and exit status 2.
 class CommandLine {
 public:
-    enum class Command { Play, Shot, Info };
+    enum class Command { Play, Shot, Info, Sim };
 
     // −1 to go on; otherwise the exit status to end with (0 after --help, 2 after a mistake).
     int parse(int argc, char** argv);

@@ -22,4 +22,12 @@ struct LaunchOptions {
     std::string shotOut;
     unsigned long shotFrames = 120;
     std::string shotScript;
+
+    // sim (the seed comes from `seed`)
+    unsigned simLevel = 0;
+    unsigned simRounds = 1;
+    bool simBot = false;
+    bool simRevive = false;
+    std::string simTrace;
+    double simMaxTime = 300;
 };

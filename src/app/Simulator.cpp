@@ -1,0 +1,304 @@
+#include "app/Simulator.h"
+
+#include "app/Constants.h"
+#include "app/GlobalProfile.h"
+#include "app/LaunchOptions.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/audio/SilentAudioDevice.h"
+#include "platform/display/Tweens.h"
+#include "platform/sdl/SdlHost.h"
+#include "spikes/Config.h"
+#include "spikes/Resources.h"
+#include "spikes/Utils.h"
+#include "spikes/mode/Bonus.h"
+#include "spikes/mode/GameClock.h"
+#include "spikes/mode/Spike.h"
+#include "spikes/mode/SpikeHandler.h"
+#include "spikes/parser/ConfigParser.h"
+#include "spikes/parser/LevelTemplate.h"
+#include "utils/EnterFrameManager.h"
+#include "utils/sound/SoundManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr int EXIT_FAILURE_TO_RUN = 1;
+// The played time is a sum of frame times; a round of exactly nine seconds must pay three coins, not four.
+constexpr double REWARD_TOLERANCE = 1e-9;
+
+const char* causeName(ClassicMode::DeathCause cause) {
+    switch (cause) {
+    case ClassicMode::DeathCause::Skull: return "skull";
+    case ClassicMode::DeathCause::Limit: return "limit";
+    case ClassicMode::DeathCause::Spike: break;
+    }
+    return "spike";
+}
+
+std::string knownLevels(const std::vector<LevelTemplate>& levels) {
+    std::string ids;
+    for (const LevelTemplate& level : levels)
+        ids += (ids.empty() ? "" : ", ") + std::to_string(level.getId());
+    return ids;
+}
+
+// Pictures are optional: the round plays the same without them.
+void loadAtlasIfPresent() {
+    const std::string xml = Resources::getRoot() + "/" + Resources::getResolutionDir() + Resources::ATLAS + ".xml";
+    std::error_code ec;
+    if (!std::filesystem::exists(xml, ec)) return;
+    pf::AssetManager& assets = Resources::assets();
+    assets.enqueueAtlas(xml);
+    assets.loadQueue({});
+    assets.finishLoading();
+    Bonus::reloadPictures();
+}
+
+} // namespace
+
+unsigned Simulator::rewardFor(double playedTime) {
+    const double coins = std::ceil(playedTime / Config::GOLD_TIME - REWARD_TOLERANCE);
+    return coins < 1 ? 1 : static_cast<unsigned>(coins);
+}
+
+int Simulator::run(const LaunchOptions& launch) {
+    // Before anything can open the player's own profile: the simulation keeps its coins in memory.
+    GlobalProfile::open("");
+    Resources::setRoot(pf::SdlHost::basePath() + "res");
+    const std::string configPath = Resources::getRoot() + "/" + ConfigParser::FILE_NAME;
+    ConfigParser& parser = ConfigParser::getInstance();
+    std::string error;
+    if (!parser.isLoaded() && !parser.parseFile(configPath, error)) {
+        std::fprintf(stderr, "brimvex: sim: cannot read the level configuration: %s\n", error.c_str());
+        return EXIT_FAILURE_TO_RUN;
+    }
+    const LevelTemplate* level = parser.getLevel(launch.simLevel);
+    if (!level) {
+        std::fprintf(stderr, "brimvex: sim: there is no level %u (the configuration has %s)\n", launch.simLevel,
+                     knownLevels(parser.getLevels()).c_str());
+        return EXIT_USAGE;
+    }
+    std::ofstream traceFile;
+    if (!launch.simTrace.empty()) {
+        traceFile.open(launch.simTrace, std::ios::out | std::ios::trunc);
+        if (!traceFile) {
+            std::fprintf(stderr, "brimvex: sim: cannot write the trace file '%s'\n", launch.simTrace.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    loadAtlasIfPresent();
+    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+
+    Options options;
+    options.level = launch.simLevel;
+    options.seed = launch.seed.value_or(0);
+    options.rounds = launch.simRounds;
+    options.bot = launch.simBot;
+    options.revive = launch.simRevive;
+    options.maxTime = launch.simMaxTime;
+    Summary summary;
+    {
+        Simulator sim(*level, options, traceFile.is_open() ? &traceFile : nullptr);
+        summary = sim.play();
+    }
+    std::cout << summary.toJson(options) << std::endl;
+    SoundManager::setInstance(nullptr);
+    return 0;
+}
+
+Simulator::Simulator(const LevelTemplate& level, const Options& options, std::ostream* trace)
+    : level_(level), options_(options), trace_(trace) {
+    // A run repeats exactly: the shared generator and the round's clock start from the same place.
+    Utils::seed(options_.seed);
+    GameClock::set(0);
+    frames_ = std::make_unique<EnterFrameManager>(nullptr);
+    mode_ = std::make_unique<ClassicMode>(ClassicMode::MIN_SCALE, *this);
+    mode_->setY(SMALL_FORM_Y);
+    mode_->init(level_);
+    mode_->setObserver(this);
+}
+
+template <class Fill>
+void Simulator::event(const char* name, Fill fill) {
+    if (!trace_) return;
+    Json j;
+    j["f"] = frame_;
+    j["ev"] = name;
+    fill(j);
+    *trace_ << j.dump() << '\n';
+}
+
+void Simulator::event(const char* name) {
+    event(name, [](Json&) {});
+}
+
+Simulator::~Simulator() {
+    mode_.reset();
+    frames_.reset();
+}
+
+Simulator::Summary Simulator::play() {
+    const auto began = std::chrono::steady_clock::now();
+    for (unsigned round = 0; round < options_.rounds; ++round) {
+        beginRound();
+        while (phase_ != Phase::Done)
+            frame();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    summary_.frames = frame_;
+    summary_.rounds = static_cast<unsigned>(summary_.scores.size());
+    double total = 0;
+    for (unsigned s : summary_.scores)
+        total += s;
+    summary_.meanScore = summary_.scores.empty() ? 0 : total / static_cast<double>(summary_.scores.size());
+    summary_.simFramesPerSecond = seconds > 0 ? static_cast<double>(frame_) / seconds : 0;
+    return summary_;
+}
+
+void Simulator::beginRound() {
+    event("start", [this](Json& j) {
+        j["level"] = options_.level;
+        j["seed"] = options_.seed;
+    });
+    phase_ = Phase::Showing;
+    mode_->show([this] {
+        gameState_ = true;
+        phase_ = Phase::Playing;
+        mode_->start();
+    });
+}
+
+void Simulator::frame() {
+    ++frame_;
+    if (phase_ == Phase::Playing && gameState_) {
+        const bool giveUp = mode_->getPlayedTime() > options_.maxTime;
+        if (options_.bot || giveUp) mode_->rotate(bot_.decide(*mode_, giveUp));
+    }
+    frames_->tick();
+    pf::Tweens::main().advanceTime(Constants::FRAME_TIME);
+}
+
+void Simulator::setTransitionState() {
+    gameState_ = false;
+}
+
+void Simulator::setGameState() {
+    gameState_ = true;
+}
+
+void Simulator::gameOver() {
+    const unsigned score = mode_->getScore();
+    const double time = mode_->getPlayedTime();
+    event("end", [&](Json& j) {
+        j["score"] = score;
+        j["time"] = time;
+        j["reward"] = rewardFor(time);
+    });
+    summary_.scores.push_back(score);
+    summary_.maxScore = std::max(summary_.maxScore, score);
+    gameState_ = false;
+    phase_ = Phase::Hiding;
+    mode_->hide([this] { phase_ = Phase::Done; });
+}
+
+void Simulator::showSavePopUp(unsigned ball, std::function<void(bool)> callback) {
+    (void)ball;
+    ++summary_.offers;
+    event("offer");
+    if (options_.revive) {
+        ++summary_.revives;
+        event("revive");
+    }
+    callback(options_.revive);
+}
+
+void Simulator::onWallHit(unsigned score, unsigned side, unsigned ball) {
+    ++summary_.hits;
+    event("hit", [&](Json& j) {
+        j["score"] = score;
+        j["side"] = side;
+        j["ball"] = ball;
+    });
+}
+
+void Simulator::onSpikesChanged(unsigned score, double size, unsigned asked, const SpikeHandler& spikes) {
+    event("spikes", [&](Json& j) {
+        j["score"] = score;
+        j["size"] = size;
+        j["asked"] = asked;
+        Json placed = Json::array();
+        for (const Spike* s : spikes.getSpikes())
+            if (s->isShowing()) placed.push_back(Json::array({s->direction, s->x, s->width, s->height}));
+        j["placed"] = std::move(placed);
+    });
+}
+
+void Simulator::onBonusAdded(const Bonus& bonus) {
+    ++summary_.bonuses;
+    event("bonus", [&](Json& j) {
+        j["type"] = bonus.getType();
+        j["x"] = bonus.x();
+        j["y"] = bonus.y();
+        j["life"] = bonus.getMaxGemLife();
+    });
+}
+
+void Simulator::onBonusCollected(unsigned type, unsigned ball) {
+    ++summary_.collected;
+    event("collect", [&](Json& j) {
+        j["type"] = type;
+        j["ball"] = ball;
+    });
+}
+
+void Simulator::onDeath(ClassicMode::DeathCause cause, unsigned balls) {
+    switch (cause) {
+    case ClassicMode::DeathCause::Spike: ++summary_.spikeDeaths; break;
+    case ClassicMode::DeathCause::Skull: ++summary_.skullDeaths; break;
+    case ClassicMode::DeathCause::Limit: ++summary_.limitDeaths; break;
+    }
+    event("death", [&](Json& j) {
+        j["cause"] = causeName(cause);
+        j["balls"] = balls;
+    });
+}
+
+void Simulator::onRecover(unsigned ball, bool reset) {
+    ++summary_.recovers;
+    if (reset) ++summary_.resets;
+    event("recover", [&](Json& j) {
+        j["ball"] = ball;
+        j["reset"] = reset;
+    });
+}
+
+std::string Simulator::Summary::toJson(const Options& options) const {
+    Json j;
+    j["frames"] = frames;
+    j["rounds"] = rounds;
+    j["hits"] = hits;
+    j["maxScore"] = maxScore;
+    j["meanScore"] = meanScore;
+    j["recovers"] = recovers;
+    j["resets"] = resets;
+    j["simFramesPerSecond"] = std::round(simFramesPerSecond);
+    j["level"] = options.level;
+    j["seed"] = options.seed;
+    j["bot"] = options.bot;
+    j["offers"] = offers;
+    j["revives"] = revives;
+    j["deaths"] = {{"spike", spikeDeaths}, {"skull", skullDeaths}, {"limit", limitDeaths}};
+    j["bonuses"] = bonuses;
+    j["collected"] = collected;
+    j["scores"] = scores;
+    return j.dump();
+}

@@ -1,0 +1,109 @@
+#pragma once
+#include "app/Bot.h"
+#include "spikes/mode/RoundController.h"
+#include "spikes/mode/classic/ClassicMode.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class EnterFrameManager;
+class LevelTemplate;
+struct LaunchOptions;
+
+// Plays whole rounds headless, standing in for the game controller: it shows the round, starts it, answers
+// the second chance, takes it back after the end and begins the next one. Nothing is drawn, no window and
+// no sound device is opened, and the player's profile is never touched. Every event can be written as one
+// JSON object per line.
+class Simulator : public RoundController, private ClassicMode::Observer {
+  public:
+    // Screen positions the controller would give the figure; they only matter to the show and hide tweens.
+    static constexpr int SMALL_FORM_Y = 430;
+    static constexpr int BIG_FORM_Y = 402;
+    // Played seconds after which the simulated player gives up and steers for the spikes, so that every
+    // round ends even when nothing else would end it.
+    static constexpr double DEFAULT_MAX_TIME = 300;
+    static constexpr int EXIT_USAGE = 2;
+
+    struct Options {
+        unsigned level = 0;
+        std::uint64_t seed = 0;
+        unsigned rounds = 1;
+        bool bot = false;
+        // The simulated player watches the video for a second chance; it declines by default.
+        bool revive = false;
+        double maxTime = DEFAULT_MAX_TIME;
+    };
+
+    struct Summary {
+        unsigned long frames = 0;
+        unsigned rounds = 0;
+        unsigned long hits = 0;
+        unsigned maxScore = 0;
+        double meanScore = 0;
+        unsigned long recovers = 0;
+        unsigned long resets = 0;
+        double simFramesPerSecond = 0;
+        unsigned offers = 0;
+        unsigned revives = 0;
+        unsigned long spikeDeaths = 0, skullDeaths = 0, limitDeaths = 0;
+        unsigned long bonuses = 0, collected = 0;
+        std::vector<unsigned> scores;
+        std::string toJson(const Options& options) const;
+    };
+
+    // The `brimvex sim` command: loads the level configuration (and the atlas when there is one) from the
+    // resource folder next to the executable, plays, prints the summary line. Returns the exit status.
+    static int run(const LaunchOptions& options);
+
+    // `trace` may be null. The level must outlive the simulator.
+    Simulator(const LevelTemplate& level, const Options& options, std::ostream* trace = nullptr);
+    ~Simulator() override;
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    Summary play();
+
+    // The end-of-round reward the controller pays: one coin per started GOLD_TIME seconds, at least one.
+    static unsigned rewardFor(double playedTime);
+
+    // RoundController
+    int getSmallFormY() const override { return SMALL_FORM_Y; }
+    int getBigFormY() const override { return BIG_FORM_Y; }
+    void setTransitionState() override;
+    void setGameState() override;
+    void gameOver() override;
+    void showSavePopUp(unsigned ball, std::function<void(bool)> callback) override;
+    void changeThemeScore() override {}
+    void shakeScreen() override {}
+
+  private:
+    enum class Phase { Showing, Playing, Hiding, Done };
+
+    // ClassicMode::Observer
+    void onWallHit(unsigned score, unsigned side, unsigned ball) override;
+    void onSpikesChanged(unsigned score, double size, unsigned asked, const SpikeHandler& spikes) override;
+    void onBonusAdded(const Bonus& bonus) override;
+    void onBonusCollected(unsigned type, unsigned ball) override;
+    void onDeath(ClassicMode::DeathCause cause, unsigned balls) override;
+    void onRecover(unsigned ball, bool reset) override;
+
+    void beginRound();
+    void frame();
+    template <class Fill> void event(const char* name, Fill fill);
+    void event(const char* name);
+
+    const LevelTemplate& level_;
+    Options options_;
+    std::ostream* trace_;
+    std::unique_ptr<EnterFrameManager> frames_;
+    std::unique_ptr<ClassicMode> mode_;
+    Bot bot_;
+    Summary summary_;
+    Phase phase_ = Phase::Showing;
+    bool gameState_ = false;
+    unsigned long frame_ = 0;
+};

@@ -1,0 +1,47 @@
+// The simulated player's view of the round: where a ball meets the wall, and how much clear wall it has.
+#include "app/Bot.h"
+#include "app/Constants.h"
+#include "spikes/GamePool.h"
+#include "spikes/mode/Ball.h"
+#include "spikes/mode/Spike.h"
+#include "spikes/mode/SpikeHandler.h"
+#include "spikes/mode/classic/Polygon.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A square of half-side 251 with its bottom side horizontal, and one ball at rest at its centre.
+struct SquareFixture : ::testing::Test {
+    void SetUp() override {
+        Constants::setFrameRate(60);
+        ball = GamePool::getInstance().getBall(0);
+        ball->prepareBall(nullptr, ball);
+        ball->setSizeMod(1, true);
+        ball->setPosition(0, 0);
+    }
+    void TearDown() override { GamePool::getInstance().putBall(ball); }
+
+    Polygon square{4};
+    Ball* ball = nullptr;
+    Bot bot;
+};
+
+TEST_F(SquareFixture, straightDownMeetsTheBottomSideAfterTheGapLessTheRadius) {
+    ball->setSpeed(0, 5);
+    Bot::Impact impact;
+    ASSERT_TRUE(bot.findImpact(*ball, square, 0, impact));
+    const auto& v = square.getVerticies();
+    const pf::Point& a = v[impact.side];
+    const pf::Point& b = v[(impact.side + 1) % v.size()];
+    // The side found is the horizontal one below the centre.
+    EXPECT_NEAR(a.y, 251, 1e-6);
+    EXPECT_NEAR(b.y, 251, 1e-6);
+    EXPECT_NEAR(impact.frames, (251 - ball->getRadius()) / 5, 1e-6);
+    EXPECT_NEAR(impact.along, 251, 1e-6);
+}
+
+} // namespace
