@@ -9,6 +9,8 @@
 #include "utils/LayoutHelper.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 constexpr double HINT_BAND_ALPHA = 0.5;
@@ -32,28 +34,34 @@ Finger::~Finger() {
 }
 
 void Finger::buildArea() {
-    // A nine-slice picture with one stretching column: left part, the column stretched, right part.
+    // A nine-slice picture with one stretching column, composed once into a picture of its own: drawn as
+    // separate slices, the joins would show as hairlines on the translucent strip.
     const pf::Texture strip = Resources::getTexture(Resources::ATLAS, "fingerArea");
     const double targetWidth = LayoutHelper::adjustFullWidth(AREA_FULL_WIDTH);
     areaHeight_ = strip.height();
-    if (strip.source()) {
+    if (strip.source() && !strip.source()->pixels().empty()) {
+        const pf::TextureSource& atlas = *strip.source();
         const pf::Rectangle r = strip.pixelRegion();
-        const double d = strip.source()->density();
-        const double left = STRETCH_FROM * d, column = STRETCH_WIDTH * d;
-        const double rightWidth = std::max(0.0, r.width - left - column);
-        const pf::Rectangle parts[3] = {{r.x, r.y, left, r.height},
-                                        {r.x + left, r.y, column, r.height},
-                                        {r.x + left + column, r.y, rightWidth, r.height}};
-        const double fixed = (left + rightWidth) / d;
-        double x = 0;
-        for (int i = 0; i < 3; ++i) {
-            auto img = std::make_unique<pf::Image>(pf::Texture(strip.source(), parts[i]));
-            if (i == 1) img->setFrameSize(std::max(0.0, targetWidth - fixed), strip.height());
-            img->setX(x);
-            x += img->localBounds().width;
-            area_.addChild(img.get());
-            slices_.push_back(std::move(img));
+        const double d = atlas.density();
+        const int sx = int(r.x), sy = int(r.y), sw = int(r.width), sh = int(r.height);
+        const int left = int(STRETCH_FROM * d), column = std::max(1, int(STRETCH_WIDTH * d));
+        const int right = std::max(0, sw - left - column);
+        const int width = std::max(left + right, int(std::lround(targetWidth * d)));
+        std::vector<std::uint8_t> pixels(size_t(width) * sh * 4);
+        for (int y = 0; y < sh; ++y) {
+            const std::uint8_t* row = atlas.pixels().data() + (size_t(sy + y) * atlas.pixelWidth() + sx) * 4;
+            std::uint8_t* out = pixels.data() + size_t(y) * width * 4;
+            for (int x = 0; x < width; ++x) {
+                int from;
+                if (x < left) from = x;
+                else if (x >= width - right) from = sw - (width - x);
+                else from = left + column / 2; // the middle of the stretching column
+                std::memcpy(out + size_t(x) * 4, row + size_t(from) * 4, 4);
+            }
         }
+        stripPixels_ = std::make_unique<pf::TextureSource>(width, sh, d, std::move(pixels));
+        stripImage_ = std::make_unique<pf::Image>(pf::Texture(stripPixels_.get()));
+        area_.addChild(stripImage_.get());
     }
     area_.setTouchable(false);
     LayoutHelper::placeDownCenter(area_, targetWidth, Constants::HEIGHT - areaHeight_ - AREA_BOTTOM_MARGIN);

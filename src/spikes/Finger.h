@@ -42,7 +42,8 @@ private:
 
     pf::Sprite& parent_;
     pf::Sprite area_;
-    std::vector<std::unique_ptr<pf::Image>> slices_;
+    std::unique_ptr<pf::TextureSource> stripPixels_;
+    std::unique_ptr<pf::Image> stripImage_;
     pf::Sprite textGroup_;
     std::unique_ptr<pf::Quad> band_;
     std::unique_ptr<pf::TextField> hint_;
