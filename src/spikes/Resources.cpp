@@ -5,6 +5,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/assets/FontRegistry.h"
 #include "platform/assets/ImageDecoder.h"
+#include "spikes/Sounds.h"
 #include "spikes/TextTables.h"
 #include "spikes/parser/ConfigParser.h"
 
@@ -22,15 +23,11 @@ constexpr const char* HD_DIR = "hd/";
 constexpr const char* SD_DIR = "sd/";
 constexpr const char* THEMES_DIR = "themes/";
 constexpr const char* SOUNDS_FOLDER = "sounds";
-constexpr const char* SOUNDS_DIR = "sounds/";
 constexpr const char* FONTS_LIST = "fonts/fonts.txt";
 constexpr const char* INTRO_FILE = "intro.png";
 constexpr const char* STRINGS_PREFIX = "strings_";
 constexpr double HD_DENSITY = 2;
 constexpr double SD_DENSITY = 1;
-constexpr int MUSIC_PIECES = 7;
-constexpr int HIT_WALL_STEP = 5;
-constexpr int HIT_WALL_MAX = 50;
 
 struct State {
     std::string root = "res";
@@ -93,20 +90,6 @@ class OwningImage : private PixelHolder, public pf::Image {
     }
 };
 
-std::vector<std::string> makeSoundIds() {
-    std::vector<std::string> ids = {"click", "noClick", "startGame", "endGame", "hitSpike"};
-    for (int n = 0; n <= HIT_WALL_MAX; n += HIT_WALL_STEP)
-        ids.push_back("hitWall" + std::to_string(n));
-    for (const char* id :
-         {"hitWallExtra", "secondChance", "bonusHide", "bonusShow", "bonusCoinCollect", "bonusDeathCollect",
-          "bonusSizeDownCollect", "bonusSizeUpCollect", "bonusSpeedDownCollect", "bonusSpeedUpCollect",
-          "bonusStarCollect", "bonusTripleCollect", "wheelRotation", "wheelRuby", "income"})
-        ids.push_back(id);
-    for (int n = 1; n <= MUSIC_PIECES; ++n)
-        ids.push_back("ambient" + std::to_string(n));
-    return ids;
-}
-
 void queueCommonAssets() {
     pf::AssetManager& assets = Resources::assets();
     for (const auto& file : TextTables::LANGUAGE_FILES)
@@ -117,7 +100,7 @@ void queueCommonAssets() {
         assets.enqueueTexture(
             joinRoot(Resources::getResolutionDir() + THEMES_DIR + std::to_string(start.id) + ".png"));
     for (const std::string& id : Resources::getSoundIds())
-        assets.enqueueSound(joinRoot(SOUNDS_DIR + id + ".mp3"));
+        assets.enqueueSound(joinRoot(Sounds::getFile(id)));
 }
 
 } // namespace
@@ -303,8 +286,7 @@ std::string Resources::secToString(long long secs) {
 }
 
 const std::vector<std::string>& Resources::getSoundIds() {
-    static const std::vector<std::string> ids = makeSoundIds();
-    return ids;
+    return Sounds::getSoundIds();
 }
 
 void Resources::reset() {

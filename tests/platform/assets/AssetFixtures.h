@@ -3,6 +3,9 @@
 // files, and atlas XML.
 #include "platform/assets/ImageDecoder.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -58,6 +61,21 @@ inline void writePng(const std::string& path, int width, int height) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::string error;
     ASSERT_TRUE(pf::ImageDecoder::savePng(source, path, error)) << error;
+}
+
+// A picture without an alpha channel, as the backgrounds and the start image are written.
+inline void writeRgbPng(const std::string& path, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    auto* px = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                px[y * surface->pitch + x * 3 + c] = channel(x, y, c);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const int saved = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(saved, 0) << IMG_GetError();
 }
 
 struct Region {

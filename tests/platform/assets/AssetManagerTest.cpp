@@ -113,6 +113,24 @@ TEST_F(AssetManagerTest, APictureDecodesToExactRgbaAtTheDensityOfItsSet) {
     EXPECT_DOUBLE_EQ(texture.height(), 2.5);
 }
 
+TEST_F(AssetManagerTest, APictureWithoutAlphaDecodesOpaque) {
+    fixtures::writeRgbPng(dir / "sd/intro.png", 5, 3);
+    assets.enqueueTexture(dir / "sd/intro.png");
+    assets.loadQueue(record());
+    assets.finishLoading();
+    pf::TextureSource* source = assets.getTextureSource("intro");
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->pixels().size(), 5u * 3 * 4);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const std::uint8_t* p = &source->pixels()[(y * 5 + x) * 4];
+            ASSERT_EQ(p[0], fixtures::channel(x, y, 0));
+            ASSERT_EQ(p[1], fixtures::channel(x, y, 1));
+            ASSERT_EQ(p[2], fixtures::channel(x, y, 2));
+            ASSERT_EQ(p[3], 255) << x << "," << y;
+        }
+}
+
 TEST_F(AssetManagerTest, AtlasRegionsAndSequencesAreFoundByName) {
     fixtures::writePng(dir / "sd/pics.png", 16, 8);
     fixtures::writeFile(
