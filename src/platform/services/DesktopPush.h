@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/services/PushService.h"
+
+#include <cstddef>
+#include <set>
+#include <string>
+
+namespace pf {
+
+// The desktop's push notifications: payload files stand in for notifications from the push service. The
+// file named with --push is delivered once at the first poll; files placed in the data folder's inbox/
+// are delivered as received notifications and then moved to inbox/done/. The device token is a random
+// one made once and kept in the data folder.
+class DesktopPush : public PushService {
+public:
+    static constexpr const char* INBOX = "inbox";
+    static constexpr const char* DONE = "done";
+    static constexpr const char* TOKEN_FILE = "push-token";
+    // A notification's payload is a few hundred bytes; anything far larger is not one.
+    static constexpr std::size_t MAX_PAYLOAD_BYTES = 64 * 1024;
+    static constexpr std::size_t TOKEN_LENGTH = 32;
+
+    // An empty data folder keeps the token in memory and has no inbox.
+    DesktopPush(std::string dataFolder, std::string pushFile);
+
+    bool isSupported() const override { return true; }
+    bool setUp(const Config& config) override;
+    void setNotificationListener(NotificationListener listener) override { listener_ = std::move(listener); }
+    void setAuthorizationListener(AuthorizationListener listener) override { authListener_ = std::move(listener); }
+    NotificationAuthorization getAuthorization() const override { return NotificationAuthorization::Authorised; }
+    void requestAuthorization() override;
+    void registerDevice() override;
+    std::string getDeviceToken() const override { return registered_ ? token_ : std::string(); }
+    void poll() override;
+
+    std::string getInboxPath() const;
+
+private:
+    void deliver(const std::string& payload);
+    void deliverInbox();
+    bool readPayload(const std::string& path, std::string& payload) const;
+    void moveToDone(const std::string& path);
+    std::string loadOrMakeToken() const;
+
+    std::string dataFolder_;
+    std::string pushFile_;
+    bool pushFileDelivered_ = false;
+    bool setUp_ = false;
+    bool registered_ = false;
+    std::string token_;
+    NotificationListener listener_;
+    AuthorizationListener authListener_;
+    // Files that could not be moved away are remembered, so no gift is delivered twice in one run.
+    std::set<std::string> handled_;
+};
+
+} // namespace pf

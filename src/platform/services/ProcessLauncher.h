@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+// Starts another program (the desktop notifier, the browser opener, the mail composer) from an argument
+// vector, found on PATH, never through a shell: no argument is ever parsed as a command. The call does
+// not wait; finished children are reaped on later calls.
+class ProcessLauncher {
+public:
+    using Spawner = std::function<bool(const std::vector<std::string>& argv, std::string& error)>;
+
+    // False, with the reason in `error`, when the program could not be started (not installed, say).
+    // An empty vector, an empty program name or one that begins with '-' is refused.
+    static bool launch(const std::vector<std::string>& argv, std::string& error);
+    static bool launch(const std::vector<std::string>& argv) {
+        std::string ignored;
+        return launch(argv, ignored);
+    }
+    // Collects children that have ended, so none lingers as a zombie.
+    static void reap();
+    // Tests put a recorder in place of the real start; an empty function restores it.
+    static void setSpawner(Spawner spawner);
+
+private:
+    static bool spawn(const std::vector<std::string>& argv, std::string& error);
+};
+
+} // namespace pf
