@@ -1,0 +1,61 @@
+#include "spikes/gift/SpinButton.h"
+
+#include "platform/ui/Label.h"
+#include "spikes/Messages.h"
+#include "spikes/Resources.h"
+#include "spikes/TextUtils.h"
+
+#include <cmath>
+
+SpinButton::SpinButton() {
+    setUpTexture(Resources::getTexture(Resources::ATLAS, SKIN));
+    setDownTexture(Resources::getTexture(Resources::ATLAS, SKIN_DOWN));
+    adTexture_ = Resources::getTexture(Resources::ATLAS, AD_ICON);
+    adDownTexture_ = Resources::getTexture(Resources::ATLAS, AD_ICON_DOWN);
+    adIcon_.setTouchable(false);
+    adIcon_.setVisible(false);
+    addChild(&adIcon_);
+    addEventListener(pf::Button::STATE_CHANGE, [this](pf::Event&) { refreshLook(); });
+    hide();
+}
+
+SpinButton::~SpinButton() = default;
+
+void SpinButton::showSpin() {
+    setLook(STATE_SPIN, Messages::GIFT_SPIN, true);
+}
+
+void SpinButton::showAd() {
+    setLook(STATE_AD, Messages::GIFT_SPIN, true);
+}
+
+void SpinButton::hide() {
+    setLook(STATE_SPIN, Messages::GIFT_WAIT, false);
+}
+
+void SpinButton::setLook(unsigned state, const char* textKey, bool pressable) {
+    state_ = state;
+    text_ = Resources::getText(textKey);
+    setTouchable(pressable);
+    setLabel(text_, TextUtils::createTextFormat(Resources::FONT_NOTO_EL, SPIN_FONT_SIZE, TEXT_COLOR));
+    refreshLook();
+}
+
+void SpinButton::refreshLook() {
+    const bool pressed = state() == State::Down;
+    const bool ad = isAd();
+    if (pf::Label* text = label()) {
+        if (ad)
+            text->setFontSize(pressed ? AD_DOWN_FONT_SIZE : AD_FONT_SIZE);
+        else
+            text->setFontSize(pressed ? SPIN_DOWN_FONT_SIZE : SPIN_FONT_SIZE);
+    }
+    setLabelOffset(0, ad ? -AD_TEXT_RAISE : 0);
+    adIcon_.setVisible(ad);
+    if (!ad) return;
+    adIcon_.setTexture(pressed ? adDownTexture_ : adTexture_, true);
+    const pf::Rectangle box = upSkin() ? upSkin()->getBounds(this) : pf::Rectangle{};
+    adIcon_.setPosition(std::floor(box.x + (box.width - adIcon_.width()) / 2),
+                        std::floor(box.y + box.height / 2 + AD_ICON_DROP));
+    setChildIndex(&adIcon_, numChildren() - 1);
+}

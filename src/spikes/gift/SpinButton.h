@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/display/Image.h"
+#include "platform/ui/Button.h"
+
+#include <string>
+
+// The button in the wheel's middle. Three looks: "spin" (a free spin, pressable), "wait" (nothing to spin,
+// not pressable) and "video" (one more spin for watching a rewarded video, pressable, with a video icon
+// under the text). It makes no click sound: the wheel's own sound follows at once.
+class SpinButton : public pf::Button {
+  public:
+    static constexpr unsigned STATE_SPIN = 0;
+    static constexpr unsigned STATE_AD = 1;
+
+    static constexpr const char* SKIN = "wheel/spin";
+    static constexpr const char* SKIN_DOWN = "wheel/spinDown";
+    static constexpr const char* AD_ICON = "wheel/ad";
+    static constexpr const char* AD_ICON_DOWN = "wheel/adDown";
+    static constexpr double SPIN_FONT_SIZE = 80;
+    static constexpr double SPIN_DOWN_FONT_SIZE = 64;
+    static constexpr double AD_FONT_SIZE = 60;
+    static constexpr double AD_DOWN_FONT_SIZE = 52;
+    // In the video look the text moves up by this much and the icon's top sits this far below the centre.
+    static constexpr double AD_TEXT_RAISE = 16;
+    static constexpr double AD_ICON_DROP = 16;
+    static constexpr pf::Rgb TEXT_COLOR = 0xFFFFFF;
+
+    SpinButton();
+    ~SpinButton() override;
+
+    void showSpin();
+    void showAd();
+    // The wait look.
+    void hide();
+    bool isSpin() const { return state_ == STATE_SPIN; }
+    bool isAd() const { return state_ == STATE_AD; }
+    unsigned getState() const { return state_; }
+    const std::string& getText() const { return text_; }
+    const pf::Image& getAdIcon() const { return adIcon_; }
+
+  private:
+    void setLook(unsigned state, const char* textKey, bool pressable);
+    // Sizes the text and places the icon for the state shown (pressed or not).
+    void refreshLook();
+
+    unsigned state_ = STATE_SPIN;
+    std::string text_;
+    pf::Image adIcon_;
+    pf::Texture adTexture_, adDownTexture_;
+};
