@@ -25,10 +25,11 @@ Menu::Menu(Game& game)
       levelButton_("buttons/levels", "buttons/levelsDown") {
     title_.setAutoScale(true);
     title_.setTouchable(false);
-    title_.setPosition(Constants::SCREEN_X_OFFSET, Constants::SCREEN_TOP_Y_OFFSET);
+    // Hung from the top of the visible part: on screens wider than 3:4 the stage's top edge is hidden.
+    title_.setPosition(Constants::SCREEN_X_OFFSET, LayoutHelper::adjustY(Constants::SCREEN_TOP_Y_OFFSET, true));
     score_.setAutoScale(true);
     score_.setTouchable(false);
-    score_.setPosition(0, Constants::SCREEN_TOP_Y_OFFSET + TITLE_HEIGHT);
+    score_.setPosition(0, title_.y() + TITLE_HEIGHT);
     gemPanel_.setAlpha(0);
     gemPanel_.setX(LayoutHelper::round((Constants::WIDTH - gemPanel_.contentWidth()) / 2));
     gemPanel_.setY(score_.y());
