@@ -8,6 +8,7 @@
 #include "platform/display/Tweens.h"
 #include "platform/sdl/SdlHost.h"
 #include "spikes/Config.h"
+#include "spikes/GamePool.h"
 #include "spikes/Resources.h"
 #include "spikes/Utils.h"
 #include "spikes/mode/Bonus.h"
@@ -121,6 +122,8 @@ Simulator::Simulator(const LevelTemplate& level, const Options& options, std::os
     Utils::seed(options_.seed);
     GameClock::set(0);
     frames_ = std::make_unique<EnterFrameManager>(nullptr);
+    // The controller puts the level's ball skin on every ball when the level is chosen.
+    if (!level_.getStuffBalls().empty()) GamePool::getInstance().changeBallSkin(level_.getStuffBalls().front());
     mode_ = std::make_unique<ClassicMode>(ClassicMode::MIN_SCALE, *this);
     mode_->setY(SMALL_FORM_Y);
     mode_->init(level_);
