@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
+#include "app/LocNotifications.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/Label.h"
@@ -16,10 +17,10 @@
 #include "spikes/mode/classic/ClassicMode.h"
 #include "utils/EnterFrameManager.h"
 #include "utils/LayoutHelper.h"
+#include "utils/google/GA.h"
 #include "utils/sound/SoundManager.h"
 
 #include <algorithm>
-#include <iostream>
 
 namespace {
 constexpr unsigned REFRESH_RATE = 1;
@@ -95,7 +96,7 @@ void GiftScreen::buildWheel() {
     wheelGroup_.setPosition(Constants::WIDTH / 2.0, formY);
     addChild(&wheelGroup_);
 
-    spinButton_.addEventListener(pf::Event::TRIGGERED, [this](pf::Event&) { spin(); });
+    spinButton_.setClickFunction([this] { spin(); });
     wheel_.addEventListener(pf::TouchEvent::TOUCH, [this](pf::Event& e) {
         auto& touch = static_cast<pf::TouchEvent&>(e);
         if (touch.getTouch(&wheel_, pf::TouchPhase::Ended) && spinButton_.touchable()) spin();
@@ -163,10 +164,7 @@ void GiftScreen::buildBackButton() {
     backButton_.setLabelOffset(0, -BACK_LABEL_RAISE);
     LayoutHelper::placeDownCenter(backButton_, targetWidth,
                                   Constants::HEIGHT - strip.height() - BACK_BOTTOM_MARGIN);
-    backButton_.addEventListener(pf::Event::TRIGGERED, [this](pf::Event&) {
-        playSound(Sounds::CLICK);
-        game_.showScreen("main", false);
-    });
+    backButton_.setClickFunction([this] { game_.showScreen("main", false); });
     addChild(&backButton_);
 }
 
@@ -268,19 +266,17 @@ bool GiftScreen::isRefreshing() const {
 }
 
 void GiftScreen::scheduleReminder(unsigned seconds) {
-    if (reminder_) {
+    if (reminder_)
         reminder_(seconds);
-        return;
-    }
-    std::cerr << "wheel: no reminder service; the free spin is ready in " << seconds << " s\n";
+    else
+        LocNotifications::getInstance().setEnergyNotification(seconds);
 }
 
 void GiftScreen::trackEvent(const std::string& category, const std::string& action) {
-    if (tracker_) {
+    if (tracker_)
         tracker_(category, action);
-        return;
-    }
-    std::cerr << "wheel: no analytics; event " << category << " " << action << '\n';
+    else if (GA* analytics = GA::current())
+        analytics->trackEvent(category, action);
 }
 
 void GiftScreen::playSound(const char* id) {

@@ -3,7 +3,7 @@
 #include "platform/display/Shape.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
-#include "platform/ui/Button.h"
+#include "spikes/Button.h"
 #include "spikes/CoinPanel.h"
 #include "spikes/gift/ClipGroup.h"
 #include "spikes/gift/SpinButton.h"
@@ -66,13 +66,14 @@ class GiftScreen : public pf::Sprite {
     bool isRefreshing() const;
     bool isSpinning() const { return spinning_; }
 
-    // Where the free-spin reminder and the analytics events go; by default to the platform's services.
+    // Where the free-spin reminder and the analytics events go instead of the local notifications and the
+    // game's tracker (tests watch them here).
     void setReminder(Reminder reminder) { reminder_ = std::move(reminder); }
     void setTracker(Tracker tracker) { tracker_ = std::move(tracker); }
 
     Wheel& getWheel() { return wheel_; }
     SpinButton& getSpinButton() { return spinButton_; }
-    pf::Button& getBackButton() { return backButton_; }
+    Button& getBackButton() { return backButton_; }
     ClipGroup& getWheelGroup() { return wheelGroup_; }
     pf::TextField& getTimerText() { return *timerText_; }
     pf::TextField& getFreeSpinText() { return *freeSpinText_; }
@@ -94,7 +95,7 @@ class GiftScreen : public pf::Sprite {
     void stopRefresh();
     void scheduleReminder(unsigned seconds);
     void trackEvent(const std::string& category, const std::string& action);
-    void playSound(const char* id);
+    static void playSound(const char* id);
 
     GiftHost& game_;
     std::unique_ptr<pf::TextField> title_;
@@ -106,7 +107,7 @@ class GiftScreen : public pf::Sprite {
     pf::Quad band_;
     std::unique_ptr<pf::TextField> timerText_;
     std::unique_ptr<pf::TextField> freeSpinText_;
-    pf::Button backButton_;
+    Button backButton_;
     pf::Sprite backSkin_;
     std::vector<std::unique_ptr<pf::Image>> backSlices_;
     FrameFunction refreshFunction_;

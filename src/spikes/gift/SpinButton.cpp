@@ -15,6 +15,7 @@ SpinButton::SpinButton() {
     adIcon_.setTouchable(false);
     adIcon_.setVisible(false);
     addChild(&adIcon_);
+    setSound("");
     addEventListener(pf::Button::STATE_CHANGE, [this](pf::Event&) { refreshLook(); });
     hide();
 }

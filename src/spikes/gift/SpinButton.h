@@ -1,13 +1,13 @@
 #pragma once
 #include "platform/display/Image.h"
-#include "platform/ui/Button.h"
+#include "spikes/Button.h"
 
 #include <string>
 
 // The button in the wheel's middle. Three looks: "spin" (a free spin, pressable), "wait" (nothing to spin,
 // not pressable) and "video" (one more spin for watching a rewarded video, pressable, with a video icon
 // under the text). It makes no click sound: the wheel's own sound follows at once.
-class SpinButton : public pf::Button {
+class SpinButton : public Button {
   public:
     static constexpr unsigned STATE_SPIN = 0;
     static constexpr unsigned STATE_AD = 1;
