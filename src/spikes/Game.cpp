@@ -249,7 +249,7 @@ void Game::gameOver() {
     menu_->show(*currentLevel_);
     theme_->showShadow();
     mode_->hide([this] { backInMenu(); });
-    reward_ = std::max(1u, static_cast<unsigned>(std::ceil(mode_->getPlayedTime() / Config::GOLD_TIME - 1e-9)));
+    reward_ = rewardFor(mode_->getPlayedTime());
     if (!profile.isMusicMuted()) fadeMusic(1);
 }
 
@@ -257,6 +257,12 @@ void Game::backInMenu() {
     setState(STATE_MENU);
     shapeTouchArea(true);
     drawers_->setOpenByDrag(navigator_.activeScreenId() == SCREEN_MAIN);
+}
+
+unsigned Game::rewardFor(double playedTime) {
+    // Played time is a sum of frame times: nine seconds of frames must not count as a started tenth.
+    constexpr double TOLERANCE = 1e-9;
+    return std::max(1u, static_cast<unsigned>(std::ceil(playedTime / Config::GOLD_TIME - TOLERANCE)));
 }
 
 void Game::giveGems() {

@@ -58,6 +58,8 @@ public:
     unsigned getState() const { return state_; }
     unsigned getOldState() const { return oldState_; }
     void giveGems();
+    // Coins for a round of `playedTime` seconds: one per started three seconds, at least one.
+    static unsigned rewardFor(double playedTime);
     void showMenuDrawer();
     void showLevelDrawer();
     void refereshUi();

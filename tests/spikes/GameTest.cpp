@@ -1,0 +1,211 @@
+// The real game controller, built the way the game starts (loading screen, main object, controller) on a
+// headless engine, and driven by touches in screen pixels (a 768×1024 screen: one pixel per point).
+#include "app/GlobalProfile.h"
+#include "app/Main.h"
+#include "app/Preloader.h"
+#include "platform/display/Tweens.h"
+#include "platform/services/Clock.h"
+#include "platform/services/VideoBreakAds.h"
+#include "platform/sdl/Engine.h"
+#include "platform/ui/PopUpManager.h"
+#include "spikes/CoinManager.h"
+#include "spikes/Game.h"
+#include "spikes/GameDrawers.h"
+#include "spikes/Menu.h"
+#include "spikes/PopUp.h"
+#include "spikes/Resources.h"
+#include "spikes/SavePopUp.h"
+#include "spikes/Tutorial2.h"
+#include "spikes/mode/classic/ClassicMode.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+double wrap(double a) {
+    while (a > PI) a -= 2 * PI;
+    while (a < -PI) a += 2 * PI;
+    return a;
+}
+
+class GameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) return;
+        std::string error;
+        if (!pf::SdlHost::initVideo(true, error)) return;
+        pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
+        GlobalProfile::open("");
+        engine = new pf::Engine(768, 1024);
+        pf::HostOptions o;
+        o.headless = true;
+        if (!engine->open(o, error)) return;
+        Resources::setRoot(BRIMVEX_RES_DIR);
+        Resources::loadIntro();
+        preloader = new Preloader(engine->stage(), [](int) {});
+        engine->stage().addChild(preloader);
+        engine->start();
+        for (int i = 0; i < 600 && !preloader->isFinished(); ++i) engine->runFrames(1, {});
+        frames(40); // the first video loads meanwhile
+    }
+    static void TearDownTestSuite() {
+        delete preloader;
+        delete engine;
+    }
+    void SetUp() override {
+        if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";
+    }
+    static void frames(int n) { engine->runFrames(n, {}); }
+    static void tap(double x, double y) {
+        engine->touchBegan(0, x, y);
+        engine->touchEnded(0, x, y);
+    }
+    static Game& game() { return Game::getGame(); }
+    static double rotation() { return game().getMode()->getRotation(); }
+
+    static inline pf::Engine* engine = nullptr;
+    static inline Preloader* preloader = nullptr;
+};
+
+TEST_F(GameTest, firstLaunchShowsTheOverlayAndTheStripStartsARound) {
+    EXPECT_TRUE(game().getTutorial().isOnScreen());
+    EXPECT_TRUE(game().isMenuState());
+    // A tap on a menu button outside the touch area does not start play.
+    Menu& menu = game().getMenu();
+    pf::Rectangle b = menu.levelButton().getBounds(&engine->stage());
+    tap(b.x + b.width / 2, b.y + b.height / 2);
+    frames(2);
+    EXPECT_TRUE(game().isMenuState());
+    game().getDrawers().closeDrawer();
+    frames(30);
+    // A touch in the finger strip starts play and the overlay fades.
+    engine->touchBegan(0, 384, menu.getFinger().getAreaY() + 40);
+    EXPECT_EQ(game().getState(), Game::STATE_TRANSITION);
+    frames(10);
+    engine->touchEnded(0, 384, menu.getFinger().getAreaY() + 40);
+    frames(50);
+    EXPECT_EQ(game().getState(), Game::STATE_GAME);
+    EXPECT_FALSE(game().getTutorial().isOnScreen());
+}
+
+TEST_F(GameTest, aDragOfFourHundredPointsTurnsByHalfATurn) {
+    engine->touchBegan(0, 500, 950);
+    frames(40); // the round comes in and starts
+    const double before = rotation();
+    // Moves within one frame, so the round does not run in between.
+    engine->touchMoved(0, 480, 950);
+    EXPECT_NEAR(wrap(rotation() - before), 20 * PI / 400, 1e-9); // left turns clockwise
+    engine->touchMoved(0, 470, 950);
+    EXPECT_NEAR(wrap(rotation() - before), 30 * PI / 400, 1e-9);
+    engine->touchMoved(0, 100, 950);
+    EXPECT_NEAR(std::fabs(wrap(rotation() - before)), PI, 1e-9);
+    engine->touchEnded(0, 100, 950);
+
+    GlobalProfile::getInstance().invertControls();
+    const double start = rotation();
+    engine->touchBegan(0, 500, 900);
+    engine->touchMoved(0, 480, 900);
+    EXPECT_NEAR(wrap(rotation() - start), -20 * PI / 400, 1e-9);
+    engine->touchEnded(0, 480, 900);
+    GlobalProfile::getInstance().invertControls();
+}
+
+TEST_F(GameTest, touchesWhileTheLastBallBurstsDoNotTurn) {
+    engine->touchBegan(0, 384, 950);
+    engine->touchEnded(0, 384, 950);
+    frames(40);
+    game().setTransitionState(); // what the round says when its last ball dies
+    const double before = rotation();
+    engine->touchBegan(0, 400, 600);
+    engine->touchMoved(0, 300, 600);
+    engine->touchEnded(0, 300, 600);
+    EXPECT_DOUBLE_EQ(rotation(), before);
+    // After a second chance the next touch starts a fresh drag.
+    game().setGameState();
+    engine->touchBegan(0, 400, 600);
+    engine->touchMoved(0, 390, 600);
+    EXPECT_NEAR(wrap(rotation() - before), 10 * PI / 400, 1e-9);
+    engine->touchEnded(0, 390, 600);
+}
+
+TEST_F(GameTest, theSecondChanceGetsExactlyOneAnswer) {
+    ASSERT_TRUE(game().isVideoLoaded());
+    int answers = 0;
+    bool answer = true;
+    game().showSavePopUp(101, [&](bool a) { ++answers; answer = a; });
+    frames(40); // slid in, counting down
+    game().getSavePopUp().noThanksButton().trigger();
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(answer);
+    frames(60);
+    EXPECT_EQ(answers, 1);
+
+    // The video watched to its end revives the round.
+    frames(60);
+    ASSERT_TRUE(game().isVideoLoaded());
+    answers = 0;
+    game().showSavePopUp(101, [&](bool a) { ++answers; answer = a; });
+    frames(40);
+    game().getSavePopUp().watchButton().trigger();
+    auto* ads = preloader->main()->ads();
+    ASSERT_TRUE(ads->isShowing());
+    frames(6 * 60);
+    ads->close();
+    EXPECT_EQ(answers, 1);
+    EXPECT_TRUE(answer);
+
+    // Left alone the offer runs out and answers no: half a second in, five one-second steps, half a
+    // second out.
+    frames(60);
+    ASSERT_TRUE(game().isVideoLoaded());
+    answers = 0;
+    answer = true;
+    game().showSavePopUp(101, [&](bool a) { ++answers; answer = a; });
+    frames(int(5.4 * 60));
+    EXPECT_EQ(answers, 0);
+    frames(int(0.9 * 60));
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(answer);
+}
+
+TEST_F(GameTest, withoutAVideoTheOfferIsRefusedAtOnce) {
+    auto* ads = preloader->main()->ads();
+    // Use up the loaded video.
+    ASSERT_TRUE(game().isVideoLoaded());
+    game().showRewardedVideo([] {}, nullptr);
+    ads->close();
+    ASSERT_FALSE(game().isVideoLoaded());
+    int answers = 0;
+    bool answer = true;
+    game().showSavePopUp(101, [&](bool a) { ++answers; answer = a; });
+    EXPECT_EQ(answers, 1);
+    EXPECT_FALSE(answer);
+}
+
+TEST_F(GameTest, giftCountdownAroundEightHours) {
+    const double now = double(pf::Clock::get().wallMillis());
+    GlobalProfile::getInstance().setLastSpinTime(now - 28799.4 * 1000);
+    EXPECT_EQ(game().getGiftDelta(), 1);
+    EXPECT_FALSE(game().isGiftReady());
+    GlobalProfile::getInstance().setLastSpinTime(now - 28800.0 * 1000);
+    EXPECT_EQ(game().getGiftDelta(), 0);
+    EXPECT_TRUE(game().isGiftReady());
+}
+
+TEST(GameReward, oneCoinPerStartedThreeSeconds) {
+    struct Case { double seconds; unsigned coins; } cases[] = {{0, 1}, {0.5, 1}, {3, 1}, {9, 3}, {9.1, 4}, {546.0 / 60, 4}};
+    for (const auto& c : cases) EXPECT_EQ(Game::rewardFor(c.seconds), c.coins) << c.seconds;
+    // Nine seconds counted as 540 frames of 1/60 s.
+    double t = 0;
+    for (int i = 0; i < 540; ++i) t += 1.0 / 60;
+    EXPECT_EQ(Game::rewardFor(t), 3u);
+}
+
+} // namespace
