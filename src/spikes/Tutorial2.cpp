@@ -46,6 +46,7 @@ bool Tutorial2::isOnScreen() const { return pf::PopUpManager::main().isPopUp(thi
 
 void Tutorial2::show(bool forced) {
     pf::Tweens::main().removeTweens(this);
+    setTouchable(true);
     setAlpha(0);
     if (!isOnScreen()) pf::PopUpManager::main().addPopUp(this, false, false);
     if (forced) setAlpha(1);
@@ -53,6 +54,8 @@ void Tutorial2::show(bool forced) {
 }
 
 void Tutorial2::hide() {
+    // While it fades the overlay no longer stands between the finger and the figure.
+    setTouchable(false);
     pf::Tweens::main().removeTweens(this);
     pf::Tweens::main().tween(this, FADE_SECONDS, pf::Ease::EaseOut).fadeTo(0).onComplete([this] {
         if (pf::PopUpManager::main().isPopUp(this)) pf::PopUpManager::main().removePopUp(this);
