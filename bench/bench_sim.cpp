@@ -71,10 +71,18 @@ void simulate(benchmark::State& state, unsigned balls, bool bot) {
     SoundManager::setInstance(nullptr);
 }
 
-void BM_OneBall(benchmark::State& state) { simulate(state, 1, false); }
-void BM_SevenBalls(benchmark::State& state) { simulate(state, 7, false); }
-void BM_OneBallWithBot(benchmark::State& state) { simulate(state, 1, true); }
-void BM_SevenBallsWithBot(benchmark::State& state) { simulate(state, 7, true); }
+void BM_OneBall(benchmark::State& state) {
+    simulate(state, 1, false);
+}
+void BM_SevenBalls(benchmark::State& state) {
+    simulate(state, 7, false);
+}
+void BM_OneBallWithBot(benchmark::State& state) {
+    simulate(state, 1, true);
+}
+void BM_SevenBallsWithBot(benchmark::State& state) {
+    simulate(state, 7, true);
+}
 
 BENCHMARK(BM_OneBall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SevenBalls)->Unit(benchmark::kMillisecond);

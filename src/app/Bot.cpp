@@ -19,9 +19,15 @@ constexpr double NO_SPIKE = 1e9;
 // corners.
 constexpr double CORNER_SLACK = 0.5;
 
-double dot(const pf::Point& a, const pf::Point& b) { return a.x * b.x + a.y * b.y; }
-pf::Point sub(const pf::Point& a, const pf::Point& b) { return {a.x - b.x, a.y - b.y}; }
-double cross(const pf::Point& a, const pf::Point& b) { return a.x * b.y - a.y * b.x; }
+double dot(const pf::Point& a, const pf::Point& b) {
+    return a.x * b.x + a.y * b.y;
+}
+pf::Point sub(const pf::Point& a, const pf::Point& b) {
+    return {a.x - b.x, a.y - b.y};
+}
+double cross(const pf::Point& a, const pf::Point& b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 double pointSegment(const pf::Point& p, const pf::Point& a, const pf::Point& b) {
     const pf::Point ab = sub(b, a), ap = sub(p, a);
@@ -38,7 +44,8 @@ bool segmentsCross(const pf::Point& a, const pf::Point& b, const pf::Point& c, c
 
 double segmentSegment(const pf::Point& a, const pf::Point& b, const pf::Point& c, const pf::Point& d) {
     if (segmentsCross(a, b, c, d)) return 0;
-    return std::min({pointSegment(a, c, d), pointSegment(b, c, d), pointSegment(c, a, b), pointSegment(d, a, b)});
+    return std::min(
+        {pointSegment(a, c, d), pointSegment(b, c, d), pointSegment(c, a, b), pointSegment(d, a, b)});
 }
 
 } // namespace
@@ -124,7 +131,8 @@ double Bot::pathClearance(const pf::Point& a, const pf::Point& b, const Figure& 
     return room;
 }
 
-double Bot::clearance(const Impact& impact, double radius, const Figure& figure, const SpikeHandler& spikes) const {
+double Bot::clearance(const Impact& impact, double radius, const Figure& figure,
+                      const SpikeHandler& spikes) const {
     prepareSides(figure);
     const double in = pathClearance(impact.start, impact.centre, figure, spikes);
     const double out = pathClearance(impact.centre, impact.rebound, figure, spikes);
@@ -141,7 +149,8 @@ double Bot::skullClearance(const Impact& impact, double radius, double rotation,
         if (bonus->getType() != Bonus::TYPE_SKULL) continue;
         // Bonuses stand in the round's frame; the way is in the figure's.
         const pf::Point b{bonus->x() * c - bonus->y() * s, bonus->x() * s + bonus->y() * c};
-        const double d = std::min(pointSegment(b, impact.start, impact.centre), pointSegment(b, impact.centre, far));
+        const double d =
+            std::min(pointSegment(b, impact.start, impact.centre), pointSegment(b, impact.centre, far));
         room = std::min(room, d - Bonus::BONUS_RADIUS);
     }
     return room - radius;
@@ -153,7 +162,8 @@ double Bot::safety(const Impact& impact, double radius, double rotation, const C
     return std::min(spikes, skullClearance(impact, radius, rotation, m.getBonusGenerator()->getBonuses()));
 }
 
-double Bot::roomAt(const pf::Point& p, double radius, const Figure& figure, const SpikeHandler& spikes) const {
+double Bot::roomAt(const pf::Point& p, double radius, const Figure& figure,
+                   const SpikeHandler& spikes) const {
     prepareSides(figure);
     return pathClearance(p, p, figure, spikes) - radius;
 }
@@ -210,7 +220,8 @@ double Bot::decide(ClassicMode& mode, bool giveUp) {
             const double angle = now + sign * d;
             Impact probe;
             if (!findImpact(*ball, *figure, angle, probe)) continue;
-            const double room = giveUp ? clearance(probe, r, *figure, *spikes) : safety(probe, r, angle, mode);
+            const double room =
+                giveUp ? clearance(probe, r, *figure, *spikes) : safety(probe, r, angle, mode);
             if (giveUp ? room < best : room > best) {
                 best = room;
                 target = angle;

@@ -34,9 +34,9 @@ class Bot {
     // The figure angle for this frame: the present one moved by at most MAX_TURN.
     double decide(ClassicMode& mode, bool giveUp = false);
 
-    // Where a ball would meet the wall with the figure at `rotation`, in the figure's own frame: the side, the
-    // contact's distance along it, the frames until then and the ball's centre there. False when it meets no
-    // side.
+    // Where a ball would meet the wall with the figure at `rotation`, in the figure's own frame: the side,
+    // the contact's distance along it, the frames until then and the ball's centre there. False when it meets
+    // no side.
     struct Impact {
         unsigned side = 0;
         double along = 0;
@@ -48,7 +48,8 @@ class Bot {
     bool findImpact(const Ball& ball, const Figure& figure, double rotation, Impact& out) const;
     // Room between the ball and the nearest spike along its way to the wall and back off it; negative when
     // the ball would touch one. Very large when no spike stands.
-    double clearance(const Impact& impact, double radius, const Figure& figure, const SpikeHandler& spikes) const;
+    double clearance(const Impact& impact, double radius, const Figure& figure,
+                     const SpikeHandler& spikes) const;
     // Room between the ball's way (to the wall and SKULL_LOOKOUT back off it) and the nearest skull.
     double skullClearance(const Impact& impact, double radius, double rotation,
                           const std::vector<Bonus*>& bonuses) const;

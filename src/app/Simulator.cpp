@@ -38,9 +38,12 @@ constexpr double REWARD_TOLERANCE = 1e-9;
 
 const char* causeName(ClassicMode::DeathCause cause) {
     switch (cause) {
-    case ClassicMode::DeathCause::Skull: return "skull";
-    case ClassicMode::DeathCause::Limit: return "limit";
-    case ClassicMode::DeathCause::Spike: break;
+    case ClassicMode::DeathCause::Skull:
+        return "skull";
+    case ClassicMode::DeathCause::Limit:
+        return "limit";
+    case ClassicMode::DeathCause::Spike:
+        break;
     }
     return "spike";
 }
@@ -54,7 +57,8 @@ std::string knownLevels(const std::vector<LevelTemplate>& levels) {
 
 // Pictures are optional: the round plays the same without them.
 void loadAtlasIfPresent() {
-    const std::string xml = Resources::getRoot() + "/" + Resources::getResolutionDir() + Resources::ATLAS + ".xml";
+    const std::string xml =
+        Resources::getRoot() + "/" + Resources::getResolutionDir() + Resources::ATLAS + ".xml";
     std::error_code ec;
     if (!std::filesystem::exists(xml, ec)) return;
     pf::AssetManager& assets = Resources::assets();
@@ -84,8 +88,8 @@ int Simulator::run(const LaunchOptions& launch) {
     }
     const LevelTemplate* level = parser.getLevel(launch.simLevel);
     if (!level) {
-        std::fprintf(stderr, "brimvex: sim: there is no level %u (the configuration has %s)\n", launch.simLevel,
-                     knownLevels(parser.getLevels()).c_str());
+        std::fprintf(stderr, "brimvex: sim: there is no level %u (the configuration has %s)\n",
+                     launch.simLevel, knownLevels(parser.getLevels()).c_str());
         return EXIT_USAGE;
     }
     std::ofstream traceFile;
@@ -123,15 +127,15 @@ Simulator::Simulator(const LevelTemplate& level, const Options& options, std::os
     GameClock::set(0);
     frames_ = std::make_unique<EnterFrameManager>(nullptr);
     // The controller puts the level's ball skin on every ball when the level is chosen.
-    if (!level_.getStuffBalls().empty()) GamePool::getInstance().changeBallSkin(level_.getStuffBalls().front());
+    if (!level_.getStuffBalls().empty())
+        GamePool::getInstance().changeBallSkin(level_.getStuffBalls().front());
     mode_ = std::make_unique<ClassicMode>(ClassicMode::MIN_SCALE, *this);
     mode_->setY(SMALL_FORM_Y);
     mode_->init(level_);
     mode_->setObserver(this);
 }
 
-template <class Fill>
-void Simulator::event(const char* name, Fill fill) {
+template <class Fill> void Simulator::event(const char* name, Fill fill) {
     if (!trace_) return;
     Json j;
     j["f"] = frame_;
@@ -265,9 +269,15 @@ void Simulator::onBonusCollected(unsigned type, unsigned ball) {
 
 void Simulator::onDeath(ClassicMode::DeathCause cause, unsigned balls) {
     switch (cause) {
-    case ClassicMode::DeathCause::Spike: ++summary_.spikeDeaths; break;
-    case ClassicMode::DeathCause::Skull: ++summary_.skullDeaths; break;
-    case ClassicMode::DeathCause::Limit: ++summary_.limitDeaths; break;
+    case ClassicMode::DeathCause::Spike:
+        ++summary_.spikeDeaths;
+        break;
+    case ClassicMode::DeathCause::Skull:
+        ++summary_.skullDeaths;
+        break;
+    case ClassicMode::DeathCause::Limit:
+        ++summary_.limitDeaths;
+        break;
     }
     event("death", [&](Json& j) {
         j["cause"] = causeName(cause);

@@ -53,7 +53,8 @@ SimRun simulate(unsigned level, std::uint64_t seed, unsigned rounds, bool bot, b
     SoundManager::setInstance(nullptr);
     run.text = trace.str();
     std::istringstream lines(run.text);
-    for (std::string line; std::getline(lines, line);) run.events.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(lines, line);)
+        run.events.push_back(nlohmann::json::parse(line));
     return run;
 }
 
@@ -113,7 +114,8 @@ TEST(Simulator, theTraceTellsEveryRoundInOrder) {
     }
     for (const auto& s : eventsOf(run, "spikes")) {
         EXPECT_LE(s["placed"].size(), s["asked"].get<std::size_t>());
-        for (const auto& p : s["placed"]) EXPECT_EQ(p.size(), 4u);
+        for (const auto& p : s["placed"])
+            EXPECT_EQ(p.size(), 4u);
     }
     EXPECT_EQ(run.summary.hits, eventsOf(run, "hit").size());
     EXPECT_EQ(run.summary.rounds, 3u);
@@ -140,7 +142,8 @@ TEST(Simulator, theRewardIsOneCoinPerStartedThreeSeconds) {
         double seconds;
         unsigned coins;
     } cases[] = {{0, 1}, {0.5, 1}, {3, 1}, {9, 3}, {9.1, 4}, {540 / 60.0, 3}};
-    for (const Case& c : cases) EXPECT_EQ(Simulator::rewardFor(c.seconds), c.coins) << c.seconds;
+    for (const Case& c : cases)
+        EXPECT_EQ(Simulator::rewardFor(c.seconds), c.coins) << c.seconds;
 }
 
 struct ProcessResult {
@@ -156,7 +159,8 @@ ProcessResult runBrimvex(const std::string& args, const std::string& env = "") {
     if (!p) return r;
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.out.append(buf.data(), n);
     const int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
@@ -175,8 +179,8 @@ TEST(SimulatorCommand, printsOneSummaryLineAndLeavesTheProfileAlone) {
     for (std::string line; std::getline(lines, line);)
         if (!line.empty() && line[0] == '{') last = line;
     const auto j = nlohmann::json::parse(last);
-    for (const char* key : {"frames", "rounds", "hits", "maxScore", "meanScore", "recovers", "resets",
-                            "simFramesPerSecond"})
+    for (const char* key :
+         {"frames", "rounds", "hits", "maxScore", "meanScore", "recovers", "resets", "simFramesPerSecond"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["rounds"], 2);
     EXPECT_TRUE(std::filesystem::exists(trace));
@@ -187,14 +191,19 @@ TEST(SimulatorCommand, printsOneSummaryLineAndLeavesTheProfileAlone) {
 
 TEST(SimulatorCommand, mistakesGiveOneLineAndStatusTwo) {
     const char* cases[] = {
-        "sim --level 9 --seed 1 --rounds 1", "sim --level x --seed 1 --rounds 1", "sim --level 0 --seed -1 --rounds 1",
-        "sim --level 0 --seed 1 --rounds 0", "sim --seed 1 --rounds 1",           "sim --level 0 --seed 1 --rounds 1 --bogus",
+        "sim --level 9 --seed 1 --rounds 1",
+        "sim --level x --seed 1 --rounds 1",
+        "sim --level 0 --seed -1 --rounds 1",
+        "sim --level 0 --seed 1 --rounds 0",
+        "sim --seed 1 --rounds 1",
+        "sim --level 0 --seed 1 --rounds 1 --bogus",
     };
     for (const char* args : cases) {
         const ProcessResult r = runBrimvex(args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.out;
         std::string out = r.out;
-        while (!out.empty() && out.back() == '\n') out.pop_back();
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
         EXPECT_EQ(out.find('\n'), std::string::npos) << args << ": " << r.out;
         EXPECT_FALSE(out.empty()) << args;
     }

@@ -30,7 +30,8 @@ ScorePanel::ScorePanel(double radius) : radius_(radius) {
     digitsFormat.color = TEXT_COLOR;
     digitsFormat.hAlign = pf::HAlign::Center;
     digitsFormat.vAlign = pf::VAlign::Center;
-    digits_ = std::make_unique<pf::TextField>(2 * radius_ - 2 * DIGITS_INSET, DIGITS_HEIGHT, "0", digitsFormat);
+    digits_ =
+        std::make_unique<pf::TextField>(2 * radius_ - 2 * DIGITS_INSET, DIGITS_HEIGHT, "0", digitsFormat);
     digits_->setAutoScale(true);
     digits_->setWordWrap(false);
     digits_->setPosition(-radius_ + DIGITS_INSET, -radius_ + DIGITS_INSET);

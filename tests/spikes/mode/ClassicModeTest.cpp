@@ -17,7 +17,9 @@ constexpr int HIDE_FRAMES = 40;
 constexpr double SKULL_X = 150;
 
 // Frames of play, at 60 per second, that add up to `seconds`.
-int framesFor(double seconds) { return static_cast<int>(std::lround(seconds * 60)); }
+int framesFor(double seconds) {
+    return static_cast<int>(std::lround(seconds * 60));
+}
 
 // Lets the round run until it has played `seconds` minus one frame, then moves the stopped ball onto a
 // waiting skull: the frame that follows brings the played time to `seconds` and kills the ball.
@@ -65,7 +67,8 @@ TEST(ClassicMode, theSecondChanceNeedsTenSecondsOfPlay) {
         EXPECT_NEAR(w.mode->getPlayedTime(), c.seconds, 1e-6);
         ASSERT_EQ(w.observer.deaths.size(), 1u) << c.seconds;
         EXPECT_EQ(w.observer.deaths[0].first, ClassicMode::DeathCause::Skull);
-        EXPECT_EQ(w.controller.calls, std::vector<std::string>{"transition"}) << "the burst decides nothing yet";
+        EXPECT_EQ(w.controller.calls, std::vector<std::string>{"transition"})
+            << "the burst decides nothing yet";
         w.run(BURST_FRAMES);
         EXPECT_EQ(w.controller.count("offer"), c.offered ? 1 : 0) << c.seconds;
         EXPECT_EQ(w.controller.count("gameOver"), c.offered ? 0 : 1) << c.seconds;
@@ -185,9 +188,9 @@ TEST(ClassicMode, hitSoundsFollowTheScore) {
     struct Case {
         unsigned score;
         const char* sound;
-    } cases[] = {{1, "hitWall0"},  {4, "hitWall0"},     {5, "hitWallExtra"}, {6, "hitWall5"},
-                 {10, "hitWallExtra"}, {15, "hitWallExtra"}, {54, "hitWall50"}, {57, "hitWall50"},
-                 {333, "hitWall50"}};
+    } cases[] = {{1, "hitWall0"},   {4, "hitWall0"},      {5, "hitWallExtra"},
+                 {6, "hitWall5"},   {10, "hitWallExtra"}, {15, "hitWallExtra"},
+                 {54, "hitWall50"}, {57, "hitWall50"},    {333, "hitWall50"}};
     for (const Case& c : cases) {
         RoundWorld w;
         SoundRecorder sound;

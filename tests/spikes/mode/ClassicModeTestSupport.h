@@ -42,7 +42,8 @@ class RecordingController : public RoundController {
 
     int count(const std::string& call) const {
         int n = 0;
-        for (const std::string& c : calls) n += c == call;
+        for (const std::string& c : calls)
+            n += c == call;
         return n;
     }
 
@@ -64,7 +65,8 @@ class RecordingObserver : public ClassicMode::Observer {
     void onWallHit(unsigned score, unsigned, unsigned) override { hits.push_back(score); }
     void onSpikesChanged(unsigned score, double, unsigned asked, const SpikeHandler& spikes) override {
         unsigned placed = 0;
-        for (const Spike* s : spikes.getSpikes()) placed += s->isShowing();
+        for (const Spike* s : spikes.getSpikes())
+            placed += s->isShowing();
         changes.push_back({score, asked, placed});
     }
     void onBonusCollected(unsigned type, unsigned) override { collected.push_back(type); }
@@ -79,8 +81,12 @@ class RecordingObserver : public ClassicMode::Observer {
 };
 
 // A ball flying straight at the given angle in degrees (90: down the screen) at the level's base speed.
-inline BallTemplate aimedBall(int degrees) { return BallTemplate(1, 1, 0.035, degrees, false); }
-inline BallTemplate randomBall() { return BallTemplate(1, 1, 0.035, 0, true); }
+inline BallTemplate aimedBall(int degrees) {
+    return BallTemplate(1, 1, 0.035, degrees, false);
+}
+inline BallTemplate randomBall() {
+    return BallTemplate(1, 1, 0.035, 0, true);
+}
 
 inline LevelTemplate::Attributes squareLevel(unsigned count, bool random) {
     LevelTemplate::Attributes a;
@@ -96,13 +102,15 @@ inline LevelTemplate::Attributes squareLevel(unsigned count, bool random) {
 inline LevelTemplate quietLevel(std::vector<BallTemplate> balls, unsigned count = 0) {
     std::map<unsigned, HitTemplate> hits;
     hits[100000] = HitTemplate(100000, {}, {});
-    return LevelTemplate(squareLevel(count, false), std::move(balls), std::move(hits), true, {}, {}, {1}, {101});
+    return LevelTemplate(squareLevel(count, false), std::move(balls), std::move(hits), true, {}, {}, {1},
+                         {101});
 }
 
 // A random level with one open spike schedule of `spikes` spikes from score 1 on, and no bonuses.
 inline LevelTemplate spikyLevel(std::vector<BallTemplate> balls, unsigned spikes, unsigned count = 0) {
     std::vector<RandomSpikesTemplate> ranges = {RandomSpikesTemplate(1, 0, spikes, spikes, {1})};
-    return LevelTemplate(squareLevel(count, true), std::move(balls), {}, false, {}, std::move(ranges), {1}, {101});
+    return LevelTemplate(squareLevel(count, true), std::move(balls), {}, false, {}, std::move(ranges), {1},
+                         {101});
 }
 
 // Installs a sound manager whose device records every start; the ids are registered in the game's order.
@@ -113,7 +121,8 @@ class SoundRecorder {
         device = d.get();
         auto manager = std::make_unique<SoundManager>(std::move(d));
         SoundManager::SoundFiles files;
-        for (const std::string& id : Sounds::getSoundIds()) files[id] = {'o', 'k'};
+        for (const std::string& id : Sounds::getSoundIds())
+            files[id] = {'o', 'k'};
         manager->refreshVolume(1, 1);
         manager->addSounds(files, Sounds::getSoundInfos());
         SoundManager::setInstance(std::move(manager));
@@ -156,7 +165,8 @@ class RoundWorld {
         pf::Tweens::main().advanceTime(Constants::FRAME_TIME);
     }
     void run(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     // Frames until `done` holds, at most `limit`; false when it never held.
     bool runUntil(const std::function<bool()>& done, int limit = 600) {
@@ -172,7 +182,8 @@ class RoundWorld {
     }
     Ball& ball(std::size_t i = 0) { return *mode->getBalls().at(i); }
     void stopBalls() {
-        for (Ball* b : mode->getBalls()) b->setSpeed(0, 0);
+        for (Ball* b : mode->getBalls())
+            b->setSpeed(0, 0);
     }
     // A scripted bonus at (x, y), waited for until it stands idle.
     Bonus& placeBonus(unsigned type, int x, int y, unsigned life = 5) {
@@ -183,7 +194,8 @@ class RoundWorld {
     }
     unsigned standingSpikes() const {
         unsigned n = 0;
-        for (const Spike* s : const_cast<ClassicMode&>(*mode).getSpikeHandler()->getSpikes()) n += s->isShowing();
+        for (const Spike* s : const_cast<ClassicMode&>(*mode).getSpikeHandler()->getSpikes())
+            n += s->isShowing();
         return n;
     }
     // Puts the ball just above the bottom side, flying down at full speed: the next frame is a wall hit.

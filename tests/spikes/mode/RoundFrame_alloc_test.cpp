@@ -32,11 +32,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -81,7 +91,8 @@ Counts playRound(ClassicMode& mode, EndingController& controller, EnterFrameMana
         g_counting = false;
         const bool hit = mode.getScore() != score;
         const bool eventful = hit || collected != mode.getBonusGenerator()->getCollectedTotal() ||
-                              balls != mode.getBalls().size() || dying != mode.getBalls().front()->isSmashed();
+                              balls != mode.getBalls().size() ||
+                              dying != mode.getBalls().front()->isSmashed();
         if (hit) ++c.hitFrames;
         if (!count || eventful || dying) continue;
         ++c.quietFrames;

@@ -116,9 +116,15 @@ void ClassicMode::init(const LevelTemplate& level) {
 
 void ClassicMode::buildFigure(const LevelTemplate& level) {
     switch (level.getType()) {
-    case TYPE_STAR: figure_ = std::make_unique<Star>(level.getForm()); break;
-    case TYPE_CUSTOM: figure_ = std::make_unique<CustomForm>(level.getForm()); break;
-    case TYPE_POLYGON: figure_ = std::make_unique<Polygon>(level.getForm()); break;
+    case TYPE_STAR:
+        figure_ = std::make_unique<Star>(level.getForm());
+        break;
+    case TYPE_CUSTOM:
+        figure_ = std::make_unique<CustomForm>(level.getForm());
+        break;
+    case TYPE_POLYGON:
+        figure_ = std::make_unique<Polygon>(level.getForm());
+        break;
     default:
         std::fprintf(stderr, "ClassicMode: level %u has figure type %u, drawn as a polygon\n", level.getId(),
                      level.getType());
@@ -246,8 +252,8 @@ bool ClassicMode::playBall(std::size_t index) {
 }
 
 bool ClassicMode::touchesSpike(const Ball& ball) const {
-    return spike_->isHitSpike(ball.x(), ball.y(), static_cast<unsigned>(ball.getRadius()), figure_->getRotation(),
-                              this);
+    return spike_->isHitSpike(ball.x(), ball.y(), static_cast<unsigned>(ball.getRadius()),
+                              figure_->getRotation(), this);
 }
 
 void ClassicMode::recover(Ball& ball, std::size_t index) {
@@ -283,7 +289,8 @@ void ClassicMode::changeSpikes(const Ball& ball) {
     } else if (usesScripts(*level_)) {
         changeScriptedSpikes();
     } else {
-        const unsigned count = noSpikesCounter_ > 0 ? 0 : withSpikeBonus(builtInSpikeCount(score_.getScore()));
+        const unsigned count =
+            noSpikesCounter_ > 0 ? 0 : withSpikeBonus(builtInSpikeCount(score_.getScore()));
         const double lastChange = spike_->getLastHit();
         spike_->changeSpikes(count, ball.x(), ball.y(), ball.getSize(), this);
         if (count == 0 || spike_->getLastHit() != lastChange) reportSpikes(spike_->getSizeMod(), count);
@@ -349,12 +356,24 @@ void ClassicMode::applyBonus(unsigned type, Ball& ball) {
     if (passEnded_) return;
     if (observer_) observer_->onBonusCollected(type, indexOf(ball));
     switch (type) {
-    case Bonus::TYPE_COIN: CoinManager::getInstance().increase(1); break;
-    case Bonus::TYPE_TRIPLE: splitBall(ball); break;
-    case Bonus::TYPE_BALL_SIZE_UP: ball.changeSize(false); break;
-    case Bonus::TYPE_BALL_SIZE_DOWN: ball.changeSize(true); break;
-    case Bonus::TYPE_BALL_SPEED_UP: ball.increaseSpeed(SPEED_UP_STEPS); break;
-    case Bonus::TYPE_BALL_SPEED_DOWN: ball.decreaseSpeed(SPEED_DOWN_STEPS); break;
+    case Bonus::TYPE_COIN:
+        CoinManager::getInstance().increase(1);
+        break;
+    case Bonus::TYPE_TRIPLE:
+        splitBall(ball);
+        break;
+    case Bonus::TYPE_BALL_SIZE_UP:
+        ball.changeSize(false);
+        break;
+    case Bonus::TYPE_BALL_SIZE_DOWN:
+        ball.changeSize(true);
+        break;
+    case Bonus::TYPE_BALL_SPEED_UP:
+        ball.increaseSpeed(SPEED_UP_STEPS);
+        break;
+    case Bonus::TYPE_BALL_SPEED_DOWN:
+        ball.decreaseSpeed(SPEED_DOWN_STEPS);
+        break;
     case Bonus::TYPE_SPIKE_SIZE_UP:
         spike_->increaseSize();
         changeSpikes(ball);
@@ -375,8 +394,11 @@ void ClassicMode::applyBonus(unsigned type, Ball& ball) {
         noSpikesCounter_ = NO_SPIKES_BONUS;
         changeSpikes(ball);
         break;
-    case Bonus::TYPE_SKULL: killBall(ball, DeathCause::Skull); break;
-    default: std::fprintf(stderr, "ClassicMode: bonus of unknown type %u has no effect\n", type);
+    case Bonus::TYPE_SKULL:
+        killBall(ball, DeathCause::Skull);
+        break;
+    default:
+        std::fprintf(stderr, "ClassicMode: bonus of unknown type %u has no effect\n", type);
     }
 }
 

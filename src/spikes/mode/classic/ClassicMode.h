@@ -51,9 +51,12 @@ class ClassicMode : public Mode {
     class Observer {
       public:
         virtual ~Observer() = default;
-        virtual void onWallHit(unsigned score, unsigned side, unsigned ball) { (void)score, (void)side, (void)ball; }
+        virtual void onWallHit(unsigned score, unsigned side, unsigned ball) {
+            (void)score, (void)side, (void)ball;
+        }
         // The layout was replaced; `asked` is how many spikes were wanted, the handler holds what stands.
-        virtual void onSpikesChanged(unsigned score, double size, unsigned asked, const SpikeHandler& spikes) {
+        virtual void onSpikesChanged(unsigned score, double size, unsigned asked,
+                                     const SpikeHandler& spikes) {
             (void)score, (void)size, (void)asked, (void)spikes;
         }
         virtual void onBonusAdded(const Bonus& bonus) { (void)bonus; }
