@@ -121,7 +121,7 @@ void GameServicesHandler::setAchievementCatalogue(pf::GameServices::Catalogue ca
 // The screens' texts are read when they are needed: the string tables load after the services start.
 void GameServicesHandler::applyScreenSettings() {
     if (!services_) return;
-    if (layer_ != nullptr) services_->setScreenLayer(layer_, layerWidth_, layerHeight_);
+    services_->setScreenLayer(layer_, layerWidth_, layerHeight_);
     services_->setAchievementCatalogue(catalogue_);
     pf::GameServices::ScreenTexts texts;
     texts.achievements = Resources::getText("GC_ACHIEV");

@@ -208,7 +208,7 @@ std::size_t DesktopGameServices::countScores(const std::string& leaderboardId) c
 // --- the two screens -------------------------------------------------------------------------------------
 
 void DesktopGameServices::setScreenLayer(Sprite* layer, double width, double height) {
-    closeScreen();
+    if (layer != layer_) closeScreen();
     layer_ = layer;
     width_ = width;
     height_ = height;

@@ -1,0 +1,183 @@
+#include "platform/services/DesktopGameServices.h"
+
+#include "platform/display/TextField.h"
+#include "platform/display/TouchEvent.h"
+#include "platform/display/Tweens.h"
+#include "platform/services/Clock.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/ProfileTestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using pf::DesktopGameServices;
+using Service = pf::GameServices::Service;
+
+constexpr std::int64_t T0 = 1'790'000'000'000;
+
+// Every text shown under the node, depth first.
+void collectTexts(pf::DisplayObject* node, std::vector<std::string>& out) {
+    if (auto* field = dynamic_cast<pf::TextField*>(node)) out.push_back(field->text());
+    if (auto* sprite = dynamic_cast<pf::Sprite*>(node)) {
+        for (pf::DisplayObject* child : sprite->children()) collectTexts(child, out);
+    }
+}
+
+bool contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+class DesktopGameServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { pf::Clock::get().makeVirtual(T0); }
+    void TearDown() override {
+        pf::Clock::get().makeReal();
+        pf::Tweens::main().purge();
+    }
+    // Starts the services the way the handler does and lets the "initialised" answer arrive.
+    static void startAndSignIn(DesktopGameServices& services) {
+        bool initialised = false;
+        services.init(Service::LocalPlayer, [&] {
+            initialised = true;
+            services.signIn();
+        });
+        EXPECT_FALSE(initialised); // the answer comes between frames
+        pf::Tweens::main().advanceTime(0.02);
+        EXPECT_TRUE(initialised);
+    }
+    static void tap(pf::Sprite& target) {
+        std::vector<pf::Touch> touches(1);
+        touches[0].phase = pf::TouchPhase::Ended;
+        touches[0].target = &target;
+        pf::TouchEvent event(touches);
+        target.dispatchEvent(event);
+    }
+};
+
+TEST_F(DesktopGameServicesTest, localPlayerIsSignedInOnceTheServicesHaveStarted) {
+    DesktopGameServices services("");
+    EXPECT_TRUE(services.isServiceSupported(Service::LocalPlayer));
+    EXPECT_FALSE(services.isServiceSupported(Service::GooglePlayGames));
+    services.signIn();
+    EXPECT_FALSE(services.isSignedIn()); // not started yet
+    services.unlockAchievement("CgkIq5Hh8tsWEAIQgv");
+    EXPECT_FALSE(services.isUnlocked("CgkIq5Hh8tsWEAIQgv"));
+    startAndSignIn(services);
+    EXPECT_TRUE(services.isSignedIn());
+}
+
+TEST_F(DesktopGameServicesTest, unlocksAndScoresLiveInTheProfileDatabase) {
+    ProfileTestDir dir;
+    const std::string file = dir.file("profile.db");
+    pf::KeyValueStore profile(file);
+    profile.set("coins", std::int64_t{12});
+    {
+        DesktopGameServices services(file);
+        startAndSignIn(services);
+        services.unlockAchievement("ach-one");
+        services.submitScore("board-2", 45);
+        services.submitScore("board-2", 45);
+        services.submitScore("board-3", 7);
+    }
+    DesktopGameServices again(file);
+    EXPECT_TRUE(again.isUnlocked("ach-one"));
+    EXPECT_FALSE(again.isUnlocked("ach-two"));
+    EXPECT_EQ(again.countScores("board-2"), 2u); // every submission is kept
+    EXPECT_EQ(again.countScores("board-3"), 1u);
+    EXPECT_EQ(std::get<std::int64_t>(profile.get("coins")), 12); // the profile's own table is untouched
+}
+
+TEST_F(DesktopGameServicesTest, writeWhileTheProfileHoldsABatchIsNotLost) {
+    ProfileTestDir dir;
+    const std::string file = dir.file("profile.db");
+    pf::KeyValueStore profile(file);
+    {
+        DesktopGameServices services(file);
+        startAndSignIn(services);
+        profile.set("a1", std::int64_t{3}, true); // a batch is open on the other connection
+        services.unlockAchievement("ach-busy");
+        services.submitScore("board", 5);
+        EXPECT_TRUE(services.isUnlocked("ach-busy"));
+        EXPECT_EQ(services.getTopScores("board", 10).size(), 1u);
+        ASSERT_TRUE(profile.flush());
+        services.submitScore("board", 6);
+    }
+    DesktopGameServices again(file);
+    EXPECT_TRUE(again.isUnlocked("ach-busy"));
+    EXPECT_EQ(again.countScores("board"), 2u);
+}
+
+TEST_F(DesktopGameServicesTest, leaderboardShowsTheBestTenWithDates) {
+    DesktopGameServices services("");
+    startAndSignIn(services);
+    const std::int64_t scores[] = {5, 80, 12, 80, 3, 44, 91, 7, 60, 15, 2, 33};
+    for (std::int64_t s : scores) {
+        services.submitScore("board", s);
+        pf::Clock::get().advance(1000);
+    }
+    const auto best = services.getTopScores("board", DesktopGameServices::LEADERBOARD_SIZE);
+    ASSERT_EQ(best.size(), 10u);
+    EXPECT_EQ(best[0].score, 91);
+    EXPECT_EQ(best[1].score, 80);
+    EXPECT_EQ(best[2].score, 80);
+    EXPECT_LT(best[1].submittedMs, best[2].submittedMs); // the earlier of equal scores first
+    EXPECT_EQ(best[9].score, 5);
+
+    pf::Sprite layer;
+    services.setScreenLayer(&layer, 768, 1024);
+    services.showLeaderboard("board");
+    ASSERT_NE(services.getScreen(), nullptr);
+    std::vector<std::string> texts;
+    collectTexts(&layer, texts);
+    EXPECT_TRUE(contains(texts, "91"));
+    EXPECT_TRUE(contains(texts, "10."));
+    EXPECT_FALSE(contains(texts, "11."));
+    EXPECT_FALSE(contains(texts, "3")); // below the best ten
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("20", 0) == 0; }),
+              10); // one date per row
+    tap(*services.getScreen());
+    EXPECT_EQ(services.getScreen(), nullptr);
+    EXPECT_EQ(layer.numChildren(), 0);
+}
+
+TEST_F(DesktopGameServicesTest, achievementScreenListsTitlesStatesAndProgress) {
+    DesktopGameServices services("");
+    pf::Sprite layer;
+    services.setScreenLayer(&layer, 768, 1024);
+    services.setAchievementCatalogue([] {
+        return std::vector<pf::GameServices::AchievementEntry>{{"ach-a", "Lucky Coin", "Catch a coin", 1, 1},
+                                                               {"ach-b", "Regular", "Play 100 rounds", 37, 100}};
+    });
+    services.showAchievements();
+    EXPECT_EQ(services.getScreen(), nullptr); // nobody signed in yet
+    startAndSignIn(services);
+    services.unlockAchievement("ach-a");
+    services.showAchievements();
+    ASSERT_NE(services.getScreen(), nullptr);
+    std::vector<std::string> texts;
+    collectTexts(&layer, texts);
+    for (const char* t : {"Achievements", "Lucky Coin", "Catch a coin", "1/1", "Regular", "37/100"}) {
+        EXPECT_TRUE(contains(texts, t)) << t;
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "\xE2\x97\x8F"), 1); // one unlocked mark
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "\xE2\x97\x8B"), 1); // one locked mark
+    services.showAchievements(); // showing again rebuilds, it does not stack
+    EXPECT_EQ(layer.numChildren(), 1);
+    tap(*services.getScreen());
+    EXPECT_EQ(layer.numChildren(), 0);
+}
+
+TEST_F(DesktopGameServicesTest, unusableDatabaseStillPlaysForTheRun) {
+    ProfileTestDir dir;
+    testing::internal::CaptureStderr();
+    DesktopGameServices services((dir.path() / "missing-folder" / "profile.db").string());
+    testing::internal::GetCapturedStderr();
+    startAndSignIn(services);
+    services.unlockAchievement("ach");
+    EXPECT_TRUE(services.isUnlocked("ach"));
+}
+
+} // namespace
