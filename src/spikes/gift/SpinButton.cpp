@@ -6,6 +6,7 @@
 #include "spikes/TextUtils.h"
 
 #include <cmath>
+#include <utility>
 
 SpinButton::SpinButton() {
     setUpTexture(Resources::getTexture(Resources::ATLAS, SKIN));
@@ -35,8 +36,11 @@ void SpinButton::hide() {
 }
 
 void SpinButton::setLook(unsigned state, const char* textKey, bool pressable) {
+    std::string text = Resources::getText(textKey);
+    // The countdown asks for the wait look every second: the same look is not laid out again.
+    if (label() && state == state_ && text == text_ && pressable == touchable()) return;
     state_ = state;
-    text_ = Resources::getText(textKey);
+    text_ = std::move(text);
     setTouchable(pressable);
     setLabel(text_, TextUtils::createTextFormat(Resources::FONT_NOTO_EL, SPIN_FONT_SIZE, TEXT_COLOR));
     refreshLook();

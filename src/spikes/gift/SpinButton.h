@@ -36,7 +36,7 @@ class SpinButton : public Button {
     bool isAd() const { return state_ == STATE_AD; }
     unsigned getState() const { return state_; }
     const std::string& getText() const { return text_; }
-    const pf::Image& getAdIcon() const { return adIcon_; }
+    pf::Image& getAdIcon() { return adIcon_; }
 
   private:
     void setLook(unsigned state, const char* textKey, bool pressable);

@@ -48,8 +48,8 @@ class TestHost : public GiftHost {
     }
     void showScreen(const std::string& id, bool left) override { screens.push_back({id, left}); }
     void refreshMenuButtons() override { ++menuRefreshes; }
-    int getSmallFormY() const override { return 420; }
-    double getMinFormScale() const override { return 0.7410358565737052; }
+    int getSmallFormY() const override { return smallFormY; }
+    double getMinFormScale() const override { return minFormScale; }
 
     // The player watched the video to its reward.
     void grantVideo() {
@@ -58,6 +58,8 @@ class TestHost : public GiftHost {
         if (good) good();
     }
 
+    int smallFormY = 420;
+    double minFormScale = 0.7410358565737052;
     int videosAsked = 0;
     std::function<void()> pendingReward, pendingClose;
     std::vector<std::pair<std::string, bool>> screens;
