@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "spikes/GamePool.h"
 #include "spikes/mode/Ball.h"
+#include "spikes/mode/ClassicModeTestSupport.h"
 #include "spikes/mode/Spike.h"
 #include "spikes/mode/SpikeHandler.h"
 #include "spikes/mode/classic/Polygon.h"
@@ -42,6 +43,46 @@ TEST_F(SquareFixture, straightDownMeetsTheBottomSideAfterTheGapLessTheRadius) {
     EXPECT_NEAR(b.y, 251, 1e-6);
     EXPECT_NEAR(impact.frames, (251 - ball->getRadius()) / 5, 1e-6);
     EXPECT_NEAR(impact.along, 251, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SquareFixture, clearanceIsNegativeOnASpikeAndTurningFindsClearWall) {
+    ball->setSpeed(0, 5);
+    Bot::Impact straight;
+    ASSERT_TRUE(bot.findImpact(*ball, square, 0, straight));
+    SpikeHandler spikes(square);
+    spikes.prepare();
+    // A spike right where the ball would land.
+    const auto x = static_cast<unsigned>(straight.along - Spike::BASE_WIDTH / 2);
+    std::vector<SpikeTemplate> one = {SpikeTemplate(1, straight.side, x)};
+    spikes.changeSpikesFromTemplate(&one);
+    ASSERT_EQ(spikes.getSpikes().size(), 1u);
+    EXPECT_LT(bot.clearance(straight, ball->getRadius(), square, spikes), 0);
+
+    Bot::Impact turned;
+    ASSERT_TRUE(bot.findImpact(*ball, square, 0.5, turned));
+    EXPECT_EQ(turned.side, straight.side);
+    EXPECT_GT(bot.clearance(turned, ball->getRadius(), square, spikes), Bot::SAFE_MARGIN);
+    spikes.destroy();
+}
+
+TEST(Bot, turnsNoFasterThanAFingerAndKeepsTheBallAlive) {
+    roundtest::RoundWorld w;
+    const LevelTemplate level = roundtest::spikyLevel({roundtest::randomBall()}, 3);
+    w.play(level);
+    Bot bot;
+    for (int f = 0; f < 3000 && w.mode->isRunning() && w.observer.deaths.empty(); ++f) {
+        const double before = w.mode->getRotation();
+        const double after = bot.decide(*w.mode);
+        ASSERT_LE(std::fabs(after - before), Bot::MAX_TURN + 1e-12) << "frame " << f;
+        w.mode->rotate(after);
+        w.frame();
+    }
+    EXPECT_TRUE(w.observer.deaths.empty()) << "three spikes a hit for fifty seconds";
+    EXPECT_GT(w.mode->getScore(), 20u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // bonuses, deaths and the second chance, the score limit and the end of a round.
 #include "spikes/mode/ClassicModeTestSupport.h"
 
+#include "app/GlobalProfile.h"
 #include "spikes/mode/Figure.h"
 
 #include <gtest/gtest.h>
@@ -333,6 +334,83 @@ TEST(ClassicMode, showGrowsTheRoundAndHideBringsItBack) {
     EXPECT_DOUBLE_EQ(w.mode->scaleX(), ClassicMode::MIN_SCALE);
     EXPECT_DOUBLE_EQ(w.ball().y(), ClassicMode::DEAD_BALL_Y);
     EXPECT_NEAR(w.mode->getScorePanel().getTitle().alpha(), ScorePanel::HIDDEN_TITLE_ALPHA, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClassicMode, bonusesActOnTheCollectingBallAndTheSpikeCount) {
+    struct Case {
+        unsigned type;
+        double sizeMod;  // of the ball after the collection
+        double speedMod; // change of the ball's speed factor
+        int spikeBonus;
+        std::int64_t coins;
+    } cases[] = {
+        {Bonus::TYPE_COIN, 1, 0, 0, 1},
+        {Bonus::TYPE_BALL_SIZE_UP, 1.15, 0, 0, 0},
+        {Bonus::TYPE_BALL_SIZE_DOWN, 0.85, 0, 0, 0},
+        {Bonus::TYPE_BALL_SPEED_UP, 1, 5 * 0.035, 0, 0},
+        {Bonus::TYPE_BALL_SPEED_DOWN, 1, -0.1, 0, 0}, // 7 steps would go below the least speed factor 0.9
+        {Bonus::TYPE_SPIKE_COUNT_UP, 1, 0, 1, 0},
+        {Bonus::TYPE_SPIKE_COUNT_DOWN, 1, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        RoundWorld w;
+        const LevelTemplate level = quietLevel({aimedBall(90)});
+        w.play(level);
+        w.stopBalls();
+        const double speed = w.ball().getSpeedMod();
+        const std::int64_t coins = GlobalProfile::getInstance().getCoins();
+        w.placeBonus(c.type, 150, 0);
+        w.ball().setPosition(150, 0);
+        w.frame();
+        ASSERT_EQ(w.observer.collected, std::vector<unsigned>{c.type});
+        EXPECT_NEAR(w.ball().getSizeMod(), c.sizeMod, 1e-12) << c.type;
+        EXPECT_NEAR(w.ball().getSpeedMod() - speed, c.speedMod, 1e-12) << c.type;
+        EXPECT_EQ(w.mode->getSpikeBonus(), c.spikeBonus) << c.type;
+        EXPECT_EQ(GlobalProfile::getInstance().getCoins() - coins, c.coins) << c.type;
+    }
+}
+
+TEST(ClassicMode, theSpikeCountBonusStopsAtTwoEitherWay) {
+    for (unsigned type : {Bonus::TYPE_SPIKE_COUNT_UP, Bonus::TYPE_SPIKE_COUNT_DOWN}) {
+        RoundWorld w;
+        const LevelTemplate level = quietLevel({aimedBall(90)});
+        w.play(level);
+        w.stopBalls();
+        for (int i = 0; i < 3; ++i) {
+            w.placeBonus(type, 150, 0);
+            w.ball().setPosition(150, 0);
+            w.frame();
+            w.ball().setPosition(0, 0);
+            w.frame();
+        }
+        EXPECT_EQ(w.mode->getSpikeBonus(), type == Bonus::TYPE_SPIKE_COUNT_UP ? 2 : -2);
+    }
+}
+
+TEST(ClassicMode, scriptedLevelsPlaceExactlyTheListedSpikesAndBonuses) {
+    std::map<unsigned, HitTemplate> hits;
+    hits[2] = HitTemplate(2, {BonusTemplate(Bonus::TYPE_COIN, -100, 0, 0, 0)},
+                          {SpikeTemplate(1, 1, 100), SpikeTemplate(1, 3, 200)});
+    hits[100] = HitTemplate(100, {}, {});
+    const LevelTemplate level(squareLevel(0, false), {aimedBall(90)}, hits, true, {}, {}, {1}, {101});
+    RoundWorld w;
+    w.play(level);
+    w.mode->getScorePanel().setScore(1);
+    ASSERT_TRUE(w.runToNextHit());
+    ASSERT_EQ(w.mode->getScore(), 2u);
+    ASSERT_EQ(w.observer.changes.back().asked, 2u);
+    EXPECT_EQ(w.standingSpikes(), 2u);
+    ASSERT_EQ(w.mode->getBonusGenerator()->getBonuses().size(), 1u);
+    EXPECT_DOUBLE_EQ(w.mode->getBonusGenerator()->getBonuses()[0]->x(), -100);
+
+    // Score 3 has no script: every spike goes.
+    ASSERT_TRUE(w.runToNextHit());
+    EXPECT_EQ(w.standingSpikes(), 0u);
+    EXPECT_EQ(w.observer.changes.back().asked, 0u);
 }
 
 } // namespace
