@@ -14,8 +14,9 @@ void debug(const char* line) { std::fprintf(stderr, "game services: %s\n", line)
 } // namespace
 
 GameServicesHandler& GameServicesHandler::getInstance() {
-    static GameServicesHandler handler;
-    return handler;
+    // Never destroyed: the process simply ends, and the services must not outlive the tween scheduler.
+    static GameServicesHandler* handler = new GameServicesHandler();
+    return *handler;
 }
 
 pf::GameServices::Service GameServicesHandler::chooseService(const pf::GameServices& services) {

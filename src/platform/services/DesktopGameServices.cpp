@@ -84,10 +84,12 @@ DesktopGameServices::DesktopGameServices(const std::string& databasePath) {
 
 DesktopGameServices::~DesktopGameServices() {
     Tweens::main().remove(initCall_);
+    Tweens::main().remove(retryCall_);
+    retryCall_ = 0;
     screen_.removeFromParent();
     screen_.removeChildren();
     parts_.clear();
-    retryPending();
+    writePending();
     sqlite3_close(db_);
 }
 
@@ -145,11 +147,23 @@ bool DesktopGameServices::write(const PendingWrite& w) {
 
 // The profile's own connection may hold a batch open; a write that finds the file busy waits in memory
 // and goes in with the next one instead of stalling the frame.
-void DesktopGameServices::retryPending() {
+void DesktopGameServices::writePending() {
     auto firstFailed = std::find_if(pending_.begin(), pending_.end(), [this](const PendingWrite& w) {
         return !write(w);
     });
     pending_.erase(pending_.begin(), firstFailed);
+}
+
+void DesktopGameServices::retryPending() {
+    writePending();
+    // The batch that blocked us is committed by the end of the call that opened it, so the next frame
+    // finds the file free.
+    if (!pending_.empty() && retryCall_ == 0) {
+        retryCall_ = Tweens::main().delayedCall([this] {
+            retryCall_ = 0;
+            retryPending();
+        }, 0);
+    }
 }
 
 void DesktopGameServices::submitScore(const std::string& leaderboardId, std::int64_t score) {

@@ -64,6 +64,7 @@ private:
 
     void openDatabase(const std::string& path);
     bool write(const PendingWrite& w);
+    void writePending();
     void retryPending();
     void warn(const std::string& what) const;
 
@@ -87,6 +88,7 @@ private:
     Sprite screen_;
     bool showing_ = false;
     std::uint64_t initCall_ = 0;
+    std::uint64_t retryCall_ = 0;
     std::vector<std::unique_ptr<DisplayObject>> parts_;
     mutable bool warned_ = false;
 };

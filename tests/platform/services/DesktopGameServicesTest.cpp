@@ -94,20 +94,23 @@ TEST_F(DesktopGameServicesTest, writeWhileTheProfileHoldsABatchIsNotLost) {
     ProfileTestDir dir;
     const std::string file = dir.file("profile.db");
     pf::KeyValueStore profile(file);
+    DesktopGameServices services(file);
+    startAndSignIn(services);
+    profile.set("a1", std::int64_t{3}, true); // a batch is open on the other connection
+    services.unlockAchievement("ach-busy");
+    services.submitScore("board", 5);
+    EXPECT_TRUE(services.isUnlocked("ach-busy"));
+    EXPECT_EQ(services.countScores("board"), 1u);
     {
-        DesktopGameServices services(file);
-        startAndSignIn(services);
-        profile.set("a1", std::int64_t{3}, true); // a batch is open on the other connection
-        services.unlockAchievement("ach-busy");
-        services.submitScore("board", 5);
-        EXPECT_TRUE(services.isUnlocked("ach-busy"));
-        EXPECT_EQ(services.getTopScores("board", 10).size(), 1u);
-        ASSERT_TRUE(profile.flush());
-        services.submitScore("board", 6);
+        DesktopGameServices reader(file);
+        EXPECT_FALSE(reader.isUnlocked("ach-busy")); // still waiting in memory
     }
-    DesktopGameServices again(file);
-    EXPECT_TRUE(again.isUnlocked("ach-busy"));
-    EXPECT_EQ(again.countScores("board"), 2u);
+    ASSERT_TRUE(profile.flush());
+    pf::Tweens::main().advanceTime(0.02); // the next frame writes what waited
+    DesktopGameServices reader(file);
+    EXPECT_TRUE(reader.isUnlocked("ach-busy"));
+    EXPECT_EQ(reader.countScores("board"), 1u);
+    EXPECT_EQ(services.countScores("board"), 1u); // written once, not twice
 }
 
 TEST_F(DesktopGameServicesTest, leaderboardShowsTheBestTenWithDates) {
