@@ -33,21 +33,24 @@ struct Pixel {
     int light() const { return (r + g + b) / 3; }
 };
 
-class GiftScreenShot : public ::testing::Test {
+class GiftScreenShot : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         const fs::path root = BRIMVEX_RES_DIR;
-        for (const char* needed : {"config.xml", "sd/atlas.xml", "sd/atlas.png", "strings_en_us.txt",
-                                   "fonts/NotoSans-ExtraLight.ttf"})
+        const std::string dir = GetParam() ? "hd/" : "sd/";
+        for (const std::string needed :
+             {std::string("config.xml"), dir + "atlas.xml", dir + "atlas.png",
+              std::string("strings_en_us.txt"), std::string("fonts/NotoSans-ExtraLight.ttf")})
             if (!fs::exists(root / needed)) GTEST_SKIP() << "the generated assets are not built: " << needed;
         savedHd_ = Constants::HD;
-        Constants::HD = false;
+        Constants::HD = GetParam();
+        density_ = GetParam() ? 2 : 1;
         Resources::reset();
         Resources::setRoot(root.string());
         pf::FontRegistry::clear();
         ASSERT_GT(Resources::registerFonts(), 0);
         pf::FontEngine::setCurrent(&fonts_);
-        pf::FontEngine::setDensity(1);
+        pf::FontEngine::setDensity(density_);
         TextTables::setLanguageOverride("en");
         Resources::loadCommonAssets(nullptr);
         for (int i = 0; i < 100000 && Resources::assets().update(); ++i) {
@@ -55,7 +58,8 @@ class GiftScreenShot : public ::testing::Test {
         ASSERT_TRUE(Resources::getLoadErrors().empty()) << Resources::getLoadErrors().front();
         Resources::loadTexts();
 
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, Constants::WIDTH, Constants::HEIGHT, 32,
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Constants::WIDTH * density_),
+                                                  static_cast<int>(Constants::HEIGHT * density_), 32,
                                                   SDL_PIXELFORMAT_ABGR8888);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
         ASSERT_NE(sdl_, nullptr) << SDL_GetError();
@@ -78,6 +82,7 @@ class GiftScreenShot : public ::testing::Test {
         SDL_DestroyRenderer(sdl_);
         SDL_FreeSurface(surface_);
         pf::FontEngine::setCurrent(nullptr);
+        pf::FontEngine::setDensity(1);
         pf::FontRegistry::clear();
         TextTables::setLanguageOverride("");
         Resources::reset();
@@ -106,15 +111,23 @@ class GiftScreenShot : public ::testing::Test {
     void draw(const std::string& name) {
         list_.clear();
         pf::RenderContext ctx(list_);
-        stage_.render(ctx, pf::RenderState{});
+        pf::RenderState state;
+        state.matrix = pf::Matrix::scaling(density_, density_);
+        stage_.render(ctx, state);
         renderer_->clear(stage_.backgroundColor());
         renderer_->draw(list_);
-        const std::string path = (fs::temp_directory_path() / ("brimvex-wheel-" + name + ".png")).string();
+        const std::string path = (fs::temp_directory_path() /
+                                  ("brimvex-wheel-" + std::string(GetParam() ? "hd-" : "") + name + ".png"))
+                                     .string();
         EXPECT_TRUE(renderer_->saveScreenshot(path)) << path;
+    }
+    void loseContext() {
+        renderer_->forgetUploads();
+        Resources::assets().restoreTextures();
     }
     Pixel at(double x, double y) {
         Uint32 px = 0;
-        SDL_Rect r{static_cast<int>(x), static_cast<int>(y), 1, 1};
+        SDL_Rect r{static_cast<int>(x * density_), static_cast<int>(y * density_), 1, 1};
         SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ABGR8888, &px, 4);
         std::uint8_t c[4];
         std::memcpy(c, &px, 4);
@@ -130,6 +143,7 @@ class GiftScreenShot : public ::testing::Test {
   private:
     bool ready_ = false;
     bool savedHd_ = false;
+    double density_ = 1;
     pf::SdlFontEngine fonts_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
@@ -139,7 +153,7 @@ class GiftScreenShot : public ::testing::Test {
     pf::RenderList list_;
 };
 
-TEST_F(GiftScreenShot, theWheelWithItsPointerTheSpinButtonAndTheTexts) {
+TEST_P(GiftScreenShot, theWheelWithItsPointerTheSpinButtonAndTheTexts) {
     build();
     world.run(1.05);
     draw("ready");
@@ -170,6 +184,23 @@ TEST_F(GiftScreenShot, theWheelWithItsPointerTheSpinButtonAndTheTexts) {
         }
     EXPECT_LT(darkest + 40, sectorLight);
 
+    // A lost graphics context: every upload is gone and the sector pictures are cut again.
+    std::vector<int> shown;
+    for (double y = -280; y <= 280; y += 20)
+        for (double x = -280; x <= 280; x += 20) {
+            const pf::Point p = onStage(x, y);
+            shown.push_back(at(p.x, p.y).light());
+        }
+    loseContext();
+    draw("restored");
+    std::vector<int> again;
+    for (double y = -280; y <= 280; y += 20)
+        for (double x = -280; x <= 280; x += 20) {
+            const pf::Point p = onStage(x, y);
+            again.push_back(at(p.x, p.y).light());
+        }
+    EXPECT_EQ(again, shown);
+
     // Pressed, the video look takes its smaller picture, text and icon.
     pf::Touch touch;
     touch.phase = pf::TouchPhase::Began;
@@ -184,5 +215,8 @@ TEST_F(GiftScreenShot, theWheelWithItsPointerTheSpinButtonAndTheTexts) {
     draw("pressed");
     EXPECT_TRUE(screen->getSpinButton().isAd());
 }
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, GiftScreenShot, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "hd" : "sd"; });
 
 } // namespace
