@@ -103,6 +103,7 @@ void Drawers::show(Side side) {
         Tweens::main().remove(motion_);
         const Side other = *shown_;
         shown_.reset();
+        announcedOpen_ = false;
         target_ = 0;
         applyProgress(0);
         dispatchEventWith(CLOSED, false, sideData(other));
@@ -159,10 +160,13 @@ void Drawers::settle() {
     if (!shown_) return;
     const Side side = *shown_;
     if (target_ == 1) {
-        dispatchEventWith(OPENED, false, sideData(side));
+        // A drawer dragged part way shut and let go springs back open without a second notice.
+        if (!announcedOpen_) dispatchEventWith(OPENED, false, sideData(side));
+        announcedOpen_ = true;
         return;
     }
     shown_.reset();
+    announcedOpen_ = false;
     applyProgress(0);
     dispatchEventWith(CLOSED, false, sideData(side));
 }

@@ -122,6 +122,7 @@ class Drawers : public Sprite {
     std::optional<Side> shown_;
     double progress_ = 0;
     double target_ = 0;
+    bool announcedOpen_ = false;
     Tweens::Id motion_ = 0;
     Drag drag_;
     std::vector<Route> routes_;

@@ -213,6 +213,20 @@ TEST(Drawers, anOpenDrawerClosesWhenDraggedBack) {
     EXPECT_FALSE(s.left.visible());
 }
 
+TEST(Drawers, aDrawerDraggedPartWayShutSpringsBackWithoutNewNotices) {
+    DrawerScene s;
+    s.drawers.openDrawer(Side::Left);
+    run(0.5);
+    s.drawers.openDrawer(Side::Left); // already open
+    run(0.5);
+    s.drag(250, 300, -5, -50); // a sixth of the way, then let go
+    run(0.5);
+    EXPECT_TRUE(s.drawers.isOpen(Side::Left));
+    EXPECT_DOUBLE_EQ(s.left.x(), 0);
+    EXPECT_EQ(s.opened, 1);
+    EXPECT_EQ(s.closed, 0);
+}
+
 TEST(Drawers, openingOneDrawerSendsTheOtherAwayAtOnce) {
     DrawerScene s;
     s.drawers.openDrawer(Side::Left);
