@@ -155,10 +155,17 @@ Simulator::~Simulator() {
 
 Simulator::Summary Simulator::play() {
     const auto began = std::chrono::steady_clock::now();
-    for (unsigned round = 0; round < options_.rounds; ++round) {
+    const double abandonAt = options_.maxTime * ABANDON_FACTOR;
+    for (unsigned round = 0; round < options_.rounds && summary_.abandoned == 0; ++round) {
         beginRound();
-        while (phase_ != Phase::Done)
+        while (phase_ != Phase::Done) {
             frame();
+            if (phase_ == Phase::Playing && mode_->getPlayedTime() > abandonAt) {
+                ++summary_.abandoned;
+                event("abandon");
+                break;
+            }
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     summary_.frames = frame_;
@@ -312,6 +319,7 @@ std::string Simulator::Summary::toJson(const Options& options) const {
     j["deaths"] = {{"spike", spikeDeaths}, {"skull", skullDeaths}, {"limit", limitDeaths}};
     j["bonuses"] = bonuses;
     j["collected"] = collected;
+    j["abandoned"] = abandoned;
     j["scores"] = scores;
     return j.dump();
 }

@@ -26,6 +26,9 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     // Played seconds after which the simulated player gives up and steers for the spikes, so that every
     // round ends even when nothing else would end it.
     static constexpr double DEFAULT_MAX_TIME = 300;
+    // A round still running this many times the giving-up time later cannot end (a level without spikes):
+    // the run stops there rather than never.
+    static constexpr double ABANDON_FACTOR = 2;
     static constexpr int EXIT_USAGE = 2;
 
     struct Options {
@@ -51,6 +54,8 @@ class Simulator : public RoundController, private ClassicMode::Observer {
         unsigned revives = 0;
         unsigned long spikeDeaths = 0, skullDeaths = 0, limitDeaths = 0;
         unsigned long bonuses = 0, collected = 0;
+        // Rounds that could not end; the run stops at the first.
+        unsigned abandoned = 0;
         std::vector<unsigned> scores;
         std::string toJson(const Options& options) const;
     };

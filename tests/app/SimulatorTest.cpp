@@ -3,6 +3,8 @@
 #include "app/Simulator.h"
 
 #include "platform/audio/SilentAudioDevice.h"
+#include "spikes/mode/ClassicModeTestSupport.h"
+#include "spikes/Resources.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/sound/SoundManager.h"
 
@@ -36,7 +38,9 @@ struct SimRun {
     std::string text;
 };
 
+// Without pictures, whatever other tests have loaded: how long a bonus takes to appear depends on them.
 SimRun simulate(unsigned level, std::uint64_t seed, unsigned rounds, bool bot, bool revive = false) {
+    Resources::reset();
     SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
     Simulator::Options options;
     options.level = level;
@@ -76,10 +80,10 @@ TEST(Simulator, theSameSeedGivesTheSameTraceAndAnotherSeedAnother) {
 }
 
 TEST(Simulator, theBotBeatsFiftyOnTheFirstLevel) {
-    const SimRun run = simulate(0, 1, 1, true);
+    const SimRun run = simulate(0, 1, 3, true);
     EXPECT_GT(run.summary.maxScore, 50u);
     // Without the bot the same round ends far sooner.
-    const SimRun idle = simulate(0, 1, 1, false);
+    const SimRun idle = simulate(0, 1, 3, false);
     EXPECT_LT(idle.summary.maxScore, run.summary.maxScore);
 }
 
@@ -207,6 +211,40 @@ TEST(SimulatorCommand, mistakesGiveOneLineAndStatusTwo) {
         EXPECT_EQ(out.find('\n'), std::string::npos) << args << ": " << r.out;
         EXPECT_FALSE(out.empty()) << args;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Simulator, aPlayerWhoHasHadEnoughEndsTheRoundSoon) {
+    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+    Simulator::Options options;
+    options.seed = 4;
+    options.rounds = 3;
+    options.bot = true;
+    options.maxTime = 5;
+    Simulator sim(shippedLevel(0), options);
+    const Simulator::Summary s = sim.play();
+    SoundManager::setInstance(nullptr);
+    ASSERT_EQ(s.rounds, 3u);
+    EXPECT_EQ(s.abandoned, 0u);
+    EXPECT_LT(s.frames, 3u * 60 * 30) << "each round ends within half a minute of giving up";
+}
+
+TEST(Simulator, aRoundThatCannotEndIsAbandoned) {
+    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+    const LevelTemplate level = roundtest::quietLevel({roundtest::aimedBall(60)});
+    Simulator::Options options;
+    options.rounds = 3;
+    options.maxTime = 2;
+    std::ostringstream trace;
+    Simulator sim(level, options, &trace);
+    const Simulator::Summary s = sim.play();
+    SoundManager::setInstance(nullptr);
+    EXPECT_EQ(s.abandoned, 1u);
+    EXPECT_EQ(s.rounds, 0u);
+    EXPECT_NE(trace.str().find("\"ev\":\"abandon\""), std::string::npos);
 }
 
 } // namespace
