@@ -5,7 +5,6 @@
 #include "app/LocNotifications.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ScreenNavigator.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
