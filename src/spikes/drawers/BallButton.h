@@ -1,0 +1,58 @@
+#pragma once
+#include "spikes/Button.h"
+#include "spikes/drawers/Look.h"
+
+#include <memory>
+
+// A ball skin's tile, one of a pair on a line: the ball alone once it is the player's, with its price on
+// a badge before.
+class BallButton : public Button {
+  public:
+    static constexpr int STATE_LOCKED = 0;
+    static constexpr int STATE_UNLOCKED = 1;
+    static constexpr double BACK_WIDTH = 174;
+    static constexpr double BACK_HEIGHT = 83;
+    static constexpr double BALL_SIZE = 78;
+    static constexpr double DOWN_BALL_SIZE = 68.25;
+    static constexpr double BALL_SHIFT = 16;
+    static constexpr double DOWN_BALL_SHIFT = 14;
+    static constexpr double LOCKED_ALPHA = 0.5;
+    static constexpr double BADGE_WIDTH = 90;
+    static constexpr double BADGE_HEIGHT = 32;
+    static constexpr double BADGE_Y = 38;
+    static constexpr double BADGE_ALPHA = 0.8;
+    // Cheap balls have a shorter number: their badge is narrower.
+    static constexpr unsigned SHORT_COST = 100;
+    static constexpr double SHORT_BADGE_CUT = 20;
+    static constexpr double BADGE_CUT = 5;
+    static constexpr double DOWN_SCALE = 0.875;
+    static constexpr double COIN_SIZE = 48;
+    static constexpr double COIN_SCALE = 0.5;
+    static constexpr double DOWN_COIN_SCALE = 0.4375;
+    static constexpr double COST_SIZE = 30;
+    static constexpr double DOWN_COST_SIZE = 26.25;
+    static constexpr double COST_GAP = 4;
+
+    BallButton(unsigned level, unsigned id, unsigned cost, int state, bool right);
+    ~BallButton() override;
+
+    unsigned getId() const { return id_; }
+    unsigned getCost() const { return cost_; }
+    unsigned getLevel() const { return level_; }
+    int getState() const { return state_; }
+    bool isRight() const { return right_; }
+    void setState(int state);
+    // The badge's width for this tile's cost.
+    double getBadgeWidth() const;
+
+  private:
+    std::unique_ptr<Look> build(bool down);
+    void addBadge(Look& look, double centerX, double scale);
+
+    unsigned level_;
+    unsigned id_;
+    unsigned cost_;
+    int state_ = -1;
+    bool right_;
+    std::unique_ptr<Look> up_, down_;
+};

@@ -1,0 +1,49 @@
+#include "spikes/drawers/DrawerHost.h"
+
+#include "app/Push.h"
+#include "platform/services/Settings.h"
+#include "spikes/Game.h"
+#include "spikes/achievs/AchievManager.h"
+#include "spikes/parser/LevelTemplate.h"
+#include "spikes/themes/ThemeManager.h"
+#include "utils/google/GA.h"
+#include "utils/sound/SoundManager.h"
+
+DrawerHost DrawerHost::fromGame() {
+    DrawerHost h;
+    h.selectLevel = [](const LevelTemplate& level) {
+        if (Game::exists()) Game::getGame().selectLevel(level);
+    };
+    h.changeBall = [](unsigned level, unsigned id) {
+        if (Game::exists()) Game::getGame().changeBall(level, id);
+    };
+    h.changeTheme = [](int level, int id) {
+        if (Game::exists()) Game::getGame().getTheme().changeTheme(level, id);
+    };
+    h.showScreen = [](const std::string& id) {
+        if (Game::exists()) Game::getGame().showScreen(id);
+    };
+    h.showPopUp = [](const std::string& text, bool hasButton, bool label) {
+        if (Game::exists()) Game::getGame().showPopUp(text, hasButton, nullptr, label);
+    };
+    h.showRewardedVideo = [](std::function<void()> good) {
+        if (Game::exists()) Game::getGame().showRewardedVideo(std::move(good));
+    };
+    h.currentLevel = []() -> std::optional<unsigned> {
+        if (!Game::exists() || !Game::getGame().getCurrentLevel()) return std::nullopt;
+        return Game::getGame().getCurrentLevel()->getId();
+    };
+    h.rate = [] { return false; };
+    h.sendEvent = [](const std::string& category, const std::string& action) {
+        if (GA* ga = GA::current()) ga->trackEvent(category, action);
+    };
+    h.playSound = [](const std::string& id) { SoundManager::getInstance().playSound(id); };
+    h.trackUnlocks = [](unsigned level) { AchievManager::getInstance().trackUnlocks(level); };
+    h.screenPixels = [] { return std::optional<std::pair<int, int>>(); };
+    h.pushToken = [] { return Push::getInstance().getDeviceToken(); };
+    return h;
+}
+
+const pf::Settings& DrawerHost::getSettings() const {
+    return settings ? *settings : pf::Settings::get();
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+class LevelTemplate;
+namespace pf {
+class Settings;
+}
+
+// What the drawers ask of the rest of the game. The game's own host forwards every call to the game
+// controller; tests put recorders in its place, so the drawers can be driven without a whole game.
+struct DrawerHost {
+    std::function<void(const LevelTemplate& level)> selectLevel;
+    std::function<void(unsigned level, unsigned id)> changeBall;
+    std::function<void(int level, int id)> changeTheme;
+    std::function<void(const std::string& id)> showScreen;
+    // The message pop-up with `text`, a text key when `label` is true and the text itself otherwise.
+    std::function<void(const std::string& text, bool hasButton, bool label)> showPopUp;
+    std::function<void(std::function<void()> goodCallback)> showRewardedVideo;
+    // The level of the current round, none before one is chosen.
+    std::function<std::optional<unsigned>()> currentLevel;
+    // The platform's app-rating prompt: false when there is none (the row then does nothing).
+    std::function<bool()> rate;
+    std::function<void(const std::string& category, const std::string& action)> sendEvent;
+    // Sounds the drawers play themselves (a button's own click is the button's).
+    std::function<void(const std::string& id)> playSound;
+    // A purchase of a level's background or ball, for the achievements.
+    std::function<void(unsigned level)> trackUnlocks;
+    // The push service's device token, empty when there is none.
+    std::function<std::string()> pushToken;
+    // The screen's size in pixels, none when it is not known.
+    std::function<std::optional<std::pair<int, int>>()> screenPixels;
+    // Where addresses and the support mail come from; null means the game's settings.
+    const pf::Settings* settings = nullptr;
+
+    // Every call goes to Game::getGame() at the moment it is made (nothing happens while no controller
+    // exists); analytics to the running tracker, the token to the push service.
+    static DrawerHost fromGame();
+    const pf::Settings& getSettings() const;
+};

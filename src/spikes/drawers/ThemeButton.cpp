@@ -1,0 +1,48 @@
+#include "spikes/drawers/ThemeButton.h"
+
+#include <string>
+
+ThemeButton::ThemeButton(unsigned level, unsigned id, unsigned cost, int state)
+    : level_(level), id_(id), cost_(cost) {
+    setSound("");
+    setState(state);
+}
+
+ThemeButton::~ThemeButton() {
+    setUpSkin(nullptr);
+    setDownSkin(nullptr);
+}
+
+void ThemeButton::setState(int state) {
+    if (state == state_) return;
+    state_ = state;
+    auto up = build(false);
+    auto down = build(true);
+    setUpSkin(up.get());
+    setDownSkin(down.get());
+    up_ = std::move(up);
+    down_ = std::move(down);
+}
+
+std::unique_ptr<Look> ThemeButton::build(bool down) {
+    const bool locked = state_ == STATE_LOCKED;
+    auto look = std::make_unique<Look>();
+    look->addSizer(BACK_WIDTH, BACK_HEIGHT);
+    const double scale = down ? DOWN_PICTURE_SCALE : 1;
+    const double pw = PICTURE_WIDTH * scale, ph = PICTURE_HEIGHT * scale;
+    const std::string picture = (locked ? "levels/bw/" : "levels/") + std::to_string(id_);
+    look->addImage(picture, (BACK_WIDTH - pw) / 2, (BACK_HEIGHT - ph) / 2, pw, ph);
+    if (!locked) return look;
+
+    const double bw = BADGE_WIDTH * (down ? DOWN_BADGE_SCALE_X : 1);
+    const double bh = BADGE_HEIGHT * (down ? DOWN_BADGE_SCALE_Y : 1);
+    look->addImage("lockerRight", BACK_WIDTH - bw, (BACK_HEIGHT - bh) / 2, bw, bh).setAlpha(BADGE_ALPHA);
+    const double coin = COIN_SIZE * (down ? DOWN_COIN_SCALE : COIN_SCALE);
+    const double coinX = BACK_WIDTH - (down ? DOWN_COIN_RIGHT : COIN_RIGHT);
+    look->addImage("coin", coinX, (BACK_HEIGHT - coin) / 2, coin, coin);
+    const double costX = coinX + coin + COST_GAP;
+    pf::TextField& cost = look->addText(std::to_string(cost_), costX, 0, BACK_WIDTH - costX, BACK_HEIGHT,
+                                        down ? DOWN_COST_SIZE : COST_SIZE, pf::HAlign::Left, false);
+    cost.setAutoScale(false);
+    return look;
+}
