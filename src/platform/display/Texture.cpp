@@ -17,6 +17,15 @@ TextureSource::~TextureSource() {
     if (g_backend && backendHandle) g_backend->release(*this);
 }
 
+bool TextureSource::isOpaque() const {
+    if (opaqueCheckedVersion_ != version_) {
+        opaqueCheckedVersion_ = version_;
+        opaque_ = !rgba_.empty();
+        for (size_t i = 3; i < rgba_.size() && opaque_; i += 4) opaque_ = rgba_[i] == 255;
+    }
+    return opaque_;
+}
+
 Texture::Texture(TextureSource* source, Rectangle pixelRegion) : source_(source), region_(pixelRegion) {
     double density = source ? source->density() : 1;
     width_ = region_.width / density;

@@ -33,6 +33,8 @@ public:
     // Rises whenever the pixels change; the backend re-uploads on a new version.
     std::uint32_t version() const { return version_; }
     void touch() { ++version_; }
+    // Every pixel fully opaque (looked at once per version): such pictures need no blending.
+    bool isOpaque() const;
 
     void* backendHandle = nullptr;
     // Painted by the backend from draw snapshots (RenderTexture) rather than uploaded from pixels.
@@ -47,6 +49,8 @@ private:
     double density_;
     std::vector<std::uint8_t> rgba_;
     std::uint32_t version_ = 1;
+    mutable std::uint32_t opaqueCheckedVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 // A region of a source, measured in logical points; atlas sub-textures and whole pictures alike.

@@ -105,6 +105,10 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
             ww = static_cast<int>(dw * WINDOW_SHARE_OF_DESKTOP);
             wh = static_cast<int>(std::lround(ww / aspect));
         }
+        if (o.windowWidth > 0 && o.windowHeight > 0) {
+            ww = o.windowWidth;
+            wh = o.windowHeight;
+        }
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);

@@ -19,6 +19,8 @@ struct HostOptions {
     bool fullscreen = false;
     bool headless = false;   // no window at all: the software renderer draws into memory
     bool software = false;   // ask for the software renderer in a window too
+    int windowWidth = 0;     // an exact window size (benchmarks); 0 sizes it to the desktop
+    int windowHeight = 0;
     std::string title = "Brimvex";
 };
 

@@ -134,11 +134,15 @@ void SdlRenderer::draw(const RenderList& list) {
         SDL_Rect src;
         if (tex && asPlainCopy(list, b, dst, src, *b.texture)) {
             const Vertex& v = list.vertices()[list.indices()[b.firstIndex]];
+            // An opaque picture (a background) drawn at full alpha covers what is beneath: no blending.
+            if (mode == SDL_BLENDMODE_BLEND && v.a == 255 && !b.texture->isRenderTarget && b.texture->isOpaque())
+                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
             SDL_SetTextureColorMod(tex, v.r, v.g, v.b);
             SDL_SetTextureAlphaMod(tex, v.a);
             SDL_RenderCopyF(renderer_, tex, &src, &dst);
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         } else {
             SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex,
                                b.indexCount);
