@@ -6,6 +6,7 @@
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"
 #include "spikes/CoinManager.h"
+#include "spikes/Config.h"
 #include "spikes/GameDrawers.h"
 #include "spikes/GamePool.h"
 #include "spikes/Menu.h"
@@ -17,7 +18,7 @@
 #include "spikes/StuffManager.h"
 #include "spikes/Tutorial2.h"
 #include "spikes/Utils.h"
-#include "spikes/Config.h"
+#include "spikes/gift/GiftScreen.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/themes/ThemeManager.h"
@@ -51,7 +52,9 @@ Game::~Game() {
     if (instance_ == this) instance_ = nullptr;
 }
 
-Game& Game::getGame() { return *instance_; }
+Game& Game::getGame() {
+    return *instance_;
+}
 
 void Game::setUp() {
     GlobalProfile& profile = GlobalProfile::getInstance();
@@ -61,8 +64,10 @@ void Game::setUp() {
         const LevelTemplate* l = ConfigParser::getInstance().getLevel(level);
         return l && !l->getStuffBalls().empty() ? l->getStuffBalls().front() : 1;
     });
-    CoinManager::getInstance().setMenuStateQuery([] { return Game::exists() && Game::getGame().isMenuState(); });
-    CoinManager::getInstance().setSoundPlayer([](const std::string& id) { SoundManager::getInstance().playSound(id); });
+    CoinManager::getInstance().setMenuStateQuery(
+        [] { return Game::exists() && Game::getGame().isMenuState(); });
+    CoinManager::getInstance().setSoundPlayer(
+        [](const std::string& id) { SoundManager::getInstance().playSound(id); });
 
     // 1. The themes first, backmost.
     theme_ = std::make_unique<ThemeManager>();
@@ -74,7 +79,7 @@ void Game::setUp() {
     menuDrawer_->setHitArea({0, 0, DRAWER_WIDTH, double(Constants::HEIGHT)});
     levelDrawer_ = std::make_unique<pf::Sprite>();
     levelDrawer_->setHitArea({0, 0, DRAWER_WIDTH, double(Constants::HEIGHT)});
-    giftScreen_ = std::make_unique<pf::Sprite>();
+    giftScreen_ = std::make_unique<GiftScreen>(*this);
     // 4. The screen switcher, showing "main" at once.
     navigator_.setSize(Constants::WIDTH, Constants::HEIGHT);
     navigator_.addScreen(SCREEN_MAIN, &mainScreen_);
@@ -113,7 +118,8 @@ void Game::buildMainScreen() {
     smallFormY_ = static_cast<int>(menu_->getSmallFormY());
     const auto& levels = ConfigParser::getInstance().getLevels();
     const int last = GlobalProfile::getInstance().getLastLevel();
-    const LevelTemplate* level = last >= 0 ? ConfigParser::getInstance().getLevel(static_cast<unsigned>(last)) : nullptr;
+    const LevelTemplate* level =
+        last >= 0 ? ConfigParser::getInstance().getLevel(static_cast<unsigned>(last)) : nullptr;
     if (!level && !levels.empty()) level = &levels.front();
     if (level) selectLevel(*level);
     fullRect_.setAlpha(0);
@@ -128,7 +134,8 @@ void Game::buildMainScreen() {
 void Game::shapeTouchArea(bool menu) {
     touchArea_.clear();
     if (menu) {
-        touchArea_.fillCircle(Constants::WIDTH / 2.0, smallFormY_, menu_->getMinFormScale() * ClassicMode::CIRCLE_R, 0);
+        touchArea_.fillCircle(Constants::WIDTH / 2.0, smallFormY_,
+                              menu_->getMinFormScale() * ClassicMode::CIRCLE_R, 0);
         const double top = menu_->getTouchY();
         touchArea_.fillRect(0, top, Constants::WIDTH, Constants::HEIGHT - top, 0);
     } else {
@@ -142,10 +149,14 @@ void Game::selectLevel(const LevelTemplate& level) {
     currentLevel_ = &level;
     menu_->selectLevel(level);
     const int lastBall = profile.getLastBall(level.getId());
-    const unsigned ball = lastBall >= 0 ? unsigned(lastBall) : (level.getStuffBalls().empty() ? 1u : level.getStuffBalls().front());
+    const unsigned ball = lastBall >= 0
+                              ? unsigned(lastBall)
+                              : (level.getStuffBalls().empty() ? 1u : level.getStuffBalls().front());
     changeBall(level.getId(), ball);
     const int lastTheme = profile.getLastTheme(level.getId());
-    const int theme = lastTheme >= 0 ? lastTheme : (level.getStuffThemes().empty() ? 1 : int(level.getStuffThemes().front()));
+    const int theme = lastTheme >= 0
+                          ? lastTheme
+                          : (level.getStuffThemes().empty() ? 1 : int(level.getStuffThemes().front()));
     if (theme_) theme_->changeTheme(static_cast<int>(level.getId()), theme);
     profile.setLastLevel(static_cast<int>(level.getId()));
     selectMode(level);
@@ -171,18 +182,30 @@ void Game::changeBall(unsigned level, unsigned id) {
     GlobalProfile::getInstance().setLastBall(level, static_cast<int>(id));
 }
 
-Mode* Game::getMode() { return mode_.get(); }
-unsigned Game::getScore() const { return mode_ ? mode_->getScore() : 0; }
-int Game::getSmallFormY() const { return smallFormY_; }
-double Game::getMinFormScale() const { return menu_ ? menu_->getMinFormScale() : 1; }
+Mode* Game::getMode() {
+    return mode_.get();
+}
+unsigned Game::getScore() const {
+    return mode_ ? mode_->getScore() : 0;
+}
+int Game::getSmallFormY() const {
+    return smallFormY_;
+}
+double Game::getMinFormScale() const {
+    return menu_ ? menu_->getMinFormScale() : 1;
+}
 
 void Game::setState(unsigned s) {
     oldState_ = state_;
     state_ = s;
 }
 
-void Game::setTransitionState() { setState(STATE_TRANSITION); }
-void Game::setGameState() { setState(STATE_GAME); }
+void Game::setTransitionState() {
+    setState(STATE_TRANSITION);
+}
+void Game::setGameState() {
+    setState(STATE_GAME);
+}
 void Game::changeThemeScore() {
     if (theme_ && mode_) theme_->changeScore(mode_->getScore());
 }
@@ -208,7 +231,8 @@ void Game::onTouch(pf::Event& event) {
         lastDelta_ = 0;
     } else if (e.getTouch(&touchArea_, pf::TouchPhase::Ended)) {
         touchPoint_.reset();
-    } else if (const pf::Touch* moved = e.getTouch(&touchArea_, pf::TouchPhase::Moved); moved && touchPoint_) {
+    } else if (const pf::Touch* moved = e.getTouch(&touchArea_, pf::TouchPhase::Moved);
+               moved && touchPoint_) {
         const double delta = touchPoint_->x - moved->globalX;
         turnBy(PIX_TO_RAD * (delta - lastDelta_));
         lastDelta_ = delta;
@@ -288,7 +312,8 @@ void Game::shakeScreen() {
     pf::Tweens::main()
         .tween(&mainScreen_, SHAKE_TIME)
         .onUpdate([this] {
-            mainScreen_.setPosition((2 * Utils::random() - 1) * SHAKE_INTENSE, (2 * Utils::random() - 1) * SHAKE_INTENSE);
+            mainScreen_.setPosition((2 * Utils::random() - 1) * SHAKE_INTENSE,
+                                    (2 * Utils::random() - 1) * SHAKE_INTENSE);
         })
         .onComplete([this] { mainScreen_.setPosition(0, 0); });
 }
@@ -313,9 +338,13 @@ void Game::showLevelDrawer() {
     drawers_->openDrawer(pf::Drawers::Side::Right);
 }
 
-void Game::onDrawerClosed() { menu_->startAnimation(); }
+void Game::onDrawerClosed() {
+    menu_->startAnimation();
+}
 
-void Game::refreshMenuButtons() { menu_->refreshButtons(); }
+void Game::refreshMenuButtons() {
+    menu_->refreshButtons();
+}
 
 void Game::setGiftEntryNotification(bool) {}
 
@@ -328,7 +357,9 @@ void Game::showPopUp(const std::string& message, bool hasButton, std::function<v
     popUp_->show();
 }
 
-void Game::hidePopUp() { popUp_->hideNow(); }
+void Game::hidePopUp() {
+    popUp_->hideNow();
+}
 
 void Game::showSavePopUp(unsigned ball, std::function<void(bool)> callback) {
     if (!isVideoLoaded()) {
@@ -349,11 +380,15 @@ std::int64_t Game::getGiftDelta() const {
     return static_cast<std::int64_t>(std::floor(Config::WHEEL_TIME - (now - last) / 1000 + 0.5));
 }
 
-bool Game::isGiftReady() const { return getGiftDelta() <= 0; }
+bool Game::isGiftReady() const {
+    return getGiftDelta() <= 0;
+}
 
 // --- rewarded video --------------------------------------------------------------------------------------
 
-bool Game::isVideoLoaded() const { return ads_ && ads_->isLoaded(); }
+bool Game::isVideoLoaded() const {
+    return ads_ && ads_->isLoaded();
+}
 
 void Game::requestVideo() {
     if (ads_) ads_->load(VIDEO_UNIT);
@@ -395,18 +430,24 @@ void Game::onAdEvent(pf::AdService::AdEvent e) {
     const bool granted = rewardGranted_;
     rewardGranted_ = false;
     requestVideo();
-    if (granted && good) good();
-    else if (!granted && bad) bad();
+    if (granted && good)
+        good();
+    else if (!granted && bad)
+        bad();
 }
 
 // --- keys and gamepad ------------------------------------------------------------------------------------
 
 void Game::keyTurn(int direction, bool down) {
-    if (down) keyDirection_ = direction;
-    else if (keyDirection_ == direction) keyDirection_ = 0;
+    if (down)
+        keyDirection_ = direction;
+    else if (keyDirection_ == direction)
+        keyDirection_ = 0;
 }
 
-void Game::stickTurn(double value) { stick_ = value; }
+void Game::stickTurn(double value) {
+    stick_ = value;
+}
 
 void Game::everyFrame() {
     const double steer = keyDirection_ != 0 ? keyDirection_ : stick_;
