@@ -42,7 +42,8 @@ void LocNotifications::start(std::unique_ptr<pf::LocalNotifications> notificatio
         const auto channelId = settings.getText(pf::Settings::CHANNEL_ID, pf::Settings::Form::ChannelId);
         const auto channelName = settings.getText(pf::Settings::CHANNEL_NAME, pf::Settings::Form::Text);
         if (channelId && channelName) service_->declareChannel(*channelId, *channelName);
-        service_->setAuthorizationListener([this](pf::NotificationAuthorization s) { checkAuthorization(s); });
+        service_->setAuthorizationListener(
+            [this](pf::NotificationAuthorization s) { checkAuthorization(s); });
         checkAuthorization(service_->getAuthorization());
         poller_ = pf::Tweens::main().delayedCall([this] { poll(); }, POLL_SECONDS, 0);
     } catch (const std::exception& e) {
@@ -53,7 +54,8 @@ void LocNotifications::start(std::unique_ptr<pf::LocalNotifications> notificatio
 
 void LocNotifications::startDesktop(const std::string& dataFolder) {
     const std::string file =
-        dataFolder.empty() ? std::string() : (std::filesystem::path(dataFolder) / pf::DesktopNotifier::FILE_NAME).string();
+        dataFolder.empty() ? std::string()
+                           : (std::filesystem::path(dataFolder) / pf::DesktopNotifier::FILE_NAME).string();
     auto notifier = std::make_unique<pf::DesktopNotifier>(file, pf::Clock::get().wallMillis());
     notifier->setShownListener([this](const pf::LocalNotifications::Notification& n) {
         if (shown_) shown_(n.title, n.body);

@@ -8,7 +8,7 @@
 
 // The local reminder that the prize wheel's free spin is ready again.
 class LocNotifications {
-public:
+  public:
     static constexpr const char* SMALL_ICON = "iconSmall.png";
     static constexpr const char* LARGE_ICON = "iconLarge.png";
     static constexpr const char* TITLE_KEY = "GIFT_READY_TITLE";
@@ -36,7 +36,7 @@ public:
 
     pf::LocalNotifications* service() const { return service_.get(); }
 
-private:
+  private:
     LocNotifications() = default;
     void checkAuthorization(pf::NotificationAuthorization status);
     void stop();

@@ -53,8 +53,8 @@ std::optional<std::int64_t> coinsOf(const Json& value) {
 }
 
 void logIgnored(const std::string& payload, const char* why) {
-    const std::string shown = payload.size() > LOGGED_PAYLOAD_LENGTH ? payload.substr(0, LOGGED_PAYLOAD_LENGTH) + "…"
-                                                                     : payload;
+    const std::string shown =
+        payload.size() > LOGGED_PAYLOAD_LENGTH ? payload.substr(0, LOGGED_PAYLOAD_LENGTH) + "…" : payload;
     std::fprintf(stderr, "push: payload ignored (%s): %s\n", why, shown.c_str());
 }
 
@@ -124,15 +124,21 @@ std::int64_t Push::handlePayload(const std::string& payload) {
 }
 
 void Push::onNotification(pf::PushService::EventKind, const std::vector<std::string>& payloads) {
-    for (const std::string& payload : payloads) handlePayload(payload);
+    for (const std::string& payload : payloads)
+        handlePayload(payload);
 }
 
 void Push::checkAuthorization(pf::NotificationAuthorization status) {
     if (!service_) return;
     switch (status) {
-    case pf::NotificationAuthorization::Authorised: service_->registerDevice(); break;
-    case pf::NotificationAuthorization::NotDetermined: service_->requestAuthorization(); break;
-    case pf::NotificationAuthorization::Denied: break;
+    case pf::NotificationAuthorization::Authorised:
+        service_->registerDevice();
+        break;
+    case pf::NotificationAuthorization::NotDetermined:
+        service_->requestAuthorization();
+        break;
+    case pf::NotificationAuthorization::Denied:
+        break;
     }
 }
 
@@ -154,8 +160,11 @@ void Push::start(std::unique_ptr<pf::PushService> service) {
         }
         service_ = std::move(service);
         service_->setNotificationListener(
-            [this](pf::PushService::EventKind kind, const std::vector<std::string>& p) { onNotification(kind, p); });
-        service_->setAuthorizationListener([this](pf::NotificationAuthorization s) { checkAuthorization(s); });
+            [this](pf::PushService::EventKind kind, const std::vector<std::string>& p) {
+                onNotification(kind, p);
+            });
+        service_->setAuthorizationListener(
+            [this](pf::NotificationAuthorization s) { checkAuthorization(s); });
         checkAuthorization(service_->getAuthorization());
         poller_ = pf::Tweens::main().delayedCall([this] { poll(); }, POLL_SECONDS, 0);
     } catch (const std::exception& e) {

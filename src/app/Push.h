@@ -10,7 +10,7 @@
 // Push notifications: registers the device with the push service and turns the coin gifts that
 // notifications carry into coins, each gift with an identifier at most once per device.
 class Push {
-public:
+  public:
     static constexpr const char* SERVICE = "onesignal";
     static constexpr const char* CHANNEL_SOUND = "res/sound/rubyDrop.mp3";
     static constexpr const char* FIELD_RAW_PAYLOAD = "rawPayload";
@@ -49,7 +49,7 @@ public:
 
     pf::PushService* service() const { return service_.get(); }
 
-private:
+  private:
     Push() = default;
     void onNotification(pf::PushService::EventKind kind, const std::vector<std::string>& payloads);
     void checkAuthorization(pf::NotificationAuthorization status);

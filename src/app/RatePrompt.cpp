@@ -36,10 +36,12 @@ RatePrompt& RatePrompt::getInstance() {
     return *prompt;
 }
 
-RatePrompt::RatePrompt() { build(); }
+RatePrompt::RatePrompt() {
+    build();
+}
 
-void RatePrompt::configure(const std::string& appId, const std::string& store, unsigned launches, unsigned events,
-                           unsigned days) {
+void RatePrompt::configure(const std::string& appId, const std::string& store, unsigned launches,
+                           unsigned events, unsigned days) {
     appId_ = appId;
     store_ = store;
     launchesUntilPrompt_ = launches;
@@ -49,7 +51,9 @@ void RatePrompt::configure(const std::string& appId, const std::string& store, u
 }
 
 bool RatePrompt::isSupported() const {
-    return pf::Settings::get().getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress).has_value();
+    return pf::Settings::get()
+        .getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress)
+        .has_value();
 }
 
 void RatePrompt::appLaunched() {
@@ -68,12 +72,13 @@ bool RatePrompt::shouldPrompt() const {
     if (!configured_ || showing_) return false;
     const GlobalProfile& profile = GlobalProfile::getInstance();
     if (profile.getBoolean(KEY_DONE)) return false;
-    if (profile.getInt(KEY_LAUNCHES) < launchesUntilPrompt_ || profile.getInt(KEY_EVENTS) < eventsUntilPrompt_) {
+    if (profile.getInt(KEY_LAUNCHES) < launchesUntilPrompt_ ||
+        profile.getInt(KEY_EVENTS) < eventsUntilPrompt_) {
         return false;
     }
     const double remindFrom = profile.getNumber(KEY_REMIND_TIME);
-    if (remindFrom > 0 &&
-        static_cast<double>(pf::Clock::get().wallMillis()) < remindFrom + static_cast<double>(daysBeforeReminding_ * DAY_MS)) {
+    if (remindFrom > 0 && static_cast<double>(pf::Clock::get().wallMillis()) <
+                              remindFrom + static_cast<double>(daysBeforeReminding_ * DAY_MS)) {
         return false;
     }
     return isSupported();
@@ -173,7 +178,8 @@ void RatePrompt::close() {
 }
 
 bool RatePrompt::openStore() const {
-    const auto address = pf::Settings::get().getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress);
+    const auto address =
+        pf::Settings::get().getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress);
     if (!address) return false;
     std::string error;
     if (!pf::ProcessLauncher::launch({BROWSER, *address}, error)) {
@@ -189,12 +195,16 @@ void RatePrompt::choose(Choice choice) {
     switch (choice) {
     case Choice::RateNow:
         // Asked once the page is open; a browser that would not start leaves the prompt to come again.
-        if (openStore()) profile.setBoolean(KEY_DONE, true);
-        else profile.setNumber(KEY_REMIND_TIME, static_cast<double>(pf::Clock::get().wallMillis()));
+        if (openStore())
+            profile.setBoolean(KEY_DONE, true);
+        else
+            profile.setNumber(KEY_REMIND_TIME, static_cast<double>(pf::Clock::get().wallMillis()));
         break;
     case Choice::NotNow:
         profile.setNumber(KEY_REMIND_TIME, static_cast<double>(pf::Clock::get().wallMillis()));
         break;
-    case Choice::Never: profile.setBoolean(KEY_DONE, true); break;
+    case Choice::Never:
+        profile.setBoolean(KEY_DONE, true);
+        break;
     }
 }

@@ -11,7 +11,7 @@
 // whether the player will rate the game. "Rate now" opens the store's page (a setting) in the browser,
 // "Never" stops asking, "Not now" asks again a set number of days later. Its counts live in the profile.
 class RatePrompt {
-public:
+  public:
     static constexpr const char* KEY_LAUNCHES = "rateLaunches";
     static constexpr const char* KEY_EVENTS = "rateEvents";
     static constexpr const char* KEY_REMIND_TIME = "rateRemindTime";
@@ -52,7 +52,7 @@ public:
     pf::Sprite& getView() { return view_; }
     pf::Sprite& getButton(Choice choice) { return buttons_[static_cast<std::size_t>(choice)].area; }
 
-private:
+  private:
     struct PromptButton {
         pf::Sprite area;
         pf::Quad face{1, 1};

@@ -9,7 +9,9 @@
 
 namespace {
 
-void debug(const char* line) { std::fprintf(stderr, "game services: %s\n", line); }
+void debug(const char* line) {
+    std::fprintf(stderr, "game services: %s\n", line);
+}
 
 } // namespace
 
@@ -61,9 +63,13 @@ void GameServicesHandler::startDesktop(bool enabled, const std::string& database
     }
 }
 
-bool GameServicesHandler::isSupported() const { return services_ && services_->isSupported(); }
+bool GameServicesHandler::isSupported() const {
+    return services_ && services_->isSupported();
+}
 
-bool GameServicesHandler::isAuthenticated() const { return isSupported() && services_->isSignedIn(); }
+bool GameServicesHandler::isAuthenticated() const {
+    return isSupported() && services_->isSignedIn();
+}
 
 void GameServicesHandler::signIn() {
     if (!isSupported()) {

@@ -9,7 +9,7 @@
 // the debug output when the services are missing or the player is not signed in, so the game never
 // depends on them.
 class GameServicesHandler {
-public:
+  public:
     static constexpr unsigned LEVEL_COUNT = 7;
 
     // The instance, created on first use with no services at all.
@@ -43,7 +43,7 @@ public:
 
     pf::GameServices* services() const { return services_.get(); }
 
-private:
+  private:
     GameServicesHandler() = default;
     void applyScreenSettings();
 

@@ -8,8 +8,8 @@ namespace {
 
 constexpr int MANTISSA_BITS = 53;
 constexpr int GENERATOR_BITS = 64;
-constexpr std::int64_t VARIANT_FIRST = 8;  // "8"
-constexpr std::int64_t VARIANT_LAST = 11;  // "B"
+constexpr std::int64_t VARIANT_FIRST = 8; // "8"
+constexpr std::int64_t VARIANT_LAST = 11; // "B"
 
 std::mt19937_64& generator() {
     static std::mt19937_64 engine = [] {
@@ -22,7 +22,9 @@ std::mt19937_64& generator() {
 
 } // namespace
 
-void UUID::seed(std::uint64_t seed) { generator().seed(seed); }
+void UUID::seed(std::uint64_t seed) {
+    generator().seed(seed);
+}
 
 double UUID::random() {
     // The top 53 bits as a fraction: exactly uniform on a grid of 2^-53 and strictly below 1, which
@@ -42,7 +44,8 @@ std::string UUID::createRandomIdentifier(unsigned length, unsigned radix) {
     const std::int64_t last = std::min(radix, MAX_RADIX);
     std::string id;
     id.reserve(length);
-    for (unsigned i = 0; i < length; ++i) id.push_back(ALPHABET[randomIntegerWithinRange(0, last)]);
+    for (unsigned i = 0; i < length; ++i)
+        id.push_back(ALPHABET[randomIntegerWithinRange(0, last)]);
     return id;
 }
 

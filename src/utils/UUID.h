@@ -6,7 +6,7 @@
 // generator is seeded from the system's entropy, not from the game's seed, so two installations never
 // share an id even when both play with --seed.
 class UUID {
-public:
+  public:
     static constexpr const char* ALPHABET = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     static constexpr unsigned MAX_RADIX = 61;
     static constexpr unsigned HEX_RADIX = 15;
@@ -23,7 +23,7 @@ public:
     // Makes the draws repeatable, for tests.
     static void seed(std::uint64_t seed);
 
-private:
+  private:
     // Uniform in [0, 1), never 1.
     static double random();
 };

@@ -17,7 +17,7 @@ constexpr std::int64_t NOON = 1'790'078'400'000; // 2026-09-22 12:00 UTC
 constexpr std::int64_t EIGHT_HOURS_S = 28'800;
 
 class LocNotificationsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", "");
         pf::Clock::get().makeVirtual(NOON);
@@ -100,7 +100,8 @@ TEST_F(LocNotificationsTest, missingNotifierIsLoggedOnceAndTheGameStillShows) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(shown, (std::vector<std::string>{"A|a", "B|b"}));
     std::size_t lines = 0;
-    for (std::size_t at = log.find("desktop notifier"); at != std::string::npos; at = log.find("desktop notifier", at + 1)) {
+    for (std::size_t at = log.find("desktop notifier"); at != std::string::npos;
+         at = log.find("desktop notifier", at + 1)) {
         ++lines;
     }
     EXPECT_EQ(lines, 1u);
@@ -120,7 +121,8 @@ TEST_F(LocNotificationsTest, remindersAreKeptAcrossLaunches) {
 
     // Started again after it came due: written down as missed, never shown late.
     pf::Clock::get().makeVirtual(NOON + (EIGHT_HOURS_S + 60) * 1000);
-    pf::DesktopNotifier late((dir.path() / pf::DesktopNotifier::FILE_NAME).string(), pf::Clock::get().wallMillis());
+    pf::DesktopNotifier late((dir.path() / pf::DesktopNotifier::FILE_NAME).string(),
+                             pf::Clock::get().wallMillis());
     EXPECT_TRUE(late.getScheduled().empty());
     EXPECT_EQ(late.getMissed().size(), 1u);
     late.poll(pf::Clock::get().wallMillis());

@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 
 class PushTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GlobalProfile::open("");
         pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", "");

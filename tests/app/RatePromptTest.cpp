@@ -17,7 +17,7 @@ constexpr std::int64_t T0 = 1'790'000'000'000;
 constexpr std::int64_t HOUR_MS = 3'600'000;
 
 class RatePromptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         GlobalProfile::open("");
         pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", "");
@@ -38,8 +38,10 @@ protected:
     }
     static RatePrompt& prompt() { return RatePrompt::getInstance(); }
     static void reachThresholds() {
-        for (unsigned i = 0; i < Config::RATE_BOX_LAUNCH; ++i) prompt().appLaunched();
-        for (unsigned i = 0; i + 1 < Config::RATE_BOX_GAMES; ++i) prompt().logEvent();
+        for (unsigned i = 0; i < Config::RATE_BOX_LAUNCH; ++i)
+            prompt().appLaunched();
+        for (unsigned i = 0; i + 1 < Config::RATE_BOX_GAMES; ++i)
+            prompt().logEvent();
     }
     // A finger pressed and lifted on the button.
     static void tap(pf::Sprite& button) {
@@ -64,7 +66,8 @@ TEST_F(RatePromptTest, asksAfterFiveLaunchesAndTwentyRounds) {
 }
 
 TEST_F(RatePromptTest, roundsAloneDoNotAsk) {
-    for (int i = 0; i < 50; ++i) prompt().logEvent();
+    for (int i = 0; i < 50; ++i)
+        prompt().logEvent();
     prompt().appLaunched();
     EXPECT_FALSE(prompt().isShowing());
 }

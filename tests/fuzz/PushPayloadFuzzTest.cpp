@@ -8,9 +8,9 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <unistd.h>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,24 +21,55 @@ constexpr std::size_t MAX_INPUT_BYTES = 4096;
 
 // Pieces that move a mutation toward the interesting places of a nested payload.
 const std::vector<std::string> TOKENS = {
-    "{", "}", "[", "]", ":", ",", "\"", "\\", "\\\"", "\\\\\\\"", "rawPayload", "custom", "\"i\"", "\"a\"",
-    "rubies", "50", "-1", "1e308", "18446744073709551616", "0.5", "null", "true", "\\u0000", "\xFF", "\xC3",
-    "\n", " ", "{\"rubies\":", "\"custom\":\"{", "}\"}", std::string(1, '\0'),
+    "{",
+    "}",
+    "[",
+    "]",
+    ":",
+    ",",
+    "\"",
+    "\\",
+    "\\\"",
+    "\\\\\\\"",
+    "rawPayload",
+    "custom",
+    "\"i\"",
+    "\"a\"",
+    "rubies",
+    "50",
+    "-1",
+    "1e308",
+    "18446744073709551616",
+    "0.5",
+    "null",
+    "true",
+    "\\u0000",
+    "\xFF",
+    "\xC3",
+    "\n",
+    " ",
+    "{\"rubies\":",
+    "\"custom\":\"{",
+    "}\"}",
+    std::string(1, '\0'),
 };
 
 class Mutator {
-public:
+  public:
     explicit Mutator(std::uint64_t seed) : random_(seed) {}
 
     std::string mutate(std::string s) {
         const int steps = 1 + pick(4);
-        for (int i = 0; i < steps; ++i) step(s);
+        for (int i = 0; i < steps; ++i)
+            step(s);
         if (s.size() > MAX_INPUT_BYTES) s.resize(MAX_INPUT_BYTES);
         return s;
     }
 
-private:
-    std::size_t pick(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  private:
+    std::size_t pick(std::size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+    }
 
     void step(std::string& s) {
         const std::size_t at = pick(s.size() + 1);
@@ -74,7 +105,7 @@ private:
 
 // Sends the debug output to /dev/null for as long as it lives, whichever way the test leaves.
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
@@ -94,7 +125,7 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 

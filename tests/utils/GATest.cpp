@@ -13,7 +13,7 @@
 namespace {
 
 class GATest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", ""); }
     void TearDown() override { GlobalProfile::open(""); }
 };
@@ -52,7 +52,8 @@ TEST_F(GATest, trackerCarriesTheGameAndTheProperty) {
     ga.trackEvent("score 3", 45);
     ga.trackException(std::runtime_error("boom"));
     EXPECT_EQ(log.views, std::vector<std::string>{"main"});
-    EXPECT_EQ(log.events, (std::vector<std::pair<std::string, std::string>>{{"score 3", "45"}, {"error", "boom"}}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::pair<std::string, std::string>>{{"score 3", "45"}, {"error", "boom"}}));
 }
 
 TEST_F(GATest, withoutAnalyticsEveryCallDoesNothing) {
@@ -78,7 +79,8 @@ TEST_F(GATest, desktopTrackerWritesOnlyToItsFile) {
     }
     std::ifstream in(dir.file("analytics.jsonl"));
     std::vector<nlohmann::json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1]["category"], "wheel");
     EXPECT_EQ(lines[1]["uid"], GlobalProfile::getInstance().getString("uuid").value_or(""));

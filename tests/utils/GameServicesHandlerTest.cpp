@@ -12,7 +12,7 @@ namespace {
 using Service = pf::GameServices::Service;
 
 class GameServicesHandlerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", ""); }
     void TearDown() override {
         handler().start(nullptr);
@@ -82,7 +82,8 @@ TEST_F(GameServicesHandlerTest, withoutServicesEverythingIsANoOp) {
 
 TEST_F(GameServicesHandlerTest, leaderboardIdsForTheSevenLevelsOnly) {
     EXPECT_EQ(GameServicesHandler::getLevelHighScoreId(0), "CgkIq5Hh8tsWEAIQgv");
-    for (int level = 0; level < 7; ++level) EXPECT_EQ(GameServicesHandler::getLevelHighScoreId(level).size(), 18u);
+    for (int level = 0; level < 7; ++level)
+        EXPECT_EQ(GameServicesHandler::getLevelHighScoreId(level).size(), 18u);
     EXPECT_EQ(GameServicesHandler::getLevelHighScoreId(7), "");
     EXPECT_EQ(GameServicesHandler::getLevelHighScoreId(-1), "");
 }

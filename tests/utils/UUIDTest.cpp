@@ -8,7 +8,9 @@
 
 namespace {
 
-bool isUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+bool isUpperHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
 
 TEST(UUID, everyIdentifierHasTheVersionFourForm) {
     UUID::seed(7);
@@ -33,7 +35,8 @@ TEST(UUID, everyIdentifierHasTheVersionFourForm) {
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(DRAWS));
     // Every free position takes all sixteen symbols; the variant position exactly its four.
-    for (std::size_t i : {0u, 7u, 9u, 15u, 20u, 24u, 35u}) EXPECT_EQ(symbolsAt[i].size(), 16u) << i;
+    for (std::size_t i : {0u, 7u, 9u, 15u, 20u, 24u, 35u})
+        EXPECT_EQ(symbolsAt[i].size(), 16u) << i;
     EXPECT_EQ(symbolsAt[19], (std::set<char>{'8', '9', 'A', 'B'}));
 }
 
@@ -41,14 +44,16 @@ TEST(UUID, randomIntegerWithinRangeIsUniform) {
     UUID::seed(12345);
     constexpr int DRAWS = 400000;
     std::map<std::int64_t, int> counts;
-    for (int n = 0; n < DRAWS; ++n) ++counts[UUID::randomIntegerWithinRange(0, 3)];
+    for (int n = 0; n < DRAWS; ++n)
+        ++counts[UUID::randomIntegerWithinRange(0, 3)];
     ASSERT_EQ(counts.size(), 4u);
     EXPECT_EQ(counts.begin()->first, 0);
     EXPECT_EQ(counts.rbegin()->first, 3);
     // Pearson's chi-square with 3 degrees of freedom; 16.27 is its 0.1 % tail.
     const double expected = DRAWS / 4.0;
     double chi = 0;
-    for (const auto& [value, count] : counts) chi += (count - expected) * (count - expected) / expected;
+    for (const auto& [value, count] : counts)
+        chi += (count - expected) * (count - expected) / expected;
     EXPECT_LT(chi, 16.27);
 }
 
@@ -74,7 +79,8 @@ TEST(UUID, identifiersDrawFromTheFirstRadixPlusOneSymbols) {
         ASSERT_EQ(id.size(), 20000u);
         const std::set<char> used(id.begin(), id.end());
         EXPECT_EQ(used.size(), c.symbols) << c.radix;
-        for (char s : used) EXPECT_LT(std::string(UUID::ALPHABET).find(s), c.symbols) << c.radix;
+        for (char s : used)
+            EXPECT_LT(std::string(UUID::ALPHABET).find(s), c.symbols) << c.radix;
     }
     EXPECT_EQ(UUID::createRandomIdentifier(0), "");
 }

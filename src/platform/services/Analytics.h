@@ -5,7 +5,7 @@ namespace pf {
 
 // The platform's analytics tracker: screen views and events under one tracker, created once.
 class Analytics {
-public:
+  public:
     struct Tracker {
         std::string propertyId;
         std::string userId;

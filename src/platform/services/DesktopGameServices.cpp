@@ -46,7 +46,7 @@ constexpr const char* SCHEMA =
 
 // A prepared statement that finalises itself.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) {
         if (db != nullptr) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
@@ -59,7 +59,7 @@ public:
     int step() { return sqlite3_step(stmt_); }
     std::int64_t column(int i) const { return sqlite3_column_int64(stmt_, i); }
 
-private:
+  private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -101,7 +101,8 @@ void DesktopGameServices::warn(const std::string& what) const {
 
 void DesktopGameServices::openDatabase(const std::string& path) {
     const std::string file = path.empty() ? ":memory:" : path;
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK ||
         sqlite3_exec(db_, SCHEMA, nullptr, nullptr, nullptr) != SQLITE_OK) {
         warn("cannot use " + file + (db_ ? std::string(": ") + sqlite3_errmsg(db_) : std::string()));
         sqlite3_close(db_);
@@ -120,9 +121,11 @@ void DesktopGameServices::init(Service service, std::function<void()> onInitiali
     started_ = true;
     // Like the phones' services, the answer comes later, between frames.
     Tweens::main().remove(initCall_);
-    initCall_ = Tweens::main().delayedCall([callback = std::move(onInitialised)] {
-        if (callback) callback();
-    }, 0);
+    initCall_ = Tweens::main().delayedCall(
+        [callback = std::move(onInitialised)] {
+            if (callback) callback();
+        },
+        0);
 }
 
 void DesktopGameServices::signIn() {
@@ -132,8 +135,9 @@ void DesktopGameServices::signIn() {
 
 bool DesktopGameServices::write(const PendingWrite& w) {
     if (db_ == nullptr) return false;
-    Statement st(db_, w.unlock ? "INSERT OR IGNORE INTO game_achievements (id, unlocked_ms) VALUES (?1, ?2)"
-                               : "INSERT INTO game_scores (leaderboard, score, submitted_ms) VALUES (?1, ?2, ?3)");
+    Statement st(db_, w.unlock
+                          ? "INSERT OR IGNORE INTO game_achievements (id, unlocked_ms) VALUES (?1, ?2)"
+                          : "INSERT INTO game_scores (leaderboard, score, submitted_ms) VALUES (?1, ?2, ?3)");
     if (!st.ok()) return false;
     st.bind(1, w.id);
     if (w.unlock) {
@@ -148,9 +152,8 @@ bool DesktopGameServices::write(const PendingWrite& w) {
 // The profile's own connection may hold a batch open; a write that finds the file busy waits in memory
 // and goes in with the next one instead of stalling the frame.
 void DesktopGameServices::writePending() {
-    auto firstFailed = std::find_if(pending_.begin(), pending_.end(), [this](const PendingWrite& w) {
-        return !write(w);
-    });
+    auto firstFailed =
+        std::find_if(pending_.begin(), pending_.end(), [this](const PendingWrite& w) { return !write(w); });
     pending_.erase(pending_.begin(), firstFailed);
 }
 
@@ -159,10 +162,12 @@ void DesktopGameServices::retryPending() {
     // The batch that blocked us is committed by the end of the call that opened it, so the next frame
     // finds the file free.
     if (!pending_.empty() && retryCall_ == 0) {
-        retryCall_ = Tweens::main().delayedCall([this] {
-            retryCall_ = 0;
-            retryPending();
-        }, 0);
+        retryCall_ = Tweens::main().delayedCall(
+            [this] {
+                retryCall_ = 0;
+                retryPending();
+            },
+            0);
     }
 }
 
@@ -188,8 +193,8 @@ bool DesktopGameServices::isUnlocked(const std::string& achievementId) const {
     return st.step() == SQLITE_ROW;
 }
 
-std::vector<DesktopGameServices::ScoreEntry> DesktopGameServices::getTopScores(const std::string& leaderboardId,
-                                                                               std::size_t count) const {
+std::vector<DesktopGameServices::ScoreEntry>
+DesktopGameServices::getTopScores(const std::string& leaderboardId, std::size_t count) const {
     std::vector<ScoreEntry> scores;
     for (const PendingWrite& w : pending_) {
         if (!w.unlock && w.id == leaderboardId) scores.push_back({w.score, w.atMs});
@@ -199,7 +204,8 @@ std::vector<DesktopGameServices::ScoreEntry> DesktopGameServices::getTopScores(c
     if (st.ok()) {
         st.bind(1, leaderboardId);
         st.bind(2, static_cast<std::int64_t>(count));
-        while (st.step() == SQLITE_ROW) scores.push_back({st.column(0), st.column(1)});
+        while (st.step() == SQLITE_ROW)
+            scores.push_back({st.column(0), st.column(1)});
     }
     std::stable_sort(scores.begin(), scores.end(), [](const ScoreEntry& a, const ScoreEntry& b) {
         return a.score != b.score ? a.score > b.score : a.submittedMs < b.submittedMs;
@@ -209,8 +215,10 @@ std::vector<DesktopGameServices::ScoreEntry> DesktopGameServices::getTopScores(c
 }
 
 std::size_t DesktopGameServices::countScores(const std::string& leaderboardId) const {
-    std::size_t n = static_cast<std::size_t>(std::count_if(pending_.begin(), pending_.end(),
-        [&](const PendingWrite& w) { return !w.unlock && w.id == leaderboardId; }));
+    std::size_t n =
+        static_cast<std::size_t>(std::count_if(pending_.begin(), pending_.end(), [&](const PendingWrite& w) {
+            return !w.unlock && w.id == leaderboardId;
+        }));
     Statement st(db_, "SELECT COUNT(*) FROM game_scores WHERE leaderboard = ?1");
     if (st.ok()) {
         st.bind(1, leaderboardId);
@@ -254,12 +262,14 @@ Sprite* DesktopGameServices::beginScreen(const std::string& heading) {
     return &screen_;
 }
 
-void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, double h, const std::string& text,
-                                  double size, unsigned color, int align) {
+void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, double h,
+                                  const std::string& text, double size, unsigned color, int align) {
     TextFormat format;
     format.size = size;
     format.color = color;
-    format.hAlign = align == ALIGN_LEFT ? HAlign::Left : align == ALIGN_RIGHT ? HAlign::Right : HAlign::Center;
+    format.hAlign = align == ALIGN_LEFT    ? HAlign::Left
+                    : align == ALIGN_RIGHT ? HAlign::Right
+                                           : HAlign::Center;
     auto field = std::make_unique<TextField>(w, h, text, format);
     field->setAutoScale(true);
     field->setTouchable(false);
@@ -274,10 +284,12 @@ void DesktopGameServices::addAchievementRow(Sprite& parent, const AchievementEnt
     const double markWidth = h * 0.6;
     const double progressWidth = w * 0.22;
     const double textWidth = w - markWidth - progressWidth;
-    addText(parent, x, y, markWidth, h, unlocked ? UNLOCKED_MARK : LOCKED_MARK, h * 0.5, unlocked ? GOLD : DIM,
-            ALIGN_CENTER);
-    addText(parent, x + markWidth, y, textWidth, h * 0.55, entry.title, h * 0.4, unlocked ? LIGHT : DIM, ALIGN_LEFT);
-    addText(parent, x + markWidth, y + h * 0.55, textWidth, h * 0.45, entry.description, h * 0.3, DIM, ALIGN_LEFT);
+    addText(parent, x, y, markWidth, h, unlocked ? UNLOCKED_MARK : LOCKED_MARK, h * 0.5,
+            unlocked ? GOLD : DIM, ALIGN_CENTER);
+    addText(parent, x + markWidth, y, textWidth, h * 0.55, entry.title, h * 0.4, unlocked ? LIGHT : DIM,
+            ALIGN_LEFT);
+    addText(parent, x + markWidth, y + h * 0.55, textWidth, h * 0.45, entry.description, h * 0.3, DIM,
+            ALIGN_LEFT);
     const unsigned shown = std::min(entry.progress, entry.maxProgress);
     addText(parent, x + w - progressWidth, y, progressWidth, h,
             std::to_string(shown) + "/" + std::to_string(entry.maxProgress), h * 0.35, unlocked ? GOLD : DIM,
@@ -303,7 +315,8 @@ void DesktopGameServices::showAchievements() {
 void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
     if (!signedIn_) return;
     const std::string name = texts_.leaderboardName ? texts_.leaderboardName(leaderboardId) : leaderboardId;
-    Sprite* screen = beginScreen(name.empty() ? texts_.leaderboards : texts_.leaderboards + " \xC2\xB7 " + name);
+    Sprite* screen =
+        beginScreen(name.empty() ? texts_.leaderboards : texts_.leaderboards + " \xC2\xB7 " + name);
     if (screen == nullptr) return;
     const std::vector<ScoreEntry> best = getTopScores(leaderboardId, LEADERBOARD_SIZE);
     const double rankWidth = 80;

@@ -17,7 +17,7 @@ namespace pf {
 // database (through a connection of our own), so they outlive the run with the rest of the progress.
 // The two "platform screens" are overlays drawn on the screen layer; a tap anywhere closes them.
 class DesktopGameServices : public GameServices {
-public:
+  public:
     static constexpr std::size_t LEADERBOARD_SIZE = 10;
 
     struct ScoreEntry {
@@ -54,7 +54,7 @@ public:
     Sprite* getScreen() { return showing_ ? &screen_ : nullptr; }
     void closeScreen();
 
-private:
+  private:
     struct PendingWrite {
         bool unlock;
         std::string id;
@@ -71,7 +71,8 @@ private:
     Sprite* beginScreen(const std::string& heading);
     void addText(Sprite& parent, double x, double y, double w, double h, const std::string& text, double size,
                  unsigned color, int align);
-    void addAchievementRow(Sprite& parent, const AchievementEntry& entry, double x, double y, double w, double h);
+    void addAchievementRow(Sprite& parent, const AchievementEntry& entry, double x, double y, double w,
+                           double h);
 
     sqlite3* db_ = nullptr;
     bool signedIn_ = false;

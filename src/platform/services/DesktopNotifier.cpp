@@ -18,14 +18,19 @@ namespace {
 constexpr const char* KEY_REMINDERS = "reminders";
 
 nlohmann::json toJson(const LocalNotifications::Notification& n) {
-    return {{"due", n.dueMs}, {"title", n.title}, {"body", n.body}, {"smallIcon", n.smallIcon},
+    return {{"due", n.dueMs},
+            {"title", n.title},
+            {"body", n.body},
+            {"smallIcon", n.smallIcon},
             {"largeIcon", n.largeIcon}};
 }
 
 bool fromJson(const nlohmann::json& j, LocalNotifications::Notification& n) {
     if (!j.is_object() || !j.contains("due") || !j["due"].is_number_integer()) return false;
     n.dueMs = j["due"].get<std::int64_t>();
-    auto text = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : ""; };
+    auto text = [&](const char* key) {
+        return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : "";
+    };
     n.title = text("title");
     n.body = text("body");
     n.smallIcon = text("smallIcon");
@@ -35,7 +40,8 @@ bool fromJson(const nlohmann::json& j, LocalNotifications::Notification& n) {
 
 } // namespace
 
-DesktopNotifier::DesktopNotifier(std::string storePath, std::int64_t nowMs) : storePath_(std::move(storePath)) {
+DesktopNotifier::DesktopNotifier(std::string storePath, std::int64_t nowMs)
+    : storePath_(std::move(storePath)) {
     load(nowMs);
 }
 
@@ -46,14 +52,16 @@ void DesktopNotifier::load(std::int64_t nowMs) {
     const nlohmann::json stored = nlohmann::json::parse(in, nullptr, false);
     if (stored.is_discarded() || !stored.is_object() || !stored.contains(KEY_REMINDERS) ||
         !stored[KEY_REMINDERS].is_array()) {
-        std::fprintf(stderr, "notifications: %s is not a reminders file; starting with none\n", storePath_.c_str());
+        std::fprintf(stderr, "notifications: %s is not a reminders file; starting with none\n",
+                     storePath_.c_str());
         return;
     }
     for (const nlohmann::json& entry : stored[KEY_REMINDERS]) {
         Notification n;
         if (!fromJson(entry, n)) continue;
         if (n.dueMs <= nowMs) {
-            std::fprintf(stderr, "notifications: the reminder \"%s\" came due while the game was not running\n",
+            std::fprintf(stderr,
+                         "notifications: the reminder \"%s\" came due while the game was not running\n",
                          n.title.c_str());
             missed_.push_back(n);
         } else {
@@ -66,7 +74,8 @@ void DesktopNotifier::load(std::int64_t nowMs) {
 void DesktopNotifier::save() const {
     if (storePath_.empty()) return;
     nlohmann::json list = nlohmann::json::array();
-    for (const Notification& n : scheduled_) list.push_back(toJson(n));
+    for (const Notification& n : scheduled_)
+        list.push_back(toJson(n));
     const nlohmann::json file = {{KEY_REMINDERS, list}};
     std::error_code error;
     fs::create_directories(fs::path(storePath_).parent_path(), error);
@@ -111,7 +120,8 @@ void DesktopNotifier::poll(std::int64_t nowMs) {
     if (due.empty()) return;
     scheduled_.erase(scheduled_.begin(), firstLater);
     save();
-    for (const Notification& n : due) show(n);
+    for (const Notification& n : due)
+        show(n);
 }
 
 void DesktopNotifier::show(const Notification& notification) {
@@ -126,8 +136,10 @@ void DesktopNotifier::show(const Notification& notification) {
     std::string failure;
     if (!ProcessLauncher::launch(argv, failure) && !notifierMissing_) {
         notifierMissing_ = true;
-        std::fprintf(stderr, "notifications: cannot start the desktop notifier (%s); reminders show in the game only\n",
-                     failure.c_str());
+        std::fprintf(
+            stderr,
+            "notifications: cannot start the desktop notifier (%s); reminders show in the game only\n",
+            failure.c_str());
     }
     if (shownListener_) shownListener_(notification);
 }

@@ -12,7 +12,7 @@ namespace pf {
 // with an argument vector) and handed to the game so it can show it too. A reminder that came due while
 // the game was not running is written to the log at the next start and dropped.
 class DesktopNotifier : public LocalNotifications {
-public:
+  public:
     static constexpr const char* FILE_NAME = "reminders.json";
     static constexpr const char* NOTIFIER = "notify-send";
     using ShownListener = std::function<void(const Notification&)>;
@@ -22,9 +22,13 @@ public:
 
     bool isSupported() const override { return true; }
     void declareChannel(const std::string& id, const std::string& name) override;
-    NotificationAuthorization getAuthorization() const override { return NotificationAuthorization::Authorised; }
+    NotificationAuthorization getAuthorization() const override {
+        return NotificationAuthorization::Authorised;
+    }
     void requestAuthorization() override;
-    void setAuthorizationListener(AuthorizationListener listener) override { authListener_ = std::move(listener); }
+    void setAuthorizationListener(AuthorizationListener listener) override {
+        authListener_ = std::move(listener);
+    }
     void cancelAll() override;
     void schedule(const Notification& notification) override;
     std::vector<Notification> getScheduled() const override { return scheduled_; }
@@ -36,7 +40,7 @@ public:
     const std::vector<Notification>& getMissed() const { return missed_; }
     const std::string& getChannelName() const { return channelName_; }
 
-private:
+  private:
     void load(std::int64_t nowMs);
     void save() const;
     void show(const Notification& notification);

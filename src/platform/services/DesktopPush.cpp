@@ -18,15 +18,17 @@ constexpr const char* HEX = "0123456789abcdef";
 constexpr int HEX_BASE = 16;
 
 bool isToken(const std::string& s) {
-    return s.size() == DesktopPush::TOKEN_LENGTH &&
-           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return s.size() == DesktopPush::TOKEN_LENGTH && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 std::string randomToken() {
     std::random_device entropy;
     std::uniform_int_distribution<int> digit(0, HEX_BASE - 1);
     std::string token;
-    for (std::size_t i = 0; i < DesktopPush::TOKEN_LENGTH; ++i) token.push_back(HEX[digit(entropy)]);
+    for (std::size_t i = 0; i < DesktopPush::TOKEN_LENGTH; ++i)
+        token.push_back(HEX[digit(entropy)]);
     return token;
 }
 
@@ -78,8 +80,8 @@ bool DesktopPush::readPayload(const std::string& path, std::string& payload) con
     std::error_code error;
     const auto size = fs::file_size(path, error);
     if (error || size > MAX_PAYLOAD_BYTES) {
-        std::fprintf(stderr, "push: %s is not a notification payload (unreadable or over %zu bytes)\n", path.c_str(),
-                     MAX_PAYLOAD_BYTES);
+        std::fprintf(stderr, "push: %s is not a notification payload (unreadable or over %zu bytes)\n",
+                     path.c_str(), MAX_PAYLOAD_BYTES);
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -128,9 +130,11 @@ void DesktopPush::moveToDone(const std::string& path) {
         target = done / (fs::path(path).filename().string() + "." + std::to_string(n));
     }
     fs::rename(path, target, error);
-    if (error) std::fprintf(stderr, "push: cannot move %s to %s: %s\n", path.c_str(), done.c_str(),
-                            error.message().c_str());
-    else handled_.erase(path);
+    if (error)
+        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", path.c_str(), done.c_str(),
+                     error.message().c_str());
+    else
+        handled_.erase(path);
 }
 
 } // namespace pf

@@ -12,7 +12,7 @@ namespace pf {
 // are delivered as received notifications and then moved to inbox/done/. The device token is a random
 // one made once and kept in the data folder.
 class DesktopPush : public PushService {
-public:
+  public:
     static constexpr const char* INBOX = "inbox";
     static constexpr const char* DONE = "done";
     static constexpr const char* TOKEN_FILE = "push-token";
@@ -26,8 +26,12 @@ public:
     bool isSupported() const override { return true; }
     bool setUp(const Config& config) override;
     void setNotificationListener(NotificationListener listener) override { listener_ = std::move(listener); }
-    void setAuthorizationListener(AuthorizationListener listener) override { authListener_ = std::move(listener); }
-    NotificationAuthorization getAuthorization() const override { return NotificationAuthorization::Authorised; }
+    void setAuthorizationListener(AuthorizationListener listener) override {
+        authListener_ = std::move(listener);
+    }
+    NotificationAuthorization getAuthorization() const override {
+        return NotificationAuthorization::Authorised;
+    }
     void requestAuthorization() override;
     void registerDevice() override;
     std::string getDeviceToken() const override { return registered_ ? token_ : std::string(); }
@@ -35,7 +39,7 @@ public:
 
     std::string getInboxPath() const;
 
-private:
+  private:
     void deliver(const std::string& payload);
     void deliverInbox();
     bool readPayload(const std::string& path, std::string& payload) const;

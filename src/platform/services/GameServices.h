@@ -11,7 +11,7 @@ class Sprite;
 // The platform's game services: sign-in, achievement unlocks, leaderboard scores and the platform's own
 // screens of both. Calls return at once; nothing is awaited. Events arrive on the game's thread.
 class GameServices {
-public:
+  public:
     enum class Service { None, GooglePlayGames, GameCenter, LocalPlayer };
 
     // What the desktop's own achievement screen shows of one achievement; the game knows the texts and

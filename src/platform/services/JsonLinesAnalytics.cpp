@@ -64,15 +64,13 @@ void JsonLinesAnalytics::sendEvent(const std::string& category, const std::strin
     append("event", "category", category, "action", action);
 }
 
-void JsonLinesAnalytics::append(const std::string& hit, const std::string& first, const std::string& firstValue,
-                                const std::string& second, const std::string& secondValue) {
+void JsonLinesAnalytics::append(const std::string& hit, const std::string& first,
+                                const std::string& firstValue, const std::string& second,
+                                const std::string& secondValue) {
     if (!created_) return;
-    nlohmann::json line = {{"time", Clock::systemWallMillis()},
-                           {"hit", hit},
-                           {"tid", tracker_.propertyId},
-                           {"uid", tracker_.userId},
-                           {"app", tracker_.appName},
-                           {"ver", tracker_.appVersion}};
+    nlohmann::json line = {{"time", Clock::systemWallMillis()}, {"hit", hit},
+                           {"tid", tracker_.propertyId},        {"uid", tracker_.userId},
+                           {"app", tracker_.appName},           {"ver", tracker_.appVersion}};
     line[first] = firstValue;
     if (!second.empty()) line[second] = secondValue;
     // Texts that are not UTF-8 are written with replacement characters rather than lost.

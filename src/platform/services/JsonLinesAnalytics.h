@@ -10,7 +10,7 @@ namespace pf {
 // game reported, the tracker's random user id, the application's name and version and the time.
 // An empty path means there is nowhere to write: the tracker is then not supported.
 class JsonLinesAnalytics : public Analytics {
-public:
+  public:
     static constexpr const char* FILE_NAME = "analytics.jsonl";
 
     explicit JsonLinesAnalytics(std::string path);
@@ -25,7 +25,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     void append(const std::string& hit, const std::string& first, const std::string& firstValue,
                 const std::string& second, const std::string& secondValue);
     static void onTerminate();

@@ -11,7 +11,7 @@ enum class NotificationAuthorization { Authorised, NotDetermined, Denied };
 
 // The platform's local notifications: reminders the game schedules for later, on one channel.
 class LocalNotifications {
-public:
+  public:
     struct Notification {
         std::int64_t dueMs = 0; // wall clock, ms since 1970-01-01 UTC
         std::string title;

@@ -26,7 +26,9 @@ ProcessLauncher::Spawner& spawner() {
 
 } // namespace
 
-void ProcessLauncher::setSpawner(Spawner s) { spawner() = std::move(s); }
+void ProcessLauncher::setSpawner(Spawner s) {
+    spawner() = std::move(s);
+}
 
 bool ProcessLauncher::launch(const std::vector<std::string>& argv, std::string& error) {
     reap();
@@ -41,7 +43,8 @@ bool ProcessLauncher::launch(const std::vector<std::string>& argv, std::string& 
 bool ProcessLauncher::spawn(const std::vector<std::string>& argv, std::string& error) {
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;

@@ -9,7 +9,7 @@ namespace pf {
 // vector, found on PATH, never through a shell: no argument is ever parsed as a command. The call does
 // not wait; finished children are reaped on later calls.
 class ProcessLauncher {
-public:
+  public:
     using Spawner = std::function<bool(const std::vector<std::string>& argv, std::string& error)>;
 
     // False, with the reason in `error`, when the program could not be started (not installed, say).
@@ -24,7 +24,7 @@ public:
     // Tests put a recorder in place of the real start; an empty function restores it.
     static void setSpawner(Spawner spawner);
 
-private:
+  private:
     static bool spawn(const std::vector<std::string>& argv, std::string& error);
 };
 

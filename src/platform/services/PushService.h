@@ -9,7 +9,7 @@ namespace pf {
 
 // The platform's push notifications through a push service. Notifications arrive as payload texts.
 class PushService {
-public:
+  public:
     enum class EventKind { Received, Selected, Action, GroupSelected };
 
     struct Config {

@@ -14,13 +14,25 @@ constexpr std::size_t CONSOLE_ID_LENGTH = 18;
 constexpr std::size_t MAX_ADDRESS_LENGTH = 2048;
 constexpr std::size_t UUID_GROUPS[] = {8, 4, 4, 4, 12};
 
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlnum(char c) { return isLower(c) || isUpper(c) || isDigit(c); }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isLower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isUpper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isAlnum(char c) {
+    return isLower(c) || isUpper(c) || isDigit(c);
+}
+bool isHex(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
-bool allOf(const std::string& s, bool (*ok)(char)) { return std::all_of(s.begin(), s.end(), ok); }
+bool allOf(const std::string& s, bool (*ok)(char)) {
+    return std::all_of(s.begin(), s.end(), ok);
+}
 
 bool isUuid(const std::string& s) {
     std::size_t at = 0;
@@ -53,8 +65,8 @@ bool isEmail(const std::string& s) {
     const std::string local = s.substr(0, at);
     const std::string domain = s.substr(at + 1);
     const bool localOk = isAlnum(local.front()) && allOf(local, [](char c) {
-        return isAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
-    });
+                             return isAlnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+                         });
     const bool domainOk = !domain.empty() && isAlnum(domain.front()) && isAlnum(domain.back()) &&
                           domain.find('.') != std::string::npos &&
                           allOf(domain, [](char c) { return isAlnum(c) || c == '.' || c == '-'; });
@@ -75,13 +87,20 @@ bool isPlainText(const std::string& s) {
 
 const char* formName(Settings::Form form) {
     switch (form) {
-    case Settings::Form::Text: return "a text";
-    case Settings::Form::ConsoleId: return "an 18-symbol console identifier";
-    case Settings::Form::Uuid: return "an 8-4-4-4-12 hexadecimal identifier";
-    case Settings::Form::ChannelId: return "lower-case letters and underscores";
-    case Settings::Form::WebAddress: return "an http(s) web address";
-    case Settings::Form::Email: return "an e-mail address";
-    case Settings::Form::ReverseDomain: return "a reverse-domain identifier";
+    case Settings::Form::Text:
+        return "a text";
+    case Settings::Form::ConsoleId:
+        return "an 18-symbol console identifier";
+    case Settings::Form::Uuid:
+        return "an 8-4-4-4-12 hexadecimal identifier";
+    case Settings::Form::ChannelId:
+        return "lower-case letters and underscores";
+    case Settings::Form::WebAddress:
+        return "an http(s) web address";
+    case Settings::Form::Email:
+        return "an e-mail address";
+    case Settings::Form::ReverseDomain:
+        return "a reverse-domain identifier";
     }
     return "a value";
 }
@@ -101,15 +120,21 @@ Settings& Settings::get() {
 
 bool Settings::matches(const std::string& value, Form form) {
     switch (form) {
-    case Form::Text: return isPlainText(value);
+    case Form::Text:
+        return isPlainText(value);
     case Form::ConsoleId:
         return value.size() == CONSOLE_ID_LENGTH &&
                allOf(value, [](char c) { return isAlnum(c) || c == '_' || c == '-'; });
-    case Form::Uuid: return isUuid(value);
-    case Form::ChannelId: return !value.empty() && allOf(value, [](char c) { return isLower(c) || c == '_'; });
-    case Form::WebAddress: return isWebAddress(value);
-    case Form::Email: return isEmail(value);
-    case Form::ReverseDomain: return isReverseDomain(value);
+    case Form::Uuid:
+        return isUuid(value);
+    case Form::ChannelId:
+        return !value.empty() && allOf(value, [](char c) { return isLower(c) || c == '_'; });
+    case Form::WebAddress:
+        return isWebAddress(value);
+    case Form::Email:
+        return isEmail(value);
+    case Form::ReverseDomain:
+        return isReverseDomain(value);
     }
     return false;
 }
@@ -174,13 +199,15 @@ std::optional<std::string> Settings::getText(const std::string& pointer, Form fo
         return std::nullopt;
     }
     if (!value->is_string() || !matches(value->get<std::string>(), form)) {
-        report(pointer, "settings: " + pointer + " is not " + formName(form) + "; the feature that needs it is off");
+        report(pointer,
+               "settings: " + pointer + " is not " + formName(form) + "; the feature that needs it is off");
         return std::nullopt;
     }
     return value->get<std::string>();
 }
 
-std::optional<std::string> Settings::getTextAt(const std::string& pointer, std::size_t index, Form form) const {
+std::optional<std::string> Settings::getTextAt(const std::string& pointer, std::size_t index,
+                                               Form form) const {
     return getText(pointer + "/" + std::to_string(index), form);
 }
 

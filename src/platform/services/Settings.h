@@ -16,7 +16,7 @@ namespace pf {
 // addresses, the e-mail address) must pass their form first, so nothing from a settings file can be
 // taken for an option or a command.
 class Settings {
-public:
+  public:
     enum class Form {
         Text,          // any non-empty text without control characters
         ConsoleId,     // 18 symbols of [A-Za-z0-9_-], as the game-services consoles issue them
@@ -71,7 +71,7 @@ public:
     // Empty for a profile that lives in memory.
     static std::string dataFolderFor(const std::string& profilePath);
 
-private:
+  private:
     static std::optional<nlohmann::json> parse(const std::string& text, const std::string& what,
                                                std::vector<std::string>& reports);
     void report(const std::string& pointer, const std::string& line) const;

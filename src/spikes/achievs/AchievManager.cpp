@@ -15,7 +15,9 @@ namespace {
 
 using A = Achievement;
 
-std::string progressKey(const Achievement& a) { return std::string(GlobalProfile::KEY_ACHIEVEMENT) + a.getId(); }
+std::string progressKey(const Achievement& a) {
+    return std::string(GlobalProfile::KEY_ACHIEVEMENT) + a.getId();
+}
 std::string stateKey(const Achievement& a) {
     return std::string(GlobalProfile::KEY_ACHIEVEMENT_REPORT) + a.getId();
 }
@@ -28,7 +30,8 @@ constexpr unsigned MANY_BONUSES[] = {500, 100, 100, 100, 100, 100, 25, 25};
 
 std::vector<AchievManager::Row> buildTable() {
     std::vector<AchievManager::Row> rows;
-    for (unsigned kind : BONUS_KINDS) rows.push_back({A::ACHIV_N_BONUS_TYPE, kind, FIRST_BONUS});
+    for (unsigned kind : BONUS_KINDS)
+        rows.push_back({A::ACHIV_N_BONUS_TYPE, kind, FIRST_BONUS});
     for (std::size_t i = 0; i < std::size(BONUS_KINDS); ++i) {
         rows.push_back({A::ACHIV_N_BONUS_TYPE, BONUS_KINDS[i], MANY_BONUSES[i]});
     }
@@ -38,13 +41,18 @@ std::vector<AchievManager::Row> buildTable() {
     for (unsigned score : {75u, 80u, 90u, 90u, 100u, 150u, 200u}) {
         rows.push_back({A::ACHIV_N_LVL_SCORE, static_cast<unsigned>(rows.size() - 23), score});
     }
-    for (unsigned level = 0; level < 7; ++level) rows.push_back({A::ACHIV_UNLOCK_ALL_IN_LVL, level, 1});
-    for (unsigned days : {1u, 7u, 30u}) rows.push_back({A::ACHIV_PLAY_ON_N_DAY, 0, days});
-    for (unsigned rounds : {5u, 100u, 250u, 500u, 1000u}) rows.push_back({A::ACHIV_PLAY_N_GAMES, 0, rounds});
+    for (unsigned level = 0; level < 7; ++level)
+        rows.push_back({A::ACHIV_UNLOCK_ALL_IN_LVL, level, 1});
+    for (unsigned days : {1u, 7u, 30u})
+        rows.push_back({A::ACHIV_PLAY_ON_N_DAY, 0, days});
+    for (unsigned rounds : {5u, 100u, 250u, 500u, 1000u})
+        rows.push_back({A::ACHIV_PLAY_N_GAMES, 0, rounds});
     return rows;
 }
 
-std::string twoDigits(std::size_t index) { return (index < 10 ? "0" : "") + std::to_string(index); }
+std::string twoDigits(std::size_t index) {
+    return (index < 10 ? "0" : "") + std::to_string(index);
+}
 
 unsigned toUnsigned(std::int64_t v) {
     if (v < 0) return 0;
@@ -64,10 +72,16 @@ AchievManager& AchievManager::getInstance() {
     return *instance_;
 }
 
-void AchievManager::reset() { instance_.reset(); }
+void AchievManager::reset() {
+    instance_.reset();
+}
 
-std::string AchievManager::titleKey(std::size_t index) { return "ACHIEV_" + twoDigits(index) + "_TITLE"; }
-std::string AchievManager::descriptionKey(std::size_t index) { return "ACHIEV_" + twoDigits(index) + "_DESCR"; }
+std::string AchievManager::titleKey(std::size_t index) {
+    return "ACHIEV_" + twoDigits(index) + "_TITLE";
+}
+std::string AchievManager::descriptionKey(std::size_t index) {
+    return "ACHIEV_" + twoDigits(index) + "_DESCR";
+}
 
 AchievManager::AchievManager() {
     const std::vector<Row>& rows = table();
@@ -142,8 +156,9 @@ unsigned AchievManager::daysSinceFirstStart() const {
     // A clock set back before the first start counts as the first day.
     if (!(elapsed > 0)) return 0;
     const double days = elapsed / static_cast<double>(DAY_MS);
-    return days >= static_cast<double>(std::numeric_limits<unsigned>::max()) ? std::numeric_limits<unsigned>::max()
-                                                                              : static_cast<unsigned>(days);
+    return days >= static_cast<double>(std::numeric_limits<unsigned>::max())
+               ? std::numeric_limits<unsigned>::max()
+               : static_cast<unsigned>(days);
 }
 
 void AchievManager::trackGame(unsigned level, unsigned score, const std::map<unsigned, unsigned>& bonuses) {
@@ -156,14 +171,16 @@ void AchievManager::trackGame(unsigned level, unsigned score, const std::map<uns
         }
         a.trackGame(level, score);
         a.trackPlayOnDay(days);
-        for (const auto& [kind, count] : bonuses) a.trackBonus(kind, count);
+        for (const auto& [kind, count] : bonuses)
+            a.trackBonus(kind, count);
     }
     save();
 }
 
 bool AchievManager::isLevelComplete(unsigned level) const {
     const GlobalProfile& profile = GlobalProfile::getInstance();
-    return profile.isLevelUnlocked(level) && profile.isThemesUnlocked(level) && profile.isBallsUnlocked(level);
+    return profile.isLevelUnlocked(level) && profile.isThemesUnlocked(level) &&
+           profile.isBallsUnlocked(level);
 }
 
 void AchievManager::trackUnlocks(unsigned level) {
@@ -194,8 +211,9 @@ void AchievManager::publishCatalogue() {
         const std::vector<Achievement>& all = instance_->getAchievements();
         for (std::size_t i = 0; i < all.size(); ++i) {
             if (all[i].getId().empty()) continue;
-            entries.push_back({all[i].getId(), Resources::getText(titleKey(i)), Resources::getText(descriptionKey(i)),
-                               all[i].getProgress(), all[i].getMaxProgress()});
+            entries.push_back({all[i].getId(), Resources::getText(titleKey(i)),
+                               Resources::getText(descriptionKey(i)), all[i].getProgress(),
+                               all[i].getMaxProgress()});
         }
         return entries;
     });

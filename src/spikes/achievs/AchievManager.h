@@ -12,7 +12,7 @@
 // the game services once complete, again at the next round end or purchase when the player was signed
 // out. Every tracking call writes all progress values with one flush.
 class AchievManager {
-public:
+  public:
     static constexpr std::size_t ACHIEVEMENT_COUNT = 45;
     static constexpr const char* ANALYTICS_CATEGORY = "achiev";
     static constexpr std::int64_t DAY_MS = 24LL * 60 * 60 * 1000;
@@ -50,7 +50,7 @@ public:
     static std::string titleKey(std::size_t index);
     static std::string descriptionKey(std::size_t index);
 
-private:
+  private:
     AchievManager();
     // The completion check's report: the state is written in the tracking call's batch.
     void report(Achievement& achievement);

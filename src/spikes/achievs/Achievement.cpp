@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <limits>
 
-Achievement::Achievement(std::string id, unsigned type, unsigned paramId, unsigned maxProgress, Reporter reporter)
-    : id_(std::move(id)), type_(type), paramId_(paramId), maxProgress_(maxProgress), reporter_(std::move(reporter)) {}
+Achievement::Achievement(std::string id, unsigned type, unsigned paramId, unsigned maxProgress,
+                         Reporter reporter)
+    : id_(std::move(id)), type_(type), paramId_(paramId), maxProgress_(maxProgress),
+      reporter_(std::move(reporter)) {}
 
 void Achievement::add(unsigned amount) {
-    progress_ = amount > std::numeric_limits<unsigned>::max() - progress_ ? std::numeric_limits<unsigned>::max()
-                                                                          : progress_ + amount;
+    progress_ = amount > std::numeric_limits<unsigned>::max() - progress_
+                    ? std::numeric_limits<unsigned>::max()
+                    : progress_ + amount;
 }
 
 void Achievement::trackGame(unsigned level, unsigned score) {

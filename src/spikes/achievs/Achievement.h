@@ -6,7 +6,7 @@
 // Each tracking step touches the progress only for its own type and parameter, then runs the completion
 // check, which caps the progress at the maximum and hands the achievement to the reporter.
 class Achievement {
-public:
+  public:
     static constexpr unsigned ACHIV_PLAY_N_GAMES = 0;
     static constexpr unsigned ACHIV_N_LVL_SCORE = 1;
     static constexpr unsigned ACHIV_N_BONUS_TYPE = 2;
@@ -40,7 +40,7 @@ public:
     void setProgress(unsigned progress) { progress_ = progress; }
     bool isComplete() const { return progress_ >= maxProgress_; }
 
-private:
+  private:
     void checkComplete();
     // Adds without wrapping round: a stored progress near the limit stays at the limit.
     void add(unsigned amount);

@@ -27,7 +27,8 @@ GA::GA(std::unique_ptr<pf::Analytics> analytics) : analytics_(std::move(analytic
         const std::optional<std::string> property =
             pf::Settings::get().getText(pf::Settings::ANALYTICS_PROPERTY, pf::Settings::Form::Text);
         if (!property) return;
-        tracking_ = analytics_->createTracker({*property, userId_, Constants::NAME, Constants::VERSION, true});
+        tracking_ =
+            analytics_->createTracker({*property, userId_, Constants::NAME, Constants::VERSION, true});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "analytics: start failed: %s\n", e.what());
         tracking_ = false;
@@ -40,7 +41,8 @@ GA::~GA() {
 
 std::unique_ptr<GA> GA::createDesktop(const std::string& dataFolder) {
     std::string file;
-    if (!dataFolder.empty()) file = (std::filesystem::path(dataFolder) / pf::JsonLinesAnalytics::FILE_NAME).string();
+    if (!dataFolder.empty())
+        file = (std::filesystem::path(dataFolder) / pf::JsonLinesAnalytics::FILE_NAME).string();
     return std::make_unique<GA>(std::make_unique<pf::JsonLinesAnalytics>(file));
 }
 
@@ -52,4 +54,6 @@ void GA::trackEvent(const std::string& category, const std::string& action) {
     if (tracking_) analytics_->sendEvent(category, action);
 }
 
-void GA::trackException(const std::string& stackTrace) { trackEvent(CATEGORY_ERROR, stackTrace); }
+void GA::trackException(const std::string& stackTrace) {
+    trackEvent(CATEGORY_ERROR, stackTrace);
+}

@@ -8,7 +8,7 @@
 // Screen views, events and errors for the analytics service, under a random user id made once and kept
 // in the profile. When the platform offers no analytics, or the start failed, every call does nothing.
 class GA {
-public:
+  public:
     static constexpr const char* SCREEN_MAIN = "main";
     static constexpr const char* CATEGORY_ERROR = "error";
 
@@ -25,7 +25,9 @@ public:
 
     void trackView(const std::string& name);
     void trackEvent(const std::string& category, const std::string& action);
-    void trackEvent(const std::string& category, long long action) { trackEvent(category, std::to_string(action)); }
+    void trackEvent(const std::string& category, long long action) {
+        trackEvent(category, std::to_string(action));
+    }
     // An event in the "error" category with the stack trace as its action.
     void trackException(const std::string& stackTrace);
     void trackException(const std::exception& e) { trackException(std::string(e.what())); }
@@ -33,7 +35,7 @@ public:
     const std::string& getUserId() const { return userId_; }
     bool isTracking() const { return tracking_; }
 
-private:
+  private:
     std::unique_ptr<pf::Analytics> analytics_;
     std::string userId_;
     bool tracking_ = false;

@@ -22,7 +22,8 @@ constexpr std::int64_t T0 = 1'790'000'000'000;
 void collectTexts(pf::DisplayObject* node, std::vector<std::string>& out) {
     if (auto* field = dynamic_cast<pf::TextField*>(node)) out.push_back(field->text());
     if (auto* sprite = dynamic_cast<pf::Sprite*>(node)) {
-        for (pf::DisplayObject* child : sprite->children()) collectTexts(child, out);
+        for (pf::DisplayObject* child : sprite->children())
+            collectTexts(child, out);
     }
 }
 
@@ -31,7 +32,7 @@ bool contains(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 class DesktopGameServicesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { pf::Clock::get().makeVirtual(T0); }
     void TearDown() override {
         pf::Clock::get().makeReal();
@@ -139,8 +140,9 @@ TEST_F(DesktopGameServicesTest, leaderboardShowsTheBestTenWithDates) {
     EXPECT_TRUE(contains(texts, "10."));
     EXPECT_FALSE(contains(texts, "11."));
     EXPECT_FALSE(contains(texts, "3")); // below the best ten
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("20", 0) == 0; }),
-              10); // one date per row
+    EXPECT_EQ(
+        std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("20", 0) == 0; }),
+        10); // one date per row
     tap(*services.getScreen());
     EXPECT_EQ(services.getScreen(), nullptr);
     EXPECT_EQ(layer.numChildren(), 0);
@@ -151,8 +153,8 @@ TEST_F(DesktopGameServicesTest, achievementScreenListsTitlesStatesAndProgress) {
     pf::Sprite layer;
     services.setScreenLayer(&layer, 768, 1024);
     services.setAchievementCatalogue([] {
-        return std::vector<pf::GameServices::AchievementEntry>{{"ach-a", "Lucky Coin", "Catch a coin", 1, 1},
-                                                               {"ach-b", "Regular", "Play 100 rounds", 37, 100}};
+        return std::vector<pf::GameServices::AchievementEntry>{
+            {"ach-a", "Lucky Coin", "Catch a coin", 1, 1}, {"ach-b", "Regular", "Play 100 rounds", 37, 100}};
     });
     services.showAchievements();
     EXPECT_EQ(services.getScreen(), nullptr); // nobody signed in yet

@@ -7,7 +7,7 @@
 
 // An analytics tracker that keeps what it was sent.
 class FakeAnalytics : public pf::Analytics {
-public:
+  public:
     struct Log {
         bool created = false;
         Tracker tracker;
@@ -27,7 +27,7 @@ public:
         log_.events.emplace_back(category, action);
     }
 
-private:
+  private:
     Log& log_;
     bool supported_;
 };

@@ -7,7 +7,7 @@
 
 // Game services whose sign-in the test decides, recording every call that reaches the platform.
 class FakeGameServices : public pf::GameServices {
-public:
+  public:
     bool supported = true;
     bool signInWorks = true;
     bool signedIn = false;

@@ -13,7 +13,8 @@ namespace {
 std::vector<nlohmann::json> readLines(const std::string& file) {
     std::vector<nlohmann::json> lines;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
     return lines;
 }
 
@@ -24,7 +25,8 @@ TEST(JsonLinesAnalytics, everyHitIsOneLineAndNothingMore) {
         pf::JsonLinesAnalytics analytics(file);
         ASSERT_TRUE(analytics.isSupported());
         analytics.sendEvent("before", "tracker"); // nothing is written before the tracker exists
-        ASSERT_TRUE(analytics.createTracker({"UA-1", "0A1B2C3D-0000-4000-8000-000000000000", "Brimvex", "1.0.7", false}));
+        ASSERT_TRUE(analytics.createTracker(
+            {"UA-1", "0A1B2C3D-0000-4000-8000-000000000000", "Brimvex", "1.0.7", false}));
         analytics.sendScreenView("main");
         analytics.sendEvent("score 2", "45");
         analytics.sendEvent("error", "line one\nline \"two\"\t\xFF");
@@ -36,11 +38,13 @@ TEST(JsonLinesAnalytics, everyHitIsOneLineAndNothingMore) {
     EXPECT_EQ(lines[1]["category"], "score 2");
     EXPECT_EQ(lines[1]["action"], "45");
     EXPECT_EQ(lines[2]["action"].get<std::string>().substr(0, 8), "line one");
-    const std::set<std::string> allowed = {"time", "hit", "tid", "uid", "app", "ver", "screen", "category", "action"};
+    const std::set<std::string> allowed = {"time", "hit",    "tid",      "uid",   "app",
+                                           "ver",  "screen", "category", "action"};
     for (const auto& line : lines) {
         EXPECT_EQ(line["uid"], "0A1B2C3D-0000-4000-8000-000000000000");
         EXPECT_EQ(line["app"], "Brimvex");
-        for (const auto& [key, value] : line.items()) EXPECT_TRUE(allowed.count(key)) << key;
+        for (const auto& [key, value] : line.items())
+            EXPECT_TRUE(allowed.count(key)) << key;
     }
 }
 

@@ -49,15 +49,17 @@ TEST(Settings, valuesMustHaveTheirForm) {
         {"", Form::Text, false},
         {"line\nbreak", Form::Text, false},
     };
-    for (const FormCase& c : cases) EXPECT_EQ(Settings::matches(c.value, c.form), c.ok) << c.value;
+    for (const FormCase& c : cases)
+        EXPECT_EQ(Settings::matches(c.value, c.form), c.ok) << c.value;
 }
 
 TEST(Settings, userFileOverridesKeyByKey) {
     Settings settings;
-    settings.loadTexts(R"({"supportEmail": "support@brimvex.example",
+    settings.loadTexts(
+        R"({"supportEmail": "support@brimvex.example",
                            "credits": {"code": "https://a.example", "sound": "https://b.example"},
                            "leaderboards": ["CgkIq5Hh8tsWEAIQgv"]})",
-                       R"({"credits": {"sound": "https://c.example"}, "leaderboards": ["CgkIq5Hh8tsWEAIQzz"]})");
+        R"({"credits": {"sound": "https://c.example"}, "leaderboards": ["CgkIq5Hh8tsWEAIQzz"]})");
     EXPECT_EQ(settings.getText(Settings::CREDITS_CODE, Form::WebAddress), "https://a.example");
     EXPECT_EQ(settings.getText(Settings::CREDITS_SOUND, Form::WebAddress), "https://c.example");
     EXPECT_EQ(settings.getText(Settings::SUPPORT_EMAIL, Form::Email), "support@brimvex.example");
@@ -100,15 +102,18 @@ TEST(Settings, shippedFileHoldsEveryIdentifierInItsForm) {
     EXPECT_TRUE(settings.getText(Settings::AD_APPLICATION_ID, Form::Text));
     EXPECT_TRUE(settings.getText(Settings::AD_REWARDED_UNIT, Form::Text));
     std::set<std::string> ids;
-    for (std::size_t i = 0; i < 7; ++i) ids.insert(settings.getTextAt(Settings::LEADERBOARDS, i, Form::ConsoleId).value_or(""));
-    for (std::size_t i = 0; i < 45; ++i) ids.insert(settings.getTextAt(Settings::ACHIEVEMENTS, i, Form::ConsoleId).value_or(""));
+    for (std::size_t i = 0; i < 7; ++i)
+        ids.insert(settings.getTextAt(Settings::LEADERBOARDS, i, Form::ConsoleId).value_or(""));
+    for (std::size_t i = 0; i < 45; ++i)
+        ids.insert(settings.getTextAt(Settings::ACHIEVEMENTS, i, Form::ConsoleId).value_or(""));
     EXPECT_EQ(ids.size(), 52u); // all present and all different
     EXPECT_EQ(ids.count(""), 0u);
     EXPECT_TRUE(settings.reports().empty());
 }
 
 TEST(Settings, dataFolderIsTheProfilesFolder) {
-    EXPECT_EQ(Settings::dataFolderFor("/home/p/.local/share/brimvex/profile.db"), "/home/p/.local/share/brimvex");
+    EXPECT_EQ(Settings::dataFolderFor("/home/p/.local/share/brimvex/profile.db"),
+              "/home/p/.local/share/brimvex");
     EXPECT_EQ(Settings::dataFolderFor(""), "");
 }
 

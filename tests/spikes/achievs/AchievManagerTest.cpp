@@ -36,7 +36,7 @@ void loadConfigurationOnce() {
 }
 
 class AchievManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         pf::Settings::get().load(SETTINGS_FILE, "");
         GlobalProfile::open("");
@@ -57,7 +57,9 @@ protected:
         GlobalProfile::open("");
     }
 
-    static std::string id(std::size_t index) { return shippedSettings()["achievements"][index].get<std::string>(); }
+    static std::string id(std::size_t index) {
+        return shippedSettings()["achievements"][index].get<std::string>();
+    }
     static std::int64_t stored(std::size_t index) {
         return GlobalProfile::getInstance().getInt(std::string("a") + id(index));
     }
@@ -89,11 +91,11 @@ struct RowCase {
 TEST(AchievManagerTable, holdsTheFortyFiveAchievementsInTheirOrder) {
     const auto& table = AchievManager::table();
     ASSERT_EQ(table.size(), 45u);
-    const RowCase cases[] = {{0, 2, 0, 1},    {1, 2, 4, 1},   {5, 2, 1, 1},    {6, 2, 11, 1},  {7, 2, 10, 1},
-                             {8, 2, 0, 500},  {13, 2, 1, 100}, {14, 2, 11, 25}, {15, 2, 10, 25}, {16, 1, 0, 25},
-                             {18, 1, 2, 40},  {22, 1, 6, 100}, {23, 1, 0, 75},  {28, 1, 5, 150}, {29, 1, 6, 200},
-                             {30, 3, 0, 1},   {36, 3, 6, 1},   {37, 5, 0, 1},   {39, 5, 0, 30},  {40, 0, 0, 5},
-                             {44, 0, 0, 1000}};
+    const RowCase cases[] = {
+        {0, 2, 0, 1},    {1, 2, 4, 1},    {5, 2, 1, 1},    {6, 2, 11, 1},  {7, 2, 10, 1},  {8, 2, 0, 500},
+        {13, 2, 1, 100}, {14, 2, 11, 25}, {15, 2, 10, 25}, {16, 1, 0, 25}, {18, 1, 2, 40}, {22, 1, 6, 100},
+        {23, 1, 0, 75},  {28, 1, 5, 150}, {29, 1, 6, 200}, {30, 3, 0, 1},  {36, 3, 6, 1},  {37, 5, 0, 1},
+        {39, 5, 0, 30},  {40, 0, 0, 5},   {44, 0, 0, 1000}};
     for (const RowCase& c : cases) {
         EXPECT_EQ(table[c.index].type, c.type) << c.index;
         EXPECT_EQ(table[c.index].paramId, c.paramId) << c.index;
@@ -113,7 +115,8 @@ TEST_F(AchievManagerTest, firstRoundOnLevelTwoWithThreeSizeUps) {
     EXPECT_EQ(stored(18), 40);
     EXPECT_EQ(stored(25), 45);
     EXPECT_EQ(stored(11), 3);
-    for (std::size_t i = 40; i <= 44; ++i) EXPECT_EQ(stored(i), 1) << i;
+    for (std::size_t i = 40; i <= 44; ++i)
+        EXPECT_EQ(stored(i), 1) << i;
     EXPECT_EQ(stored(16), 0); // another level's score
     EXPECT_EQ(stored(37), 0); // the same day as the first start
     EXPECT_FALSE(GlobalProfile::getInstance().store().hasPendingWrites());
@@ -123,7 +126,8 @@ TEST_F(AchievManagerTest, firstRoundOnLevelTwoWithThreeSizeUps) {
 
 TEST_F(AchievManagerTest, roundSignedOutIsReportedAtTheNextRoundSignedIn) {
     services->signedIn = false;
-    for (int round = 0; round < 5; ++round) playRound(0, 3);
+    for (int round = 0; round < 5; ++round)
+        playRound(0, 3);
     EXPECT_EQ(stored(40), 5);
     EXPECT_EQ(state(40), Achievement::STATE_NOT_REPORTED);
     EXPECT_TRUE(services->unlocked.empty());
@@ -165,7 +169,8 @@ TEST_F(AchievManagerTest, roundThirtyHoursAfterTheFirstStart) {
 TEST_F(AchievManagerTest, unsetFirstStartCountsFromTheEpoch) {
     GlobalProfile::getInstance().setObject(GlobalProfile::KEY_FIRST_LAUNCH, std::monostate{});
     playRound(0, 1);
-    for (std::size_t i : {37u, 38u, 39u}) EXPECT_EQ(state(i), Achievement::STATE_REPORTED) << i;
+    for (std::size_t i : {37u, 38u, 39u})
+        EXPECT_EQ(state(i), Achievement::STATE_REPORTED) << i;
     EXPECT_EQ(stored(39), 30);
 }
 
@@ -180,9 +185,11 @@ TEST_F(AchievManagerTest, buyingTheLastLockedBallOfALevel) {
     ASSERT_NE(level, nullptr);
     GlobalProfile& profile = GlobalProfile::getInstance();
     profile.unlockLevel(1);
-    for (unsigned theme : level->getStuffThemes()) profile.unlockTheme(theme);
+    for (unsigned theme : level->getStuffThemes())
+        profile.unlockTheme(theme);
     const std::vector<unsigned>& balls = level->getStuffBalls();
-    for (std::size_t i = 0; i + 1 < balls.size(); ++i) profile.unlockBall(balls[i]);
+    for (std::size_t i = 0; i + 1 < balls.size(); ++i)
+        profile.unlockBall(balls[i]);
 
     AchievManager::getInstance().trackUnlocks(1);
     EXPECT_EQ(stored(31), 0);
@@ -201,7 +208,8 @@ TEST_F(AchievManagerTest, lockedBackgroundKeepsTheLevelIncomplete) {
     ASSERT_NE(level, nullptr);
     GlobalProfile& profile = GlobalProfile::getInstance();
     profile.unlockLevel(3);
-    for (unsigned ball : level->getStuffBalls()) profile.unlockBall(ball);
+    for (unsigned ball : level->getStuffBalls())
+        profile.unlockBall(ball);
     profile.unlockTheme(level->getStuffThemes().front());
     AchievManager::getInstance().trackUnlocks(3);
     EXPECT_EQ(stored(33), 0);
@@ -251,7 +259,8 @@ TEST_F(AchievManagerTest, achievementWithoutAnIdentifierStaysInert) {
     settings["achievements"][40] = "not an id";
     pf::Settings::get().loadTexts(settings.dump(), "");
     AchievManager::reset();
-    for (int round = 0; round < 6; ++round) playRound(0, 1);
+    for (int round = 0; round < 6; ++round)
+        playRound(0, 1);
     EXPECT_EQ(GlobalProfile::getInstance().getInt("a"), 0);
     EXPECT_EQ(stored(41), 6);
     EXPECT_TRUE(services->unlocked.empty());
