@@ -4,13 +4,12 @@
 #include "platform/display/Tweens.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
+#include "spikes/StretchedStrip.h"
 #include "spikes/TextTables.h"
 #include "spikes/TextUtils.h"
 #include "utils/LayoutHelper.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 namespace {
 constexpr double HINT_BAND_ALPHA = 0.5;
@@ -34,35 +33,11 @@ Finger::~Finger() {
 }
 
 void Finger::buildArea() {
-    // A nine-slice picture with one stretching column, composed once into a picture of its own: drawn as
-    // separate slices, the joins would show as hairlines on the translucent strip.
     const pf::Texture strip = Resources::getTexture(Resources::ATLAS, "fingerArea");
     const double targetWidth = LayoutHelper::adjustFullWidth(AREA_FULL_WIDTH);
     areaHeight_ = strip.height();
-    if (strip.source() && !strip.source()->pixels().empty()) {
-        const pf::TextureSource& atlas = *strip.source();
-        const pf::Rectangle r = strip.pixelRegion();
-        const double d = atlas.density();
-        const int sx = int(r.x), sy = int(r.y), sw = int(r.width), sh = int(r.height);
-        const int left = int(STRETCH_FROM * d), column = std::max(1, int(STRETCH_WIDTH * d));
-        const int right = std::max(0, sw - left - column);
-        const int width = std::max(left + right, int(std::lround(targetWidth * d)));
-        std::vector<std::uint8_t> pixels(size_t(width) * sh * 4);
-        for (int y = 0; y < sh; ++y) {
-            const std::uint8_t* row = atlas.pixels().data() + (size_t(sy + y) * atlas.pixelWidth() + sx) * 4;
-            std::uint8_t* out = pixels.data() + size_t(y) * width * 4;
-            for (int x = 0; x < width; ++x) {
-                int from;
-                if (x < left) from = x;
-                else if (x >= width - right) from = sw - (width - x);
-                else from = left + column / 2; // the middle of the stretching column
-                std::memcpy(out + size_t(x) * 4, row + size_t(from) * 4, 4);
-            }
-        }
-        stripPixels_ = std::make_unique<pf::TextureSource>(width, sh, d, std::move(pixels));
-        stripImage_ = std::make_unique<pf::Image>(pf::Texture(stripPixels_.get()));
-        area_.addChild(stripImage_.get());
-    }
+    strip_ = std::make_unique<StretchedStrip>(strip, STRETCH_FROM, STRETCH_WIDTH, targetWidth);
+    area_.addChild(strip_.get());
     area_.setTouchable(false);
     LayoutHelper::placeDownCenter(area_, targetWidth, Constants::HEIGHT - areaHeight_ - AREA_BOTTOM_MARGIN);
     areaY_ = area_.y();

@@ -42,8 +42,7 @@ private:
 
     pf::Sprite& parent_;
     pf::Sprite area_;
-    std::unique_ptr<pf::TextureSource> stripPixels_;
-    std::unique_ptr<pf::Image> stripImage_;
+    std::unique_ptr<pf::Image> strip_;
     pf::Sprite textGroup_;
     std::unique_ptr<pf::Quad> band_;
     std::unique_ptr<pf::TextField> hint_;

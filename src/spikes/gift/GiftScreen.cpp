@@ -10,6 +10,7 @@
 #include "spikes/Config.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
+#include "spikes/StretchedStrip.h"
 #include "spikes/Sounds.h"
 #include "spikes/TextUtils.h"
 #include "spikes/gift/GiftHost.h"
@@ -135,29 +136,10 @@ void GiftScreen::buildTexts() {
 }
 
 void GiftScreen::buildBackButton() {
-    // One stretching column in the strip's middle: left part, the column stretched, right part.
     const pf::Texture strip = Resources::getTexture(Resources::ATLAS, BACK_SKIN);
     const double targetWidth = LayoutHelper::adjustFullWidth(BACK_FULL_WIDTH);
-    if (strip.source()) {
-        const pf::Rectangle r = strip.pixelRegion();
-        const double d = strip.source()->density();
-        const double left = BACK_STRETCH_FROM * d, column = BACK_STRETCH_WIDTH * d;
-        const double rightWidth = std::max(0.0, r.width - left - column);
-        const pf::Rectangle parts[3] = {{r.x, r.y, left, r.height},
-                                        {r.x + left, r.y, column, r.height},
-                                        {r.x + left + column, r.y, rightWidth, r.height}};
-        const double fixed = (left + rightWidth) / d;
-        double x = 0;
-        for (int i = 0; i < 3; ++i) {
-            auto slice = std::make_unique<pf::Image>(pf::Texture(strip.source(), parts[i]));
-            if (i == 1) slice->setFrameSize(std::max(0.0, targetWidth - fixed), strip.height());
-            slice->setX(x);
-            x += slice->localBounds().width;
-            backSkin_.addChild(slice.get());
-            backSlices_.push_back(std::move(slice));
-        }
-    }
-    backButton_.setUpSkin(&backSkin_);
+    backSkin_ = std::make_unique<StretchedStrip>(strip, BACK_STRETCH_FROM, BACK_STRETCH_WIDTH, targetWidth);
+    backButton_.setUpSkin(backSkin_.get());
     backButton_.setLabel(Resources::getText(Messages::GIFT_BACK),
                          TextUtils::createTextFormat(Resources::FONT_NOTO_EL, BACK_FONT_SIZE, TEXT_COLOR));
     backButton_.setLabelOffset(0, -BACK_LABEL_RAISE);

@@ -108,8 +108,7 @@ class GiftScreen : public pf::Sprite {
     std::unique_ptr<pf::TextField> timerText_;
     std::unique_ptr<pf::TextField> freeSpinText_;
     Button backButton_;
-    pf::Sprite backSkin_;
-    std::vector<std::unique_ptr<pf::Image>> backSlices_;
+    std::unique_ptr<pf::Image> backSkin_;
     FrameFunction refreshFunction_;
     bool spinning_ = false;
     Reminder reminder_;
