@@ -60,8 +60,7 @@ void PugPopUp::show() {
     running_ = true;
     bigSpin_.angle = 0;
     big_->setRotation(0);
-    for (int k = 0; k < SMALL_COUNT; ++k) {
-        Spinner& s = smallSpin_[static_cast<std::size_t>(k)];
+    for (Spinner& s : smallSpin_) {
         s.angle = 0;
         s.image->setRotation(0);
         s.image->setPosition(CENTER_X, CENTER_Y);
@@ -69,77 +68,52 @@ void PugPopUp::show() {
     }
     setAlpha(0);
     pf::PopUpManager::main().addPopUp(this, true, false);
-    pf::Tweens::main().tween(this, FADE_TIME, pf::Ease::EaseOut).fadeTo(1).onComplete([this] { spinUp(); });
+    // Every step is laid on one timeline from the start, in the order the steps run, so no step loses
+    // the rest of a frame waiting for the one before: the show lasts its 6.7 s to the frame.
+    pf::Tweens& tweens = pf::Tweens::main();
+    double at = 0;
+    tweens.tween(this, FADE_TIME, pf::Ease::EaseOut).fadeTo(1);
+    at += FADE_TIME;
+    spin(bigSpin_, SPIN_UP_TIME, pf::Ease::EaseIn, SPIN_UP_ANGLE).setDelay(at);
+    at += SPIN_UP_TIME;
+    spin(bigSpin_, SPIN_ON_TIME, pf::Ease::Linear, SPIN_ON_ANGLE).setDelay(at).onStart([this] {
+        for (auto& image : small_)
+            image->setVisible(true);
+    });
+    for (int k = 0; k < SMALL_COUNT; ++k) {
+        const pf::Point to = targets_[static_cast<std::size_t>(k)];
+        spin(smallSpin_[static_cast<std::size_t>(k)], FLIGHT_TIME, pf::Ease::EaseOut, SPIN_UP_ANGLE)
+            .moveTo(to.x, to.y)
+            .setDelay(at + k * FLIGHT_TIME);
+    }
+    at += SPIN_ON_TIME;
+    spin(bigSpin_, SPIN_BACK_TIME, pf::Ease::EaseOut, SPIN_BACK_ANGLE).setDelay(at);
+    at += SPIN_BACK_TIME + PAUSE_TIME;
+    for (Spinner& s : smallSpin_)
+        spin(s, FLIGHT_TIME, pf::Ease::EaseOut, SPIN_BACK_ANGLE).moveTo(CENTER_X, CENTER_Y).setDelay(at);
+    at += FLIGHT_TIME;
+    tweens.tween(this, FADE_TIME, pf::Ease::EaseOut)
+        .fadeTo(0)
+        .setDelay(at)
+        .onStart([this] {
+            for (auto& image : small_)
+                image->setVisible(false);
+        })
+        .onComplete([this] {
+            pf::PopUpManager::main().removePopUp(this);
+            running_ = false;
+        });
 }
 
-void PugPopUp::spin(Spinner& s, double duration, pf::Ease ease, double angle, std::function<void()> then) {
+pf::Tween& PugPopUp::spin(Spinner& s, double duration, pf::Ease ease, double angle) {
     // The angle is kept apart from the image's own, which stays within one turn: a tween that read the
     // image's angle would lose the turns already made.
-    pf::Tween& t = pf::Tweens::main()
-                       .tween(s.image, duration, ease)
-                       .animate([&s] { return s.angle; },
-                                [&s](double v) {
-                                    s.angle = v;
-                                    s.image->setRotation(v);
-                                },
-                                angle);
-    if (then) t.onComplete(std::move(then));
-}
-
-void PugPopUp::spinUp() {
-    spin(bigSpin_, SPIN_UP_TIME, pf::Ease::EaseIn, SPIN_UP_ANGLE, [this] { throwOut(); });
-}
-
-void PugPopUp::throwOut() {
-    for (auto& image : small_)
-        image->setVisible(true);
-    spin(bigSpin_, SPIN_ON_TIME, pf::Ease::Linear, SPIN_ON_ANGLE, [this] { spinBack(); });
-    flyOut(0);
-}
-
-void PugPopUp::flyOut(int k) {
-    Spinner& s = smallSpin_[static_cast<std::size_t>(k)];
-    const pf::Point to = targets_[static_cast<std::size_t>(k)];
-    pf::Tweens::main()
-        .tween(s.image, FLIGHT_TIME, pf::Ease::EaseOut)
-        .moveTo(to.x, to.y)
+    return pf::Tweens::main()
+        .tween(s.image, duration, ease)
         .animate([&s] { return s.angle; },
                  [&s](double v) {
                      s.angle = v;
                      s.image->setRotation(v);
                  },
-                 SPIN_UP_ANGLE)
-        .onComplete([this, k] {
-            if (k + 1 < SMALL_COUNT) flyOut(k + 1);
-        });
-}
-
-void PugPopUp::spinBack() {
-    spin(bigSpin_, SPIN_BACK_TIME, pf::Ease::EaseOut, SPIN_BACK_ANGLE,
-         [this] { pf::Tweens::main().tween(this, PAUSE_TIME).onComplete([this] { gather(); }); });
-}
-
-void PugPopUp::gather() {
-    for (int k = 0; k < SMALL_COUNT; ++k) {
-        Spinner& s = smallSpin_[static_cast<std::size_t>(k)];
-        pf::Tween& t = pf::Tweens::main()
-                           .tween(s.image, FLIGHT_TIME, pf::Ease::EaseOut)
-                           .moveTo(CENTER_X, CENTER_Y)
-                           .animate([&s] { return s.angle; },
-                                    [&s](double v) {
-                                        s.angle = v;
-                                        s.image->setRotation(v);
-                                    },
-                                    SPIN_BACK_ANGLE);
-        if (k == 0) t.onComplete([this] { finish(); });
-    }
-}
-
-void PugPopUp::finish() {
-    for (auto& image : small_)
-        image->setVisible(false);
-    pf::Tweens::main().tween(this, FADE_TIME, pf::Ease::EaseOut).fadeTo(0).onComplete([this] {
-        pf::PopUpManager::main().removePopUp(this);
-        running_ = false;
-    });
+                 angle);
 }

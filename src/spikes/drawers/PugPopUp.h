@@ -2,6 +2,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Tween.h"
 
 #include "platform/display/Easing.h"
 
@@ -46,13 +47,7 @@ class PugPopUp : public pf::Sprite {
         pf::Image* image = nullptr;
         double angle = 0;
     };
-    void spin(Spinner& s, double duration, pf::Ease ease, double angle, std::function<void()> then = nullptr);
-    void spinUp();
-    void throwOut();
-    void flyOut(int k);
-    void spinBack();
-    void gather();
-    void finish();
+    pf::Tween& spin(Spinner& s, double duration, pf::Ease ease, double angle);
 
     pf::Quad back_;
     std::unique_ptr<pf::Image> big_;
