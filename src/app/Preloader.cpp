@@ -3,7 +3,9 @@
 #include "app/Constants.h"
 #include "app/Main.h"
 #include "platform/display/Image.h"
+#include "platform/assets/AssetManager.h"
 #include "platform/display/Stage.h"
+#include "platform/services/Clock.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
 #include "spikes/TextUtils.h"
@@ -14,6 +16,7 @@
 
 namespace {
 constexpr int EXIT_BAD_DATA = 1;
+constexpr double LOAD_BUDGET_MS = 12;
 } // namespace
 
 Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(stage), quit_(std::move(quit)) {
@@ -40,6 +43,9 @@ Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(s
     bar_->setPosition(BAR_X, BAR_Y);
     addChild(bar_.get());
 
+    // Playing, loading takes as much of each frame as it can spare; headless runs load one file a frame so
+    // that a run repeats frame for frame.
+    if (!pf::Clock::get().isVirtual()) Resources::assets().setStepBudgetMs(LOAD_BUDGET_MS);
     Resources::loadCommonAssets([this](double ratio) { onProgress(ratio); });
 }
 

@@ -17,12 +17,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace {
+// Taken when the program starts, for the start-up measurement.
+const auto s_launched = std::chrono::steady_clock::now();
 constexpr int EXIT_FAILED_START = 1;
 constexpr int EXIT_USAGE = 2;
 } // namespace
@@ -185,6 +188,15 @@ int Startup::play() {
     if (!boot(error)) {
         std::fprintf(stderr, "brimvex: cannot start: %s\n", error.c_str());
         return EXIT_FAILED_START;
+    }
+    // For measuring start-up: report when the first interactive frame is on screen, then quit.
+    if (std::getenv("BRIMVEX_EXIT_WHEN_READY")) {
+        engine_->afterFrame = [this] {
+            if (!preloader_->isFinished()) return;
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_launched).count();
+            std::fprintf(stderr, "brimvex: interactive after %.0f ms\n", ms);
+            engine_->quitLoop();
+        };
     }
     engine_->run();
     return preloader_->exitStatus();

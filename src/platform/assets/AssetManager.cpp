@@ -1,5 +1,7 @@
 #include "platform/assets/AssetManager.h"
 
+#include <chrono>
+
 #include "platform/assets/ImageDecoder.h"
 
 #include <algorithm>
@@ -84,8 +86,15 @@ void AssetManager::loadQueue(ProgressCallback onProgress) {
 }
 
 bool AssetManager::update() {
-    for (int step = 0; step < itemsPerStep_ && !batches_.empty(); ++step)
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (int step = 0; !batches_.empty(); ++step) {
+        if (step >= itemsPerStep_) {
+            const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (stepBudgetMs_ <= 0 || spent >= stepBudgetMs_) break;
+        }
         advanceBatch();
+    }
     return !batches_.empty();
 }
 

@@ -45,6 +45,9 @@ class AssetManager : public EventDispatcher {
     double scaleFactor() const { return scaleFactor_; }
     // Files loaded per update() call; at least 1.
     void setItemsPerStep(int count);
+    // With a budget, update() goes on loading past its item count until the budget is spent, so loading
+    // takes as few frames as the disk allows while each frame still gets drawn. 0 switches it off.
+    void setStepBudgetMs(double ms) { stepBudgetMs_ = ms; }
 
     void enqueueRaw(const std::string& path);
     void enqueueTexture(const std::string& path);
@@ -130,6 +133,7 @@ class AssetManager : public EventDispatcher {
 
     double scaleFactor_ = 1;
     int itemsPerStep_ = 1;
+    double stepBudgetMs_ = 0;
     std::vector<Item> queue_;
     std::deque<std::unique_ptr<Batch>> batches_;
     std::vector<AssetError> errors_;

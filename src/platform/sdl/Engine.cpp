@@ -91,6 +91,7 @@ void Engine::run() {
         last = start;
         Clock::get().advance(passed * 1000);
         frame(passed, true);
+        if (afterFrame) afterFrame();
         // Pace to the frame rate: sleep most of the rest, then yield the last bit.
         const double budget = 1.0 / fps;
         for (;;) {

@@ -64,6 +64,8 @@ public:
     void draw();
 
     std::function<void()> onActivate, onDeactivate, onQuit, onTexturesLost;
+    // After each played frame has been drawn and shown.
+    std::function<void()> afterFrame;
     std::function<void(Key, bool)> onKey;
     std::function<void(double)> onAxis;
 
