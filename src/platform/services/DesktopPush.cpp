@@ -1,5 +1,7 @@
 #include "platform/services/DesktopPush.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr const char* HEX = "0123456789abcdef";
 constexpr int HEX_BASE = 16;
+constexpr std::time_t RECENT_CHANGE_SECONDS = 2;
 
 bool isToken(const std::string& s) {
     return s.size() == DesktopPush::TOKEN_LENGTH && std::all_of(s.begin(), s.end(), [](char c) {
@@ -35,7 +38,7 @@ std::string randomToken() {
 } // namespace
 
 DesktopPush::DesktopPush(std::string dataFolder, std::string pushFile)
-    : dataFolder_(std::move(dataFolder)), pushFile_(std::move(pushFile)) {}
+    : dataFolder_(std::move(dataFolder)), pushFile_(std::move(pushFile)), inboxPath_(getInboxPath()) {}
 
 bool DesktopPush::setUp(const Config& config) {
     // The desktop has no push service to talk to: only the parts it uses locally must be there.
@@ -97,6 +100,16 @@ void DesktopPush::poll() {
         std::string payload;
         if (readPayload(pushFile_, payload)) deliver(payload);
     }
+    // Entries come and go only through the folder itself, so an unchanged folder time means nothing new,
+    // and the once-a-second check costs one stat() and no allocation. A folder changed within the last
+    // couple of seconds is looked into all the same, for file systems that keep whole seconds only.
+    struct stat folder {};
+    if (inboxPath_.empty() || ::stat(inboxPath_.c_str(), &folder) != 0) return;
+    const bool unchanged = inboxSeen_ && folder.st_mtim.tv_sec == inboxTime_.tv_sec &&
+                           folder.st_mtim.tv_nsec == inboxTime_.tv_nsec;
+    if (unchanged && std::time(nullptr) - folder.st_mtim.tv_sec > RECENT_CHANGE_SECONDS) return;
+    inboxSeen_ = true;
+    inboxTime_ = folder.st_mtim;
     deliverInbox();
 }
 

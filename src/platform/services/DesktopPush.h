@@ -2,6 +2,7 @@
 #include "platform/services/PushService.h"
 
 #include <cstddef>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -9,8 +10,9 @@ namespace pf {
 
 // The desktop's push notifications: payload files stand in for notifications from the push service. The
 // file named with --push is delivered once at the first poll; files placed in the data folder's inbox/
-// are delivered as received notifications and then moved to inbox/done/. The device token is a random
-// one made once and kept in the data folder.
+// are delivered as received notifications and then moved to inbox/done/. A file should be written under a
+// hidden name (".gift.tmp") and renamed into place, so it is never read half-written. The device token is a
+// random one made once and kept in the data folder.
 class DesktopPush : public PushService {
   public:
     static constexpr const char* INBOX = "inbox";
@@ -48,6 +50,9 @@ class DesktopPush : public PushService {
 
     std::string dataFolder_;
     std::string pushFile_;
+    std::string inboxPath_;
+    bool inboxSeen_ = false;
+    struct timespec inboxTime_ {};
     bool pushFileDelivered_ = false;
     bool setUp_ = false;
     bool registered_ = false;
