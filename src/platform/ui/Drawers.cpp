@@ -13,12 +13,12 @@ double sideData(Drawers::Side side) {
     return side == Drawers::Side::Left ? 0 : 1;
 }
 
-bool subtreeHolds(const DisplayObject* root, const DisplayObject* o) {
-    if (root == o) return true;
-    const auto* s = dynamic_cast<const Sprite*>(root);
-    if (!s) return false;
-    for (const DisplayObject* c : s->children())
-        if (subtreeHolds(c, o)) return true;
+// A finger's object is watched for as long as the finger is down; a watch lasts longer than any touch.
+constexpr double WATCH_SECONDS = 1e12;
+
+bool within(const DisplayObject* o, const DisplayObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
     return false;
 }
 
@@ -193,10 +193,27 @@ void Drawers::onTouch(TouchEvent& e) {
 }
 
 void Drawers::touchBegan(const Touch& t) {
-    if (find(t.id)) std::erase_if(routes_, [&](const Route& r) { return r.id == t.id; });
+    if (Route* old = find(t.id)) drop(old->id);
     DisplayObject* inner = Sprite::hitTest(t.location(this));
-    routes_.push_back(Route{t.id, inner, t.globalX, t.globalY});
-    forward(inner, t);
+    Route r{t.id, inner, t.globalX, t.globalY};
+    if (inner) {
+        // Every display object leaves every tween scheduler as it is destroyed, this private one included:
+        // the watch tells whether the finger's object still exists without ever following its pointer.
+        watch_.tween(inner, WATCH_SECONDS);
+        r.watch = watch_.lastId();
+    }
+    routes_.push_back(r);
+    forward(r, t);
+}
+
+bool Drawers::alive(const Route& r) const {
+    return r.target && watch_.contains(r.watch);
+}
+
+void Drawers::drop(long id) {
+    for (const Route& r : routes_)
+        if (r.id == id) watch_.remove(r.watch);
+    std::erase_if(routes_, [id](const Route& r) { return r.id == id; });
 }
 
 void Drawers::touchMoved(const Touch& t) {
@@ -206,8 +223,8 @@ void Drawers::touchMoved(const Touch& t) {
         dragTo(t);
         return;
     }
-    DisplayObject* target = r->target;
-    forward(target, t);
+    const Route route = *r;
+    forward(route, t);
     if ((r = find(t.id))) checkForDrag(*r, t);
 }
 
@@ -215,7 +232,8 @@ void Drawers::touchEnded(const Touch& t) {
     Route* r = find(t.id);
     if (!r) return;
     const Route route = *r;
-    std::erase_if(routes_, [&](const Route& x) { return x.id == t.id; });
+    if (!route.claimed) forward(route, t);
+    drop(t.id);
     if (route.claimed) {
         dragTo(t);
         drag_ = Drag{};
@@ -223,7 +241,6 @@ void Drawers::touchEnded(const Touch& t) {
         animateTo(progress_ >= 0.5 ? 1 : 0);
         return;
     }
-    forward(route.target, t);
     if (route.target == &overlay_ && shown_) closeDrawer();
 }
 
@@ -231,7 +248,7 @@ void Drawers::checkForDrag(Route& r, const Touch& t) {
     if (r.noDrag || drag_.active || Tweens::main().contains(motion_)) return;
     const double h = (t.globalX - r.startX) / pointsPerInch_;
     if (!shown_) {
-        if (!openByDrag_ || !content_ || !subtreeHolds(content_, r.target)) return;
+        if (!openByDrag_ || !content_ || !alive(r) || !within(r.target, content_)) return;
         std::optional<Side> side;
         if (left_ && h >= minimumDragDistance_)
             side = Side::Left;
@@ -256,10 +273,9 @@ void Drawers::claim(Route& r, const Touch& t) {
     r.claimed = true;
     // The drawer follows the finger from here, not from where it went down.
     drag_ = Drag{true, t.id, t.globalX, progress_};
-    DisplayObject* target = r.target;
-    if (target && holds(target)) {
+    if (alive(r)) {
         Event notice(TouchClaim::TOUCH_CLAIMED, true, static_cast<double>(t.id));
-        target->dispatchEvent(notice);
+        r.target->dispatchEvent(notice);
     }
     dispatchEventWith(BEGIN_INTERACTION);
 }
@@ -272,9 +288,11 @@ void Drawers::dragTo(const Touch& t) {
     applyProgress(drag_.startProgress + (*shown_ == Side::Left ? dx : -dx) / e);
 }
 
-void Drawers::forward(DisplayObject* target, const Touch& t) {
-    // An object that has left the container (or was destroyed) gets nothing: only live members are compared.
-    if (!target || !holds(target)) return;
+void Drawers::forward(const Route& r, const Touch& t) {
+    // Like the engine's own delivery: the object keeps the finger even if it left the container meanwhile,
+    // but a destroyed one gets nothing.
+    if (!alive(r)) return;
+    DisplayObject* target = r.target;
     Touch handed = t;
     handed.target = target;
     // The member list is reused so a steady drag allocates nothing; a nested hand-on gets its own.
@@ -285,12 +303,6 @@ void Drawers::forward(DisplayObject* target, const Touch& t) {
     ++forwarding_;
     target->dispatchEvent(copy);
     --forwarding_;
-}
-
-bool Drawers::holds(const DisplayObject* o) const {
-    for (const DisplayObject* c : children())
-        if (subtreeHolds(c, o)) return true;
-    return false;
 }
 
 Drawers::Route* Drawers::find(long id) {

@@ -80,6 +80,7 @@ class Drawers : public Sprite {
         double startX, startY;
         bool claimed = false;
         bool noDrag = false;
+        Tweens::Id watch = 0;
     };
     struct Drag {
         bool active = false;
@@ -95,8 +96,9 @@ class Drawers : public Sprite {
     void checkForDrag(Route& r, const Touch& t);
     void claim(Route& r, const Touch& t);
     void dragTo(const Touch& t);
-    void forward(DisplayObject* target, const Touch& t);
-    bool holds(const DisplayObject* o) const;
+    void forward(const Route& r, const Touch& t);
+    bool alive(const Route& r) const;
+    void drop(long id);
     Route* find(long id);
 
     DisplayObject* drawer(Side side) const { return side == Side::Left ? left_ : right_; }
@@ -126,6 +128,8 @@ class Drawers : public Sprite {
     Tweens::Id motion_ = 0;
     Drag drag_;
     std::vector<Route> routes_;
+    // Never advanced: it only holds one endless tween per finger's object (see touchBegan).
+    Tweens watch_;
     std::vector<Touch> forwarded_;
     int forwarding_ = 0;
 };

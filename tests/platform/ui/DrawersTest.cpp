@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -225,6 +226,37 @@ TEST(Drawers, aDrawerDraggedPartWayShutSpringsBackWithoutNewNotices) {
     EXPECT_DOUBLE_EQ(s.left.x(), 0);
     EXPECT_EQ(s.opened, 1);
     EXPECT_EQ(s.closed, 0);
+}
+
+TEST(Drawers, aFingersObjectDestroyedWhileDownGetsNothingMore) {
+    DrawerScene s;
+    auto doomed = std::make_unique<pf::Quad>(100, 100);
+    s.content.addChild(doomed.get());
+    int doomedTouches = 0;
+    doomed->addEventListener(pf::TouchEvent::TOUCH, [&](pf::Event&) { ++doomedTouches; });
+    s.touches.began(0, 50, 50);
+    EXPECT_EQ(doomedTouches, 1);
+    doomed.reset();
+    s.touches.moved(0, 60, 50); // would have been a drawer drag; there is nothing left to tell
+    s.touches.moved(0, 260, 50);
+    s.touches.ended(0, 260, 50);
+    EXPECT_EQ(s.contentTouches, 1);
+    EXPECT_FALSE(s.drawers.isAnyOpen());
+}
+
+TEST(Drawers, anObjectTakenOutOfTheContentKeepsItsFingerUntilRelease) {
+    DrawerScene s;
+    pf::Quad leaving(100, 100);
+    s.content.addChild(&leaving);
+    int ends = 0;
+    leaving.addEventListener(pf::TouchEvent::TOUCH, [&](pf::Event& e) {
+        if (static_cast<pf::TouchEvent&>(e).getTouch(&leaving, pf::TouchPhase::Ended)) ++ends;
+    });
+    s.touches.began(0, 50, 50);
+    s.content.removeChild(&leaving);
+    s.touches.ended(0, 50, 50);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(s.contentTouches, 1); // the release no longer bubbles through the content
 }
 
 TEST(Drawers, openingOneDrawerSendsTheOtherAwayAtOnce) {
