@@ -24,6 +24,7 @@ class PushTest : public ::testing::Test {
     }
     void TearDown() override {
         Push::getInstance().start(nullptr);
+        pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", ""); // as the game has them
         pf::Tweens::main().purge();
     }
     static std::uint64_t coins() { return CoinManager::getInstance().getCoins(); }

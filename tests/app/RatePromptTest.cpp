@@ -35,6 +35,7 @@ class RatePromptTest : public ::testing::Test {
         prompt().setOverlayParent(nullptr, 0, 0);
         pf::ProcessLauncher::setSpawner({});
         pf::Clock::get().makeReal();
+        pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", ""); // as the game has them
     }
     static RatePrompt& prompt() { return RatePrompt::getInstance(); }
     static void reachThresholds() {

@@ -4,6 +4,8 @@
 #include "platform/services/Clock.h"
 #include "platform/services/Settings.h"
 #include "spikes/Resources.h"
+#include "spikes/parser/ConfigParser.h"
+#include "spikes/parser/LevelTemplate.h"
 #include "utils/GameServicesHandler.h"
 #include "utils/google/GA.h"
 
@@ -178,9 +180,13 @@ void AchievManager::trackGame(unsigned level, unsigned score, const std::map<uns
 }
 
 bool AchievManager::isLevelComplete(unsigned level) const {
+    const std::vector<LevelTemplate>& levels = levels_ ? *levels_ : ConfigParser::getInstance().getLevels();
+    const auto found = std::find_if(levels.begin(), levels.end(),
+                                    [&](const LevelTemplate& l) { return l.getId() == level; });
+    if (found == levels.end()) return false;
     const GlobalProfile& profile = GlobalProfile::getInstance();
-    return profile.isLevelUnlocked(level) && profile.isThemesUnlocked(level) &&
-           profile.isBallsUnlocked(level);
+    return profile.isLevelUnlocked(level) && profile.isThemesUnlocked(*found) &&
+           profile.isBallsUnlocked(*found);
 }
 
 void AchievManager::trackUnlocks(unsigned level) {

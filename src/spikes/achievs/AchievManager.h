@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class LevelTemplate;
+
 // The 45 achievements: their progress and report states live in the profile, they advance at the end of
 // a round, after a purchase in the level drawer and with the round's score, and each one is reported to
 // the game services once complete, again at the next round end or purchase when the player was signed
@@ -38,6 +40,9 @@ class AchievManager {
     // The end of a round, just before trackGame: the score goes to the level's leaderboard.
     void trackHighScore(unsigned level, unsigned score);
 
+    // The levels a purchase is judged against; nullptr (the default) means the loaded configuration.
+    void setLevels(const std::vector<LevelTemplate>* levels) { levels_ = levels; }
+
     void save();
     void load();
     // Reports one complete achievement and flushes its report state.
@@ -61,6 +66,7 @@ class AchievManager {
     void publishCatalogue();
 
     std::vector<Achievement> achievements_;
+    const std::vector<LevelTemplate>* levels_ = nullptr;
 
     static inline std::unique_ptr<AchievManager> instance_;
 };

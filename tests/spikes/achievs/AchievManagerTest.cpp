@@ -28,11 +28,14 @@ const nlohmann::json& shippedSettings() {
     return settings;
 }
 
-void loadConfigurationOnce() {
-    ConfigParser& parser = ConfigParser::getInstance();
-    if (parser.isLoaded()) return;
-    std::string error;
-    ASSERT_TRUE(parser.parseFile(BRIMVEX_SOURCE_DIR "/res/config.xml", error)) << error;
+// The shipped levels, read into a parser of the tests' own: the game's single parser stays untouched.
+const ConfigParser& shippedLevels() {
+    static ConfigParser parser;
+    if (!parser.isLoaded()) {
+        std::string error;
+        EXPECT_TRUE(parser.parseFile(BRIMVEX_SOURCE_DIR "/res/config.xml", error)) << error;
+    }
+    return parser;
 }
 
 class AchievManagerTest : public ::testing::Test {
@@ -40,7 +43,6 @@ class AchievManagerTest : public ::testing::Test {
     void SetUp() override {
         pf::Settings::get().load(SETTINGS_FILE, "");
         GlobalProfile::open("");
-        loadConfigurationOnce();
         auto fake = std::make_unique<FakeGameServices>();
         services = fake.get();
         GameServicesHandler::getInstance().start(std::move(fake));
@@ -48,10 +50,12 @@ class AchievManagerTest : public ::testing::Test {
         pf::Clock::get().makeVirtual(T0);
         GlobalProfile::getInstance().setNumber(GlobalProfile::KEY_FIRST_LAUNCH, static_cast<double>(T0));
         AchievManager::reset();
+        AchievManager::getInstance().setLevels(&shippedLevels().getLevels());
     }
     void TearDown() override {
         AchievManager::reset();
         GameServicesHandler::getInstance().start(nullptr);
+        pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", ""); // as the game has them
         analytics.reset();
         pf::Clock::get().makeReal();
         GlobalProfile::open("");
@@ -181,7 +185,7 @@ TEST_F(AchievManagerTest, clockBeforeTheFirstStartCountsAsDayZero) {
 }
 
 TEST_F(AchievManagerTest, buyingTheLastLockedBallOfALevel) {
-    const LevelTemplate* level = ConfigParser::getInstance().getLevel(1);
+    const LevelTemplate* level = shippedLevels().getLevel(1);
     ASSERT_NE(level, nullptr);
     GlobalProfile& profile = GlobalProfile::getInstance();
     profile.unlockLevel(1);
@@ -204,7 +208,7 @@ TEST_F(AchievManagerTest, buyingTheLastLockedBallOfALevel) {
 }
 
 TEST_F(AchievManagerTest, lockedBackgroundKeepsTheLevelIncomplete) {
-    const LevelTemplate* level = ConfigParser::getInstance().getLevel(3);
+    const LevelTemplate* level = shippedLevels().getLevel(3);
     ASSERT_NE(level, nullptr);
     GlobalProfile& profile = GlobalProfile::getInstance();
     profile.unlockLevel(3);
