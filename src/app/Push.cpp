@@ -52,9 +52,14 @@ std::optional<std::int64_t> coinsOf(const Json& value) {
     return std::nullopt;
 }
 
+// The payload comes from outside: it is cut short and stripped of control characters before it reaches
+// the terminal, so it cannot move the cursor or retitle the window.
 void logIgnored(const std::string& payload, const char* why) {
-    const std::string shown =
-        payload.size() > LOGGED_PAYLOAD_LENGTH ? payload.substr(0, LOGGED_PAYLOAD_LENGTH) + "…" : payload;
+    std::string shown = payload.substr(0, LOGGED_PAYLOAD_LENGTH);
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
+    }
+    if (payload.size() > LOGGED_PAYLOAD_LENGTH) shown += "...";
     std::fprintf(stderr, "push: payload ignored (%s): %s\n", why, shown.c_str());
 }
 

@@ -109,6 +109,15 @@ TEST_F(PushTest, malformedPayloadsAtEveryLevelAreIgnored) {
     EXPECT_EQ(Push::getInstance().handlePayload(giftPayload("g1", 50)), 50);
 }
 
+TEST_F(PushTest, ignoredPayloadReachesTheLogWithoutControlCharacters) {
+    testing::internal::CaptureStderr();
+    Push::getInstance().handlePayload("\x1b]0;owned\x07\x1b[2J{not json");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("not json"), std::string::npos);
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    EXPECT_EQ(log.find('\x07'), std::string::npos);
+}
+
 TEST_F(PushTest, desktopInboxDeliversFilesOnceAndMovesThemAside) {
     ProfileTestDir dir;
     const std::filesystem::path inbox = dir.path() / "inbox";

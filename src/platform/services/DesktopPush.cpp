@@ -35,6 +35,15 @@ std::string randomToken() {
     return token;
 }
 
+// A file name from the inbox, fit for the terminal: control characters could move its cursor.
+std::string printable(const std::string& name) {
+    std::string shown = name;
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
+    }
+    return shown;
+}
+
 } // namespace
 
 DesktopPush::DesktopPush(std::string dataFolder, std::string pushFile)
@@ -84,7 +93,7 @@ bool DesktopPush::readPayload(const std::string& path, std::string& payload) con
     const auto size = fs::file_size(path, error);
     if (error || size > MAX_PAYLOAD_BYTES) {
         std::fprintf(stderr, "push: %s is not a notification payload (unreadable or over %zu bytes)\n",
-                     path.c_str(), MAX_PAYLOAD_BYTES);
+                     printable(path).c_str(), MAX_PAYLOAD_BYTES);
         return false;
     }
     std::ifstream in(path, std::ios::binary);
@@ -144,7 +153,7 @@ void DesktopPush::moveToDone(const std::string& path) {
     }
     fs::rename(path, target, error);
     if (error)
-        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", path.c_str(), done.c_str(),
+        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", printable(path).c_str(), done.c_str(),
                      error.message().c_str());
     else
         handled_.erase(path);
