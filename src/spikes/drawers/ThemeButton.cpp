@@ -1,5 +1,7 @@
 #include "spikes/drawers/ThemeButton.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 ThemeButton::ThemeButton(unsigned level, unsigned id, unsigned cost, int state)
@@ -38,11 +40,16 @@ std::unique_ptr<Look> ThemeButton::build(bool down) {
     const double bh = BADGE_HEIGHT * (down ? DOWN_BADGE_SCALE_Y : 1);
     look->addImage("lockerRight", BACK_WIDTH - bw, (BACK_HEIGHT - bh) / 2, bw, bh).setAlpha(BADGE_ALPHA);
     const double coin = COIN_SIZE * (down ? DOWN_COIN_SCALE : COIN_SCALE);
-    const double coinX = BACK_WIDTH - (down ? DOWN_COIN_RIGHT : COIN_RIGHT);
-    look->addImage("coin", coinX, (BACK_HEIGHT - coin) / 2, coin, coin);
-    const double costX = coinX + coin + COST_GAP;
-    pf::TextField& cost = look->addText(std::to_string(cost_), costX, 0, BACK_WIDTH - costX, BACK_HEIGHT,
+    pf::TextField& cost = look->addText(std::to_string(cost_), 0, 0, BACK_WIDTH, BACK_HEIGHT,
                                         down ? DOWN_COST_SIZE : COST_SIZE, pf::HAlign::Left, false);
     cost.setAutoScale(false);
+    const double textWidth = std::ceil(cost.textBounds().width);
+    // A long price moves the coin left rather than running off the tile's edge.
+    const double coinX = std::min(BACK_WIDTH - (down ? DOWN_COIN_RIGHT : COIN_RIGHT),
+                                  BACK_WIDTH - COST_MARGIN - textWidth - COST_GAP - coin);
+    look->addImage("coin", coinX, (BACK_HEIGHT - coin) / 2, coin, coin);
+    const double costX = coinX + coin + COST_GAP;
+    cost.setBoxSize(BACK_WIDTH - costX, BACK_HEIGHT);
+    cost.setX(costX);
     return look;
 }

@@ -28,6 +28,7 @@ class ThemeButton : public Button {
     static constexpr double COST_SIZE = 36;
     static constexpr double DOWN_COST_SIZE = 31.5;
     static constexpr double COST_GAP = 5;
+    static constexpr double COST_MARGIN = 6;
 
     ThemeButton(unsigned level, unsigned id, unsigned cost, int state);
     ~ThemeButton() override;

@@ -5,8 +5,10 @@
 #include "app/GlobalProfile.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/audio/SilentAudioDevice.h"
+#include "platform/display/Stage.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/PopUpManager.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Resources.h"
 #include "spikes/StuffManager.h"
@@ -114,6 +116,8 @@ class DrawerWorld : public ::testing::Test {
         GlobalProfile::open("");
         SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
         pf::Tweens::main().purge();
+        // Pop-ups go up on a stage of this test's own, never on one an earlier test left behind.
+        pf::PopUpManager::main().setRoot(&stage);
         loadEnglishTexts();
         loadAtlasIfBuilt();
         ASSERT_FALSE(levels().empty());
@@ -123,6 +127,8 @@ class DrawerWorld : public ::testing::Test {
     }
     void TearDown() override {
         HelperLauncher::setRunner(nullptr);
+        pf::PopUpManager::main().flush();
+        pf::PopUpManager::main().setRoot(nullptr);
         pf::Tweens::main().purge();
         TextTables::setLanguageOverride("");
         SoundManager::setInstance(nullptr);
@@ -143,6 +149,7 @@ class DrawerWorld : public ::testing::Test {
         }
     }
 
+    pf::Stage stage{768, 1024};
     Recorder recorder;
     EnterFrameManager frames{nullptr};
 };

@@ -21,9 +21,7 @@ class MenuDrawerTest : public drawertest::DrawerWorld {
         drawer = std::make_unique<MenuDrawer>(recorder.host());
     }
     void TearDown() override {
-        pf::PopUpManager::main().flush();
         drawer.reset();
-        pf::PopUpManager::main().flush();
         DrawerWorld::TearDown();
     }
     std::string text(G g, unsigned i) { return drawer->textRow(g, i).getText(); }

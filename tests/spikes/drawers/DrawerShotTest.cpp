@@ -1,0 +1,234 @@
+// Every group of both drawers drawn with the real pictures and fonts by the software renderer, in English
+// and in Korean, written to PNG files in the temporary folder for a person to look at, and checked at a
+// few telling pixels.
+#include "DrawerTestSupport.h"
+#include "app/Constants.h"
+#include "platform/assets/FontRegistry.h"
+#include "platform/display/FontEngine.h"
+#include "platform/display/RenderList.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TouchProcessor.h"
+#include "platform/sdl/SdlFontEngine.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/PopUpManager.h"
+#include "spikes/drawers/LevelDrawer.h"
+#include "spikes/drawers/MenuDrawer.h"
+#include "spikes/parser/ConfigParser.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Pixel {
+    int r = 0, g = 0, b = 0;
+};
+
+class DrawerShot : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        const fs::path root = BRIMVEX_RES_DIR;
+        for (const std::string& needed :
+             {std::string("config.xml"), std::string("sd/atlas.xml"), std::string("strings_ko.txt"),
+              std::string("fonts/NotoSans-ExtraLight.ttf")})
+            if (!fs::exists(root / needed)) GTEST_SKIP() << "the generated assets are not built: " << needed;
+        GlobalProfile::open("");
+        SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+        pf::Tweens::main().purge();
+        savedHd_ = Constants::HD;
+        Constants::HD = false;
+        Resources::reset();
+        Resources::setRoot(root.string());
+        pf::FontRegistry::clear();
+        ASSERT_GT(Resources::registerFonts(), 0);
+        pf::FontEngine::setCurrent(&fonts_);
+        pf::FontEngine::setDensity(1);
+        TextTables::setLanguageOverride(GetParam());
+        Resources::loadCommonAssets(nullptr);
+        for (int i = 0; i < 100000 && Resources::assets().update(); ++i) {
+        }
+        ASSERT_TRUE(Resources::getLoadErrors().empty()) << Resources::getLoadErrors().front();
+        Resources::loadTexts();
+        StuffManager::getInstance().buyLevel(drawertest::levels().front(), 0);
+
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, Constants::WIDTH, Constants::HEIGHT, 32,
+                                                  SDL_PIXELFORMAT_ABGR8888);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+        renderer_ = std::make_unique<pf::SdlRenderer>(sdl_);
+        pf::TextureSource::setBackend(renderer_.get());
+        const Resources::ThemeRef theme = Resources::getStartTheme();
+        background_ = Resources::getImage("", std::to_string(theme.id));
+        background_->setFrameSize(Constants::WIDTH, Constants::HEIGHT);
+        stage_.addChild(background_.get());
+        ready_ = true;
+    }
+    void TearDown() override {
+        if (!ready_) return;
+        stage_.removeChildren();
+        levelDrawer.reset();
+        menuDrawer.reset();
+        background_.reset();
+        pf::Tweens::main().purge();
+        pf::TextureSource::setBackend(nullptr);
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+        pf::FontEngine::setCurrent(nullptr);
+        pf::FontRegistry::clear();
+        TextTables::setLanguageOverride("");
+        Resources::reset();
+        SoundManager::setInstance(nullptr);
+        Constants::HD = savedHd_;
+        GlobalProfile::open("");
+    }
+    // Shows a group, lets its fade end, and draws the stage into a file.
+    void shoot(const std::string& name, const std::function<void()>& show) {
+        show();
+        for (int i = 0; i < 30; ++i)
+            pf::Tweens::main().advanceTime(1.0 / 60);
+        list_.clear();
+        pf::RenderContext ctx(list_);
+        pf::RenderState state;
+        stage_.render(ctx, state);
+        renderer_->clear(stage_.backgroundColor());
+        renderer_->draw(list_);
+        const std::string path =
+            (fs::temp_directory_path() / ("brimvex-drawer-" + std::string(GetParam()) + "-" + name + ".png"))
+                .string();
+        EXPECT_TRUE(renderer_->saveScreenshot(path)) << path;
+    }
+    static void run(double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60)
+            pf::Tweens::main().advanceTime(1.0 / 60);
+    }
+    Pixel at(double x, double y) {
+        Uint32 px = 0;
+        SDL_Rect r{static_cast<int>(x), static_cast<int>(y), 1, 1};
+        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ABGR8888, &px, 4);
+        std::uint8_t c[4];
+        std::memcpy(c, &px, 4);
+        return {c[0], c[1], c[2]};
+    }
+
+    drawertest::Recorder recorder;
+    std::unique_ptr<MenuDrawer> menuDrawer;
+    std::unique_ptr<LevelDrawer> levelDrawer;
+    pf::Stage stage_{static_cast<double>(Constants::WIDTH), static_cast<double>(Constants::HEIGHT)};
+
+  private:
+    pf::SdlFontEngine fonts_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<pf::SdlRenderer> renderer_;
+    std::unique_ptr<pf::Image> background_;
+    pf::RenderList list_;
+    bool savedHd_ = false;
+    bool ready_ = false;
+};
+
+TEST_P(DrawerShot, sideMenuGroups) {
+    menuDrawer = std::make_unique<MenuDrawer>(recorder.host());
+    stage_.addChild(menuDrawer.get());
+    using G = MenuDrawer::Group;
+    const std::pair<const char*, G> groups[] = {{"main", G::Main},
+                                                {"options", G::Options},
+                                                {"services", G::GameServices},
+                                                {"support", G::Support},
+                                                {"credits", G::Credits}};
+    for (const auto& [name, g] : groups)
+        shoot(std::string("menu-") + name, [&, g = g] { menuDrawer->showGroup(g); });
+    shoot("menu-shop", [&] { menuDrawer->openShop(); });
+    // The drawer's band darkens the background; beyond the band it is untouched.
+    const Pixel band = at(Constants::SCREEN_X_OFFSET + 200, 1000);
+    const Pixel beyond = at(Constants::SCREEN_X_OFFSET + MenuDrawer::DRAWER_WIDTH + 20, 1000);
+    EXPECT_LT(band.r + band.g + band.b, beyond.r + beyond.g + beyond.b);
+}
+
+TEST_P(DrawerShot, levelDrawerGroups) {
+    GlobalProfile::getInstance().unlockLevel(1);
+    GlobalProfile::getInstance().unlockTheme(3);
+    GlobalProfile::getInstance().unlockBall(201);
+    GlobalProfile::getInstance().unlockBall(204);
+    levelDrawer = std::make_unique<LevelDrawer>(recorder.host(), drawertest::levels());
+    levelDrawer->setX(Constants::WIDTH - levelDrawer->getBounds(levelDrawer.get()).width);
+    stage_.addChild(levelDrawer.get());
+    shoot("levels", [&] { levelDrawer->showLevels(); });
+    for (std::size_t i : {0u, 1u, 3u})
+        shoot("items" + std::to_string(i), [&, i] { levelDrawer->showItems(i); });
+    shoot("shop", [&] { levelDrawer->openShop(2); });
+    // The shop's video box is a strong colour against the drawer's dark band.
+    const double boxX = levelDrawer->x() + GoodButton::BOX_X + 10;
+    const Pixel box = at(boxX, ShopButton::BACK_HEIGHT + TitleButton::BACK_HEIGHT + 5);
+    EXPECT_GT(box.r, 150);
+}
+
+TEST_P(DrawerShot, theSpinningBallShow) {
+    menuDrawer = std::make_unique<MenuDrawer>(recorder.host());
+    pf::PopUpManager::main().setRoot(&stage_);
+    menuDrawer->getPug().show();
+    for (int i = 0; i < 60 * 3; ++i)
+        pf::Tweens::main().advanceTime(1.0 / 60);
+    shoot("pug", [] { pf::PopUpManager::main().flush(); });
+    pf::PopUpManager::main().setRoot(nullptr);
+}
+
+// Fingers held down on several rows at once show every pressed look side by side with the others.
+TEST_P(DrawerShot, pressedLooks) {
+    GlobalProfile::getInstance().unlockLevel(1);
+    GlobalProfile::getInstance().unlockBall(201);
+    levelDrawer = std::make_unique<LevelDrawer>(recorder.host(), drawertest::levels());
+    levelDrawer->setX(Constants::WIDTH - levelDrawer->getBounds(levelDrawer.get()).width);
+    stage_.addChild(levelDrawer.get());
+    pf::TouchProcessor touches(stage_);
+    long finger = 0;
+    auto press = [&](pf::DisplayObject& o) {
+        const pf::Rectangle b = o.getBounds(nullptr);
+        touches.began(finger++, b.x + b.width / 2, b.y + b.height / 2);
+    };
+    auto releaseAll = [&] { touches.cancelAll(); };
+    shoot("pressed-levels", [&] {
+        levelDrawer->showLevels();
+        press(*levelDrawer->getLevelButton(0));
+        press(*levelDrawer->getLevelButton(2));
+        press(levelDrawer->topCoinRow());
+    });
+    releaseAll();
+    shoot("pressed-items", [&] {
+        levelDrawer->showItems(1);
+        run(0.5);
+        press(*levelDrawer->getThemeButton(4));
+        press(*levelDrawer->getBallButton(201));
+        press(*levelDrawer->getBallButton(202));
+        press(*levelDrawer->getBallButton(205));
+        press(levelDrawer->itemBackRow(1));
+    });
+    releaseAll();
+    shoot("pressed-shop", [&] {
+        levelDrawer->openShop(0);
+        run(0.5);
+        press(levelDrawer->getShop().adGood());
+    });
+    releaseAll();
+    stage_.removeChild(levelDrawer.get());
+    menuDrawer = std::make_unique<MenuDrawer>(recorder.host());
+    stage_.addChild(menuDrawer.get());
+    menuDrawer->getGiftButton().setNotification(true);
+    shoot("pressed-menu", [&] {
+        press(menuDrawer->getGiftButton());
+        press(menuDrawer->row(MenuDrawer::Group::Main, MenuDrawer::CREDITS_INDEX));
+    });
+    releaseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DrawerShot, ::testing::Values("en", "ko"));
+
+} // namespace
