@@ -17,7 +17,9 @@ namespace pf {
 // The container stands between the fingers and everything inside it: it is the hit target of every touch
 // in its box and hands each finger on to the object under it (its own hit test at the touch's start), so it
 // can take a finger away. Once a drag is recognised as a drawer drag the finger is claimed: the object it
-// went down on gets a TouchClaim::TOUCH_CLAIMED notice and then nothing more from that finger.
+// went down on gets a TouchClaim::TOUCH_CLAIMED notice and then nothing more from that finger. The copy
+// handed on bubbles up to the container and stops there; listeners above it see the original event once,
+// with the container as its target.
 //
 // A drag is recognised when the finger has moved, since it went down, at least the minimum distance (in
 // inches: points / points-per-inch) sideways towards opening. If at that moment the finger is at or below
