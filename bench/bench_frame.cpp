@@ -1,6 +1,7 @@
 // A whole frame of play (logic and drawing) in the real game at 1080×1920 pixels, with the renderer SDL
 // picks by default and with the software renderer: median and 99th percentile over many frames. A bot
 // steers, so the round goes on; when it ends, the next one starts.
+#include "app/DisplayFitting.h"
 #include "app/GlobalProfile.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
@@ -54,7 +55,9 @@ bool boot(Booted& b, bool software) {
     o.screenWidth = 1080;
     o.screenHeight = 1920;
     if (!b.engine->open(o, error)) return false;
-    b.engine->setVisibleArea(1080 / 1.875, 1920 / 1.875);
+    const DisplayFitting fitting = DisplayFitting::compute(1080, 1920);
+    fitting.apply();
+    b.engine->setVisibleArea(1080 / fitting.pixelsPerPoint, 1920 / fitting.pixelsPerPoint);
     Resources::setRoot(BRIMVEX_RES_DIR);
     Resources::loadIntro();
     b.preloader = std::make_unique<Preloader>(b.engine->stage(), [](int) {});
