@@ -1,6 +1,7 @@
 #include "platform/services/DesktopGameServices.h"
 
 #include "platform/display/Quad.h"
+#include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/display/Tweens.h"
@@ -35,8 +36,8 @@ constexpr double DATE_SIZE = 28;
 constexpr int ALIGN_LEFT = 0;
 constexpr int ALIGN_CENTER = 1;
 constexpr int ALIGN_RIGHT = 2;
-constexpr const char* LOCKED_MARK = "\xE2\x97\x8B";   // ○
-constexpr const char* UNLOCKED_MARK = "\xE2\x97\x8F"; // ●
+constexpr double MARK_RADIUS_SHARE = 0.16; // of the row height
+constexpr double RING_SHARE = 0.7;         // inner radius of a locked mark's ring
 
 constexpr const char* SCHEMA =
     "CREATE TABLE IF NOT EXISTS game_achievements (id TEXT PRIMARY KEY, unlocked_ms INTEGER NOT NULL);"
@@ -284,8 +285,15 @@ void DesktopGameServices::addAchievementRow(Sprite& parent, const AchievementEnt
     const double markWidth = h * 0.6;
     const double progressWidth = w * 0.22;
     const double textWidth = w - markWidth - progressWidth;
-    addText(parent, x, y, markWidth, h, unlocked ? UNLOCKED_MARK : LOCKED_MARK, h * 0.5,
-            unlocked ? GOLD : DIM, ALIGN_CENTER);
+    // A gold disc for an unlocked achievement, a dim ring for a locked one; drawn, since the text fonts
+    // carry no such symbols.
+    auto mark = std::make_unique<Shape>();
+    const double radius = h * MARK_RADIUS_SHARE;
+    mark->fillCircle(x + markWidth / 2, y + h / 2, radius, unlocked ? GOLD : DIM);
+    if (!unlocked) mark->fillCircle(x + markWidth / 2, y + h / 2, radius * RING_SHARE, BACKDROP);
+    mark->setTouchable(false);
+    parent.addChild(mark.get());
+    parts_.push_back(std::move(mark));
     addText(parent, x + markWidth, y, textWidth, h * 0.55, entry.title, h * 0.4, unlocked ? LIGHT : DIM,
             ALIGN_LEFT);
     addText(parent, x + markWidth, y + h * 0.55, textWidth, h * 0.45, entry.description, h * 0.3, DIM,

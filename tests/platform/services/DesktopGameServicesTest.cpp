@@ -167,8 +167,6 @@ TEST_F(DesktopGameServicesTest, achievementScreenListsTitlesStatesAndProgress) {
     for (const char* t : {"Achievements", "Lucky Coin", "Catch a coin", "1/1", "Regular", "37/100"}) {
         EXPECT_TRUE(contains(texts, t)) << t;
     }
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "\xE2\x97\x8F"), 1); // one unlocked mark
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "\xE2\x97\x8B"), 1); // one locked mark
     services.showAchievements(); // showing again rebuilds, it does not stack
     EXPECT_EQ(layer.numChildren(), 1);
     tap(*services.getScreen());

@@ -1,0 +1,154 @@
+// The desktop's achievement and leaderboard screens drawn with the real fonts and texts by the software
+// renderer, written to PNG files in the temporary folder for a person to look at, and checked at a few
+// telling pixels.
+#include "utils/GameServicesHandler.h"
+
+#include "app/Constants.h"
+#include "app/GlobalProfile.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/assets/FontRegistry.h"
+#include "platform/display/FontEngine.h"
+#include "platform/display/RenderList.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Tweens.h"
+#include "platform/sdl/SdlFontEngine.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/services/DesktopGameServices.h"
+#include "platform/services/Settings.h"
+#include "spikes/Resources.h"
+#include "spikes/TextTables.h"
+#include "spikes/achievs/AchievManager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class GameServicesScreensShot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const fs::path root = BRIMVEX_RES_DIR;
+        for (const char* needed :
+             {"config.xml", "strings_en_us.txt", "fonts/NotoSans-ExtraLight.ttf", "sd/atlas.png"}) {
+            if (!fs::exists(root / needed)) GTEST_SKIP() << "the generated assets are not built: " << needed;
+        }
+        GlobalProfile::open("");
+        pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", "");
+        Resources::reset();
+        Resources::setRoot(root.string());
+        pf::FontRegistry::clear();
+        ASSERT_GT(Resources::registerFonts(), 0);
+        pf::FontEngine::setCurrent(&fonts_);
+        TextTables::setLanguageOverride("en");
+        Resources::loadCommonAssets(nullptr);
+        for (int i = 0; i < 100000 && Resources::assets().update(); ++i) {
+        }
+        Resources::loadTexts();
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, Constants::WIDTH, Constants::HEIGHT, 32,
+                                                  SDL_PIXELFORMAT_ABGR8888);
+        sdl_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+        renderer_ = std::make_unique<pf::SdlRenderer>(sdl_);
+        pf::TextureSource::setBackend(renderer_.get());
+
+        GameServicesHandler::getInstance().startDesktop(true, "");
+        pf::Tweens::main().advanceTime(0.02);
+        GameServicesHandler::getInstance().setScreenLayer(&stage_, Constants::WIDTH, Constants::HEIGHT);
+        AchievManager::reset();
+        ready_ = true;
+    }
+    void TearDown() override {
+        if (!ready_) return;
+        GameServicesHandler::getInstance().setScreenLayer(nullptr, 0, 0);
+        GameServicesHandler::getInstance().start(nullptr);
+        AchievManager::reset();
+        stage_.removeChildren();
+        pf::TextureSource::setBackend(nullptr);
+        renderer_.reset();
+        SDL_DestroyRenderer(sdl_);
+        SDL_FreeSurface(surface_);
+        pf::FontEngine::setCurrent(nullptr);
+        pf::FontRegistry::clear();
+        TextTables::setLanguageOverride("");
+        Resources::reset();
+        pf::Tweens::main().purge();
+    }
+    void draw(const std::string& name) {
+        list_.clear();
+        pf::RenderContext ctx(list_);
+        pf::RenderState state;
+        stage_.render(ctx, state);
+        renderer_->clear(0x808080);
+        renderer_->draw(list_);
+        const std::string path =
+            (fs::temp_directory_path() / ("brimvex-gameservices-" + name + ".png")).string();
+        EXPECT_TRUE(renderer_->saveScreenshot(path)) << path;
+    }
+    // Pixels in the rectangle brighter than the screens' dark backdrop (the text face is a thin one).
+    int lightPixelsIn(int x0, int y0, int x1, int y1) {
+        std::vector<Uint32> pixels(static_cast<std::size_t>((x1 - x0) * (y1 - y0)));
+        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ABGR8888, pixels.data(), (x1 - x0) * 4);
+        int n = 0;
+        for (Uint32 px : pixels) {
+            std::uint8_t c[4];
+            std::memcpy(c, &px, 4);
+            if (c[0] + c[1] + c[2] > 3 * 90) ++n;
+        }
+        return n;
+    }
+    // Pixels in the rectangle of the unlocked marks' gold.
+    int goldPixelsIn(int x0, int y0, int x1, int y1) {
+        std::vector<Uint32> pixels(static_cast<std::size_t>((x1 - x0) * (y1 - y0)));
+        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ABGR8888, pixels.data(), (x1 - x0) * 4);
+        int n = 0;
+        for (Uint32 px : pixels) {
+            std::uint8_t c[4];
+            std::memcpy(c, &px, 4);
+            if (c[0] > 200 && c[1] > 150 && c[2] < 120) ++n;
+        }
+        return n;
+    }
+
+    pf::Stage stage_{Constants::WIDTH, Constants::HEIGHT};
+
+  private:
+    bool ready_ = false;
+    pf::SdlFontEngine fonts_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* sdl_ = nullptr;
+    std::unique_ptr<pf::SdlRenderer> renderer_;
+    pf::RenderList list_;
+};
+
+TEST_F(GameServicesScreensShot, achievementsListAllFortyFiveReadably) {
+    AchievManager& achievements = AchievManager::getInstance();
+    achievements.trackGame(2, 45, {{2, 3}, {0, 120}});
+    GameServicesHandler::getInstance().showAchievments();
+    draw("achievements");
+    EXPECT_GT(lightPixelsIn(200, 40, 568, 120), 200); // the heading
+    EXPECT_GT(lightPixelsIn(40, 140, 300, 180), 50);  // the first row's title
+    EXPECT_GT(goldPixelsIn(24, 140, 44, 176), 10);    // its mark: unlocked
+    EXPECT_EQ(goldPixelsIn(24, 177, 44, 212), 0);     // the second's: locked
+    EXPECT_GT(lightPixelsIn(384, 900, 744, 984), 10); // the last rows of the second column
+    EXPECT_EQ(lightPixelsIn(0, 995, 768, 1024), 0);   // nothing runs off the bottom
+}
+
+TEST_F(GameServicesScreensShot, leaderboardOfALevel) {
+    const std::string board = GameServicesHandler::getLevelHighScoreId(2);
+    for (int score : {12, 45, 7, 88, 30})
+        GameServicesHandler::getInstance().reportScore(board, score);
+    GameServicesHandler::getInstance().showLeaderboard(board);
+    draw("leaderboard");
+    EXPECT_GT(lightPixelsIn(24, 140, 744, 212), 100);             // the best score's row
+    EXPECT_EQ(lightPixelsIn(24, 140 + 72 * 5 + 4, 744, 1000), 0); // five rows only
+}
+
+} // namespace
