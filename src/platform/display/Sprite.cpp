@@ -107,6 +107,8 @@ DisplayObject* Sprite::hitTest(const Point& local) {
     for (int i = numChildren() - 1; i >= 0; --i) {
         DisplayObject* c = children_[i];
         if (!c->visible() || !c->touchable()) continue;
+        // A child squeezed to nothing (a flip's midpoint) covers no point at all.
+        if (c->transformationMatrix().determinant() == 0) continue;
         Point childLocal = c->transformationMatrix().inverted().apply(local);
         if (DisplayObject* hit = c->hitTest(childLocal)) return hit;
     }

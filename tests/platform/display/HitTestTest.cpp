@@ -61,6 +61,13 @@ TEST(HitTest, respectsVisibleTouchableAndOrder) {
     EXPECT_EQ(s.stage.hitTestStage({99, 141}), &s.stage);
 }
 
+TEST(HitTest, aChildScaledToNothingIsNeverHit) {
+    NestedScene s;
+    s.outer.setScaleX(0);
+    EXPECT_EQ(s.stage.hitTestStage({99, 141}), &s.stage);
+    EXPECT_EQ(s.stage.hitTestStage({700, 900}), &s.stage);
+}
+
 TEST(HitTest, boundsAndPointConversionBetweenAnyTwoObjects) {
     NestedScene s;
     pf::Rectangle b = s.quad.getBounds(&s.stage);
