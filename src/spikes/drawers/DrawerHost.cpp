@@ -1,6 +1,7 @@
 #include "spikes/drawers/DrawerHost.h"
 
 #include "app/Push.h"
+#include "app/RatePrompt.h"
 #include "platform/services/Settings.h"
 #include "spikes/Game.h"
 #include "spikes/achievs/AchievManager.h"
@@ -8,6 +9,19 @@
 #include "spikes/themes/ThemeManager.h"
 #include "utils/google/GA.h"
 #include "utils/sound/SoundManager.h"
+
+namespace {
+
+std::optional<std::pair<int, int>>& knownScreen() {
+    static std::optional<std::pair<int, int>> screen;
+    return screen;
+}
+
+} // namespace
+
+void DrawerHost::setScreenPixels(int width, int height) {
+    knownScreen() = std::make_pair(width, height);
+}
 
 DrawerHost DrawerHost::fromGame() {
     DrawerHost h;
@@ -33,13 +47,18 @@ DrawerHost DrawerHost::fromGame() {
         if (!Game::exists() || !Game::getGame().getCurrentLevel()) return std::nullopt;
         return Game::getGame().getCurrentLevel()->getId();
     };
-    h.rate = [] { return false; };
+    h.rate = [] {
+        RatePrompt& prompt = RatePrompt::getInstance();
+        if (!prompt.isSupported()) return false;
+        prompt.choose(RatePrompt::Choice::RateNow);
+        return true;
+    };
     h.sendEvent = [](const std::string& category, const std::string& action) {
         if (GA* ga = GA::current()) ga->trackEvent(category, action);
     };
     h.playSound = [](const std::string& id) { SoundManager::getInstance().playSound(id); };
     h.trackUnlocks = [](unsigned level) { AchievManager::getInstance().trackUnlocks(level); };
-    h.screenPixels = [] { return std::optional<std::pair<int, int>>(); };
+    h.screenPixels = [] { return knownScreen(); };
     h.pushToken = [] { return Push::getInstance().getDeviceToken(); };
     return h;
 }

@@ -38,5 +38,7 @@ struct DrawerHost {
     // Every call goes to Game::getGame() at the moment it is made (nothing happens while no controller
     // exists); analytics to the running tracker, the token to the push service.
     static DrawerHost fromGame();
+    // The screen the game runs on, in pixels, for the report mail; start-up tells it once it knows.
+    static void setScreenPixels(int width, int height);
     const pf::Settings& getSettings() const;
 };

@@ -256,11 +256,14 @@ void MenuDrawer::popUp(const std::string& text, bool label) {
     if (host_.showPopUp) host_.showPopUp(text, true, label);
 }
 
-std::string MenuDrawer::buildDeviceText() const {
-    const std::string token = host_.pushToken ? host_.pushToken() : "";
+std::optional<ReportMail::Device> MenuDrawer::describeDevice() const {
+    // A screen not known yet reads 0x0: the rest of the description still helps.
     const auto screen = host_.screenPixels ? host_.screenPixels() : std::nullopt;
-    const auto device = ReportMail::describeDevice(screen ? screen->first : 0, screen ? screen->second : 0);
-    return ReportMail::deviceText(token, device);
+    return ReportMail::describeDevice(screen ? screen->first : 0, screen ? screen->second : 0);
+}
+
+std::string MenuDrawer::buildDeviceText() const {
+    return ReportMail::deviceText(host_.pushToken ? host_.pushToken() : "", describeDevice());
 }
 
 void MenuDrawer::sendReport() {
@@ -269,11 +272,12 @@ void MenuDrawer::sendReport() {
         popUp(Messages::REPORT_NO_EMAIL);
         return;
     }
-    const auto screen = host_.screenPixels ? host_.screenPixels() : std::nullopt;
-    const auto device = ReportMail::describeDevice(screen ? screen->first : 0, screen ? screen->second : 0);
+    const auto device = describeDevice();
     const std::string body = ReportMail::body(buildDeviceText());
-    HelperLauncher::run({MAIL_HELPER, "--subject", ReportMail::subject(device), "--body", body, *address},
-                        [this](HelperLauncher::Result r) { onMailResult(r); });
+    // Every text after --utf8 is read as UTF-8 whatever the desktop's locale.
+    HelperLauncher::run(
+        {MAIL_HELPER, "--utf8", "--subject", ReportMail::subject(device), "--body", body, *address},
+        [this](HelperLauncher::Result r) { onMailResult(r); });
 }
 
 void MenuDrawer::onMailResult(HelperLauncher::Result result) {

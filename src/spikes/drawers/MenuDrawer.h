@@ -7,12 +7,14 @@
 #include "spikes/drawers/HelperLauncher.h"
 #include "spikes/drawers/MenuButton.h"
 #include "spikes/drawers/PugPopUp.h"
+#include "spikes/drawers/ReportMail.h"
 #include "spikes/drawers/ShopButton.h"
 #include "spikes/drawers/ShopGroup.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,7 @@ class MenuDrawer : public pf::LayoutGroup {
     drawers::MenuButton& addRow(Group g, const char* key, const drawers::MenuButton::Options& options,
                                 std::function<void()> click);
     void place(RowGroup& g, Button* row, double height);
+    std::optional<ReportMail::Device> describeDevice() const;
     void showAchievements();
     void showLeaderboard();
     void rate();

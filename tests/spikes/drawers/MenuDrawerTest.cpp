@@ -1,9 +1,11 @@
 #include "spikes/drawers/MenuDrawer.h"
 
 #include "DrawerTestSupport.h"
+#include "platform/services/FakeGameServices.h"
 #include "platform/ui/PopUpManager.h"
 #include "spikes/Game.h"
 #include "spikes/drawers/ReportMail.h"
+#include "utils/GameServicesHandler.h"
 
 #include <gtest/gtest.h>
 
@@ -161,13 +163,14 @@ TEST_F(MenuDrawerTest, theReportMailGoesToTheDesktopMailHelper) {
     drawer->row(G::Support, MenuDrawer::MESSAGE_INDEX).trigger();
     ASSERT_EQ(launches.size(), 1u);
     const std::vector<std::string>& argv = launches[0];
-    ASSERT_EQ(argv.size(), 6u);
+    ASSERT_EQ(argv.size(), 7u);
     EXPECT_EQ(argv[0], "xdg-email");
-    EXPECT_EQ(argv[1], "--subject");
-    EXPECT_EQ(argv[2].rfind("Brimvex 1.0.7 ", 0), 0u);
-    EXPECT_EQ(argv[3], "--body");
-    EXPECT_EQ(argv[4], ReportMail::body(drawer->buildDeviceText()));
-    EXPECT_EQ(argv[5], "support@brimvex.example");
+    EXPECT_EQ(argv[1], "--utf8");
+    EXPECT_EQ(argv[2], "--subject");
+    EXPECT_EQ(argv[3].rfind("Brimvex 1.0.7 ", 0), 0u);
+    EXPECT_EQ(argv[4], "--body");
+    EXPECT_EQ(argv[5], ReportMail::body(drawer->buildDeviceText()));
+    EXPECT_EQ(argv[6], "support@brimvex.example");
     EXPECT_EQ(drawer->buildDeviceText().rfind("pn abc\ndevice ", 0), 0u);
     EXPECT_NE(drawer->buildDeviceText().find("\nscreen 1080x1920"), std::string::npos);
     EXPECT_TRUE(recorder.popUps.empty());
@@ -247,6 +250,50 @@ TEST_F(MenuDrawerTest, realHelpersThatAreMissingOrFailNeverHang) {
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[1], HelperLauncher::Result::Failed);
     EXPECT_EQ(results[2], HelperLauncher::Result::Unavailable);
+}
+
+TEST_F(MenuDrawerTest, gameServiceRowsSignInFirstThenShowTheirScreens) {
+    pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", "");
+    auto owned = std::make_unique<FakeGameServices>();
+    FakeGameServices& services = *owned;
+    services.signInWorks = false;
+    GameServicesHandler::getInstance().start(std::move(owned));
+    const int before = services.signInRequests;
+    drawer->row(G::GameServices, 2).trigger();
+    drawer->row(G::GameServices, 3).trigger();
+    EXPECT_EQ(services.signInRequests, before + 2);
+    EXPECT_EQ(services.achievementScreens, 0);
+    EXPECT_TRUE(services.shownLeaderboards.empty());
+
+    services.signedIn = true;
+    recorder.level = 3;
+    drawer->row(G::GameServices, 2).trigger();
+    drawer->row(G::GameServices, 3).trigger();
+    EXPECT_EQ(services.achievementScreens, 1);
+    EXPECT_EQ(services.shownLeaderboards,
+              std::vector<std::string>{GameServicesHandler::getLevelHighScoreId(3)});
+    EXPECT_FALSE(services.shownLeaderboards[0].empty());
+
+    services.supported = false;
+    drawer->row(G::GameServices, 2).trigger();
+    EXPECT_EQ(services.achievementScreens, 1);
+    GameServicesHandler::getInstance().start(nullptr);
+}
+
+TEST_F(MenuDrawerTest, theRatingRowAsksThePromptOnlyWhereThereIsOne) {
+    int asked = 0;
+    bool supported = false;
+    DrawerHost host = recorder.host();
+    host.rate = [&] {
+        ++asked;
+        return supported;
+    };
+    MenuDrawer withPrompt(host);
+    withPrompt.row(G::Support, MenuDrawer::RATE_INDEX).trigger();
+    supported = true;
+    withPrompt.row(G::Support, MenuDrawer::RATE_INDEX).trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(recorder.popUps.empty());
 }
 
 } // namespace
