@@ -6,6 +6,7 @@
 #include "platform/services/ProcessLauncher.h"
 #include "platform/services/Settings.h"
 #include "spikes/Resources.h"
+#include "spikes/TextUtils.h"
 
 #include <cstdio>
 
@@ -102,25 +103,17 @@ void RatePrompt::build() {
     shade_.setColor(SHADE);
     shade_.setAlpha(SHADE_ALPHA);
     panel_.setColor(PANEL);
-    pf::TextFormat format;
-    format.color = LIGHT;
-    format.size = TITLE_SIZE;
-    title_.setFormat(format);
     title_.setAutoScale(true);
-    format.size = TEXT_SIZE;
-    text_.setFormat(format);
     text_.setWordWrap(true);
     text_.setAutoScale(true);
     for (pf::TextField* field : {&title_, &text_}) {
         field->setTouchable(false);
         view_.addChild(field);
     }
-    format.size = BUTTON_TEXT_SIZE;
     const Choice choices[] = {Choice::RateNow, Choice::NotNow, Choice::Never};
     for (Choice choice : choices) {
         PromptButton& b = buttons_[static_cast<std::size_t>(choice)];
         b.face.setColor(choice == Choice::RateNow ? BUTTON_MAIN : BUTTON);
-        b.label.setFormat(format);
         b.label.setAutoScale(true);
         b.label.setTouchable(false);
         b.area.addChild(&b.face);
@@ -157,8 +150,18 @@ void RatePrompt::layout() {
     }
 }
 
+void RatePrompt::applyFormats() {
+    // Chosen at every showing: the face depends on the language, which is known only after loading.
+    title_.setFormat(TextUtils::createTextFormat(TextUtils::FONT_LIGHT, TITLE_SIZE, LIGHT));
+    text_.setFormat(TextUtils::createTextFormat(TextUtils::FONT_LIGHT, TEXT_SIZE, LIGHT));
+    for (PromptButton& b : buttons_) {
+        b.label.setFormat(TextUtils::createTextFormat(TextUtils::FONT_LIGHT, BUTTON_TEXT_SIZE, LIGHT));
+    }
+}
+
 bool RatePrompt::show() {
     if (parent_ == nullptr || showing_) return false;
+    applyFormats();
     title_.setText(Resources::getText(TITLE_KEY));
     text_.setText(Resources::getText(TEXT_KEY));
     buttons_[static_cast<std::size_t>(Choice::RateNow)].label.setText(Resources::getText(NOW_KEY));

@@ -63,6 +63,7 @@ class RatePrompt {
     void promptIfDue();
     void build();
     void layout();
+    void applyFormats();
     void close();
     bool openStore() const;
 

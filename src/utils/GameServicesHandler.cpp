@@ -3,6 +3,8 @@
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/Settings.h"
 #include "spikes/Resources.h"
+#include "spikes/TextTables.h"
+#include "spikes/TextUtils.h"
 
 #include <cstdio>
 #include <exception>
@@ -133,6 +135,7 @@ void GameServicesHandler::applyScreenSettings() {
     pf::GameServices::ScreenTexts texts;
     texts.achievements = Resources::getText("GC_ACHIEV");
     texts.leaderboards = Resources::getText("GC_LEADERBOARDS");
+    texts.font = TextUtils::adaptFont(TextUtils::FONT_LIGHT, TextTables::getLanguage());
     texts.leaderboardName = [](const std::string& id) -> std::string {
         for (unsigned level = 0; level < LEVEL_COUNT; ++level) {
             if (!id.empty() && getLevelHighScoreId(static_cast<int>(level)) == id) {

@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RatePromptShot : public ::testing::Test {
+class RatePromptShot : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         const fs::path root = BRIMVEX_RES_DIR;
@@ -43,7 +43,7 @@ class RatePromptShot : public ::testing::Test {
         pf::FontRegistry::clear();
         ASSERT_GT(Resources::registerFonts(), 0);
         pf::FontEngine::setCurrent(&fonts_);
-        TextTables::setLanguageOverride("en");
+        TextTables::setLanguageOverride(GetParam());
         Resources::loadCommonAssets(nullptr);
         for (int i = 0; i < 100000 && Resources::assets().update(); ++i) {
         }
@@ -79,7 +79,7 @@ class RatePromptShot : public ::testing::Test {
         renderer_->clear(0x808080);
         renderer_->draw(list_);
         const std::string path =
-            (fs::temp_directory_path() / ("brimvex-rateprompt-" + name + ".png")).string();
+            (fs::temp_directory_path() / ("brimvex-rateprompt-" + name + "-" + GetParam() + ".png")).string();
         EXPECT_TRUE(renderer_->saveScreenshot(path)) << path;
     }
     // Pixels in the rectangle brighter than the screens' dark backdrop (the text face is a thin one).
@@ -120,7 +120,7 @@ class RatePromptShot : public ::testing::Test {
     pf::RenderList list_;
 };
 
-TEST_F(RatePromptShot, titleTextAndThreeButtonsInsideThePanel) {
+TEST_P(RatePromptShot, titleTextAndThreeButtonsInsideThePanel) {
     RatePrompt& prompt = RatePrompt::getInstance();
     prompt.configure("com.brimvex.game", "Android", Config::RATE_BOX_LAUNCH, Config::RATE_BOX_GAMES,
                      Config::RATE_BOX_DAYS);
@@ -140,5 +140,8 @@ TEST_F(RatePromptShot, titleTextAndThreeButtonsInsideThePanel) {
     }
     EXPECT_EQ(lightPixelsIn(0, 0, 768, 290), 0); // the shade above the panel
 }
+
+// Latin, Han and Cyrillic texts, each in the face the language asks for.
+INSTANTIATE_TEST_SUITE_P(Languages, RatePromptShot, ::testing::Values("en", "zh-CN", "ru"));
 
 } // namespace

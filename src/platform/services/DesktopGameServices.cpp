@@ -266,6 +266,7 @@ Sprite* DesktopGameServices::beginScreen(const std::string& heading) {
 void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, double h,
                                   const std::string& text, double size, unsigned color, int align) {
     TextFormat format;
+    format.font = texts_.font;
     format.size = size;
     format.color = color;
     format.hAlign = align == ALIGN_LEFT    ? HAlign::Left

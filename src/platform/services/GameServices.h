@@ -29,6 +29,8 @@ class GameServices {
         std::string achievements = "Achievements";
         std::string leaderboards = "Leaderboards";
         std::function<std::string(const std::string& leaderboardId)> leaderboardName;
+        // The face that can show the player's language.
+        std::string font = "notoel";
     };
 
     virtual ~GameServices() = default;
