@@ -34,6 +34,8 @@ public:
     // What the command line asked for; start-up sets it before the main object is made.
     static void setLaunchOptions(const LaunchOptions& options) { options_ = options; }
     static const LaunchOptions& launchOptions() { return options_; }
+    // Where the profile, the user's settings, the inbox and the logs live; empty for a profile in memory.
+    static void setDataFolder(const std::string& folder) { dataFolder_ = folder; }
     Game* game() const { return game_.get(); }
     pf::VideoBreakAds* ads() const { return ads_.get(); }
 
@@ -51,4 +53,5 @@ private:
     std::unique_ptr<Game> game_;
     static inline Main* instance_ = nullptr;
     static inline LaunchOptions options_;
+    static inline std::string dataFolder_;
 };

@@ -7,6 +7,7 @@
 #include "platform/display/Image.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
+#include "platform/services/Settings.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -14,6 +15,7 @@
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
 #include "spikes/Utils.h"
+#include "utils/google/GA.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,7 @@ Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
 Startup::~Startup() {
     preloader_.reset();
     engine_.reset();
+    analytics_.reset();
 }
 
 void Startup::chooseResolution(int screenHeight, int yearClass) {
@@ -108,6 +111,16 @@ bool Startup::boot(std::string& error) {
     if (!options_.lang.empty()) TextTables::setLanguageOverride(options_.lang);
     if (options_.headless) pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
     if (!options_.profilePath.empty()) GlobalProfile::setPath(options_.profilePath);
+    Resources::setRoot(pf::SdlHost::basePath() + "res");
+    // The profile's folder holds the user's settings, the inbox and the logs.
+    const auto& store = GlobalProfile::getInstance().store();
+    const std::string dataFolder = pf::Settings::dataFolderFor(store.isPersistent() ? store.path() : std::string());
+    pf::Settings::get().load(Resources::getRoot() + "/" + pf::Settings::FILE_NAME,
+                             dataFolder.empty() ? std::string() : dataFolder + "/" + pf::Settings::FILE_NAME);
+    if (auto id = pf::Settings::get().getText(pf::Settings::APPLICATION_ID)) Constants::ID = *id;
+    Main::setDataFolder(dataFolder);
+    // The analytics tracker comes first, so everything after it can report.
+    analytics_ = GA::createDesktop(dataFolder);
     Resources::setRoot(pf::SdlHost::basePath() + "res");
 
     // Headless runs are heard by nobody: the silent driver keeps them quiet and the same on every machine.

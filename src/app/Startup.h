@@ -11,6 +11,7 @@ class Engine;
 struct ScriptedTouch;
 } // namespace pf
 class Preloader;
+class GA;
 
 // The game's first object: decides the resolution and frame rate, fits the stage onto the screen, shows
 // the start image at once, starts the display engine with the loading screen, and carries the game
@@ -45,6 +46,7 @@ private:
 
     LaunchOptions options_;
     std::unique_ptr<pf::Engine> engine_;
+    std::unique_ptr<GA> analytics_;
     std::unique_ptr<Preloader> preloader_;
     DisplayFitting fitting_;
 };

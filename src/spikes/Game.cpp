@@ -19,6 +19,11 @@
 #include "spikes/Tutorial2.h"
 #include "spikes/Utils.h"
 #include "spikes/gift/GiftScreen.h"
+#include "app/LocNotifications.h"
+#include "app/RatePrompt.h"
+#include "spikes/achievs/AchievManager.h"
+#include "spikes/mode/BonusGenerator.h"
+#include "utils/google/GA.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/themes/ThemeManager.h"
@@ -41,6 +46,7 @@ Game::Game(pf::AdService* ads) : ads_(ads), fullRect_(Constants::WIDTH, Constant
         requestVideo();
     }
     frameJob_.set([this] { everyFrame(); });
+    AchievManager::getInstance(); // loads the achievements' progress
 }
 
 Game::~Game() {
@@ -110,6 +116,10 @@ void Game::setUp() {
     // 9.
     refereshUi();
     if (auto* efm = EnterFrameManager::current()) efm->addFunction(Constants::FPS, &frameJob_);
+    // A reminder that comes due while the game runs shows in the game too.
+    LocNotifications::getInstance().setShownCallback([this](const std::string& title, const std::string& body) {
+        showPopUp(title.empty() ? body : title + "\n" + body, true, nullptr, false);
+    });
 }
 
 void Game::buildMainScreen() {
@@ -279,6 +289,24 @@ void Game::gameOver() {
 
 void Game::backInMenu() {
     setState(STATE_MENU);
+    const unsigned level = currentLevel_ ? currentLevel_->getId() : 0;
+    const unsigned score = mode_->getScore();
+    AchievManager& achievements = AchievManager::getInstance();
+    achievements.trackHighScore(level, score);
+    if (BonusGenerator* bonuses = mode_->getBonusGenerator())
+        achievements.trackGame(level, score, bonuses->getCollectedBonuses());
+    if (GA* ga = GA::current()) {
+        const GlobalProfile& profile = GlobalProfile::getInstance();
+        ga->trackEvent("score " + std::to_string(level), static_cast<long long>(score));
+        ga->trackEvent("coins", static_cast<long long>(reward_));
+        ga->trackEvent("ball", static_cast<long long>(profile.getLastBall(level)));
+        // A level whose background was never changed shows its first one.
+        int theme = profile.getLastTheme(level);
+        if (theme < 0 && currentLevel_ && !currentLevel_->getStuffThemes().empty())
+            theme = static_cast<int>(currentLevel_->getStuffThemes().front());
+        ga->trackEvent("theme", static_cast<long long>(theme));
+    }
+    RatePrompt::getInstance().logEvent();
     shapeTouchArea(true);
     drawers_->setOpenByDrag(navigator_.activeScreenId() == SCREEN_MAIN);
 }
@@ -370,7 +398,9 @@ void Game::showSavePopUp(unsigned ball, std::function<void(bool)> callback) {
     savePopUp_->show();
 }
 
-void Game::sendSaveEvent() {}
+void Game::sendSaveEvent() {
+    if (GA* ga = GA::current()) ga->trackEvent("save", "ad");
+}
 
 // --- gift countdown --------------------------------------------------------------------------------------
 
