@@ -26,6 +26,7 @@ Main::Main(pf::Stage& stage) : stage_(stage) { instance_ = this; }
 Main::~Main() {
     game_.reset();
     ads_.reset();
+    pf::PopUpManager::main().setRoot(nullptr);
     if (instance_ == this) instance_ = nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
 #include "spikes/Utils.h"
+#include "spikes/drawers/DrawerHost.h"
 #include "utils/google/GA.h"
 
 #include <nlohmann/json.hpp>
@@ -140,6 +141,7 @@ bool Startup::boot(std::string& error) {
     // Resolution and frame rate first, then the fitting: the screen is the emulated one, or the window.
     const int sw = engine_->host().screenWidth(), sh = engine_->host().screenHeight();
     chooseResolution(sh, pf::DeviceInfo::get().yearClass());
+    DrawerHost::setScreenPixels(sw, sh);
     fitting_ = DisplayFitting::compute(sw, sh);
     fitting_.apply();
     engine_->setVisibleArea(sw / fitting_.pixelsPerPoint, sh / fitting_.pixelsPerPoint);

@@ -19,6 +19,9 @@
 #include "spikes/Tutorial2.h"
 #include "spikes/Utils.h"
 #include "spikes/gift/GiftScreen.h"
+#include "spikes/drawers/DrawerHost.h"
+#include "spikes/drawers/LevelDrawer.h"
+#include "spikes/drawers/MenuDrawer.h"
 #include "app/LocNotifications.h"
 #include "app/RatePrompt.h"
 #include "spikes/achievs/AchievManager.h"
@@ -35,7 +38,11 @@
 #include <cstdio>
 
 namespace {
-constexpr double DRAWER_WIDTH = 600;
+// Dark enough that the open drawer reads clearly over the menu.
+constexpr double DRAWER_OVERLAY_ALPHA = 0.5;
+constexpr double DRAWER_PANEL_ALPHA = 0.82;
+constexpr pf::Rgb DRAWER_PANEL_COLOR = 0x14141C;
+constexpr double DRAWER_PANEL_MARGIN = 24;
 constexpr const char* VIDEO_UNIT = "rewarded";
 } // namespace
 
@@ -81,10 +88,8 @@ void Game::setUp() {
     // 2. The main screen.
     buildMainScreen();
     // 3. The side menu, the level drawer and the prize wheel screen.
-    menuDrawer_ = std::make_unique<pf::Sprite>();
-    menuDrawer_->setHitArea({0, 0, DRAWER_WIDTH, double(Constants::HEIGHT)});
-    levelDrawer_ = std::make_unique<pf::Sprite>();
-    levelDrawer_->setHitArea({0, 0, DRAWER_WIDTH, double(Constants::HEIGHT)});
+    menuDrawer_ = std::make_unique<MenuDrawer>(DrawerHost::fromGame());
+    levelDrawer_ = std::make_unique<LevelDrawer>(DrawerHost::fromGame(), ConfigParser::getInstance().getLevels());
     giftScreen_ = std::make_unique<GiftScreen>(*this);
     // 4. The screen switcher, showing "main" at once.
     navigator_.setSize(Constants::WIDTH, Constants::HEIGHT);
@@ -95,9 +100,12 @@ void Game::setUp() {
     // 5. The drawers around the switcher.
     drawers_ = std::make_unique<GameDrawers>(menu_->getTouchY());
     drawers_->setSize(Constants::WIDTH, Constants::HEIGHT);
+    drawers_->setOverlayAlpha(DRAWER_OVERLAY_ALPHA);
     drawers_->setContent(&navigator_);
-    drawers_->setLeftDrawer(menuDrawer_.get());
-    drawers_->setRightDrawer(levelDrawer_.get());
+    menuBacking_ = backingFor(menuPanel_, *menuDrawer_);
+    levelBacking_ = backingFor(levelPanel_, *levelDrawer_);
+    drawers_->setLeftDrawer(&menuPanel_);
+    drawers_->setRightDrawer(&levelPanel_);
     drawers_->addEventListener(pf::Drawers::CLOSED, [this](pf::Event&) { onDrawerClosed(); });
     addChild(drawers_.get());
     // 6. The pop-ups and the hint.
@@ -120,6 +128,17 @@ void Game::setUp() {
     LocNotifications::getInstance().setShownCallback([this](const std::string& title, const std::string& body) {
         showPopUp(title.empty() ? body : title + "\n" + body, true, nullptr, false);
     });
+}
+
+std::unique_ptr<pf::Quad> Game::backingFor(pf::Sprite& panel, pf::DisplayObject& drawer) {
+    const pf::Rectangle b = drawer.getBounds(&drawer);
+    const double left = std::min(0.0, b.x) - DRAWER_PANEL_MARGIN;
+    auto backing = std::make_unique<pf::Quad>(b.right() + DRAWER_PANEL_MARGIN - left, Constants::HEIGHT, DRAWER_PANEL_COLOR);
+    backing->setX(left);
+    backing->setAlpha(DRAWER_PANEL_ALPHA);
+    panel.addChild(backing.get());
+    panel.addChild(&drawer);
+    return backing;
 }
 
 void Game::buildMainScreen() {
@@ -358,12 +377,14 @@ void Game::showMenuDrawer() {
     if (drawers_->isOpen(pf::Drawers::Side::Left)) return;
     menu_->stopAnimation();
     drawers_->openDrawer(pf::Drawers::Side::Left);
+    menuDrawer_->showMenu();
 }
 
 void Game::showLevelDrawer() {
     if (drawers_->isOpen(pf::Drawers::Side::Right)) return;
     menu_->stopAnimation();
     drawers_->openDrawer(pf::Drawers::Side::Right);
+    levelDrawer_->showLevels();
 }
 
 void Game::onDrawerClosed() {
@@ -374,9 +395,12 @@ void Game::refreshMenuButtons() {
     menu_->refreshButtons();
 }
 
-void Game::setGiftEntryNotification(bool) {}
+void Game::setGiftEntryNotification(bool ready) {
+    if (menuDrawer_) menuDrawer_->getGiftButton().setNotification(ready);
+}
 
 void Game::refereshUi() {
+    if (levelDrawer_) levelDrawer_->refreshUi();
     if (currentLevel_) menu_->refreshScore(*currentLevel_);
 }
 

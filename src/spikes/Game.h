@@ -16,6 +16,8 @@
 #include <string>
 
 class ClassicMode;
+class LevelDrawer;
+class MenuDrawer;
 class GameDrawers;
 class LevelTemplate;
 class Menu;
@@ -71,6 +73,8 @@ public:
     bool isVideoLoaded() const;
 
     Menu& getMenu() { return *menu_; }
+    MenuDrawer& getMenuDrawer() { return *menuDrawer_; }
+    LevelDrawer& getLevelDrawer() { return *levelDrawer_; }
     ThemeManager& getTheme() { return *theme_; }
     Mode* getMode();
     ClassicMode* getClassicMode() { return mode_.get(); }
@@ -128,6 +132,7 @@ private:
     void requestVideo();
     void onDrawerClosed();
     void everyFrame();
+    static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer);
 
     pf::AdService* ads_;
     std::unique_ptr<ThemeManager> theme_;
@@ -137,8 +142,11 @@ private:
     pf::Shape touchArea_;
     std::unique_ptr<Menu> menu_;
     std::unique_ptr<pf::Sprite> giftScreen_;
-    std::unique_ptr<pf::Sprite> menuDrawer_;
-    std::unique_ptr<pf::Sprite> levelDrawer_;
+    std::unique_ptr<MenuDrawer> menuDrawer_;
+    std::unique_ptr<LevelDrawer> levelDrawer_;
+    // Each drawer slides in on a dark panel of its own, so its rows read clearly over the menu.
+    pf::Sprite menuPanel_, levelPanel_;
+    std::unique_ptr<pf::Quad> menuBacking_, levelBacking_;
     pf::ScreenNavigator navigator_;
     std::unique_ptr<GameDrawers> drawers_;
     std::unique_ptr<PopUp> popUp_;
