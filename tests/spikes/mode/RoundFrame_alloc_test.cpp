@@ -16,37 +16,16 @@
 #include "utils/sound/SoundManager.h"
 
 #include <gtest/gtest.h>
+#include "support/CountingAllocator.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
 
-namespace {
-std::atomic<long> g_allocations{0};
-std::atomic<bool> g_counting{false};
-} // namespace
 
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+using counting_allocator::g_allocations;
+using counting_allocator::g_counting;
 
 namespace {
 
