@@ -24,6 +24,8 @@
 #include "spikes/drawers/MenuDrawer.h"
 #include "app/LocNotifications.h"
 #include "app/RatePrompt.h"
+#include "platform/services/GameServices.h"
+#include "utils/GameServicesHandler.h"
 #include "spikes/achievs/AchievManager.h"
 #include "spikes/mode/BonusGenerator.h"
 #include "utils/google/GA.h"
@@ -518,12 +520,25 @@ void Game::startKey() {
 }
 
 bool Game::backKey() {
+    if (ads_ && ads_->closeShown()) return true;
+    if (pf::GameServices* services = GameServicesHandler::getInstance().services(); services && services->closeShownScreen())
+        return true;
+    if (RatePrompt::getInstance().isShowing()) {
+        RatePrompt::getInstance().choose(RatePrompt::Choice::NotNow);
+        return true;
+    }
     if (savePopUp_->isShown() && !savePopUp_->isLeaving()) {
         savePopUp_->noThanksButton().trigger();
         return true;
     }
     if (popUp_->isShown() && !popUp_->isLeaving()) {
         popUp_->okButton().trigger();
+        return true;
+    }
+    // Any other modal pop-up (the credits' show) simply goes; the first-launch overlay is not modal and stays.
+    pf::PopUpManager& popUps = pf::PopUpManager::main();
+    if (pf::DisplayObject* top = popUps.topmost(); top && popUps.isModal(top)) {
+        popUps.removeTopmost();
         return true;
     }
     if (drawers_->isAnyOpen()) {

@@ -199,6 +199,26 @@ TEST_F(GameTest, giftCountdownAroundEightHours) {
     EXPECT_TRUE(game().isGiftReady());
 }
 
+TEST_F(GameTest, escapeClosesWhatIsOnTopFirst) {
+    game().showMenuDrawer();
+    frames(30);
+    game().showPopUp("NOAD_TEXT", true);
+    frames(40);
+    EXPECT_TRUE(game().backKey()); // the message first
+    frames(40);
+    EXPECT_FALSE(game().getPopUp().isShown());
+    EXPECT_TRUE(game().getDrawers().isAnyOpen());
+    EXPECT_TRUE(game().backKey()); // then the drawer
+    frames(30);
+    EXPECT_FALSE(game().getDrawers().isAnyOpen());
+    game().showScreen(Game::SCREEN_GIFT);
+    frames(60);
+    EXPECT_TRUE(game().backKey()); // then the wheel screen
+    frames(60);
+    EXPECT_EQ(game().getNavigator().activeScreenId(), Game::SCREEN_MAIN);
+    EXPECT_FALSE(game().backKey()); // nothing left to close
+}
+
 TEST(GameReward, oneCoinPerStartedThreeSeconds) {
     struct Case { double seconds; unsigned coins; } cases[] = {{0, 1}, {0.5, 1}, {3, 1}, {9, 3}, {9.1, 4}, {546.0 / 60, 4}};
     for (const auto& c : cases) EXPECT_EQ(Game::rewardFor(c.seconds), c.coins) << c.seconds;

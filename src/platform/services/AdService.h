@@ -18,6 +18,8 @@ public:
     // Shows the loaded video; false (and no event) when none is loaded.
     virtual bool show() = 0;
     virtual void setListener(Listener listener) = 0;
+    // Closes a video that is showing (the Back key), as its own close button would; false when none is.
+    virtual bool closeShown() { return false; }
 };
 
 } // namespace pf

@@ -53,6 +53,11 @@ class DesktopGameServices : public GameServices {
     // The overlay on show, or nullptr.
     Sprite* getScreen() { return showing_ ? &screen_ : nullptr; }
     void closeScreen();
+    bool closeShownScreen() override {
+        if (!showing_) return false;
+        closeScreen();
+        return true;
+    }
 
   private:
     struct PendingWrite {

@@ -56,6 +56,8 @@ class GameServices {
     virtual void setScreenLayer(Sprite* /*layer*/, double /*width*/, double /*height*/) {}
     virtual void setAchievementCatalogue(Catalogue /*catalogue*/) {}
     virtual void setScreenTexts(ScreenTexts /*texts*/) {}
+    // Closes a platform screen that is showing (the Back key); false when none is.
+    virtual bool closeShownScreen() { return false; }
 };
 
 } // namespace pf

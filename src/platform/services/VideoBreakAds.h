@@ -26,6 +26,11 @@ public:
     bool isLoaded() const override { return loaded_; }
     bool show() override;
     void setListener(Listener listener) override { listener_ = std::move(listener); }
+    bool closeShown() override {
+        if (!showing_) return false;
+        close();
+        return true;
+    }
 
     bool isShowing() const { return showing_; }
     // The close button's action; tests and the Escape key use it too.
