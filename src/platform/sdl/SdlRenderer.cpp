@@ -20,6 +20,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     customEraseMode_ = static_cast<int>(SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+    software_ = rendererName() == "software";
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -116,6 +117,14 @@ bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rec
 void SdlRenderer::draw(const RenderList& list) {
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
     const int vertexCount = static_cast<int>(list.vertices().size());
+    // Spans are whole pixels of the target, so a scaled renderer keeps SDL's own filler.
+    SDL_Rect viewport{0, 0, 0, 0};
+    float scaleX = 1, scaleY = 1;
+    if (software_) {
+        SDL_RenderGetViewport(renderer_, &viewport);
+        SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    }
+    const bool spans = software_ && scaleX == 1 && scaleY == 1;
     for (const Batch& b : list.batches()) {
         if (b.indexCount == 0) continue;
         SDL_Texture* tex = b.texture ? upload(*b.texture) : nullptr;
@@ -143,6 +152,9 @@ void SdlRenderer::draw(const RenderList& list) {
             SDL_SetTextureColorMod(tex, 255, 255, 255);
             SDL_SetTextureAlphaMod(tex, 255);
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        } else if (!tex && spans && SpanFiller::supports(mode)) {
+            spanFiller_.draw(renderer_, list.vertices().data(), vertexCount, list.indices().data() + b.firstIndex,
+                             b.indexCount, mode, viewport.w, viewport.h);
         } else {
             SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex,
                                b.indexCount);

@@ -2,6 +2,7 @@
 #include "platform/display/Color.h"
 #include "platform/display/RenderList.h"
 #include "platform/display/Texture.h"
+#include "platform/sdl/SpanFiller.h"
 
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ private:
     SDL_Texture* paint(RenderTexture& target);
 
     SDL_Renderer* renderer_;
+    // SDL's software renderer fills triangles slowly; there untextured batches go through spanFiller_.
+    bool software_ = false;
+    SpanFiller spanFiller_;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;
 };
