@@ -1,4 +1,5 @@
 #pragma once
+#include <unistd.h>
 // A small world for the prize wheel's tests: a tiny atlas with every picture the wheel asks for, a
 // stand-in for the game controller, a virtual clock and a frame loop that advances it all.
 #include "app/Constants.h"
@@ -84,7 +85,8 @@ class TinyAtlas {
   public:
     TinyAtlas() {
         dir_ = std::filesystem::temp_directory_path() /
-               ("brimvex-wheel-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("brimvex-wheel-" + std::to_string(::getpid()) + "-" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(dir_);
         struct Region {
             std::string name;
