@@ -164,7 +164,7 @@ void SpanFiller::addSpan(int y, int left, int right, std::uint8_t alpha) {
 }
 
 void SpanFiller::sortByRow() {
-    // A counting sort by row, then by column within each row, where there are only a few.
+    // A counting sort by row, then a sort by column within each row.
     rowStart_.assign(static_cast<size_t>(maxY_ - minY_) + 2, 0);
     for (const Span& s : spans_)
         ++rowStart_[s.y - minY_ + 1];
@@ -173,12 +173,15 @@ void SpanFiller::sortByRow() {
     sorted_.resize(spans_.size());
     for (const Span& s : spans_)
         sorted_[rowStart_[s.y - minY_]++] = s;
-    for (size_t i = 1; i < sorted_.size(); ++i) {
-        const Span s = sorted_[i];
-        size_t j = i;
-        for (; j > 0 && sorted_[j - 1].y == s.y && sorted_[j - 1].left > s.left; --j)
-            sorted_[j] = sorted_[j - 1];
-        sorted_[j] = s;
+    // Rows along a polygon's outline hold a few spans; rows across the middle of a large fan hold one per
+    // triangle.
+    const auto byLeft = [](const Span& l, const Span& r) { return l.left < r.left; };
+    for (size_t from = 0; from < sorted_.size();) {
+        size_t to = from + 1;
+        while (to < sorted_.size() && sorted_[to].y == sorted_[from].y)
+            ++to;
+        if (to - from > 1) std::sort(sorted_.begin() + from, sorted_.begin() + to, byLeft);
+        from = to;
     }
 }
 
