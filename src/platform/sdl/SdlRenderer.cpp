@@ -15,11 +15,11 @@ namespace pf {
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), scaledCopies_(renderer) {
     TextureSource::setBackend(this);
     customEraseMode_ = static_cast<int>(SDL_ComposeCustomBlendMode(
-        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
-        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
     software_ = rendererName() == "software";
 }
 
@@ -34,21 +34,24 @@ SdlRenderer::~SdlRenderer() {
 void SdlRenderer::release(TextureSource& source) {
     if (source.backendHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(source.backendHandle));
     source.backendHandle = nullptr;
+    scaledCopies_.forget(source);
     uploaded_.erase(std::remove(uploaded_.begin(), uploaded_.end(), &source), uploaded_.end());
 }
 
 void SdlRenderer::forgetUploads() {
     // The textures are already gone with the context; only our records of them remain.
-    for (TextureSource* s : uploaded_) s->backendHandle = nullptr;
+    for (TextureSource* s : uploaded_)
+        s->backendHandle = nullptr;
     uploaded_.clear();
+    scaledCopies_.abandon();
 }
 
 SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
     auto* tex = static_cast<SDL_Texture*>(target.backendHandle);
     if (tex && target.uploadedVersion == target.version()) return tex;
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, target.pixelWidth(),
-                                target.pixelHeight());
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
+                                target.pixelWidth(), target.pixelHeight());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -60,7 +63,8 @@ SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_RenderClear(renderer_);
-    for (const RenderList& pass : target.passes()) draw(pass);
+    for (const RenderList& pass : target.passes())
+        draw(pass);
     SDL_SetRenderTarget(renderer_, previous);
     target.uploadedVersion = target.version();
     return tex;
@@ -71,8 +75,8 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
     auto* tex = static_cast<SDL_Texture*>(source.backendHandle);
     if (tex && source.uploadedVersion == source.version()) return tex;
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, source.pixelWidth(),
-                                source.pixelHeight());
+        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                source.pixelWidth(), source.pixelHeight());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -93,11 +97,13 @@ namespace {
 
 // A lone textured quad that is not turned and has one colour is drawn as a plain copy: on the software
 // renderer a blit is several times faster than rasterising two triangles.
-bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rect& src, const TextureSource& tex) {
+bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rect& src,
+                 const TextureSource& tex) {
     if (b.indexCount != 6) return false;
     const int* idx = list.indices().data() + b.firstIndex;
     const int first = idx[0];
-    if (idx[1] != first + 1 || idx[2] != first + 2 || idx[3] != first || idx[4] != first + 2 || idx[5] != first + 3)
+    if (idx[1] != first + 1 || idx[2] != first + 2 || idx[3] != first || idx[4] != first + 2 ||
+        idx[5] != first + 3)
         return false;
     const Vertex* v = list.vertices().data() + first;
     if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
@@ -131,30 +137,32 @@ void SdlRenderer::draw(const RenderList& list) {
         if (b.texture && !tex) continue;
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         switch (b.blend) {
-        case BlendMode::Normal: mode = SDL_BLENDMODE_BLEND; break;
-        case BlendMode::Add: mode = SDL_BLENDMODE_ADD; break;
-        case BlendMode::None: mode = SDL_BLENDMODE_NONE; break;
-        case BlendMode::Erase: mode = static_cast<SDL_BlendMode>(customEraseMode_); break;
+        case BlendMode::Normal:
+            mode = SDL_BLENDMODE_BLEND;
+            break;
+        case BlendMode::Add:
+            mode = SDL_BLENDMODE_ADD;
+            break;
+        case BlendMode::None:
+            mode = SDL_BLENDMODE_NONE;
+            break;
+        case BlendMode::Erase:
+            mode = static_cast<SDL_BlendMode>(customEraseMode_);
+            break;
         }
         if (!tex && mode == SDL_BLENDMODE_BLEND && b.opaque) mode = SDL_BLENDMODE_NONE;
-        if (tex) SDL_SetTextureBlendMode(tex, mode);
-        else SDL_SetRenderDrawBlendMode(renderer_, mode);
+        if (tex)
+            SDL_SetTextureBlendMode(tex, mode);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, mode);
         SDL_FRect dst;
         SDL_Rect src;
         if (tex && asPlainCopy(list, b, dst, src, *b.texture)) {
-            const Vertex& v = list.vertices()[list.indices()[b.firstIndex]];
-            // An opaque picture (a background) drawn at full alpha covers what is beneath: no blending.
-            if (mode == SDL_BLENDMODE_BLEND && v.a == 255 && !b.texture->isRenderTarget && b.texture->isOpaque())
-                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-            SDL_SetTextureColorMod(tex, v.r, v.g, v.b);
-            SDL_SetTextureAlphaMod(tex, v.a);
-            SDL_RenderCopyF(renderer_, tex, &src, &dst);
-            SDL_SetTextureColorMod(tex, 255, 255, 255);
-            SDL_SetTextureAlphaMod(tex, 255);
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[b.firstIndex]]);
         } else if (!tex && spans && SpanFiller::supports(mode)) {
-            spanFiller_.draw(renderer_, list.vertices().data(), vertexCount, list.indices().data() + b.firstIndex,
-                             b.indexCount, mode, viewport.w, viewport.h);
+            spanFiller_.draw(renderer_, list.vertices().data(), vertexCount,
+                             list.indices().data() + b.firstIndex, b.indexCount, mode, viewport.w,
+                             viewport.h);
         } else {
             SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex,
                                b.indexCount);
@@ -163,19 +171,48 @@ void SdlRenderer::draw(const RenderList& list) {
     }
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(renderer_); }
+void SdlRenderer::drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
+                                const SDL_FRect& dst, bool stretchAhead, const Vertex& v) {
+    // An opaque picture (a background) drawn at full alpha covers what is beneath: no blending.
+    if (mode == SDL_BLENDMODE_BLEND && v.a == 255 && !b.texture->isRenderTarget && b.texture->isOpaque())
+        mode = SDL_BLENDMODE_NONE;
+    SDL_Texture* drawn = tex;
+    SDL_Rect from = src;
+    // SDL's software renderer cuts the destination to whole pixels, so the stretched size is known here.
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (stretchAhead && w > 0 && h > 0 && (w != src.w || h != src.h)) {
+        if (SDL_Texture* stretched = scaledCopies_.find(*b.texture, tex, src, w, h)) {
+            drawn = stretched;
+            from = SDL_Rect{0, 0, w, h};
+        }
+    }
+    SDL_SetTextureBlendMode(drawn, mode);
+    SDL_SetTextureColorMod(drawn, v.r, v.g, v.b);
+    SDL_SetTextureAlphaMod(drawn, v.a);
+    SDL_RenderCopyF(renderer_, drawn, &from, &dst);
+    SDL_SetTextureColorMod(drawn, 255, 255, 255);
+    SDL_SetTextureAlphaMod(drawn, 255);
+    SDL_SetTextureBlendMode(drawn, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::present() {
+    SDL_RenderPresent(renderer_);
+    scaledCopies_.endFrame();
+}
 
 bool SdlRenderer::saveScreenshot(const std::string& path) const {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
     if (!shot) return false;
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
+    bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
     // A screenshot is of an opaque screen.
     if (ok) {
         for (int y = 0; y < h; ++y) {
             auto* row = static_cast<std::uint8_t*>(shot->pixels) + static_cast<size_t>(y) * shot->pitch;
-            for (int x = 0; x < w; ++x) row[x * 4 + 3] = 255;
+            for (int x = 0; x < w; ++x)
+                row[x * 4 + 3] = 255;
         }
         ok = IMG_SavePNG(shot, path.c_str()) == 0;
     }

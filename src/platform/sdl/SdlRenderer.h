@@ -2,13 +2,11 @@
 #include "platform/display/Color.h"
 #include "platform/display/RenderList.h"
 #include "platform/display/Texture.h"
+#include "platform/sdl/ScaledCopies.h"
 #include "platform/sdl/SpanFiller.h"
 
 #include <string>
 #include <vector>
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace pf {
 
@@ -18,7 +16,7 @@ namespace pf {
 class RenderTexture;
 
 class SdlRenderer : public TextureBackend {
-public:
+  public:
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -34,15 +32,18 @@ public:
     std::string rendererName() const;
     SDL_Renderer* sdl() const { return renderer_; }
 
-private:
+  private:
     SDL_Texture* upload(TextureSource& source);
     // Paints a render texture from its snapshots (again after a lost context).
     SDL_Texture* paint(RenderTexture& target);
+    void drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
+                       const SDL_FRect& dst, bool stretchAhead, const Vertex& v);
 
     SDL_Renderer* renderer_;
     // SDL's software renderer fills triangles slowly; there untextured batches go through spanFiller_.
     bool software_ = false;
     SpanFiller spanFiller_;
+    ScaledCopies scaledCopies_;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;
 };
