@@ -57,6 +57,10 @@ void SpanFiller::draw(SDL_Renderer* renderer, const Vertex* vertices, int vertex
     clipH_ = clipH;
     runOpen_ = false;
     fallbackFrom_ = -1;
+    if (rowStamp_.size() < static_cast<size_t>(std::max(clipH, 0))) {
+        rowStamp_.resize(clipH, 0);
+        rowLast_.resize(clipH, 0);
+    }
     SDL_SetRenderDrawBlendMode(renderer_, mode_);
     for (int i = 0; i + 2 < indexCount; i += 3) {
         const int i0 = indices[i], i1 = indices[i + 1], i2 = indices[i + 2];
@@ -157,9 +161,25 @@ void SpanFiller::addRow(int y, int left, int right) {
 void SpanFiller::addSpan(int y, int left, int right, std::uint8_t alpha) {
     // Blending or adding nothing changes nothing; only a plain copy writes a clear pixel.
     if (alpha == 0 && mode_ != SDL_BLENDMODE_NONE) return;
+    if (rowStamp_[y] == runStamp_) {
+        Span& last = spans_[rowLast_[y]];
+        if (last.alpha == alpha) {
+            // Joining spans end to end covers each pixel as often as before; without blending, overlaps
+            // may join too.
+            const bool joins = mode_ == SDL_BLENDMODE_NONE ? left <= last.right && right >= last.left
+                                                           : left == last.right || right == last.left;
+            if (joins) {
+                last.left = std::min(last.left, left);
+                last.right = std::max(last.right, right);
+                return;
+            }
+        }
+    }
     if (spans_.empty()) minY_ = maxY_ = y;
     minY_ = std::min(minY_, y);
     maxY_ = std::max(maxY_, y);
+    rowStamp_[y] = runStamp_;
+    rowLast_[y] = static_cast<int>(spans_.size());
     spans_.push_back(Span{y, left, right, alpha});
 }
 
@@ -195,6 +215,10 @@ void SpanFiller::addRect(const Span& s) {
 void SpanFiller::flushRun() {
     runOpen_ = false;
     if (spans_.empty()) return;
+    if (++runStamp_ == 0) {
+        std::fill(rowStamp_.begin(), rowStamp_.end(), 0);
+        runStamp_ = 1;
+    }
     sortByRow();
     Span current = sorted_[0];
     for (size_t i = 1; i < sorted_.size(); ++i) {

@@ -64,6 +64,11 @@ class SpanFiller {
     int fallbackFrom_ = -1;
     std::vector<Span> spans_, sorted_;
     std::vector<int> rowStart_;
+    // Per target row, the run that last added a span there (by stamp) and that span, so the next triangle of
+    // a fan extends it instead of adding one of its own.
+    std::vector<std::uint32_t> rowStamp_;
+    std::vector<int> rowLast_;
+    std::uint32_t runStamp_ = 1;
     int minY_ = 0, maxY_ = 0;
     std::array<std::vector<SDL_FRect>, 256> byAlpha_;
     std::vector<std::uint8_t> usedAlphas_;
