@@ -41,6 +41,17 @@ bool ProcessLauncher::launch(const std::vector<std::string>& argv, std::string& 
 }
 
 bool ProcessLauncher::spawn(const std::vector<std::string>& argv, std::string& error) {
+    long pid = 0;
+    if (!start(argv, pid, error)) return false;
+    children().push_back(static_cast<pid_t>(pid));
+    return true;
+}
+
+bool ProcessLauncher::start(const std::vector<std::string>& argv, long& pidOut, std::string& error) {
+    if (argv.empty() || argv.front().empty() || argv.front().front() == '-') {
+        error = "no program to start";
+        return false;
+    }
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
@@ -58,7 +69,7 @@ bool ProcessLauncher::spawn(const std::vector<std::string>& argv, std::string& e
         error = argv.front() + ": " + std::strerror(result);
         return false;
     }
-    children().push_back(pid);
+    pidOut = pid;
     return true;
 }
 

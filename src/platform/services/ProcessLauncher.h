@@ -19,6 +19,9 @@ class ProcessLauncher {
         std::string ignored;
         return launch(argv, ignored);
     }
+    // Starts the program and hands its process id to the caller, who then waits for it (to learn how it
+    // ended); nothing is reaped for it here. The same refusals as launch(); no test spawner applies.
+    static bool start(const std::vector<std::string>& argv, long& pid, std::string& error);
     // Collects children that have ended, so none lingers as a zombie.
     static void reap();
     // Tests put a recorder in place of the real start; an empty function restores it.

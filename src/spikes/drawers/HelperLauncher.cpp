@@ -1,18 +1,15 @@
 #include "spikes/drawers/HelperLauncher.h"
 
 #include "platform/display/Tweens.h"
+#include "platform/services/ProcessLauncher.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -89,23 +86,14 @@ void HelperLauncher::run(const std::vector<std::string>& argv, Done done) {
 
 void HelperLauncher::spawn(const std::vector<std::string>& argv, Done done) {
     reapLingering();
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // The helper gets no input from the game's terminal.
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = 0;
-    const int result = posix_spawnp(&pid, args.front(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) {
-        std::fprintf(stderr, "brimvex: %s could not be started: %s\n", argv.front().c_str(),
-                     std::strerror(result));
+    long started = 0;
+    std::string error;
+    if (!pf::ProcessLauncher::start(argv, started, error)) {
+        std::fprintf(stderr, "brimvex: a helper could not be started: %s\n", error.c_str());
         if (done) done(Result::NotStarted);
         return;
     }
+    const pid_t pid = static_cast<pid_t>(started);
     auto watch = std::make_shared<Watch>();
     watch->pid = pid;
     watch->done = std::move(done);
