@@ -19,6 +19,8 @@
 #include "spikes/TextTables.h"
 #include "spikes/achievs/AchievManager.h"
 
+#include "support/SoftwareCanvas.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -50,12 +52,8 @@ class GameServicesScreensShot : public ::testing::Test {
         for (int i = 0; i < 100000 && Resources::assets().update(); ++i) {
         }
         Resources::loadTexts();
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, Constants::WIDTH, Constants::HEIGHT, 32,
-                                                  SDL_PIXELFORMAT_ABGR8888);
-        sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        ASSERT_NE(sdl_, nullptr) << SDL_GetError();
-        renderer_ = std::make_unique<pf::SdlRenderer>(sdl_);
-        pf::TextureSource::setBackend(renderer_.get());
+        canvas_ = std::make_unique<SoftwareCanvas>(Constants::WIDTH, Constants::HEIGHT);
+        ASSERT_TRUE(canvas_->ready()) << SDL_GetError();
 
         GameServicesHandler::getInstance().startDesktop(true, "");
         pf::Tweens::main().advanceTime(0.02);
@@ -69,10 +67,7 @@ class GameServicesScreensShot : public ::testing::Test {
         GameServicesHandler::getInstance().start(nullptr);
         AchievManager::reset();
         stage_.removeChildren();
-        pf::TextureSource::setBackend(nullptr);
-        renderer_.reset();
-        SDL_DestroyRenderer(sdl_);
-        SDL_FreeSurface(surface_);
+        canvas_.reset();
         pf::FontEngine::setCurrent(nullptr);
         pf::FontRegistry::clear();
         TextTables::setLanguageOverride("");
@@ -80,41 +75,16 @@ class GameServicesScreensShot : public ::testing::Test {
         pf::Tweens::main().purge();
     }
     void draw(const std::string& name) {
-        list_.clear();
-        pf::RenderContext ctx(list_);
-        pf::RenderState state;
-        stage_.render(ctx, state);
-        renderer_->clear(0x808080);
-        renderer_->draw(list_);
-        const std::string path =
-            (fs::temp_directory_path() / ("brimvex-gameservices-" + name + ".png")).string();
-        EXPECT_TRUE(renderer_->saveScreenshot(path)) << path;
+        const std::string path = (fs::temp_directory_path() / ("brimvex-gameservices-" + name + ".png")).string();
+        EXPECT_TRUE(canvas_->draw(stage_, 0x808080, path)) << path;
     }
     // Pixels in the rectangle brighter than the screens' dark backdrop (the text face is a thin one).
     int lightPixelsIn(int x0, int y0, int x1, int y1) {
-        std::vector<Uint32> pixels(static_cast<std::size_t>((x1 - x0) * (y1 - y0)));
-        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ABGR8888, pixels.data(), (x1 - x0) * 4);
-        int n = 0;
-        for (Uint32 px : pixels) {
-            std::uint8_t c[4];
-            std::memcpy(c, &px, 4);
-            if (c[0] + c[1] + c[2] > 3 * 90) ++n;
-        }
-        return n;
+        return canvas_->countPixels(x0, y0, x1, y1, [](int r, int g, int b) { return r + g + b > 3 * 90; });
     }
     // Pixels in the rectangle of the unlocked marks' gold.
     int goldPixelsIn(int x0, int y0, int x1, int y1) {
-        std::vector<Uint32> pixels(static_cast<std::size_t>((x1 - x0) * (y1 - y0)));
-        SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-        SDL_RenderReadPixels(sdl_, &r, SDL_PIXELFORMAT_ABGR8888, pixels.data(), (x1 - x0) * 4);
-        int n = 0;
-        for (Uint32 px : pixels) {
-            std::uint8_t c[4];
-            std::memcpy(c, &px, 4);
-            if (c[0] > 200 && c[1] > 150 && c[2] < 120) ++n;
-        }
-        return n;
+        return canvas_->countPixels(x0, y0, x1, y1, [](int r, int g, int b) { return r > 200 && g > 150 && b < 120; });
     }
 
     pf::Stage stage_{Constants::WIDTH, Constants::HEIGHT};
@@ -122,10 +92,7 @@ class GameServicesScreensShot : public ::testing::Test {
   private:
     bool ready_ = false;
     pf::SdlFontEngine fonts_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* sdl_ = nullptr;
-    std::unique_ptr<pf::SdlRenderer> renderer_;
-    pf::RenderList list_;
+    std::unique_ptr<SoftwareCanvas> canvas_;
 };
 
 TEST_F(GameServicesScreensShot, achievementsListAllFortyFiveReadably) {
