@@ -6,29 +6,12 @@
 #include <string>
 
 BallButton::BallButton(unsigned level, unsigned id, unsigned cost, int state, bool right)
-    : level_(level), id_(id), cost_(cost), right_(right) {
-    setSound("");
+    : ItemTile(level, id, cost), right_(right) {
     setState(state);
 }
 
-BallButton::~BallButton() {
-    setUpSkin(nullptr);
-    setDownSkin(nullptr);
-}
-
-void BallButton::setState(int state) {
-    if (state == state_) return;
-    state_ = state;
-    auto up = build(false);
-    auto down = build(true);
-    setUpSkin(up.get());
-    setDownSkin(down.get());
-    up_ = std::move(up);
-    down_ = std::move(down);
-}
-
 double BallButton::getBadgeWidth() const {
-    return BADGE_WIDTH - (cost_ < SHORT_COST ? SHORT_BADGE_CUT : BADGE_CUT);
+    return BADGE_WIDTH - (getCost() < SHORT_COST ? SHORT_BADGE_CUT : BADGE_CUT);
 }
 
 std::unique_ptr<Look> BallButton::build(bool down) {
@@ -39,8 +22,8 @@ std::unique_ptr<Look> BallButton::build(bool down) {
     const double size = down ? DOWN_BALL_SIZE : BALL_SIZE;
     const double centerX = BACK_WIDTH / 2 + toward * (down ? DOWN_BALL_SHIFT : BALL_SHIFT);
     const double x = centerX - size / 2, y = (BACK_HEIGHT - size) / 2;
-    look->addImage("balls/" + std::to_string(id_), x, y, size, size);
-    if (state_ == STATE_UNLOCKED) return look;
+    look->addImage("balls/" + std::to_string(getId()), x, y, size, size);
+    if (getState() == STATE_UNLOCKED) return look;
     if (down) look->addImage("balls/locked", x, y, size, size).setAlpha(LOCKED_ALPHA);
     addBadge(*look, centerX, down ? DOWN_SCALE : 1);
     return look;
@@ -56,7 +39,7 @@ void BallButton::addBadge(Look& look, double centerX, double scale) {
     look.own(std::move(badge));
 
     const double coin = COIN_SIZE * (scale == 1 ? COIN_SCALE : DOWN_COIN_SCALE);
-    pf::TextField& cost = look.addText(std::to_string(cost_), 0, top, w, h,
+    pf::TextField& cost = look.addText(std::to_string(getCost()), 0, top, w, h,
                                        scale == 1 ? COST_SIZE : DOWN_COST_SIZE, pf::HAlign::Left, false);
     cost.setAutoScale(false);
     const double textWidth = cost.textBounds().width;

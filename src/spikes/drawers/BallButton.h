@@ -1,15 +1,12 @@
 #pragma once
-#include "spikes/Button.h"
-#include "spikes/drawers/Look.h"
+#include "spikes/drawers/ItemTile.h"
 
 #include <memory>
 
 // A ball skin's tile, one of a pair on a line: the ball alone once it is the player's, with its price on
 // a badge before.
-class BallButton : public Button {
+class BallButton : public ItemTile {
   public:
-    static constexpr int STATE_LOCKED = 0;
-    static constexpr int STATE_UNLOCKED = 1;
     static constexpr double BACK_WIDTH = 174;
     static constexpr double BACK_HEIGHT = 83;
     static constexpr double BALL_SIZE = 78;
@@ -34,25 +31,14 @@ class BallButton : public Button {
     static constexpr double COST_GAP = 4;
 
     BallButton(unsigned level, unsigned id, unsigned cost, int state, bool right);
-    ~BallButton() override;
 
-    unsigned getId() const { return id_; }
-    unsigned getCost() const { return cost_; }
-    unsigned getLevel() const { return level_; }
-    int getState() const { return state_; }
     bool isRight() const { return right_; }
-    void setState(int state);
     // The badge's width for this tile's cost.
     double getBadgeWidth() const;
 
   private:
-    std::unique_ptr<Look> build(bool down);
+    std::unique_ptr<Look> build(bool down) override;
     void addBadge(Look& look, double centerX, double scale);
 
-    unsigned level_;
-    unsigned id_;
-    unsigned cost_;
-    int state_ = -1;
     bool right_;
-    std::unique_ptr<Look> up_, down_;
 };

@@ -5,34 +5,17 @@
 #include <string>
 
 ThemeButton::ThemeButton(unsigned level, unsigned id, unsigned cost, int state)
-    : level_(level), id_(id), cost_(cost) {
-    setSound("");
+    : ItemTile(level, id, cost) {
     setState(state);
 }
 
-ThemeButton::~ThemeButton() {
-    setUpSkin(nullptr);
-    setDownSkin(nullptr);
-}
-
-void ThemeButton::setState(int state) {
-    if (state == state_) return;
-    state_ = state;
-    auto up = build(false);
-    auto down = build(true);
-    setUpSkin(up.get());
-    setDownSkin(down.get());
-    up_ = std::move(up);
-    down_ = std::move(down);
-}
-
 std::unique_ptr<Look> ThemeButton::build(bool down) {
-    const bool locked = state_ == STATE_LOCKED;
+    const bool locked = getState() == STATE_LOCKED;
     auto look = std::make_unique<Look>();
     look->addSizer(BACK_WIDTH, BACK_HEIGHT);
     const double scale = down ? DOWN_PICTURE_SCALE : 1;
     const double pw = PICTURE_WIDTH * scale, ph = PICTURE_HEIGHT * scale;
-    const std::string picture = (locked ? "levels/bw/" : "levels/") + std::to_string(id_);
+    const std::string picture = (locked ? "levels/bw/" : "levels/") + std::to_string(getId());
     look->addImage(picture, (BACK_WIDTH - pw) / 2, (BACK_HEIGHT - ph) / 2, pw, ph);
     if (!locked) return look;
 
@@ -40,7 +23,7 @@ std::unique_ptr<Look> ThemeButton::build(bool down) {
     const double bh = BADGE_HEIGHT * (down ? DOWN_BADGE_SCALE_Y : 1);
     look->addImage("lockerRight", BACK_WIDTH - bw, (BACK_HEIGHT - bh) / 2, bw, bh).setAlpha(BADGE_ALPHA);
     const double coin = COIN_SIZE * (down ? DOWN_COIN_SCALE : COIN_SCALE);
-    pf::TextField& cost = look->addText(std::to_string(cost_), 0, 0, BACK_WIDTH, BACK_HEIGHT,
+    pf::TextField& cost = look->addText(std::to_string(getCost()), 0, 0, BACK_WIDTH, BACK_HEIGHT,
                                         down ? DOWN_COST_SIZE : COST_SIZE, pf::HAlign::Left, false);
     cost.setAutoScale(false);
     const double textWidth = std::ceil(cost.textBounds().width);

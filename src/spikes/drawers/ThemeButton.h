@@ -1,15 +1,12 @@
 #pragma once
-#include "spikes/Button.h"
-#include "spikes/drawers/Look.h"
+#include "spikes/drawers/ItemTile.h"
 
 #include <memory>
 
 // A background's tile in a level's item group: its picture in colour once it is the player's, in black and
 // white with its price on a badge before.
-class ThemeButton : public Button {
+class ThemeButton : public ItemTile {
   public:
-    static constexpr int STATE_LOCKED = 0;
-    static constexpr int STATE_UNLOCKED = 1;
     static constexpr double BACK_WIDTH = 350;
     static constexpr double BACK_HEIGHT = 132;
     static constexpr double PICTURE_WIDTH = 346;
@@ -31,20 +28,9 @@ class ThemeButton : public Button {
     static constexpr double COST_MARGIN = 6;
 
     ThemeButton(unsigned level, unsigned id, unsigned cost, int state);
-    ~ThemeButton() override;
 
-    unsigned getId() const { return id_; }
-    unsigned getCost() const { return cost_; }
-    unsigned getLevel() const { return level_; }
-    int getState() const { return state_; }
-    void setState(int state);
 
   private:
-    std::unique_ptr<Look> build(bool down);
+    std::unique_ptr<Look> build(bool down) override;
 
-    unsigned level_;
-    unsigned id_;
-    unsigned cost_;
-    int state_ = -1;
-    std::unique_ptr<Look> up_, down_;
 };
