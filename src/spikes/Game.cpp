@@ -134,7 +134,9 @@ void Game::setUp() {
 
 std::unique_ptr<pf::Quad> Game::backingFor(pf::Sprite& panel, pf::DisplayObject& drawer) {
     const pf::Rectangle b = drawer.getBounds(&drawer);
-    const double left = std::min(0.0, b.x) - DRAWER_PANEL_MARGIN;
+    // The panel starts where the drawer does and reaches a margin past its rows: the drawer container puts
+    // the panel's own edge at the screen's edge, so a margin on that side would leave a gap.
+    const double left = std::min(0.0, b.x);
     auto backing = std::make_unique<pf::Quad>(b.right() + DRAWER_PANEL_MARGIN - left, Constants::HEIGHT, DRAWER_PANEL_COLOR);
     backing->setX(left);
     backing->setAlpha(DRAWER_PANEL_ALPHA);
