@@ -40,12 +40,14 @@ void PopUpManager::setOverlay(Rgb color, double alpha) {
 void PopUpManager::addPopUp(DisplayObject* popUp, bool modal, bool centered) {
     if (!popUp) return;
     prune();
+    std::erase(leaving_, popUp);
+    Entry e{popUp, nullptr, centered};
     // Added again: it goes to the top with the new settings.
     if (auto it = find(popUp); it != stack_.end()) {
         if (it->overlay) retired_.push_back(std::move(it->overlay));
+        e.attached = it->attached;
         stack_.erase(it);
     }
-    Entry e{popUp, nullptr, centered};
     if (modal) {
         e.overlay = std::make_unique<Quad>(0, 0, overlayColor_);
         e.overlay->setAlpha(overlayAlpha_);
@@ -59,6 +61,7 @@ void PopUpManager::removePopUp(DisplayObject* popUp) {
     if (auto it = find(popUp); it != stack_.end()) {
         // Its overlay stays in the tree, trapping touches, until the pop-up itself leaves it.
         if (it->overlay) retired_.push_back(std::move(it->overlay));
+        if (it->attached) leaving_.push_back(it->popUp);
         stack_.erase(it);
         schedule();
     }
@@ -107,23 +110,26 @@ void PopUpManager::flush() {
     Tweens::main().remove(flushCall_);
     flushCall_ = 0;
     prune();
-    std::vector<DisplayObject*> order;
-    for (const Entry& e : stack_) {
-        if (e.overlay) order.push_back(e.overlay.get());
-        order.push_back(e.popUp);
-    }
-    const std::vector<DisplayObject*> present = layer_.children();
-    for (DisplayObject* c : present)
-        if (std::find(order.begin(), order.end(), c) == order.end()) layer_.removeChild(c);
+    // A pointer of a leaving pop-up is only compared with the layer's live children, never followed: a
+    // pop-up destroyed meanwhile has already left the layer.
+    for (DisplayObject* gone : leaving_)
+        if (layer_.getChildIndex(gone) >= 0) layer_.removeChild(gone);
+    leaving_.clear();
+    retired_.clear(); // their overlays detach themselves as they go
     double w = 0, h = 0;
     stageSize(w, h);
-    retired_.clear();
-    for (size_t i = 0; i < order.size(); ++i)
-        layer_.addChildAt(order[i], static_cast<int>(i));
+    // Our children take the bottom places in the order of the stack; anything else in the layer keeps
+    // its own order above them.
+    int index = 0;
     for (Entry& e : stack_) {
-        if (e.overlay) e.overlay->setSize(w, h);
-        if (!e.attached && e.centered) centerPopUp(e.popUp);
+        if (e.overlay) {
+            e.overlay->setSize(w, h);
+            layer_.addChildAt(e.overlay.get(), index++);
+        }
+        layer_.addChildAt(e.popUp, index++);
         e.attached = true;
+        if (!e.placed && e.centered) centerPopUp(e.popUp);
+        e.placed = true;
     }
     if (root_ && layer_.parent() == root_ && root_->getChildIndex(&layer_) != root_->numChildren() - 1)
         root_->setChildIndex(&layer_, root_->numChildren() - 1);

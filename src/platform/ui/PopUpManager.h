@@ -16,6 +16,10 @@ namespace pf {
 // tree follows at the next tween step, between events. A pop-up may thus remove itself, or others, from
 // inside its own touch or tween handlers. Pop-ups are not owned and must live while they are pop-ups; one
 // taken out of the layer by other means (removed, destroyed) is dropped from the stack.
+//
+// The manager touches only what it put in the layer itself: pop-ups of its stack and their overlays. A
+// child that anyone else adds to the layer is neither removed nor reordered by it, and stays above the
+// pop-ups.
 class PopUpManager {
   public:
     PopUpManager();
@@ -49,7 +53,8 @@ class PopUpManager {
         DisplayObject* popUp;
         std::unique_ptr<Quad> overlay;
         bool centered;
-        bool attached = false;
+        bool attached = false; // put in the layer by us
+        bool placed = false;   // centred, when it asks for that, since it was last added
     };
     void schedule();
     void prune();
@@ -60,6 +65,8 @@ class PopUpManager {
     Sprite* root_ = nullptr;
     std::vector<Entry> stack_;
     std::vector<std::unique_ptr<Quad>> retired_;
+    // Pop-ups taken off the stack that we had put in the layer: they leave the tree at the next flush.
+    std::vector<DisplayObject*> leaving_;
     Rgb overlayColor_ = 0x000000;
     double overlayAlpha_ = 0;
     Tweens::Id flushCall_ = 0;

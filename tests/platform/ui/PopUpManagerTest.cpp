@@ -127,4 +127,40 @@ TEST(PopUpManager, aPopUpDestroyedWhileUpIsDropped) {
     EXPECT_EQ(s.beneathTouches, 2);
 }
 
+TEST(PopUpManager, whatOthersPutInTheLayerIsLeftWhereItIs) {
+    // A card some service shows in the same layer (the video break once did): pop-ups coming and going
+    // must neither take it away nor cover it.
+    PopUpScene s;
+    pf::Quad card(768, 1024);
+    s.manager.addPopUp(&s.popUp);
+    s.manager.flush();
+    s.manager.layer().addChild(&card);
+    pf::Quad second(50, 50);
+    s.manager.addPopUp(&second);
+    s.manager.removePopUp(&s.popUp);
+    pf::Tweens::main().advanceTime(FRAME);
+    s.manager.removePopUp(&second);
+    pf::Tweens::main().advanceTime(FRAME);
+    EXPECT_EQ(card.parent(), &s.manager.layer());
+    EXPECT_EQ(s.popUp.parent(), nullptr);
+    EXPECT_EQ(second.parent(), nullptr);
+    EXPECT_EQ(s.manager.layer().numChildren(), 1); // no overlay of ours stays behind either
+    s.manager.addPopUp(&s.popUp);
+    s.manager.flush();
+    EXPECT_EQ(s.manager.layer().getChildIndex(&card), s.manager.layer().numChildren() - 1);
+}
+
+TEST(PopUpManager, aPopUpAddedAgainAndThenRemovedLeavesTheLayer) {
+    PopUpScene s;
+    s.manager.addPopUp(&s.popUp);
+    s.manager.flush();
+    s.manager.addPopUp(&s.popUp, false); // to the top again, now without its overlay
+    s.manager.flush();
+    EXPECT_EQ(s.manager.layer().numChildren(), 1);
+    s.manager.removePopUp(&s.popUp);
+    s.manager.flush();
+    EXPECT_EQ(s.popUp.parent(), nullptr);
+    EXPECT_EQ(s.manager.layer().numChildren(), 0);
+}
+
 } // namespace
