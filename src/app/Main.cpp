@@ -8,7 +8,7 @@
 #include "utils/sound/SoundManager.h"
 #include "platform/display/Stage.h"
 #include "platform/services/VideoBreakAds.h"
-#include "platform/ui/PopUpManager.h"
+#include "platform/ui/StageLayers.h"
 #include "app/LocNotifications.h"
 #include "app/Push.h"
 #include "app/RatePrompt.h"
@@ -17,6 +17,7 @@
 #include "utils/GameServicesHandler.h"
 #include "utils/google/GA.h"
 #include "utils/EnterFrameManager.h"
+#include "utils/LayoutHelper.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,7 +27,7 @@ Main::Main(pf::Stage& stage) : stage_(stage) { instance_ = this; }
 Main::~Main() {
     game_.reset();
     ads_.reset();
-    pf::PopUpManager::main().setRoot(nullptr);
+    pf::StageLayers::main().attach(nullptr);
     if (instance_ == this) instance_ = nullptr;
 }
 
@@ -74,8 +75,8 @@ void Main::activate() {
 
 void Main::start() {
     // 1. Control texts draw with the plain text-field renderer: the UI kit has no other. Pop-ups go on top
-    // of the stage.
-    pf::PopUpManager::main().setRoot(&stage_);
+    // of the stage, and the services' own screens above them.
+    pf::StageLayers::main().attach(&stage_);
     // 2. Push and local notifications.
     guarded("notifications", [] {
         Push::getInstance().startDesktop(dataFolder_, options_.pushFile);
@@ -86,20 +87,21 @@ void Main::start() {
     guarded("rating prompt", [] {
         RatePrompt& rate = RatePrompt::getInstance();
         rate.configure(Constants::ID, "Android", Config::RATE_BOX_LAUNCH, Config::RATE_BOX_GAMES, Config::RATE_BOX_DAYS);
-        rate.setOverlayParent(&pf::PopUpManager::main().layer(), Constants::WIDTH, Constants::HEIGHT);
+        rate.setOverlayParent(&pf::StageLayers::main().overlays(), Constants::WIDTH, Constants::HEIGHT);
         rate.appLaunched();
     }, true);
     // 5. Rewarded videos: on the desktop, the built-in video break ("none" never loads one).
     guarded("advertising", [this] {
-        ads_ = std::make_unique<pf::VideoBreakAds>(pf::PopUpManager::main().layer(), Constants::WIDTH, Constants::HEIGHT,
-                                                   options_.ads != "none");
+        ads_ = std::make_unique<pf::VideoBreakAds>(pf::StageLayers::main().overlays(), Constants::WIDTH,
+                                                   Constants::HEIGHT, options_.ads != "none");
+        ads_->setVisibleArea(LayoutHelper::visibleArea());
     }, true);
     // 6. Game services: on the desktop a local player, or none with --no-game-services.
     guarded("game services", [] {
         const auto& store = GlobalProfile::getInstance().store();
         GameServicesHandler& services = GameServicesHandler::getInstance();
         services.startDesktop(options_.gameServices, store.isPersistent() ? store.path() : std::string());
-        services.setScreenLayer(&pf::PopUpManager::main().layer(), Constants::WIDTH, Constants::HEIGHT);
+        services.setScreenLayer(&pf::StageLayers::main().overlays(), Constants::WIDTH, Constants::HEIGHT);
     }, true);
     // 7. The stage size again, then the frame scheduler on the stage.
     guarded("frame scheduler", [this] {

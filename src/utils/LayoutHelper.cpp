@@ -7,6 +7,11 @@
 
 double LayoutHelper::round(double v) { return std::floor(v + 0.5); }
 
+pf::Rectangle LayoutHelper::visibleArea() {
+    const double x = Constants::SCREEN_X_OFFSET, y = Constants::SCREEN_Y_OFFSET;
+    return {x, y, Constants::WIDTH - 2 * x, Constants::HEIGHT - 2 * y};
+}
+
 double LayoutHelper::adjustX(double x, bool left) {
     const double off = Constants::SCREEN_X_OFFSET;
     return round(left ? x + off : x - off);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/Geometry.h"
+
 namespace pf {
 class DisplayObject;
 }
@@ -19,6 +21,8 @@ public:
     static void placeDownCenter(pf::DisplayObject& obj, double width, double y);
     static double adjustFullWidth(double width);
     static double adjustScaleX(double scale);
+    // The part of the stage the screen shows, in stage points.
+    static pf::Rectangle visibleArea();
     // Nearest whole number, halves toward +∞.
     static double round(double v);
 };

@@ -2,7 +2,9 @@
 
 #include "platform/display/TouchEvent.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -13,6 +15,9 @@ constexpr Rgb CARD_TOP = 0x1B2B4A;
 constexpr Rgb LIGHT = 0xE7E6DA;
 constexpr double CLOSE_SIZE = 72;
 constexpr double CLOSE_MARGIN = 24;
+constexpr double TEXT_INSET = 40;
+constexpr double TITLE_HEIGHT = 120;
+constexpr double COUNTDOWN_HEIGHT = 80;
 
 std::string fill(const std::string& pattern, int n) {
     std::string s = pattern;
@@ -23,9 +28,11 @@ std::string fill(const std::string& pattern, int n) {
 } // namespace
 
 VideoBreakAds::VideoBreakAds(Sprite& overlayParent, double w, double h, bool enabled)
-    : parent_(overlayParent), width_(w), height_(h), enabled_(enabled), backdrop_(w, h, CARD_TOP),
-      title_(w - 80, 120, "Video break"), countdown_(w - 80, 80, "") {
+    : parent_(overlayParent), width_(w), height_(h), visible_{0, 0, w, h}, enabled_(enabled),
+      backdrop_(w, h, CARD_TOP), title_(w - 2 * TEXT_INSET, TITLE_HEIGHT, "Video break"),
+      countdown_(w - 2 * TEXT_INSET, COUNTDOWN_HEIGHT, "") {
     build();
+    layout();
 }
 
 VideoBreakAds::~VideoBreakAds() {
@@ -52,13 +59,11 @@ void VideoBreakAds::build() {
     big.color = LIGHT;
     title_.setFormat(big);
     title_.setAutoScale(true);
-    title_.setPosition(40, height_ * 0.12);
     card_.addChild(&title_);
     TextFormat small = big;
     small.size = 40;
     countdown_.setFormat(small);
     countdown_.setAutoScale(true);
-    countdown_.setPosition(40, height_ * 0.72);
     card_.addChild(&countdown_);
 
     closeShape_.fillCircle(CLOSE_SIZE / 2, CLOSE_SIZE / 2, CLOSE_SIZE / 2, 0x000000, 0.35);
@@ -71,13 +76,30 @@ void VideoBreakAds::build() {
     }
     closeButton_.addChild(&closeShape_);
     closeButton_.setHitArea({0, 0, CLOSE_SIZE, CLOSE_SIZE});
-    closeButton_.setPosition(width_ - CLOSE_SIZE - CLOSE_MARGIN, CLOSE_MARGIN);
     closeButton_.addEventListener(TouchEvent::TOUCH, [this](Event& e) {
         if (static_cast<TouchEvent&>(e).getTouch(&closeButton_, TouchPhase::Ended)) close();
     });
     card_.addChild(&closeButton_);
     // The card traps every touch while it is up.
     card_.setHitArea({0, 0, width_, height_});
+}
+
+void VideoBreakAds::layout() {
+    // On a tall phone the stage's sides are off the screen: the close button keeps to the visible corner,
+    // where a player can reach it, and the texts to the visible width.
+    closeButton_.setPosition(visible_.right() - CLOSE_SIZE - CLOSE_MARGIN, visible_.y + CLOSE_MARGIN);
+    const double textWidth = std::max(0.0, visible_.width - 2 * TEXT_INSET);
+    title_.setBoxSize(textWidth, TITLE_HEIGHT);
+    title_.setPosition(visible_.x + TEXT_INSET, visible_.y + visible_.height * 0.12);
+    countdown_.setBoxSize(textWidth, COUNTDOWN_HEIGHT);
+    countdown_.setPosition(visible_.x + TEXT_INSET, visible_.y + visible_.height * 0.72);
+}
+
+void VideoBreakAds::setVisibleArea(const Rectangle& area) {
+    // Whatever the screen, the card is never given a corner off the stage.
+    const double left = std::clamp(area.x, 0.0, width_), top = std::clamp(area.y, 0.0, height_);
+    visible_ = {left, top, std::clamp(area.width, 0.0, width_ - left), std::clamp(area.height, 0.0, height_ - top)};
+    layout();
 }
 
 void VideoBreakAds::setTexts(const std::string& title, const std::string& pattern, const std::string& done) {
@@ -98,6 +120,11 @@ void VideoBreakAds::load(const std::string&) {
 
 bool VideoBreakAds::show() {
     if (!loaded_ || showing_) return false;
+    if (!parent_.stage()) {
+        // A card nobody can see could never be closed either: refuse, as a network refuses a video.
+        std::fprintf(stderr, "video break: the overlay layer is not on the screen\n");
+        return false;
+    }
     loaded_ = false;
     showing_ = true;
     rewarded_ = false;

@@ -13,7 +13,8 @@ namespace pf {
 
 // The desktop's rewarded video: a short "video break" card of our own, shown full screen over everything,
 // with a countdown and a close button. Watching to the end earns the reward; closing earlier forfeits it.
-// With `enabled` false (the "none" setting) no video is ever loaded.
+// With `enabled` false (the "none" setting) no video is ever loaded. The card covers the whole stage, but
+// its texts and close button keep to the part of it the screen shows.
 class VideoBreakAds : public AdService {
 public:
     static constexpr double LENGTH_SECONDS = 5;
@@ -35,17 +36,22 @@ public:
     bool isShowing() const { return showing_; }
     // The close button's action; tests and the Escape key use it too.
     void close();
+    // The part of the stage the screen shows (the whole stage until told otherwise).
+    void setVisibleArea(const Rectangle& area);
     // Labels of the card, set by the game in its own language.
     void setTexts(const std::string& title, const std::string& countdownPattern, const std::string& done);
     Sprite& card() { return card_; }
+    DisplayObject& closeButton() { return closeButton_; }
 
 private:
     void build();
+    void layout();
     void tick();
     void emit(AdEvent e);
 
     Sprite& parent_;
     double width_, height_;
+    Rectangle visible_;
     bool enabled_;
     bool loaded_ = false;
     bool loading_ = false;

@@ -1,4 +1,5 @@
 #include "platform/display/Sprite.h"
+#include "platform/display/Stage.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/VideoBreakAds.h"
 
@@ -16,7 +17,9 @@ void run(double seconds) {
 
 class VideoBreakAdsTest : public ::testing::Test {
 protected:
+    void SetUp() override { stage.addChild(&overlay); }
     void TearDown() override { pf::Tweens::main().purge(); }
+    pf::Stage stage{768, 1024};
     pf::Sprite overlay;
     std::vector<Ev> events;
 };

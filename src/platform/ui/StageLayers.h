@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/display/Sprite.h"
+
+namespace pf {
+
+class PopUpManager;
+
+// The layers the stage keeps above the game's own screens and drawers, bottom to top: the pop-ups (the
+// pop-up manager's layer, where only the manager adds and removes) and the overlays (the video break, the
+// rating prompt, the game services' screens), which each service that shows one puts up and takes away
+// itself. Kept apart, no pop-up that leaves can take an overlay with it, and an overlay covers every
+// pop-up, as a video or a system screen covers the game on a phone.
+class StageLayers {
+public:
+    explicit StageLayers(PopUpManager& popUps);
+    ~StageLayers();
+    StageLayers(const StageLayers&) = delete;
+    StageLayers& operator=(const StageLayers&) = delete;
+
+    // The engine's layers, over the engine's pop-up manager.
+    static StageLayers& main();
+
+    // Puts the layers on `stage`, above what it holds now; nullptr takes them off.
+    void attach(Sprite* stage);
+    Sprite& overlays() { return overlays_; }
+
+private:
+    PopUpManager& popUps_;
+    Sprite popUpHost_;
+    Sprite overlays_;
+};
+
+} // namespace pf
