@@ -7,7 +7,9 @@
 #include "platform/services/Settings.h"
 #include "spikes/Resources.h"
 #include "spikes/TextUtils.h"
+#include "utils/LayoutHelper.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -21,6 +23,7 @@ constexpr pf::Rgb BUTTON_MAIN = 0xE0604A;
 constexpr double PANEL_WIDTH = 620;
 constexpr double PANEL_HEIGHT = 460;
 constexpr double PADDING = 30;
+constexpr double EDGE_MARGIN = 24;
 constexpr double TITLE_HEIGHT = 70;
 constexpr double TITLE_SIZE = 44;
 constexpr double TEXT_HEIGHT = 170;
@@ -129,11 +132,17 @@ void RatePrompt::layout() {
     shade_.setSize(width_, height_);
     // The shade takes every touch, so nothing under the prompt reacts while it is up.
     view_.setHitArea({0, 0, width_, height_});
-    const double x = (width_ - PANEL_WIDTH) / 2;
-    const double y = (height_ - PANEL_HEIGHT) / 2;
-    panel_.setSize(PANEL_WIDTH, PANEL_HEIGHT);
+    // The panel keeps to the part of the stage the screen shows: on a tall phone the sides are cut off,
+    // and a button there could not be reached.
+    const pf::Rectangle visible = LayoutHelper::visibleArea();
+    const double left = std::max(0.0, visible.x), right = std::min(width_, visible.right());
+    const double top = std::max(0.0, visible.y), bottom = std::min(height_, visible.bottom());
+    const double panelWidth = std::min(PANEL_WIDTH, right - left - 2 * EDGE_MARGIN);
+    const double x = left + (right - left - panelWidth) / 2;
+    const double y = top + (bottom - top - PANEL_HEIGHT) / 2;
+    panel_.setSize(panelWidth, PANEL_HEIGHT);
     panel_.setPosition(x, y);
-    const double inner = PANEL_WIDTH - 2 * PADDING;
+    const double inner = panelWidth - 2 * PADDING;
     title_.setBoxSize(inner, TITLE_HEIGHT);
     title_.setPosition(x + PADDING, y + PADDING);
     text_.setBoxSize(inner, TEXT_HEIGHT);
