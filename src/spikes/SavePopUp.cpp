@@ -35,7 +35,7 @@ SavePopUp::SavePopUp(Game& game)
     band().addChild(watch_.get());
     band().addChild(noThanks_.get());
     light_.addEventListener(pf::TouchEvent::TOUCH, [this](pf::Event& e) {
-        if (static_cast<pf::TouchEvent&>(e).getTouch(&light_, pf::TouchPhase::Ended) && counting_) watch();
+        if (static_cast<pf::TouchEvent&>(e).getTouch(&light_, pf::TouchPhase::Ended)) watch();
     });
     layout();
 }
@@ -68,16 +68,15 @@ void SavePopUp::init(unsigned ballId, std::function<void(bool)> callback) {
 
 void SavePopUp::show() {
     ball_.setScale(1);
-    counting_ = false;
+    // The offer takes its answer from the moment it appears: a player quick enough to choose while the
+    // band still slides in is answered like any other. The countdown waits for the band to arrive.
+    open_ = true;
     setTouchable(true);
-    comeIn([this] {
-        counting_ = true;
-        countdownStep();
-    });
+    comeIn([this] { countdownStep(); });
 }
 
 void SavePopUp::countdownStep() {
-    if (!counting_) return;
+    if (!open_) return;
     const double scale = ball_.scaleX();
     if (scale < GONE_SCALE) {
         leaveAs(Outcome::Declined);
@@ -91,7 +90,7 @@ void SavePopUp::countdownStep() {
 }
 
 void SavePopUp::watch() {
-    if (!counting_) return;
+    if (!open_) return;
     auto cb = callback_;
     game_.showRewardedVideo([cb] { if (cb) cb(true); }, [cb] { if (cb) cb(false); });
     game_.sendSaveEvent();
@@ -99,7 +98,7 @@ void SavePopUp::watch() {
 }
 
 void SavePopUp::decline() {
-    if (!counting_) return;
+    if (!open_) return;
     leaveAs(Outcome::Declined);
     answer(false);
 }
@@ -111,7 +110,7 @@ void SavePopUp::answer(bool value) {
 }
 
 void SavePopUp::leaveAs(Outcome outcome) {
-    counting_ = false;
+    open_ = false;
     SoundManager::getInstance().stopSound(Sounds::SECOND_CHANCE);
     pf::Tweens::main().removeTweens(&ball_);
     if (outcome == Outcome::VideoChosen) callback_ = nullptr; // the video's close gives the answer

@@ -27,6 +27,10 @@ public:
 
     void init(unsigned ballId, std::function<void(bool)> callback);
     void show();
+    // Shown and still waiting for the player's answer.
+    bool isOpen() const { return open_; }
+    // "No, thanks", as its button gives it; Escape and closing the window answer so too.
+    void decline();
 
     Button& watchButton() { return *watch_; }
     Button& noThanksButton() { return *noThanks_; }
@@ -37,7 +41,6 @@ private:
     enum class Outcome { Declined, VideoChosen };
     void countdownStep();
     void watch();
-    void decline();
     void leaveAs(Outcome outcome);
     void answer(bool value);
     void layout();
@@ -51,5 +54,5 @@ private:
     std::unique_ptr<Button> watch_;
     std::unique_ptr<Button> noThanks_;
     std::function<void(bool)> callback_;
-    bool counting_ = false;
+    bool open_ = false; // shown and not yet answered
 };
