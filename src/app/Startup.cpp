@@ -164,7 +164,10 @@ bool Startup::boot(std::string& error) {
         if (Game::exists()) Game::getGame().stickTurn(v);
     };
     // Every profile write is committed as it is made; a last flush covers any batch still open.
-    engine_->onQuit = [] { GlobalProfile::getInstance().flush(); };
+    engine_->onQuit = [] {
+        if (Game::exists()) Game::getGame().quitting();
+        GlobalProfile::getInstance().flush();
+    };
     Main::setLaunchOptions(options_);
 
     showIntro();

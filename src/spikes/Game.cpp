@@ -467,11 +467,14 @@ void Game::showRewardedVideo(std::function<void()> goodCallback, std::function<v
     badCallback_ = std::move(badCallback);
     videoShowing_ = true;
     if (!ads_->show()) {
+        // A video that was loaded but is refused now reads to the player as no video at all.
         std::fprintf(stderr, "brimvex: the rewarded video could not be shown\n");
         videoShowing_ = false;
         SoundManager::getInstance().unpause();
         auto bad = std::move(badCallback_);
         goodCallback_ = badCallback_ = nullptr;
+        showPopUp(Messages::NOAD_TEXT, true);
+        requestVideo();
         if (bad) bad();
     }
 }
@@ -492,6 +495,13 @@ void Game::onAdEvent(pf::AdService::AdEvent e) {
         good();
     else if (!granted && bad)
         bad();
+}
+
+void Game::quitting() {
+    // Closing the window during the offer is a "no": the round ends now and its score is stored before
+    // the profile closes. A video chosen but not yet over closes early, which answers no as well.
+    if (ads_ && ads_->closeShown()) return;
+    if (savePopUp_ && savePopUp_->isOpen()) savePopUp_->decline();
 }
 
 // --- keys and gamepad ------------------------------------------------------------------------------------

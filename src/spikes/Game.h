@@ -98,6 +98,8 @@ public:
     void startKey();
     // True when something was closed.
     bool backKey();
+    // The window is closing: an open second-chance offer is declined.
+    void quitting();
 
     // RoundController
     int getSmallFormY() const override;
