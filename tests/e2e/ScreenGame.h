@@ -1,0 +1,121 @@
+#pragma once
+// The whole game booted the way start-up boots it, headless, on an emulated screen of
+// BRIMVEX_SCREEN_WIDTH × BRIMVEX_SCREEN_HEIGHT pixels, with an in-memory profile and seed 4, and touched
+// the way a player touches it: at screen pixels, found from the display list's own bounds. Each shape is
+// a test binary of its own, since the display constants are fixed once per process.
+#include "app/Constants.h"
+#include "app/DisplayFitting.h"
+#include "app/GlobalProfile.h"
+#include "app/Preloader.h"
+#include "app/Startup.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/DisplayObject.h"
+#include "platform/sdl/Engine.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/Settings.h"
+#include "spikes/Game.h"
+#include "spikes/Resources.h"
+#include "spikes/Utils.h"
+#include "spikes/drawers/DrawerHost.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+class ScreenGame : public ::testing::Test {
+protected:
+    static constexpr int SCREEN_WIDTH = BRIMVEX_SCREEN_WIDTH;
+    static constexpr int SCREEN_HEIGHT = BRIMVEX_SCREEN_HEIGHT;
+    static constexpr std::uint64_t SEED = 4;
+
+    static void SetUpTestSuite() {
+        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) return;
+        std::string error;
+        if (!pf::SdlHost::initVideo(true, error)) return;
+        Utils::seed(SEED);
+        pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
+        GlobalProfile::open("");
+        pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", "");
+        engine = new pf::Engine(Constants::WIDTH, Constants::HEIGHT);
+        pf::HostOptions o;
+        o.headless = true;
+        o.screenWidth = SCREEN_WIDTH;
+        o.screenHeight = SCREEN_HEIGHT;
+        if (!engine->open(o, error)) return;
+        const int sw = engine->host().screenWidth(), sh = engine->host().screenHeight();
+        Startup::chooseResolution(sh, pf::DeviceInfo::get().yearClass());
+        DrawerHost::setScreenPixels(sw, sh);
+        const DisplayFitting fitting = DisplayFitting::compute(sw, sh);
+        fitting.apply();
+        engine->setVisibleArea(sw / fitting.pixelsPerPoint, sh / fitting.pixelsPerPoint);
+        engine->setFrameRate(Constants::FPS);
+        Resources::setRoot(BRIMVEX_RES_DIR);
+        Resources::loadIntro();
+        preloader = new Preloader(engine->stage(), [](int) {});
+        engine->stage().addChild(preloader);
+        engine->start();
+        for (int i = 0; i < 1200 && !preloader->isFinished(); ++i) engine->runFrames(1, {});
+        engine->runFrames(60, {}); // the first video loads meanwhile
+    }
+    static void TearDownTestSuite() {
+        delete preloader;
+        delete engine;
+        preloader = nullptr;
+        engine = nullptr;
+    }
+    void SetUp() override {
+        if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";
+    }
+
+    static Game& game() { return Game::getGame(); }
+    // Frames as the engine plays them, without drawing each (the screen is not looked at).
+    static void frames(int n) {
+        const double s = 1.0 / engine->frameRate();
+        for (int i = 0; i < n; ++i) {
+            pf::Clock::get().advance(s * 1000);
+            pf::AssetManager::updateAll();
+            if (engine->isRunning()) engine->advance(s);
+        }
+    }
+    static void seconds(double s) { frames(static_cast<int>(s * Constants::FPS + 0.5)); }
+
+    // The screen in pixels, and an object's bounds on it.
+    static pf::Rectangle screen() { return {0, 0, double(SCREEN_WIDTH), double(SCREEN_HEIGHT)}; }
+    static pf::Rectangle onScreen(const pf::DisplayObject& o) {
+        return engine->stageToPixels().applyToRect(o.getBounds(&engine->stage()));
+    }
+    static pf::Rectangle pixelsOf(const pf::Rectangle& stageRect) {
+        return engine->stageToPixels().applyToRect(stageRect);
+    }
+    static bool inside(const pf::Rectangle& inner, const pf::Rectangle& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
+               inner.bottom() <= outer.bottom();
+    }
+    // The part of `r` the screen shows.
+    static pf::Rectangle visiblePart(const pf::Rectangle& r) {
+        const pf::Rectangle s = screen();
+        const double l = std::max(r.x, s.x), t = std::max(r.y, s.y);
+        const double rt = std::min(r.right(), s.right()), b = std::min(r.bottom(), s.bottom());
+        return {l, t, std::max(0.0, rt - l), std::max(0.0, b - t)};
+    }
+    // A finger pressed and lifted in the middle of what the screen shows of `o`; false when none of it
+    // is on the screen.
+    static bool tapOn(const pf::DisplayObject& o) {
+        const pf::Rectangle r = visiblePart(onScreen(o));
+        if (r.isEmpty()) return false;
+        tapAtPixel(r.x + r.width / 2, r.y + r.height / 2);
+        return true;
+    }
+    static void tapAtPixel(double px, double py) {
+        engine->touchBegan(0, px, py);
+        frames(1);
+        engine->touchEnded(0, px, py);
+        frames(1);
+    }
+
+    static inline pf::Engine* engine = nullptr;
+    static inline Preloader* preloader = nullptr;
+};
