@@ -62,7 +62,7 @@ protected:
     // without one.
     static bool playUntilTheOffer() {
         for (int i = 0; i < 120 * 60; ++i) {
-            if (offer().isOpen()) return true;
+            if (offer().isShown() && !offer().isLeaving()) return true; // it has appeared
             if (game().isMenuState()) return false;
             frames(1);
         }
@@ -148,6 +148,7 @@ TEST_F(SecondChanceOnScreen, theOfferTakesATapWhileItStillSlidesIn) {
     roundWithAnOffer();
     ASSERT_FALSE(HasFatalFailure());
     seconds(0.1);
+    ASSERT_LT(offer().lightBand().getBounds(&engine->stage()).x, -100) << "no longer sliding in";
     ASSERT_TRUE(tapOn(offer().noThanksButton()));
     EXPECT_FALSE(offer().isOpen());
     EXPECT_FALSE(round().isOffering());
@@ -159,6 +160,7 @@ TEST_F(SecondChanceOnScreen, theOfferTakesATapWhileItStillSlidesIn) {
     roundWithAnOffer();
     ASSERT_FALSE(HasFatalFailure());
     seconds(0.1);
+    ASSERT_LT(offer().lightBand().getBounds(&engine->stage()).x, -100) << "no longer sliding in";
     ASSERT_TRUE(tapOn(offer().watchButton()));
     EXPECT_TRUE(ads().isShowing());
     seconds(6);
