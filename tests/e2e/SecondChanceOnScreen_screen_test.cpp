@@ -169,6 +169,44 @@ TEST_F(SecondChanceOnScreen, theOfferTakesATapWhileItStillSlidesIn) {
     EXPECT_EQ(game().getState(), Game::STATE_GAME);
 }
 
+TEST_F(SecondChanceOnScreen, escapeWhileTheOfferSlidesInDeclinesIt) {
+    roundWithAnOffer();
+    ASSERT_FALSE(HasFatalFailure());
+    seconds(0.1);
+    ASSERT_LT(offer().lightBand().getBounds(&engine->stage()).x, -100) << "no longer sliding in";
+    EXPECT_TRUE(game().backKey()); // what Escape and the gamepad's B do
+    EXPECT_FALSE(offer().isOpen());
+    EXPECT_FALSE(round().isOffering());
+    EXPECT_FALSE(ads().isShowing());
+    ASSERT_TRUE(playUntilTheMenu());
+}
+
+TEST_F(SecondChanceOnScreen, closingTheWindowDuringTheOfferStoresTheRoundsScore) {
+    GlobalProfile& profile = GlobalProfile::getInstance();
+    for (const bool watching : {false, true}) {
+        SCOPED_TRACE(watching ? "during its video" : "while it is offered");
+        backToTheMenu();
+        roundWithAnOffer();
+        ASSERT_FALSE(HasFatalFailure());
+        seconds(0.6);
+        if (watching) {
+            ASSERT_TRUE(tapOn(offer().watchButton()));
+            ASSERT_TRUE(ads().isShowing());
+            seconds(1);
+        }
+        constexpr std::int64_t NOT_STORED = 987654;
+        profile.setScore(level(), NOT_STORED, true);
+        // What start-up runs when the window closes, before the profile's last flush.
+        game().quitting();
+        EXPECT_EQ(profile.getScore(level(), true), round().getScore());
+        EXPECT_GE(profile.getScore(level()), round().getScore());
+        EXPECT_FALSE(round().isOffering());
+        EXPECT_FALSE(ads().isShowing());
+        ASSERT_TRUE(playUntilTheMenu());
+        EXPECT_FALSE(round().isSecondAttempt());
+    }
+}
+
 TEST_F(SecondChanceOnScreen, aVideoTheServiceRefusesSaysSoAndEndsTheRound) {
     roundWithAnOffer();
     ASSERT_FALSE(HasFatalFailure());
