@@ -85,8 +85,8 @@ void GlobalProfile::setObject(const std::string& key, const Value& value, bool n
     store_->set(key, value, noFlush);
 }
 
-void GlobalProfile::flush() {
-    if (accessible_) store_->flush();
+bool GlobalProfile::flush() {
+    return accessible_ && store_->flush();
 }
 
 bool GlobalProfile::getBoolean(const std::string& key, bool defaultValue) const {
@@ -264,8 +264,8 @@ double GlobalProfile::getLastSpinTime() const {
     return getNumber(KEY_LAST_SPIN_TIME);
 }
 
-void GlobalProfile::setCoins(std::int64_t coins) {
-    setInt(KEY_COINS, coins);
+void GlobalProfile::setCoins(std::int64_t coins, bool noFlush) {
+    setInt(KEY_COINS, coins, noFlush);
 }
 std::int64_t GlobalProfile::getCoins() const {
     return getInt(KEY_COINS);

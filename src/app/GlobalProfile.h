@@ -89,7 +89,9 @@ class GlobalProfile {
     // The stored value whatever its type; monostate when absent or null.
     Value getObject(const std::string& key) const;
     void setObject(const std::string& key, const Value& value, bool noFlush = false);
-    void flush();
+    // Commits the batch; false when it could not be committed (it is then dropped whole) or when the
+    // profile is inaccessible, so nothing of it will outlive the run.
+    bool flush();
 
     // Settings.
     void setSound(double volume);
@@ -137,7 +139,7 @@ class GlobalProfile {
     double getLastSpinTime() const;
 
     // Only CoinManager keeps the balance.
-    void setCoins(std::int64_t coins);
+    void setCoins(std::int64_t coins, bool noFlush = false);
     std::int64_t getCoins() const;
 
     // Questions over the loaded level configuration. With no configuration loaded nothing counts as

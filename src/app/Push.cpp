@@ -2,6 +2,7 @@
 
 #include "app/GlobalProfile.h"
 #include "platform/services/DesktopPush.h"
+#include "platform/services/FaultPoint.h"
 #include "platform/services/Settings.h"
 #include "spikes/CoinManager.h"
 
@@ -12,8 +13,6 @@
 #include <exception>
 
 namespace {
-
-constexpr std::size_t LOGGED_PAYLOAD_LENGTH = 200;
 
 using Json = nlohmann::json;
 
@@ -52,15 +51,18 @@ std::optional<std::int64_t> coinsOf(const Json& value) {
     return std::nullopt;
 }
 
-// The payload comes from outside: it is cut short and stripped of control characters before it reaches
-// the terminal, so it cannot move the cursor or retitle the window.
+// A payload may be anything a file can hold, a secret included: only its size reaches the log.
 void logIgnored(const std::string& payload, const char* why) {
-    std::string shown = payload.substr(0, LOGGED_PAYLOAD_LENGTH);
+    std::fprintf(stderr, "push: payload of %zu bytes ignored (%s)\n", payload.size(), why);
+}
+
+// A gift's id comes from outside: stripped of control characters, it cannot move the terminal's cursor.
+std::string printable(const std::string& id) {
+    std::string shown = id;
     for (char& c : shown) {
         if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
     }
-    if (payload.size() > LOGGED_PAYLOAD_LENGTH) shown += "...";
-    std::fprintf(stderr, "push: payload ignored (%s): %s\n", why, shown.c_str());
+    return shown;
 }
 
 } // namespace
@@ -103,34 +105,39 @@ std::optional<Push::Gift> Push::parseGift(const std::string& payload) {
     return gift;
 }
 
-std::int64_t Push::handlePayload(const std::string& payload) {
-    if (payload.empty()) return 0;
+Push::Delivery Push::receivePayload(const std::string& payload) {
+    if (payload.empty()) return {};
     std::optional<Gift> gift;
     try {
         gift = parseGift(payload);
     } catch (const std::exception& e) {
         // The reader runs without exceptions; this only guards against the unforeseen.
         logIgnored(payload, e.what());
-        return 0;
+        return {};
     }
     if (!gift) {
         logIgnored(payload, "not a gift");
-        return 0;
+        return {};
     }
-    if (gift->id) {
-        GlobalProfile& profile = GlobalProfile::getInstance();
-        const std::string key = std::string(GlobalProfile::KEY_PUSH) + *gift->id;
-        if (profile.getBoolean(key)) return 0;
-        profile.setBoolean(key, true);
+    const std::string key = gift->id ? std::string(GlobalProfile::KEY_PUSH) + *gift->id : std::string();
+    if (gift->id && GlobalProfile::getInstance().getBoolean(key)) return {Outcome::AlreadyPaid, 0};
+    // Without an id there is nothing to mark, and nothing to do for a gift of nothing.
+    if (!gift->id && gift->coins <= 0) return {};
+    if (!CoinManager::getInstance().receive(gift->coins, key)) {
+        std::fprintf(stderr, "push: gift %s of %lld coins could not be stored; it is kept for a later try\n",
+                     gift->id ? printable(*gift->id).c_str() : "without an id",
+                     static_cast<long long>(gift->coins));
+        return {Outcome::NotStored, 0};
     }
-    if (gift->coins <= 0) return 0;
-    CoinManager::getInstance().increase(gift->coins);
-    return gift->coins;
+    pf::FaultPoint::reach(FAULT_GIFT_COMMITTED);
+    return {Outcome::Paid, gift->coins > 0 ? gift->coins : 0};
 }
 
-void Push::onNotification(pf::PushService::EventKind, const std::vector<std::string>& payloads) {
+bool Push::onNotification(pf::PushService::EventKind, const std::vector<std::string>& payloads) {
+    bool stored = true;
     for (const std::string& payload : payloads)
-        handlePayload(payload);
+        stored = receivePayload(payload).outcome != Outcome::NotStored && stored;
+    return stored;
 }
 
 void Push::checkAuthorization(pf::NotificationAuthorization status) {
@@ -166,7 +173,7 @@ void Push::start(std::unique_ptr<pf::PushService> service) {
         service_ = std::move(service);
         service_->setNotificationListener(
             [this](pf::PushService::EventKind kind, const std::vector<std::string>& p) {
-                onNotification(kind, p);
+                return onNotification(kind, p);
             });
         service_->setAuthorizationListener(
             [this](pf::NotificationAuthorization s) { checkAuthorization(s); });

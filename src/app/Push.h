@@ -28,6 +28,14 @@ class Push {
         std::optional<std::string> id;
         std::int64_t coins = 0;
     };
+    // What became of one payload. Every outcome but NotStored lets the payload go for good.
+    enum class Outcome { Paid, AlreadyPaid, Ignored, NotStored };
+    struct Delivery {
+        Outcome outcome = Outcome::Ignored;
+        std::int64_t coins = 0;
+    };
+    // Reached once a gift's mark and coins are committed, before the platform lets its payload go.
+    static constexpr const char* FAULT_GIFT_COMMITTED = "gift-committed";
 
     static Push& getInstance();
 
@@ -42,8 +50,12 @@ class Push {
 
     // The gift a payload carries, or nothing when any step of reading it fails.
     static std::optional<Gift> parseGift(const std::string& payload);
-    // Reads the payload and pays its gift once; returns the coins added.
-    std::int64_t handlePayload(const std::string& payload);
+    // Reads the payload and pays its gift once: the gift's mark (KEY_PUSH followed by its id) and its
+    // coins are written in one commit; a mark already there means it was paid. NotStored when that commit
+    // failed: nothing was paid, and the payload should be delivered again later.
+    Delivery receivePayload(const std::string& payload);
+    // The same, giving only the coins added.
+    std::int64_t handlePayload(const std::string& payload) { return receivePayload(payload).coins; }
     // Lets the platform deliver what has arrived; runs every POLL_SECONDS on its own once started.
     void poll();
 
@@ -51,7 +63,7 @@ class Push {
 
   private:
     Push() = default;
-    void onNotification(pf::PushService::EventKind kind, const std::vector<std::string>& payloads);
+    bool onNotification(pf::PushService::EventKind kind, const std::vector<std::string>& payloads);
     void checkAuthorization(pf::NotificationAuthorization status);
     void stop();
 

@@ -43,6 +43,10 @@ void TextTables::loadTexts(const AssetReader& readAsset) {
     for (const LanguageFile& file : LANGUAGE_FILES) {
         std::string reason = "missing";
         std::optional<std::string> bytes = readGuarded(readAsset, file.asset, reason);
+        if (bytes && bytes->size() > MAX_TABLE_BYTES) {
+            reason = std::to_string(bytes->size()) + " bytes, over " + std::to_string(MAX_TABLE_BYTES);
+            bytes.reset();
+        }
         if (!bytes) {
             bool english = std::string_view(file.code) == FALLBACK_LANGUAGE;
             std::cerr << "warning: string table " << file.asset << " unreadable (" << reason
@@ -51,7 +55,7 @@ void TextTables::loadTexts(const AssetReader& readAsset) {
                       << '\n';
             continue;
         }
-        LANGS.insert_or_assign(file.code, ResourseBundle::getBundle(*bytes));
+        LANGS.insert_or_assign(file.code, ResourseBundle::getBundle(*bytes, std::string(file.asset) + ".txt"));
     }
 }
 

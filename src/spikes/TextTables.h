@@ -38,13 +38,15 @@ class TextTables {
     // What the platform reports for a language it has no code for.
     static constexpr const char* UNKNOWN_LANGUAGE = "xu";
     static constexpr std::size_t PREFERRED_LANGUAGE_LETTERS = 2;
+    // The shipped tables are under 10 KiB; a file far larger is none of ours and is not read.
+    static constexpr std::size_t MAX_TABLE_BYTES = 1024 * 1024;
 
     using Langs = std::map<std::string, ResourseBundle, std::less<>>;
     // The raw bytes of a loaded asset by name, or none when it is missing or could not be read.
     using AssetReader = std::function<std::optional<std::string>(const std::string& assetName)>;
 
-    // Builds every table from its file. A language whose file is missing gets no table (and so the
-    // English texts), with one warning on stderr.
+    // Builds every table from its file. A language whose file is missing or over MAX_TABLE_BYTES gets no
+    // table (and so the English texts), with one warning on stderr.
     static void loadTexts(const AssetReader& readAsset);
     static void loadTexts(const std::map<std::string, std::string>& assetBytes);
     static const Langs& getLangs() { return LANGS; }

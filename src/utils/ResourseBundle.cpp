@@ -1,5 +1,7 @@
 #include "utils/ResourseBundle.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr char COMMENT = '#';
@@ -14,14 +16,19 @@ bool isBlank(std::string_view line) {
 
 } // namespace
 
-ResourseBundle ResourseBundle::getBundle(std::string_view bytes) {
+ResourseBundle ResourseBundle::getBundle(std::string_view bytes, std::string_view fileName) {
     ResourseBundle bundle;
     if (bytes.starts_with(UTF8_BOM)) bytes.remove_prefix(UTF8_BOM.size());
     std::size_t start = 0;
-    while (start <= bytes.size()) {
+    for (std::size_t line = 1; start <= bytes.size(); ++line) {
         std::size_t end = bytes.find('\n', start);
         if (end == std::string_view::npos) end = bytes.size();
-        parseLine(bytes.substr(start, end - start), bundle.map_);
+        if (end - start > MAX_LINE_BYTES) {
+            std::fprintf(stderr, "warning: %.*s:%zu: a line of %zu bytes, over %zu; left out\n",
+                         static_cast<int>(fileName.size()), fileName.data(), line, end - start, MAX_LINE_BYTES);
+        } else {
+            parseLine(bytes.substr(start, end - start), bundle.map_);
+        }
         start = end + 1;
     }
     return bundle;

@@ -14,7 +14,11 @@ class ResourseBundle {
   public:
     using Map = std::map<std::string, std::string, std::less<>>;
 
-    static ResourseBundle getBundle(std::string_view bytes);
+    // A line longer than this is no text of a menu: it is left out with one warning naming file:line.
+    static constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
+
+    // fileName only names the file in a warning.
+    static ResourseBundle getBundle(std::string_view bytes, std::string_view fileName = "string table");
 
     // The text stored under exactly `key`, or none.
     std::optional<std::string> getString(std::string_view key) const;

@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -109,13 +116,15 @@ TEST_F(PushTest, malformedPayloadsAtEveryLevelAreIgnored) {
     EXPECT_EQ(Push::getInstance().handlePayload(giftPayload("g1", 50)), 50);
 }
 
-TEST_F(PushTest, ignoredPayloadReachesTheLogWithoutControlCharacters) {
+TEST_F(PushTest, ignoredPayloadIsLoggedBySizeWithoutItsContent) {
+    const std::string payload = "\x1b]0;owned\x07 root:x:0:0:SECRET-LINE {not json";
     testing::internal::CaptureStderr();
-    Push::getInstance().handlePayload("\x1b]0;owned\x07\x1b[2J{not json");
+    Push::getInstance().handlePayload(payload);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("not json"), std::string::npos);
+    EXPECT_NE(log.find(std::to_string(payload.size()) + " bytes"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
     EXPECT_EQ(log.find('\x1b'), std::string::npos);
-    EXPECT_EQ(log.find('\x07'), std::string::npos);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 TEST_F(PushTest, desktopInboxDeliversFilesOnceAndMovesThemAside) {
@@ -143,6 +152,135 @@ TEST_F(PushTest, desktopInboxDeliversFilesOnceAndMovesThemAside) {
     pf::Tweens::main().advanceTime(Push::POLL_SECONDS + 0.01); // the regular poll
     EXPECT_EQ(coins(), 114u);
     EXPECT_TRUE(std::filesystem::exists(inbox / "done" / "a.json.1"));
+}
+
+// An inbox beside a real profile file, as the game has it.
+class PushInboxTest : public PushTest {
+  protected:
+    void SetUp() override {
+        PushTest::SetUp();
+        GlobalProfile::open(dir.file("profile.db"));
+        std::filesystem::create_directories(inbox);
+    }
+    void TearDown() override {
+        PushTest::TearDown();
+        GlobalProfile::open("");
+    }
+    // Starts the desktop service, returning what it wrote to stderr.
+    std::string start(const std::string& pushFile = "") {
+        testing::internal::CaptureStderr();
+        Push::getInstance().startDesktop(dir.path().string(), pushFile);
+        return testing::internal::GetCapturedStderr();
+    }
+    static std::size_t lines(const std::string& log) {
+        return static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n'));
+    }
+    ProfileTestDir dir;
+    std::filesystem::path inbox = dir.path() / "inbox";
+};
+
+struct Unreadable {
+    const char* what;
+    std::function<void(const std::filesystem::path& entry, const ProfileTestDir& dir)> make;
+};
+
+TEST_F(PushInboxTest, entriesThatAreNoRegularPayloadFileAreRejectedWithOneWarningEach) {
+    const std::string secret = dir.file("secret.txt");
+    ProfileTestDir::write(secret, giftPayload("through-link", 40) + " SECRET-CONTENT");
+    const std::vector<Unreadable> cases = {
+        {"link to a gift", [&](const auto& e, const auto&) { std::filesystem::create_symlink(secret, e); }},
+        {"link into /proc", [](const auto& e, const auto&) { std::filesystem::create_symlink("/proc/self/pagemap", e); }},
+        {"dangling link", [](const auto& e, const auto&) { std::filesystem::create_symlink("/nonexistent/x", e); }},
+        {"over 64 KiB", [](const auto& e, const auto&) {
+             std::string big = giftPayload("big", 9);
+             big.resize(pf::DesktopPush::MAX_PAYLOAD_BYTES + 1, ' ');
+             ProfileTestDir::write(e.string(), big);
+         }},
+        {"pipe", [](const auto& e, const auto&) { ASSERT_EQ(::mkfifo(e.c_str(), 0600), 0); }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        cases[i].make(inbox / ("entry" + std::to_string(i)), dir);
+    ProfileTestDir::write((inbox / "good.json").string(), giftPayload("good", 3));
+
+    const std::string log = start();
+    EXPECT_EQ(coins(), 3u) << log;
+    EXPECT_EQ(lines(log), cases.size()) << log;
+    EXPECT_EQ(log.find("SECRET"), std::string::npos) << log;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto name = "entry" + std::to_string(i);
+        EXPECT_EQ(std::filesystem::symlink_status(inbox / name).type(), std::filesystem::file_type::not_found)
+            << cases[i].what;
+        EXPECT_NE(std::filesystem::symlink_status(inbox / "rejected" / name).type(),
+                  std::filesystem::file_type::not_found)
+            << cases[i].what;
+    }
+    EXPECT_TRUE(std::filesystem::exists(inbox / "done" / "good.json"));
+    EXPECT_TRUE(std::filesystem::is_symlink(inbox / "rejected" / "entry0")); // the link moved, not its target
+    EXPECT_TRUE(std::filesystem::exists(secret));
+}
+
+TEST_F(PushInboxTest, givenFileThatCannotBeReadGivesOneWarningAndTheGameGoesOn) {
+    const std::string log = start("/proc/self/mem");
+    EXPECT_EQ(lines(log), 1u) << log;
+    EXPECT_NE(Push::getInstance().service(), nullptr);
+    ProfileTestDir::write((inbox / "after.json").string(), giftPayload("after", 2));
+    pf::Tweens::main().advanceTime(Push::POLL_SECONDS + 0.01);
+    EXPECT_EQ(coins(), 2u);
+}
+
+TEST_F(PushInboxTest, givenFileIsNeverMovedAndItsMarkKeepsItFromPayingTwice) {
+    const std::string given = dir.file("given.json");
+    ProfileTestDir::write(given, giftPayload("given", 100));
+    start(given);
+    start(given); // the next launch with the same file
+    EXPECT_EQ(coins(), 100u);
+    EXPECT_TRUE(std::filesystem::exists(given));
+}
+
+TEST_F(PushInboxTest, giftAlreadyMarkedIsOnlyMovedAside) {
+    GlobalProfile::getInstance().setBoolean("pnold", true);
+    ProfileTestDir::write((inbox / "old.json").string(), giftPayload("old", 50));
+    start();
+    EXPECT_EQ(coins(), 0u);
+    EXPECT_TRUE(std::filesystem::exists(inbox / "done" / "old.json"));
+}
+
+// Another program's connection holding the write lock: every commit of ours fails once the wait is over.
+class WriteLock {
+  public:
+    explicit WriteLock(const std::string& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    ~WriteLock() { release(); }
+    void release() {
+        if (db_ == nullptr) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(PushInboxTest, giftWhoseCommitFailsStaysInTheInboxUnpaidUntilTheNextTry) {
+    ProfileTestDir::write((inbox / "g.json").string(), giftPayload("g", 25));
+    WriteLock lock(dir.file("profile.db"));
+    const std::string log = start();
+    EXPECT_EQ(coins(), 0u) << log;
+    EXPECT_FALSE(marked("g"));
+    EXPECT_TRUE(std::filesystem::exists(inbox / "g.json"));
+    EXPECT_FALSE(std::filesystem::exists(inbox / "done" / "g.json"));
+
+    lock.release();
+    ProfileTestDir::write((inbox / "h.json").string(), giftPayload("h", 1)); // anything new: a look inside
+    pf::Tweens::main().advanceTime(Push::POLL_SECONDS + 0.01);
+    EXPECT_EQ(coins(), 26u);
+    EXPECT_TRUE(marked("g"));
+    EXPECT_TRUE(std::filesystem::exists(inbox / "done" / "g.json"));
+    GlobalProfile::open(dir.file("profile.db")); // what the file itself holds
+    EXPECT_EQ(coins(), 26u);
 }
 
 TEST_F(PushTest, deviceTokenIsStableAcrossLaunches) {

@@ -253,3 +253,36 @@ TEST(TitleBeforeLoading, fourLanguagesHaveANameOfTheirOwn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TextTablesTest, lineOverItsBoundIsLeftOutWithFileAndLine) {
+    std::map<std::string, std::string> files = fixtureFiles();
+    files["strings_de"] = "LANG_NAME=de\nHUGE=" + std::string(ResourseBundle::MAX_LINE_BYTES, 'x') +
+                          "\nAFTER=kept\nEDGE=" + std::string(ResourseBundle::MAX_LINE_BYTES - 5, 'y') + "\n";
+    testing::internal::CaptureStderr();
+    TextTables::loadTexts(files);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(log, "warning"), 1) << log;
+    EXPECT_EQ(countLines(log, "strings_de.txt:2:"), 1) << log;
+    TextTables::setLanguageOverride("de");
+    EXPECT_EQ(TextTables::getText("HUGE"), "HUGE");
+    EXPECT_EQ(TextTables::getText("AFTER"), "kept");
+    EXPECT_EQ(TextTables::getText("EDGE").size(), ResourseBundle::MAX_LINE_BYTES - 5); // exactly at the bound
+}
+
+TEST_F(TextTablesTest, tableOverItsSizeIsNotReadAndItsLanguageReadsEnglish) {
+    std::map<std::string, std::string> files = fixtureFiles();
+    std::string big = "LANG_NAME=fr\n";
+    while (big.size() <= TextTables::MAX_TABLE_BYTES)
+        big += "K" + std::to_string(big.size()) + "=" + std::string(1000, 'z') + "\n";
+    files["strings_fr"] = big;
+    testing::internal::CaptureStderr();
+    TextTables::loadTexts(files);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(log, "strings_fr"), 1) << log;
+    TextTables::setLanguageOverride("fr");
+    EXPECT_EQ(TextTables::getText("LANG_NAME"), "en");
+}
+
+} // namespace

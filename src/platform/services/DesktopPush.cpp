@@ -1,12 +1,18 @@
 #include "platform/services/DesktopPush.h"
 
+#include "platform/services/FaultPoint.h"
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <exception>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <vector>
 
@@ -84,30 +90,81 @@ std::string DesktopPush::getInboxPath() const {
     return dataFolder_.empty() ? std::string() : (fs::path(dataFolder_) / INBOX).string();
 }
 
-void DesktopPush::deliver(const std::string& payload) {
-    if (listener_) listener_(EventKind::Received, {payload});
+bool DesktopPush::deliver(const std::string& payload) {
+    return !listener_ || listener_(EventKind::Received, {payload});
 }
 
-bool DesktopPush::readPayload(const std::string& path, std::string& payload) const {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error || size > MAX_PAYLOAD_BYTES) {
-        std::fprintf(stderr, "push: %s is not a notification payload (unreadable or over %zu bytes)\n",
-                     printable(path).c_str(), MAX_PAYLOAD_BYTES);
-        return false;
+namespace {
+
+// Closes a descriptor when the reader leaves, whatever way it leaves.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    payload.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+// Reads at most limit + 1 bytes, so a file that grew past its stated size is still caught as too large.
+// Nothing here throws: a file that fails part-way (/proc's files do) is an error, not an exception.
+const char* readAtMost(int fd, std::size_t limit, std::string& into) {
+    into.clear();
+    char buffer[4096];
+    while (into.size() <= limit) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return "cannot be read";
+        if (got == 0) return nullptr;
+        into.append(buffer, static_cast<std::size_t>(got));
+    }
+    return "is too large";
+}
+
+} // namespace
+
+bool DesktopPush::readPayload(const std::string& path, bool followLink, std::string& payload) {
+    // Non-blocking, so a pipe dropped in the inbox cannot hold the game up at the open.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW);
+    const Descriptor file(::open(path.c_str(), flags));
+    struct stat info {};
+    const char* fault = nullptr;
+    if (file.get() < 0)
+        fault = errno == ELOOP ? "is a symbolic link" : "cannot be opened";
+    else if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        fault = "is not a regular file";
+    else if (static_cast<std::uintmax_t>(info.st_size) > MAX_PAYLOAD_BYTES)
+        fault = "is too large";
+    else
+        fault = readAtMost(file.get(), MAX_PAYLOAD_BYTES, payload);
+    if (fault == nullptr) return true;
+    payload.clear();
+    std::fprintf(stderr, "push: %s %s; it is not a notification payload (at most %zu bytes of a regular file)\n",
+                 printable(path).c_str(), fault, MAX_PAYLOAD_BYTES);
+    return false;
 }
 
 void DesktopPush::poll() {
     if (!setUp_) return;
+    try {
+        pollFiles();
+    } catch (const std::exception& e) {
+        // Only memory running out can throw here; the game goes on, and the next poll tries again.
+        std::fprintf(stderr, "push: the inbox could not be read: %s\n", e.what());
+    }
+}
+
+void DesktopPush::pollFiles() {
     if (!pushFileDelivered_ && !pushFile_.empty()) {
         pushFileDelivered_ = true;
         std::string payload;
-        if (readPayload(pushFile_, payload)) deliver(payload);
+        // The player named this file: a link to it is followed, and it stays where it is.
+        if (readPayload(pushFile_, true, payload)) deliver(payload);
     }
     // Entries come and go only through the folder itself, so an unchanged folder time means nothing new,
     // and the once-a-second check costs one stat() and no allocation. A folder changed within the last
@@ -129,34 +186,56 @@ void DesktopPush::deliverInbox() {
     std::vector<std::string> files;
     for (fs::directory_iterator it(inbox, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        // Hidden files are ones still being written (write, then rename into place).
-        if (name.empty() || name.front() == '.' || !it->is_regular_file(error)) continue;
+        // Hidden files are ones still being written (write, then rename into place). The entry's own
+        // kind counts, not its target's: a link to a folder is rejected like any other link.
+        if (name.empty() || name.front() == '.' || it->symlink_status(error).type() == fs::file_type::directory)
+            continue;
         if (!handled_.count(it->path().string())) files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());
-    for (const std::string& file : files) {
-        handled_.insert(file);
-        std::string payload;
-        const bool readable = readPayload(file, payload);
-        moveToDone(file);
-        if (readable) deliver(payload);
-    }
+    for (const std::string& file : files)
+        deliverInboxFile(file);
 }
 
-void DesktopPush::moveToDone(const std::string& path) {
-    const fs::path done = fs::path(getInboxPath()) / DONE;
+void DesktopPush::deliverInboxFile(const std::string& file) {
+    // Remembered before anything else, so that a file which cannot be moved is not delivered twice.
+    handled_.insert(file);
+    std::string payload;
+    if (!readPayload(file, false, payload)) {
+        moveInto(file, REJECTED);
+        return;
+    }
+    FaultPoint::reach(FAULT_GIFT_READ);
+    if (!deliver(payload)) {
+        // Not stored: the file stays for the next look into the inbox, or the next start.
+        handled_.erase(file);
+        return;
+    }
+    if (moveInto(file, DONE)) FaultPoint::reach(FAULT_GIFT_MOVED);
+}
+
+bool DesktopPush::moveInto(const std::string& path, const char* folder) {
+    const fs::path into = fs::path(getInboxPath()) / folder;
     std::error_code error;
-    fs::create_directories(done, error);
-    fs::path target = done / fs::path(path).filename();
-    for (int n = 1; fs::exists(target, error); ++n) {
-        target = done / (fs::path(path).filename().string() + "." + std::to_string(n));
+    fs::create_directories(into, error);
+    fs::path target = into / fs::path(path).filename();
+    const auto taken = [](const fs::path& name) {
+        std::error_code unknown;
+        const fs::file_type type = fs::symlink_status(name, unknown).type();
+        // A name that cannot even be looked at is tried; the rename then says what is wrong.
+        return type != fs::file_type::not_found && type != fs::file_type::none;
+    };
+    for (int n = 1; taken(target); ++n) {
+        target = into / (fs::path(path).filename().string() + "." + std::to_string(n));
     }
     fs::rename(path, target, error);
-    if (error)
-        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", printable(path).c_str(), done.c_str(),
+    if (error) {
+        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", printable(path).c_str(), into.c_str(),
                      error.message().c_str());
-    else
-        handled_.erase(path);
+        return false;
+    }
+    handled_.erase(path);
+    return true;
 }
 
 } // namespace pf

@@ -9,14 +9,24 @@
 namespace pf {
 
 // The desktop's push notifications: payload files stand in for notifications from the push service. The
-// file named with --push is delivered once at the first poll; files placed in the data folder's inbox/
-// are delivered as received notifications and then moved to inbox/done/. A file should be written under a
-// hidden name (".gift.tmp") and renamed into place, so it is never read half-written. The device token is a
-// random one made once and kept in the data folder.
+// file named with --push is delivered once at the first poll and never moved (the gift's mark keeps it
+// from paying twice); files placed in the data folder's inbox/ are delivered as received notifications and
+// moved to inbox/done/ only once the listener has taken them: a payload it could not store stays in the
+// inbox for a later try, so a kill or a full disk never loses a gift. A file should be written under a
+// hidden name (".gift.tmp") and renamed into place, so it is never read half-written.
+//
+// The inbox is open to anyone who can write there: a file is read only when it is itself a regular file
+// (no symbolic link is followed) of at most MAX_PAYLOAD_BYTES; anything else is moved to inbox/rejected/
+// with one warning. No payload's content is ever printed. The device token is a random one made once and
+// kept in the data folder.
 class DesktopPush : public PushService {
   public:
     static constexpr const char* INBOX = "inbox";
     static constexpr const char* DONE = "done";
+    static constexpr const char* REJECTED = "rejected";
+    // Fault points of a crash test: an inbox file read, and moved to done/ after its gift was taken.
+    static constexpr const char* FAULT_GIFT_READ = "gift-read";
+    static constexpr const char* FAULT_GIFT_MOVED = "gift-moved";
     static constexpr const char* TOKEN_FILE = "push-token";
     // A notification's payload is a few hundred bytes; anything far larger is not one.
     static constexpr std::size_t MAX_PAYLOAD_BYTES = 64 * 1024;
@@ -42,10 +52,14 @@ class DesktopPush : public PushService {
     std::string getInboxPath() const;
 
   private:
-    void deliver(const std::string& payload);
+    void pollFiles();
+    bool deliver(const std::string& payload);
     void deliverInbox();
-    bool readPayload(const std::string& path, std::string& payload) const;
-    void moveToDone(const std::string& path);
+    void deliverInboxFile(const std::string& file);
+    // The file's content, or false (with one warning) when it is not a regular file of at most
+    // MAX_PAYLOAD_BYTES that can be read; followLink says whether a symbolic link may lead to it.
+    static bool readPayload(const std::string& path, bool followLink, std::string& payload);
+    bool moveInto(const std::string& path, const char* folder);
     std::string loadOrMakeToken() const;
 
     std::string dataFolder_;

@@ -22,8 +22,9 @@ class PushService {
         std::string channelSound;
     };
     // One payload for a received, selected or acted-on notification; every payload of the group for a
-    // selected group.
-    using NotificationListener = std::function<void(EventKind, const std::vector<std::string>& payloads)>;
+    // selected group. The listener answers false when a payload could not be stored (a full disk), so a
+    // platform that can should deliver it again later; true lets the payloads go.
+    using NotificationListener = std::function<bool(EventKind, const std::vector<std::string>& payloads)>;
     using AuthorizationListener = std::function<void(NotificationAuthorization)>;
 
     virtual ~PushService() = default;

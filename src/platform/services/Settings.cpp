@@ -158,20 +158,25 @@ void Settings::load(const std::string& shippedPath, const std::string& userPath)
 
 void Settings::loadTexts(const std::string& shipped, const std::string& user) {
     values_ = nlohmann::json::object();
+    userValues_ = nlohmann::json::object();
     reported_.clear();
+    printedFrom_.clear();
     if (!shipped.empty()) {
-        if (auto base = parse(shipped, "the shipped settings", reports_)) values_ = std::move(*base);
+        if (auto base = parse(shipped, SHIPPED_FILE, reports_)) values_ = std::move(*base);
     }
     if (!user.empty()) {
-        if (auto over = parse(user, "the user's settings", reports_)) values_.merge_patch(*over);
+        if (auto over = parse(user, USER_FILE, reports_)) {
+            values_.merge_patch(*over);
+            userValues_ = std::move(*over);
+        }
     }
 }
 
-std::optional<nlohmann::json> Settings::parse(const std::string& text, const std::string& what,
+std::optional<nlohmann::json> Settings::parse(const std::string& text, const char* what,
                                               std::vector<std::string>& reports) {
     nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
-        std::string line = "settings: " + what + " are not a JSON object; left out";
+        std::string line = std::string("settings: ") + what + " are not a JSON object; left out";
         std::fprintf(stderr, "%s\n", line.c_str());
         reports.push_back(line);
         return std::nullopt;
@@ -181,8 +186,16 @@ std::optional<nlohmann::json> Settings::parse(const std::string& text, const std
 
 void Settings::report(const std::string& pointer, const std::string& line) const {
     if (!reported_.insert(pointer).second) return;
-    std::fprintf(stderr, "%s\n", line.c_str());
     reports_.push_back(line);
+    // A file of wrong types would otherwise fill the terminal with a line per setting: the first fault of
+    // each file is printed, the rest are only kept in reports().
+    const char* file = SHIPPED_FILE;
+    try {
+        if (userValues_.contains(nlohmann::json::json_pointer(pointer))) file = USER_FILE;
+    } catch (const nlohmann::json::exception&) {
+    }
+    if (!printedFrom_.insert(file).second) return;
+    std::fprintf(stderr, "%s (the first fault of %s; any further ones are not printed)\n", line.c_str(), file);
 }
 
 std::optional<std::string> Settings::getText(const std::string& pointer, Form form) const {

@@ -58,7 +58,8 @@ class Settings {
     // The same from texts; an empty text counts as no file.
     void loadTexts(const std::string& shipped, const std::string& user);
 
-    // The text at the pointer when present and of the form; otherwise nothing (reported once per pointer).
+    // The text at the pointer when present and of the form; otherwise nothing (reported once per pointer,
+    // and printed only for the first fault of each file).
     std::optional<std::string> getText(const std::string& pointer, Form form = Form::Text) const;
     // Element `index` of the array at the pointer, with the same rules.
     std::optional<std::string> getTextAt(const std::string& pointer, std::size_t index, Form form) const;
@@ -72,12 +73,17 @@ class Settings {
     static std::string dataFolderFor(const std::string& profilePath);
 
   private:
-    static std::optional<nlohmann::json> parse(const std::string& text, const std::string& what,
+    static constexpr const char* SHIPPED_FILE = "the shipped settings";
+    static constexpr const char* USER_FILE = "the user's settings";
+    static std::optional<nlohmann::json> parse(const std::string& text, const char* what,
                                                std::vector<std::string>& reports);
     void report(const std::string& pointer, const std::string& line) const;
 
     nlohmann::json values_ = nlohmann::json::object();
+    // The user's file alone, to tell which file a faulty setting came from.
+    nlohmann::json userValues_ = nlohmann::json::object();
     mutable std::set<std::string> reported_;
+    mutable std::set<std::string> printedFrom_;
     mutable std::vector<std::string> reports_;
 };
 

@@ -27,6 +27,11 @@ constexpr const char* UPSERT_SQL =
     "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* DELETE_SQL = "DELETE FROM kv WHERE key = ?1";
+// A database that holds something but not our table belongs to another program. (Ours may hold more
+// tables beside it: the game services keep theirs in the same file.)
+constexpr const char* FOREIGN_SQL =
+    "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE name NOT LIKE 'sqlite_%') AND "
+    "NOT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv')";
 
 // Resets a statement and drops its bindings when a call leaves, whatever way it leaves.
 class StatementUse {
@@ -59,7 +64,7 @@ std::string utcTimestamp() {
     return text;
 }
 
-// Runs a pragma that answers with one row of text.
+// Runs a statement that answers with one row of text.
 int pragmaAnswer(sqlite3* db, const char* sql, std::string& answer) {
     sqlite3_stmt* statement = nullptr;
     int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
@@ -137,12 +142,13 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
     if (!parent.empty()) std::filesystem::create_directories(parent, error);
 
     OpenResult result = error ? OpenResult::Unavailable : openAt(path_);
-    if (result == OpenResult::Damaged) {
+    if (result == OpenResult::Damaged || result == OpenResult::Foreign) {
+        const char* why = result == OpenResult::Damaged ? " was damaged" : " is not a profile of this game";
         movedAside_ = moveAside(path_);
         if (movedAside_.empty()) {
             result = OpenResult::Unavailable;
         } else {
-            warnOnce("the store " + path_ + " was damaged; it is kept as " + movedAside_ +
+            warnOnce("the store " + path_ + why + "; it is kept as " + movedAside_ +
                      " and a fresh store is used");
             result = openAt(path_);
         }
@@ -180,9 +186,17 @@ KeyValueStore::OpenResult KeyValueStore::openAt(const std::string& file) {
         return OpenResult::Unavailable;
     }
 
+    // Asked before anything is set: even switching the journal mode rewrites the file's header.
+    std::string foreign;
+    int code = pragmaAnswer(db_, FOREIGN_SQL, foreign);
+    if (code == SQLITE_OK && foreign != "0") {
+        // Another program's database: adding our table to it would change a file that is not ours.
+        closeDatabase();
+        return OpenResult::Foreign;
+    }
     std::string mode;
     std::string verdict;
-    int code = pragmaAnswer(db_, "PRAGMA journal_mode = WAL", mode);
+    if (code == SQLITE_OK) code = pragmaAnswer(db_, "PRAGMA journal_mode = WAL", mode);
     if (code == SQLITE_OK) code = exec("PRAGMA synchronous = NORMAL");
     if (code == SQLITE_OK) code = pragmaAnswer(db_, "PRAGMA integrity_check", verdict);
     if (code == SQLITE_OK && verdict != "ok") code = SQLITE_CORRUPT;
@@ -194,7 +208,7 @@ KeyValueStore::OpenResult KeyValueStore::openAt(const std::string& file) {
     // A file system that cannot share memory refuses WAL; the rollback journal then keeps commits whole.
     if (mode != "wal") warnOnce("the store " + file + " runs without write-ahead logging");
     if (!prepareStatements()) {
-        // An intact database whose table is not ours: someone else's file, kept aside like a damaged one.
+        // An intact database whose table of that name is not ours: someone else's file, kept aside.
         closeDatabase();
         return OpenResult::Damaged;
     }
@@ -273,39 +287,55 @@ KeyValueStore::Value KeyValueStore::get(const std::string& key) const {
     return readValue(select_);
 }
 
-void KeyValueStore::set(const std::string& key, const Value& value, bool noFlush) {
-    if (upsert_ == nullptr) return;
-    if (noFlush && sqlite3_get_autocommit(db_) != 0) exec("BEGIN");
+bool KeyValueStore::set(const std::string& key, const Value& value, bool noFlush) {
+    if (upsert_ == nullptr || !beginBatchIf(noFlush)) return false;
     {
         StatementUse use(upsert_);
         sqlite3_bind_text64(upsert_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
         sqlite3_bind_int(upsert_, 2, static_cast<int>(typeOf(value)));
         bindValue(upsert_, 3, value);
-        if (sqlite3_step(upsert_) != SQLITE_DONE) {
-            warnOnce(std::string("a write to the store failed: ") + sqlite3_errmsg(db_));
-        }
+        if (sqlite3_step(upsert_) != SQLITE_DONE) writeFailed();
     }
     // A plain write inside an open batch commits the batch with it, as a flush would.
-    if (!noFlush) flush();
+    return noFlush ? !batchFailed_ : flush();
 }
 
-void KeyValueStore::remove(const std::string& key, bool noFlush) {
-    if (delete_ == nullptr) return;
-    if (noFlush && sqlite3_get_autocommit(db_) != 0) exec("BEGIN");
+bool KeyValueStore::remove(const std::string& key, bool noFlush) {
+    if (delete_ == nullptr || !beginBatchIf(noFlush)) return false;
     {
         StatementUse use(delete_);
         sqlite3_bind_text64(delete_, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (sqlite3_step(delete_) != SQLITE_DONE) {
-            warnOnce(std::string("a write to the store failed: ") + sqlite3_errmsg(db_));
-        }
+        if (sqlite3_step(delete_) != SQLITE_DONE) writeFailed();
     }
-    if (!noFlush) flush();
+    return noFlush ? !batchFailed_ : flush();
+}
+
+bool KeyValueStore::beginBatchIf(bool noFlush) {
+    // A batch already lost is not worth waiting on the database for.
+    if (batchFailed_ && hasPendingWrites()) return false;
+    if (!noFlush || sqlite3_get_autocommit(db_) == 0) return true;
+    // Without its transaction the write would commit on its own, outside the batch it belongs to.
+    if (exec("BEGIN") == SQLITE_OK) return true;
+    warnOnce(std::string("a batch of the store could not be begun: ") + sqlite3_errmsg(db_));
+    return false;
+}
+
+void KeyValueStore::writeFailed() {
+    warnOnce(std::string("a write to the store failed: ") + sqlite3_errmsg(db_));
+    // Outside a batch the failed statement changed nothing; inside one, the batch is no longer whole.
+    if (hasPendingWrites()) batchFailed_ = true;
+    else failedAlone_ = true;
 }
 
 bool KeyValueStore::flush() {
-    if (!hasPendingWrites()) return true;
-    if (exec("COMMIT") == SQLITE_OK) return true;
-    warnOnce(std::string("committing the store failed: ") + sqlite3_errmsg(db_));
+    const bool lone = failedAlone_;
+    failedAlone_ = false;
+    if (!hasPendingWrites()) return !lone;
+    if (!batchFailed_ && exec("COMMIT") == SQLITE_OK) return !lone;
+    if (!batchFailed_) warnOnce(std::string("committing the store failed: ") + sqlite3_errmsg(db_));
+    // A batch that cannot be committed whole is dropped whole: a later commit must not write half of it.
+    if (hasPendingWrites()) exec("ROLLBACK");
+    batchFailed_ = false;
     return false;
 }
 

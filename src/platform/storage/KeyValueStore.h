@@ -14,9 +14,9 @@ namespace pf {
 // WAL mode with synchronous=NORMAL, so a killed process never leaves a half-written store: every commit
 // that returned is there, and an unfinished batch is simply absent.
 //
-// Opening never fails. A file that is not a database, or whose integrity check fails, is renamed aside
-// (with a time-stamped suffix, never deleted) and a fresh database takes its place, with one warning on
-// stderr. When no database can be had at all (an unwritable directory, a read-only or locked file) the
+// Opening never fails. A file that is not a database, or whose integrity check fails, or another
+// program's database (one holding anything but our table), is renamed aside (with a time-stamped suffix,
+// never deleted, never written to) and a fresh database takes its place, with one warning on stderr. When no database can be had at all (an unwritable directory, a read-only or locked file) the
 // store falls back to memory for this run only: isPersistent() is false and isFallback() true. An empty
 // path asks for a store in memory on purpose (tests, tools): not persistent, but no fallback either.
 class KeyValueStore {
@@ -42,16 +42,18 @@ class KeyValueStore {
     Value get(const std::string& key) const;
     bool has(const std::string& key) const { return get(key).index() != 0; }
     // Stores the value (monostate stores a null) and commits, unless noFlush holds it back for flush().
-    void set(const std::string& key, const Value& value, bool noFlush = false);
-    void remove(const std::string& key, bool noFlush = false);
-    // Commits writes held back by noFlush. Returns false when the commit failed.
+    // False when the write (or its commit) failed.
+    bool set(const std::string& key, const Value& value, bool noFlush = false);
+    bool remove(const std::string& key, bool noFlush = false);
+    // Commits writes held back by noFlush. A batch of which a write failed, or whose commit fails, is
+    // rolled back whole and false returned: the store then holds exactly what the last commit left.
     bool flush();
     bool hasPendingWrites() const;
 
     static Type typeOf(const Value& value) { return static_cast<Type>(value.index()); }
 
   private:
-    enum class OpenResult { Ok, Damaged, Unavailable };
+    enum class OpenResult { Ok, Damaged, Foreign, Unavailable };
     OpenResult openAt(const std::string& file);
     bool prepareStatements();
     void openInMemory();
@@ -59,6 +61,8 @@ class KeyValueStore {
     std::string moveAside(const std::string& file) const;
     int exec(const char* sql) const;
     void warnOnce(const std::string& what) const;
+    bool beginBatchIf(bool noFlush);
+    void writeFailed();
 
     std::string path_;
     std::string movedAside_;
@@ -68,6 +72,8 @@ class KeyValueStore {
     sqlite3_stmt* delete_ = nullptr;
     bool persistent_ = false;
     bool fallback_ = false;
+    bool batchFailed_ = false;
+    bool failedAlone_ = false;
     mutable bool warned_ = false;
 };
 

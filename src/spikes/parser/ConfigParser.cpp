@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -41,6 +42,14 @@ void checkSingleRoot(const pugi::xml_document& document) {
     if (!document.document_element()) fail(0, "not well-formed XML: there is no root element");
 }
 
+// A level is known to the profile, the texts, the music and the leaderboards by its id alone, so two
+// levels of one id would share one best score and one unlock.
+void checkDistinctLevel(std::set<unsigned>& seen, const pugi::xml_node& level, const LevelTemplate& read) {
+    if (!seen.insert(read.getId()).second) {
+        fail(level.offset_debug(), "level " + std::to_string(read.getId()) + ": a level with this id comes earlier");
+    }
+}
+
 std::vector<LevelTemplate> readLevels(const pugi::xml_document& document) {
     checkSingleRoot(document);
     const pugi::xml_node root = document.document_element();
@@ -48,11 +57,13 @@ std::vector<LevelTemplate> readLevels(const pugi::xml_document& document) {
     const pugi::xml_node levels = root.child("levels");
     if (!levels) fail(root.offset_debug(), "<config> has no <levels> element");
     std::vector<LevelTemplate> read;
+    std::set<unsigned> ids;
     for (const pugi::xml_node& level : levels.children()) {
         if (level.type() != pugi::node_element) continue;
         // A level without an id closes the list: it and everything after it are left out.
         if (*level.attribute("id").value() == '\0') break;
         read.push_back(LevelReader::read(level));
+        checkDistinctLevel(ids, level, read.back());
     }
     // The game starts on the first level, so a file must give at least one.
     if (read.empty()) fail(levels.offset_debug(), "<levels> holds no level with an 'id'");

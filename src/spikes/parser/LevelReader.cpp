@@ -2,9 +2,12 @@
 
 #include "spikes/parser/ConfigValue.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <optional>
 #include <vector>
 
@@ -36,18 +39,41 @@ struct Where {
 const char* text(const pugi::xml_node& node, const char* name) {
     return node.attribute(name).value();
 }
-unsigned readUnsigned(const pugi::xml_node& node, const char* name) {
-    return ConfigValue::readUnsigned(text(node, name));
-}
-int readInteger(const pugi::xml_node& node, const char* name) {
-    return ConfigValue::readInteger(text(node, name));
-}
 bool readBoolean(const pugi::xml_node& node, const char* name) {
     return ConfigValue::readBoolean(text(node, name));
 }
 
 std::string quoted(const char* name) {
     return std::string("'") + name + "'";
+}
+
+// A whole number within [least, most]. It is judged before any wrapping to 32 bits, so "4000000000" or
+// "-1" is refused as written rather than taken as some other number; an absent, empty or non-numeric
+// attribute reads as 0, as every whole number of the file does.
+double wholeOf(const pugi::xml_node& node, const char* name) {
+    const double read = ConfigValue::readReal(text(node, name));
+    return std::isnan(read) ? 0 : std::trunc(read);
+}
+double readWhole(const Where& where, const pugi::xml_node& node, const char* name, double least, double most) {
+    const double whole = wholeOf(node, name);
+    if (whole < least || whole > most) {
+        fail(where, node,
+             quoted(name) + " must be " + std::to_string(static_cast<long long>(least)) + " to " +
+                 std::to_string(static_cast<long long>(most)) + ", got \"" + text(node, name) + "\"");
+    }
+    return whole;
+}
+unsigned readUnsigned(const Where& where, const pugi::xml_node& node, const char* name, unsigned most) {
+    return static_cast<unsigned>(readWhole(where, node, name, 0, most));
+}
+int readInteger(const Where& where, const pugi::xml_node& node, const char* name, int least, int most) {
+    return static_cast<int>(readWhole(where, node, name, least, most));
+}
+
+std::string number(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
 }
 
 // A real the game computes with: not-a-number or an infinity would reach the ball and spike arithmetic.
@@ -59,19 +85,64 @@ double readFiniteReal(const Where& where, const pugi::xml_node& node, const char
     return value;
 }
 
-std::vector<unsigned> readPair(const Where& where, const pugi::xml_node& node, const char* name) {
+double readPositive(const Where& where, const pugi::xml_node& node, const char* name, double most) {
+    const double value = readFiniteReal(where, node, name);
+    if (value <= 0 || value > most) {
+        fail(where, node,
+             quoted(name) + " must be above 0 and at most " + number(most) + ", got \"" + text(node, name) + "\"");
+    }
+    return value;
+}
+
+double readReal(const Where& where, const pugi::xml_node& node, const char* name, double least, double most) {
+    const double value = readFiniteReal(where, node, name);
+    if (value < least || value > most) {
+        fail(where, node,
+             quoted(name) + " must be " + number(least) + " to " + number(most) + ", got \"" + text(node, name) +
+                 "\"");
+    }
+    return value;
+}
+
+// The items of a list of whole numbers, each judged as readWhole() judges one, before any wrapping.
+std::vector<unsigned> readWholes(const Where& where, const pugi::xml_node& node, const char* name, unsigned most) {
+    const std::optional<std::vector<double>> items = ConfigValue::readRealList(text(node, name));
+    if (!items) fail(where, node, quoted(name) + " is missing or empty");
+    std::vector<unsigned> wholes;
+    for (double item : *items) {
+        const double whole = std::isnan(item) ? 0 : std::trunc(item);
+        if (whole < 0 || whole > most) {
+            fail(where, node,
+                 quoted(name) + " holds a number outside 0 to " + std::to_string(most) + ": \"" +
+                     text(node, name) + "\"");
+        }
+        wholes.push_back(static_cast<unsigned>(whole));
+    }
+    return wholes;
+}
+
+std::vector<unsigned> readPair(const Where& where, const pugi::xml_node& node, const char* name, unsigned most) {
     const std::optional<std::vector<unsigned>> pair = ConfigValue::readUnsignedList(text(node, name));
     if (!pair || pair->size() < 2) {
         fail(where, node,
              quoted(name) + " needs two numbers separated by a comma, got \"" + text(node, name) + "\"");
     }
-    return {(*pair)[0], (*pair)[1]};
+    std::vector<unsigned> items = readWholes(where, node, name, most);
+    items.resize(2);
+    return items;
+}
+
+// A score range: the upper bound 0 means none, any other is not below the lower one.
+std::vector<unsigned> readScoreRange(const Where& where, const pugi::xml_node& node) {
+    std::vector<unsigned> score = readPair(where, node, "score", LevelReader::MAX_SCORE);
+    if (score[1] != 0 && score[1] < score[0]) {
+        fail(where, node, "'score' ends before it starts: \"" + std::string(text(node, "score")) + "\"");
+    }
+    return score;
 }
 
 std::vector<unsigned> readIds(const Where& where, const pugi::xml_node& node, const char* name) {
-    std::optional<std::vector<unsigned>> ids = ConfigValue::readUnsignedList(text(node, name));
-    if (!ids) fail(where, node, quoted(name) + " is missing or empty");
-    return std::move(*ids);
+    return readWholes(where, node, name, LevelReader::MAX_ID);
 }
 
 std::vector<double> readFiniteReals(const Where& where, const pugi::xml_node& node, const char* name) {
@@ -86,10 +157,30 @@ std::vector<double> readFiniteReals(const Where& where, const pugi::xml_node& no
     return std::move(*values);
 }
 
+std::vector<double> readBoundedReals(const Where& where, const pugi::xml_node& node, const char* name,
+                                     bool positive, double most) {
+    std::vector<double> values = readFiniteReals(where, node, name);
+    for (double value : values) {
+        if (value < 0 || (positive && value == 0) || value > most) {
+            fail(where, node,
+                 quoted(name) + " holds a number outside " + (positive ? "above 0 to " : "0 to ") + number(most) +
+                     ": \"" + text(node, name) + "\"");
+        }
+    }
+    return values;
+}
+
 void checkBonusType(const Where& where, const pugi::xml_node& node, unsigned type) {
     if (type > LevelReader::MAX_BONUS_TYPE) {
         fail(where, node, "unknown bonus kind " + std::to_string(type) + " (kinds are 0 to 11)");
     }
+}
+
+// The profile keeps one unlock flag per id, so an id given twice would be bought once and owned twice.
+void checkDistinct(const Where& where, const pugi::xml_node& node, const char* name, std::vector<unsigned> ids) {
+    std::sort(ids.begin(), ids.end());
+    const auto twice = std::adjacent_find(ids.begin(), ids.end());
+    if (twice != ids.end()) fail(where, node, quoted(name) + " names " + std::to_string(*twice) + " twice");
 }
 
 bool isNamed(const pugi::xml_node& node, const char* name) {
@@ -98,64 +189,77 @@ bool isNamed(const pugi::xml_node& node, const char* name) {
 
 LevelTemplate::Attributes readAttributes(const Where& where, const pugi::xml_node& level) {
     LevelTemplate::Attributes a;
-    a.id = readUnsigned(level, "id");
-    a.mode = readUnsigned(level, "mode");
-    a.type = readUnsigned(level, "type");
-    a.form = readUnsigned(level, "form");
-    a.count = readUnsigned(level, "count");
-    a.random = readBoolean(level, "random");
-    a.lvlCost = readUnsigned(level, "lvlCost");
-    a.themeCost = readUnsigned(level, "themeCost");
-    a.ballCost = readUnsigned(level, "ballCost");
-    const std::string form = std::to_string(a.form);
-    if (a.type > LevelReader::TYPE_CUSTOM) {
+    a.id = readUnsigned(where, level, "id", LevelReader::MAX_ID);
+    a.mode = readUnsigned(where, level, "mode", LevelReader::MAX_MODE);
+    const double type = wholeOf(level, "type");
+    if (type < 0 || type > LevelReader::TYPE_CUSTOM) {
         fail(where, level,
-             "unknown figure type " + std::to_string(a.type) + " (0 polygon, 1 star, 2 custom outline)");
+             "unknown figure type " + std::string(text(level, "type")) + " (0 polygon, 1 star, 2 custom outline)");
     }
-    if (a.type == LevelReader::TYPE_POLYGON && a.form < LevelReader::MIN_FORM) {
-        fail(where, level, "a polygon needs at least 3 sides, 'form' is " + form);
+    a.type = static_cast<unsigned>(type);
+    const double form = wholeOf(level, "form");
+    const std::string written = text(level, "form");
+    if (a.type == LevelReader::TYPE_POLYGON && form < LevelReader::MIN_FORM) {
+        fail(where, level, "a polygon needs at least 3 sides, 'form' is \"" + written + "\"");
     }
-    if (a.type == LevelReader::TYPE_STAR && a.form < LevelReader::MIN_FORM) {
-        fail(where, level, "a star needs at least 3 points, 'form' is " + form);
+    if (a.type == LevelReader::TYPE_POLYGON && form > LevelReader::MAX_CORNERS) {
+        fail(where, level, "a polygon has at most 64 sides, 'form' is \"" + written + "\"");
     }
-    if (a.type == LevelReader::TYPE_CUSTOM && a.form > LevelReader::MAX_CUSTOM_FORM) {
-        fail(where, level, "there is no custom outline " + form + " (outlines are 0 to 9)");
+    if (a.type == LevelReader::TYPE_STAR && form < LevelReader::MIN_FORM) {
+        fail(where, level, "a star needs at least 3 points, 'form' is \"" + written + "\"");
     }
+    if (a.type == LevelReader::TYPE_STAR && form > LevelReader::MAX_STAR_POINTS) {
+        fail(where, level, "a star has at most 16 points, 'form' is \"" + written + "\"");
+    }
+    if (a.type == LevelReader::TYPE_CUSTOM && (form < 0 || form > LevelReader::MAX_CUSTOM_FORM)) {
+        fail(where, level, "there is no custom outline " + written + " (outlines are 0 to 9)");
+    }
+    a.form = static_cast<unsigned>(form);
+    a.count = readUnsigned(where, level, "count", LevelReader::MAX_SCORE);
+    a.random = readBoolean(level, "random");
+    a.lvlCost = readUnsigned(where, level, "lvlCost", LevelReader::MAX_COST);
+    a.themeCost = readUnsigned(where, level, "themeCost", LevelReader::MAX_COST);
+    a.ballCost = readUnsigned(where, level, "ballCost", LevelReader::MAX_COST);
     return a;
 }
 
 BallTemplate readBall(const Where& where, const pugi::xml_node& ball) {
-    return BallTemplate(readFiniteReal(where, ball, "size"), readFiniteReal(where, ball, "speed"),
-                        readFiniteReal(where, ball, "speedMod"), readInteger(ball, "direction"),
+    return BallTemplate(readPositive(where, ball, "size", LevelReader::MAX_BALL_SIZE),
+                        readPositive(where, ball, "speed", LevelReader::MAX_BALL_SPEED),
+                        readReal(where, ball, "speedMod", 0, LevelReader::MAX_SPEED_MOD),
+                        readInteger(where, ball, "direction", -LevelReader::MAX_DIRECTION, LevelReader::MAX_DIRECTION),
                         readBoolean(ball, "random"));
 }
 
 RandomBonusesTemplate readRandomBonuses(const Where& where, const pugi::xml_node& node) {
-    const std::vector<unsigned> score = readPair(where, node, "score");
+    const std::vector<unsigned> score = readScoreRange(where, node);
     const std::vector<unsigned> ids = readIds(where, node, "ids");
     const std::vector<double> weights = readFiniteReals(where, node, "probabilities");
-    const std::vector<unsigned> lifes = readIds(where, node, "lifes");
+    const std::vector<unsigned> lifes = readWholes(where, node, "lifes", LevelReader::MAX_LIFE);
     if (weights.size() < ids.size() || lifes.size() < ids.size()) {
         fail(where, node,
              "'probabilities' and 'lifes' need one item for each of the " + std::to_string(ids.size()) +
                  " 'ids'");
     }
-    const unsigned delay = readUnsigned(node, "delay");
+    const unsigned delay = readUnsigned(where, node, "delay", LevelReader::MAX_DELAY);
     std::vector<RandomBonusTemplate> bonuses;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         checkBonusType(where, node, ids[i]);
         if (weights[i] < 0) fail(where, node, "a weight in 'probabilities' is below 0");
+        if (weights[i] > LevelReader::MAX_WEIGHT) fail(where, node, "a weight in 'probabilities' is over 1000000");
         bonuses.emplace_back(ids[i], lifes[i], delay, weights[i]);
     }
-    return RandomBonusesTemplate(std::move(bonuses), readUnsigned(node, "max"), score[0], score[1]);
+    return RandomBonusesTemplate(std::move(bonuses), readUnsigned(where, node, "max", LevelReader::MAX_BONUSES_AT_ONCE),
+                                 score[0], score[1]);
 }
 
-RandomSpikesTemplate readRandomSpikes(const Where& where, const pugi::xml_node& node) {
-    const std::vector<unsigned> score = readPair(where, node, "score");
-    const std::vector<unsigned> spikes = readPair(where, node, "spikes");
+RandomSpikesTemplate readRandomSpikes(const Where& where, const pugi::xml_node& node, unsigned sides) {
+    const std::vector<unsigned> score = readScoreRange(where, node);
+    // More spikes than the figure can hold would only be tried and put back, each one, at every hit.
+    const std::vector<unsigned> spikes = readPair(where, node, "spikes", sides * LevelReader::MAX_SPIKES_PER_SIDE);
     if (spikes[0] > spikes[1]) fail(where, node, "'spikes' gives more as its least than as its most");
     return RandomSpikesTemplate(score[0], score[1], spikes[0], spikes[1],
-                                readFiniteReals(where, node, "sizes"));
+                                readBoundedReals(where, node, "sizes", true, LevelReader::MAX_SPIKE_SIZE));
 }
 
 HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned sides) {
@@ -164,25 +268,29 @@ HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned side
     for (const pugi::xml_node& child : hit.children()) {
         if (child.type() != pugi::node_element) continue;
         if (isNamed(child, "bonus")) {
-            const unsigned type = readUnsigned(child, "type");
-            checkBonusType(where, child, type);
-            bonuses.emplace_back(type, readInteger(child, "x"), readInteger(child, "y"),
-                                 readUnsigned(child, "life"), readUnsigned(child, "delay"));
+            const double type = wholeOf(child, "type");
+            if (type < 0 || type > LevelReader::MAX_BONUS_TYPE) {
+                fail(where, child, "unknown bonus kind " + std::string(text(child, "type")) + " (kinds are 0 to 11)");
+            }
+            constexpr int offset = LevelReader::MAX_BONUS_OFFSET;
+            bonuses.emplace_back(static_cast<unsigned>(type), readInteger(where, child, "x", -offset, offset),
+                                 readInteger(where, child, "y", -offset, offset),
+                                 readUnsigned(where, child, "life", LevelReader::MAX_LIFE),
+                                 readUnsigned(where, child, "delay", LevelReader::MAX_DELAY));
         } else if (isNamed(child, "spike")) {
             // The size is a whole number in the file's scripts: "1.7" stands for 1.
-            const double size = readUnsigned(child, "size");
-            const unsigned side = static_cast<unsigned>(readInteger(child, "side"));
-            const int x = readInteger(child, "x");
-            if (side >= sides) {
+            const double size = readWhole(where, child, "size", 1, LevelReader::MAX_SPIKE_SIZE);
+            const double side = wholeOf(child, "side");
+            if (side < 0 || side >= sides) {
                 fail(where, child,
                      "'side' " + std::string(text(child, "side")) + " is not a side of this figure (0 to " +
                          std::to_string(sides - 1) + ")");
             }
-            if (x < 0) fail(where, child, "'x' must not be negative, got " + std::to_string(x));
-            spikes.emplace_back(size, side, static_cast<unsigned>(x));
+            const int x = readInteger(where, child, "x", 0, LevelReader::MAX_SIDE_POSITION);
+            spikes.emplace_back(size, static_cast<unsigned>(side), static_cast<unsigned>(x));
         }
     }
-    return HitTemplate(readUnsigned(hit, "id"), std::move(bonuses), std::move(spikes));
+    return HitTemplate(readUnsigned(where, hit, "id", LevelReader::MAX_SCORE), std::move(bonuses), std::move(spikes));
 }
 
 } // namespace
@@ -213,7 +321,7 @@ LevelTemplate LevelReader::read(const pugi::xml_node& level) {
         } else if (attributes.random && isNamed(child, "randomBonuses")) {
             rBonuses.push_back(readRandomBonuses(where, child));
         } else if (attributes.random && isNamed(child, "randomSpikes")) {
-            rSpikes.push_back(readRandomSpikes(where, child));
+            rSpikes.push_back(readRandomSpikes(where, child, sides));
         } else if (!attributes.random && isNamed(child, "hit")) {
             HitTemplate hit = readHit(where, child, sides);
             // A later script for the same score replaces the earlier one.
@@ -224,6 +332,8 @@ LevelTemplate LevelReader::read(const pugi::xml_node& level) {
     if (!stuff) fail(where, level, "has no <stuff> element naming its backgrounds and balls");
     std::vector<unsigned> themes = readIds(where, *stuff, "themes");
     std::vector<unsigned> ballSkins = readIds(where, *stuff, "ball");
+    checkDistinct(where, *stuff, "themes", themes);
+    checkDistinct(where, *stuff, "ball", ballSkins);
     return LevelTemplate(attributes, std::move(balls), std::move(hits), hitsHere, std::move(rBonuses),
                          std::move(rSpikes), std::move(themes), std::move(ballSkins));
 }

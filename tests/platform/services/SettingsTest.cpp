@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using pf::Settings;
@@ -85,6 +87,27 @@ TEST(Settings, missingOrMalformedEntryIsReportedOnceAndAnswersNothing) {
         EXPECT_FALSE(settings.getText("not a pointer"));
     }
     EXPECT_EQ(settings.reports().size(), 5u);
+}
+
+TEST(Settings, fileOfWrongTypesPrintsOneLinePerFile) {
+    Settings settings;
+    nlohmann::json wrong = nlohmann::json::object();
+    wrong["leaderboards"] = nlohmann::json::array();
+    for (int i = 0; i < 7; ++i)
+        wrong["leaderboards"].push_back(i);
+    wrong["supportEmail"] = 12;
+    testing::internal::CaptureStderr();
+    settings.loadTexts(R"({"credits": {"code": false, "sound": []}})", wrong.dump());
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_FALSE(settings.getTextAt(Settings::LEADERBOARDS, i, Form::ConsoleId));
+    EXPECT_FALSE(settings.getText(Settings::SUPPORT_EMAIL, Form::Email));
+    EXPECT_FALSE(settings.getText(Settings::CREDITS_CODE, Form::WebAddress));
+    EXPECT_FALSE(settings.getText(Settings::CREDITS_SOUND, Form::WebAddress));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << printed;
+    EXPECT_NE(printed.find("the user's settings"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("the shipped settings"), std::string::npos) << printed;
+    EXPECT_EQ(settings.reports().size(), 10u); // every fault is still on record
 }
 
 TEST(Settings, shippedFileHoldsEveryIdentifierInItsForm) {

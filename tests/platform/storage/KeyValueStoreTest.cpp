@@ -268,3 +268,63 @@ TEST(KeyValueStore, emptyPathKeepsValuesInMemoryOnly) {
     store.set("k", 1.5);
     EXPECT_EQ(store.get("k"), Value(1.5));
 }
+
+TEST_F(KeyValueStoreTest, anotherProgramsDatabaseIsKeptAsideUntouchedWithOneWarning) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep me')", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+    const std::string before = ProfileTestDir::read(file);
+    ::testing::internal::CaptureStderr();
+    std::string aside;
+    {
+        KeyValueStore store(file);
+        const std::string warnings = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+        EXPECT_TRUE(store.isPersistent());
+        aside = store.movedAsidePath();
+        ASSERT_FALSE(aside.empty());
+        store.set("k", true);
+    }
+    EXPECT_TRUE(ProfileTestDir::read(aside) == before) << "the other program's file was changed";
+    EXPECT_EQ(rawQuery(aside, "SELECT count(*) FROM sqlite_master WHERE name = 'kv'"), "0");
+    EXPECT_EQ(rawQuery(file, "SELECT count(*) FROM sqlite_master WHERE name = 'notes'"), "0");
+}
+
+TEST_F(KeyValueStoreTest, ourOwnDatabaseWithFurtherTablesIsKept) {
+    {
+        KeyValueStore store(file);
+        store.set("k", true);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "CREATE TABLE game_scores (score INTEGER)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    KeyValueStore store(file);
+    EXPECT_TRUE(store.movedAsidePath().empty());
+    EXPECT_TRUE(store.has("k"));
+}
+
+TEST_F(KeyValueStoreTest, batchThatCannotBeCommittedIsDroppedWhole) {
+    KeyValueStore store(file);
+    store.set("before", true);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); // holds the write lock
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.set("a", true, true));
+    EXPECT_FALSE(store.set("b", true, true));
+    EXPECT_FALSE(store.flush());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(store.hasPendingWrites());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    // The next batch is a batch of its own: nothing of the dropped one rides along with it.
+    EXPECT_TRUE(store.set("c", true, true));
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.has("a"));
+    EXPECT_FALSE(store.has("b"));
+    EXPECT_TRUE(store.has("c"));
+    EXPECT_TRUE(store.has("before"));
+}

@@ -21,6 +21,11 @@ std::string document(const std::string& attributes, const std::string& body,
            attributes + ">\n" + stuff + "\n" + body + "\n</lvl>\n</levels>\n</config>\n";
 }
 
+// The same document with the level under test given another id.
+std::string withLevelId(std::string text, const std::string& id) {
+    return text.replace(text.find("<lvl id=\"1\""), 11, "<lvl id=\"" + id + "\"");
+}
+
 const std::string RANDOM = R"(type="0" form="4" random="true")";
 const std::string SCRIPTED = R"(type="0" form="4" random="false")";
 
@@ -109,6 +114,59 @@ const MalformedCase CASES[] = {
     {"StarSideOutOfRange",
      document(R"(type="1" form="3")", "<hit id=\"1\">\n<spike size=\"1\" side=\"12\" x=\"0\"/></hit>"),
      BODY_LINE + 1, "0 to 11"},
+    // Numbers beyond what a level can use, judged as written, before any wrapping to 32 bits.
+    {"FourBillionCorners", document(R"(type="0" form="4000000000" random="true")", ""), LEVEL_LINE,
+     "at most 64 sides, 'form' is \"4000000000\""},
+    {"MillionCorners", document(R"(type="0" form="1000000" random="true")", ""), LEVEL_LINE, "at most 64 sides"},
+    {"SixtyFiveCorners", document(R"(type="0" form="65" random="true")", ""), LEVEL_LINE, "at most 64 sides"},
+    {"SeventeenPointStar", document(R"(type="1" form="17" random="true")", ""), LEVEL_LINE, "at most 16 points"},
+    {"NegativeOutline", document(R"(type="2" form="-1" random="true")", ""), LEVEL_LINE, "custom outline -1"},
+    {"FourBillionSpikes", document(RANDOM, R"(<randomSpikes score="1,0" spikes="1,4000000000" sizes="1"/>)"),
+     BODY_LINE, "'spikes' holds a number outside 0 to 128"},
+    {"SpikesBeyondTheSquaresRoom", document(RANDOM, R"(<randomSpikes score="1,0" spikes="1,129" sizes="1"/>)"),
+     BODY_LINE, "outside 0 to 128"},
+    {"SpikeXFourBillion", document(SCRIPTED, R"(<hit id="1"><spike size="1" side="0" x="4000000000"/></hit>)"),
+     BODY_LINE, "'x' must be 0 to 710, got \"4000000000\""},
+    {"SpikeSizeZero", document(SCRIPTED, R"(<hit id="1"><spike size="0.5" side="0" x="0"/></hit>)"), BODY_LINE,
+     "'size' must be 1 to 10"},
+    {"SpeedZero", document(RANDOM, R"(<ball size="1" speed="0" speedMod="0.02"/>)"), BODY_LINE,
+     "'speed' must be above 0"},
+    {"SpeedMillion", document(RANDOM, R"(<ball size="1" speed="1e6" speedMod="0.02"/>)"), BODY_LINE,
+     "at most 5, got \"1e6\""},
+    {"BallSizeNegative", document(RANDOM, R"(<ball size="-1" speed="1" speedMod="0.02"/>)"), BODY_LINE, "'size'"},
+    {"SpeedModNegative", document(RANDOM, R"(<ball size="1" speed="1" speedMod="-0.1"/>)"), BODY_LINE,
+     "'speedMod' must be 0 to 1"},
+    {"DirectionHuge", document(SCRIPTED, R"(<ball size="1" speed="1" speedMod="0" direction="9999"/>)"),
+     BODY_LINE, "'direction'"},
+    {"NegativeLevelCost", document(R"(type="0" form="4" random="true" lvlCost="-5")", ""), LEVEL_LINE,
+     "'lvlCost' must be 0 to 1000000000, got \"-5\""},
+    {"NegativeThemeCost", document(R"(type="0" form="4" random="true" themeCost="-1")", ""), LEVEL_LINE,
+     "'themeCost'"},
+    {"BallCostBeyond32Bits", document(R"(type="0" form="4" random="true" ballCost="4294967296")", ""),
+     LEVEL_LINE, "'ballCost'"},
+    {"LevelIdAtTheTopOf32Bits", withLevelId(document(RANDOM, ""), "4294967295"), LEVEL_LINE,
+     "'id' must be 0 to 999999"},
+    {"NegativeCount", document(R"(type="0" form="4" random="true" count="-1")", ""), LEVEL_LINE, "'count'"},
+    {"ThemeTwice", document(RANDOM, "", R"(<stuff themes="5,6,5" ball="1"/>)"), 8, "'themes' names 5 twice"},
+    {"BallSkinNegative", document(RANDOM, "", R"(<stuff themes="5" ball="1,-2"/>)"), 8, "'ball'"},
+    {"ScoreRangeReversed",
+     document(RANDOM, R"(<randomBonuses score="10,5" ids="0" probabilities="1" lifes="3"/>)"), BODY_LINE,
+     "'score' ends before it starts"},
+    {"NegativeLife", document(RANDOM, R"(<randomBonuses score="1,0" ids="0,1" probabilities="1,1" lifes="3,-1"/>)"),
+     BODY_LINE, "'lifes'"},
+    {"NegativeDelay",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0" probabilities="1" lifes="3" delay="-1"/>)"),
+     BODY_LINE, "'delay'"},
+    {"HundredBonusesAtOnce",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0" probabilities="1" lifes="3" max="100"/>)"),
+     BODY_LINE, "'max' must be 0 to 16"},
+    {"HugeWeight", document(RANDOM, R"(<randomBonuses score="1,0" ids="0" probabilities="1e9" lifes="3"/>)"),
+     BODY_LINE, "over 1000000"},
+    {"SpikeSizeFactorZero", document(RANDOM, R"(<randomSpikes score="1,0" spikes="1,2" sizes="1,0"/>)"),
+     BODY_LINE, "'sizes' holds a number outside above 0"},
+    {"BonusFarOff", document(SCRIPTED, R"(<hit id="2"><bonus type="0" x="100000" y="0"/></hit>)"), BODY_LINE,
+     "'x' must be -512 to 512"},
+    {"NegativeHitId", document(SCRIPTED, R"(<hit id="-1"/>)"), BODY_LINE, "'id' must be 0 to 1000000"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigParserMalformedTest, testing::ValuesIn(CASES),
@@ -119,6 +177,22 @@ TEST(ConfigParserMalformedTest, MessageNamesTheLevel) {
     std::string error;
     ASSERT_FALSE(parser.parse(document(R"(type="2" form="12")", ""), "config.xml", error));
     EXPECT_NE(error.find("level 1"), std::string::npos) << error;
+}
+
+TEST(ConfigParserMalformedTest, NumbersAtTheEdgesOfTheirRangesAreAccepted) {
+    const std::string cases[] = {
+        document(R"(type="0" form="64" random="true")", R"(<randomSpikes score="1,0" spikes="0,2048" sizes="10"/>)"),
+        document(R"(type="1" form="16" random="true" lvlCost="1000000000" count="1000000")", ""),
+        document(RANDOM, R"(<ball size="3" speed="5" speedMod="1"/><ball size="0.01" speed="0.01" speedMod="0"/>)"),
+        document(RANDOM, R"(<randomSpikes score="1,0" spikes="128,128" sizes="0.1"/>)"),
+        document(RANDOM, R"(<randomBonuses score="5,5" ids="0" probabilities="0" lifes="1000" delay="1000" max="16"/>)"),
+        document(SCRIPTED, R"(<hit id="1000000"><bonus type="11" x="-512" y="512"/><spike size="10" side="3" x="710"/></hit>)"),
+    };
+    for (const std::string& text : cases) {
+        ConfigParser parser;
+        std::string error;
+        EXPECT_TRUE(parser.parse(text, "config.xml", error)) << error;
+    }
 }
 
 TEST(ConfigParserMalformedTest, CustomOutlinesAcceptTheirOwnSideCounts) {

@@ -190,13 +190,19 @@ TEST(ConfigParserTest, OnlyTheSchedulesTheFlagSelectsAreRead) {
     EXPECT_FALSE(p.levels()[1].hasRSpikes());
 }
 
-TEST(ConfigParserTest, GetLevelFindsTheFirstLevelWithTheId) {
-    Parsed p(config(randomLevel(4) + R"(<lvl id="2" type="0" form="6">)" + STUFF + "</lvl>" +
-                    R"(<lvl id="2" type="0" form="8">)" + STUFF + "</lvl>"));
+TEST(ConfigParserTest, GetLevelFindsTheLevelWithTheId) {
+    Parsed p(config(randomLevel(4) + R"(<lvl id="2" type="0" form="6">)" + STUFF + "</lvl>"));
     ASSERT_NE(p.parser.getLevel(2), nullptr);
     EXPECT_EQ(p.parser.getLevel(2)->getForm(), 6u);
     EXPECT_EQ(p.parser.getLevel(4), &p.levels()[0]);
     EXPECT_EQ(p.parser.getLevel(0), nullptr);
+}
+
+TEST(ConfigParserTest, SecondLevelOfTheSameIdIsRefusedWhereItStands) {
+    ConfigParser parser;
+    std::string error;
+    EXPECT_FALSE(parser.parse(config(randomLevel(4) + randomLevel(2) + randomLevel(2)), "fixture.xml", error));
+    EXPECT_EQ(error.rfind("fixture.xml:6: level 2:", 0), 0u) << error;
 }
 
 TEST(ConfigParserTest, ReadsOnlyOnceAndKeepsTheFirstLevels) {

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace pf {
+
+// Named points in sequences that must survive the process being killed anywhere (a gift's read, its
+// staged writes, their commit, the file's move). Crash tests set BRIMVEX_KILL_AT=NAME or NAME:N, and the
+// process sends itself SIGKILL the first (or N-th) time it reaches the point NAME: a kill at exactly that
+// step, with no debugger and nothing that a signal handler or an exit handler could tidy up. Without the
+// variable a point costs one getenv().
+class FaultPoint {
+  public:
+    static constexpr const char* VARIABLE = "BRIMVEX_KILL_AT";
+
+    static void reach(const char* name);
+};
+
+} // namespace pf
