@@ -144,7 +144,7 @@ bool Startup::boot(std::string& error) {
     DrawerHost::setScreenPixels(sw, sh);
     fitting_ = DisplayFitting::compute(sw, sh);
     fitting_.apply();
-    engine_->setVisibleArea(sw / fitting_.pixelsPerPoint, sh / fitting_.pixelsPerPoint);
+    engine_->setVisibleArea(fitting_.visibleWidth, fitting_.visibleHeight);
     engine_->setFrameRate(Constants::FPS);
 
     engine_->onDeactivate = [this] { onDeactivate(); };

@@ -23,7 +23,7 @@ Finger::Finger(pf::Sprite& parent) : parent_(parent) {
     if (!hand_) hand_ = std::make_unique<pf::Image>();
     hand_->setTouchable(false);
     hand_->setAlpha(0);
-    hand_->setPosition(LayoutHelper::adjustX(HAND_LEFT, true), HAND_Y);
+    hand_->setPosition(LayoutHelper::adjustX(HAND_LEFT, true), handY());
     parent_.addChild(hand_.get());
 }
 
@@ -31,6 +31,9 @@ Finger::~Finger() {
     pf::Tweens::main().removeTweens(hand_.get());
     pf::Tweens::main().removeTweens(&textGroup_);
 }
+
+// The strip hangs from the bottom of the visible part, so the hand over it is measured from there too.
+double Finger::handY() { return LayoutHelper::adjustY(HAND_Y, false); }
 
 void Finger::buildArea() {
     const pf::Texture strip = Resources::getTexture(Resources::ATLAS, "fingerArea");
@@ -67,7 +70,7 @@ void Finger::startAnimation() {
     tw.removeTweens(hand_.get());
     tw.removeTweens(&textGroup_);
     sweeping_ = true;
-    hand_->setPosition(LayoutHelper::adjustX(HAND_LEFT, true), HAND_Y);
+    hand_->setPosition(LayoutHelper::adjustX(HAND_LEFT, true), handY());
     sweepTo(true);
     tw.tween(&textGroup_, Constants::getFrameTime(TEXT_FADE_FRAMES), pf::Ease::EaseOut).fadeTo(1);
 }

@@ -34,6 +34,8 @@ public:
     pf::Image& hand() { return *hand_; }
     pf::Sprite& textGroup() { return textGroup_; }
     bool isSweeping() const { return sweeping_; }
+    // The hand's y over the strip, on this screen.
+    static double handY();
 
 private:
     void buildArea();

@@ -58,8 +58,9 @@ TEST(CommandLine, infoPrintsTheDisplayConstants) {
 TEST(CommandLine, infoFollowsTheFittingTable) {
     struct Case { const char* screen; int x, y; double scale; bool hd; } cases[] = {
         {"1080x1920", 96, 0, 0.75, true},   {"750x1334", 95, 0, 0.7526041666666666, false},
-        {"1536x2048", 0, 0, 1, true},       {"1600x2000", 0, 31, 1, true},
-        {"2048x1536", 0, 223, 1, false},
+        {"1536x2048", 0, 0, 1, true},       {"1600x2000", 0, 0, 1, true},
+        // Wider than 3:4: the game runs as on the portrait screen of the same height, nothing hidden.
+        {"2048x1536", 0, 0, 1, false},      {"1920x1080", 0, 0, 1, false},
     };
     for (const auto& c : cases) {
         ProcessResult r = runBrimvex(std::string("info --screen ") + c.screen);

@@ -36,4 +36,24 @@ TEST(Finger, sweepsBetweenTheVisibleEdgesOfAPhone) {
     DisplayFitting::compute(768, 1024).apply();
 }
 
+// The strip is placed from the bottom of the visible part; the hand must keep its place over the strip
+// whatever the margin (it used to stay at 871, off the strip once anything was hidden).
+TEST(Finger, handKeepsItsPlaceOverTheStripWhenTheStageTopAndBottomAreHidden) {
+    double handAboveStripBottom = 0;
+    for (unsigned hidden : {0u, 31u, 223u}) {
+        DisplayFitting::compute(768, 1024).apply();
+        Constants::SCREEN_Y_OFFSET = hidden;
+        pf::Tweens::main().purge();
+        pf::Sprite menu;
+        Finger finger(menu);
+        finger.startAnimation();
+        const double stripBottom = finger.getAreaY() + finger.areaHeight();
+        EXPECT_DOUBLE_EQ(finger.hand().y(), 871.0 - hidden) << hidden;
+        EXPECT_DOUBLE_EQ(stripBottom, Constants::HEIGHT - hidden - Finger::AREA_BOTTOM_MARGIN) << hidden;
+        if (hidden == 0) handAboveStripBottom = stripBottom - finger.hand().y();
+        EXPECT_DOUBLE_EQ(stripBottom - finger.hand().y(), handAboveStripBottom) << hidden;
+    }
+    DisplayFitting::compute(768, 1024).apply();
+}
+
 } // namespace

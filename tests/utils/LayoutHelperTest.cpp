@@ -34,7 +34,10 @@ TEST_F(LayoutHelperTest, exactThreeToFourReturnsInputsRounded) {
 }
 
 TEST_F(LayoutHelperTest, placeFunctionsUseTheRightEdges) {
-    DisplayFitting::compute(2048, 1536).apply(); // landscape: 223 points hidden top and bottom
+    // No screen hides the stage's top and bottom any more (wide screens show the portrait game at full
+    // height), but the helpers still take a vertical margin: 223 points tell the top from the bottom.
+    DisplayFitting::compute(768, 1024).apply();
+    Constants::SCREEN_Y_OFFSET = 223;
     pf::Quad q(10, 10);
     LayoutHelper::placeTopLeft(q, 5, 5);
     EXPECT_EQ(q.x(), 5);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/display/Sprite.h"
+#include "platform/display/Texture.h"
 
 // One background of a level. A theme that reacts to the score says so with isChanging(); the themes the
 // game ships are still pictures.
@@ -13,6 +14,8 @@ class BaseTheme : public pf::Sprite {
     virtual bool isChanging() const { return false; }
     virtual void change(unsigned score) { (void)score; }
     unsigned getId() const { return id_; }
+    // The still picture the theme shows at the stage's origin, if it is one.
+    virtual const pf::Texture* getPicture() const { return nullptr; }
 
   private:
     unsigned id_;

@@ -8,6 +8,7 @@ class Theme1 : public BaseTheme {
     explicit Theme1(unsigned id);
 
     const pf::Image& getImage() const { return image_; }
+    const pf::Texture* getPicture() const override { return &image_.texture(); }
 
   private:
     pf::Image image_;

@@ -16,13 +16,17 @@ constexpr unsigned FALLBACK_THEME = 1;
 } // namespace
 
 ThemeManager::ThemeManager()
-    : shadowQuad_(Constants::WIDTH, Constants::HEIGHT, BLACK), self_(std::make_shared<ThemeManager*>(this)) {
+    : shadowQuad_(Constants::WIDTH + 2 * ThemeSides::SIDE_WIDTH, Constants::HEIGHT, BLACK),
+      self_(std::make_shared<ThemeManager*>(this)) {
     const Resources::ThemeRef start = Resources::getStartTheme();
     // With no configuration at all there is no theme to name; the first one is the sensible picture.
     const unsigned id = start.id == Resources::NO_THEME ? FALLBACK_THEME : static_cast<unsigned>(start.id);
     theme_ = createTheme(id);
     addChild(theme_.get());
+    showSidesOf(*theme_);
+    addChild(&sides_);
 
+    shadowQuad_.setX(-ThemeSides::SIDE_WIDTH);
     shadowQuad_.setAlpha(SHADOW_ALPHA);
     shadow_.addChild(&shadowQuad_);
     shadow_.setTouchable(false);
@@ -64,6 +68,8 @@ void ThemeManager::onThemeLoaded(int level, int id) {
     nextTheme_ = createTheme(static_cast<unsigned>(id));
     nextTheme_->setAlpha(0);
     addChild(nextTheme_.get());
+    showSidesOf(*nextTheme_);
+    addChild(&sides_);
     addChild(&shadow_); // back on top of both backgrounds
     pf::Tweens::main()
         .tween(nextTheme_.get(), Constants::getFrameTime(FADE_FRAMES), pf::Ease::EaseOut)
@@ -96,6 +102,11 @@ void ThemeManager::runPendingRequest() {
     lastSelectedLevel_ = NONE;
     lastSelectedId_ = NONE;
     changeTheme(level, id);
+}
+
+void ThemeManager::showSidesOf(const BaseTheme& theme) {
+    const pf::Texture* picture = theme.getPicture();
+    sides_.showEdgesOf(picture ? *picture : pf::Texture(), Constants::WIDTH, Constants::HEIGHT);
 }
 
 void ThemeManager::changeScore(unsigned score) {

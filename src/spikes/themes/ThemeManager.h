@@ -2,6 +2,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "spikes/themes/BaseTheme.h"
+#include "spikes/themes/ThemeSides.h"
 
 #include <memory>
 
@@ -33,6 +34,7 @@ class ThemeManager : public pf::Sprite {
     int getLastSelectedLevel() const { return lastSelectedLevel_; }
     int getLastSelectedId() const { return lastSelectedId_; }
     const pf::Sprite& getShadow() const { return shadow_; }
+    const ThemeSides& getSides() const { return sides_; }
 
   private:
     static std::unique_ptr<BaseTheme> createTheme(unsigned id);
@@ -41,10 +43,13 @@ class ThemeManager : public pf::Sprite {
     void onFadeEnded();
     void runPendingRequest();
     void fadeShadow(double alpha);
+    void showSidesOf(const BaseTheme& theme);
 
     std::unique_ptr<BaseTheme> theme_;
     std::unique_ptr<BaseTheme> nextTheme_;
     bool loading_ = false;
+    // Beside the stage on wide screens; the shadow reaches over them too.
+    ThemeSides sides_;
     // The shadow's opacity is animated between 0 and 1; its quad holds the dimming strength.
     pf::Sprite shadow_;
     pf::Quad shadowQuad_;

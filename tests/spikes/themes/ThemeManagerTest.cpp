@@ -24,6 +24,13 @@ std::string configXml() {
            "</levels>\n</config>\n";
 }
 
+void expectRect(const pf::Rectangle& r, double x, double y, double w, double h) {
+    EXPECT_DOUBLE_EQ(r.x, x);
+    EXPECT_DOUBLE_EQ(r.y, y);
+    EXPECT_DOUBLE_EQ(r.width, w);
+    EXPECT_DOUBLE_EQ(r.height, h);
+}
+
 double widthOf(int id) {
     return 10 + id;
 }
@@ -78,11 +85,32 @@ TEST_F(ThemeManagerTest, AFirstStartShowsTheFirstLevelsFirstThemeUnderTheShadow)
     EXPECT_DOUBLE_EQ(m.getShadow().alpha(), 1);
     EXPECT_FALSE(m.getShadow().touchable());
     EXPECT_EQ(m.getChildAt(m.numChildren() - 1), &m.getShadow());
-    // The shadow covers the whole stage at 15 %.
+    // The shadow covers the whole stage at 15 %, and the sides beside it.
     const pf::Rectangle bounds = m.getShadow().getBounds(&m);
-    EXPECT_DOUBLE_EQ(bounds.width, Constants::WIDTH);
+    EXPECT_DOUBLE_EQ(bounds.x, -ThemeSides::SIDE_WIDTH);
+    EXPECT_DOUBLE_EQ(bounds.width, Constants::WIDTH + 2 * ThemeSides::SIDE_WIDTH);
     EXPECT_DOUBLE_EQ(bounds.height, Constants::HEIGHT);
     EXPECT_DOUBLE_EQ(m.getShadow().getChildAt(0)->alpha(), ThemeManager::SHADOW_ALPHA);
+}
+
+// Beside the stage a wide screen shows the background's outermost columns stretched outward: the left one
+// to the left of the stage, the right one to the right, taken from the background being shown.
+TEST_F(ThemeManagerTest, TheSidesContinueTheShownBackgroundsEdges) {
+    ThemeManager m;
+    const pf::Image& left = m.getSides().left();
+    const pf::Image& right = m.getSides().right();
+    ASSERT_TRUE(left.visible());
+    expectRect(left.texture().pixelRegion(), 0, 0, 1, 8);
+    expectRect(right.texture().pixelRegion(), widthOf(1) - 1, 0, 1, 8);
+    expectRect(left.getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
+    expectRect(right.getBounds(&m), Constants::WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
+    EXPECT_FALSE(m.getSides().touchable());
+
+    m.changeTheme(0, 2);
+    load();
+    ASSERT_NE(m.getNextTheme(), nullptr);
+    expectRect(right.texture().pixelRegion(), widthOf(2) - 1, 0, 1, 8); // the new picture's edge
+    EXPECT_EQ(right.texture().source(), m.getNextTheme()->getPicture()->source());
 }
 
 TEST_F(ThemeManagerTest, ChoosingTheThemeAlreadyShownDoesNothing) {
@@ -107,7 +135,8 @@ TEST_F(ThemeManagerTest, ANewThemeFadesInOverTheOldOneWhichIsThenFreed) {
     EXPECT_DOUBLE_EQ(m.getNextTheme()->alpha(), 0);
     EXPECT_EQ(m.getChildIndex(m.getTheme()), 0);
     EXPECT_EQ(m.getChildIndex(m.getNextTheme()), 1);
-    EXPECT_EQ(m.getChildIndex(&m.getShadow()), 2);
+    EXPECT_EQ(m.getChildIndex(&m.getSides()), 2);
+    EXPECT_EQ(m.getChildIndex(&m.getShadow()), 3);
 
     frames(30);
     const double half = m.getNextTheme()->alpha();
@@ -123,7 +152,7 @@ TEST_F(ThemeManagerTest, ANewThemeFadesInOverTheOldOneWhichIsThenFreed) {
     EXPECT_FALSE(m.isLoading());
     EXPECT_FALSE(Resources::hasImage("", "1"));
     EXPECT_TRUE(Resources::hasImage("", "2"));
-    EXPECT_EQ(m.numChildren(), 2);
+    EXPECT_EQ(m.numChildren(), 3) << "one background, its sides and the shadow";
 }
 
 // Asking for A, then B and C while A is still on its way: A completes, then C; B is never loaded, shown or
