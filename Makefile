@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all bootstrap configure build play test bench clean
+.PHONY: all bootstrap configure build play test bench deb package-test clean
 
 all: build
 
@@ -24,6 +24,13 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# The Debian package $(BUILD)/brimvex_<version>_<arch>.deb, and its checks (CI runs them after the tests).
+deb: build
+	@./scripts/make-deb $(BUILD)
+
+package-test: build
+	@./scripts/package-test $(BUILD)
 
 clean:
 	@rm -rf $(BUILD)

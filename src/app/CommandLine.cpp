@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/BuildInfo.h"
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -25,6 +27,7 @@ bool CommandLine::parseScreen(const std::string& text, int& width, int& height) 
 int CommandLine::parse(int argc, char** argv) {
     CLI::App app{"Brimvex: turn the figure, keep the ball off the spikes."};
     app.name("brimvex");
+    app.set_version_flag("--version", BuildInfo::versionText(), "print the version and the build's commit");
     std::string screen, yearClass, seed;
 
     auto addPlayOptions = [&](CLI::App& a) {
@@ -70,6 +73,9 @@ int CommandLine::parse(int argc, char** argv) {
         return 0;
     } catch (const CLI::CallForAllHelp&) {
         std::fputs(app.help("", CLI::AppFormatMode::All).c_str(), stdout);
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::printf("%s\n", e.what());
         return 0;
     } catch (const CLI::ParseError& e) {
         std::fprintf(stderr, "brimvex: %s\n", e.what());

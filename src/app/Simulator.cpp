@@ -1,12 +1,12 @@
 #include "app/Simulator.h"
 
 #include "app/Constants.h"
+#include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
 #include "app/LaunchOptions.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/display/Tweens.h"
-#include "platform/sdl/SdlHost.h"
 #include "spikes/Config.h"
 #include "spikes/GamePool.h"
 #include "spikes/Resources.h"
@@ -78,10 +78,13 @@ unsigned Simulator::rewardFor(double playedTime) {
 int Simulator::run(const LaunchOptions& launch) {
     // Before anything can open the player's own profile: the simulation keeps its coins in memory.
     GlobalProfile::open("");
-    Resources::setRoot(pf::SdlHost::basePath() + "res");
+    std::string error;
+    if (!GameDataFolder::locate(error)) {
+        std::fprintf(stderr, "brimvex: sim: %s\n", error.c_str());
+        return EXIT_FAILURE_TO_RUN;
+    }
     const std::string configPath = Resources::getRoot() + "/" + ConfigParser::FILE_NAME;
     ConfigParser& parser = ConfigParser::getInstance();
-    std::string error;
     if (!parser.isLoaded() && !parser.parseFile(configPath, error)) {
         std::fprintf(stderr, "brimvex: sim: cannot read the level configuration: %s\n", error.c_str());
         return EXIT_FAILURE_TO_RUN;

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Constants.h"
+#include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
@@ -111,8 +112,8 @@ bool Startup::boot(std::string& error) {
     Utils::seed(options_.seed ? *options_.seed : static_cast<std::uint64_t>(pf::Clock::systemWallMillis()));
     if (!options_.lang.empty()) TextTables::setLanguageOverride(options_.lang);
     if (options_.headless) pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
+    if (!GameDataFolder::locate(error)) return false;
     if (!options_.profilePath.empty()) GlobalProfile::setPath(options_.profilePath);
-    Resources::setRoot(pf::SdlHost::basePath() + "res");
     // The profile's folder holds the user's settings, the inbox and the logs.
     const auto& store = GlobalProfile::getInstance().store();
     const std::string dataFolder = pf::Settings::dataFolderFor(store.isPersistent() ? store.path() : std::string());
@@ -122,7 +123,6 @@ bool Startup::boot(std::string& error) {
     Main::setDataFolder(dataFolder);
     // The analytics tracker comes first, so everything after it can report.
     analytics_ = GA::createDesktop(dataFolder);
-    Resources::setRoot(pf::SdlHost::basePath() + "res");
 
     // Headless runs are heard by nobody: the silent driver keeps them quiet and the same on every machine.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);

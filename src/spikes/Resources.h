@@ -47,7 +47,7 @@ class Resources {
         int id = NO_THEME;
     };
 
-    // The resource directory every path is relative to (main sets it to <executable dir>/res).
+    // The resource directory every path is relative to (start-up sets it to the data folder it finds).
     static void setRoot(const std::string& path);
     static const std::string& getRoot();
     // "hd/" or "sd/" by Constants::HD.

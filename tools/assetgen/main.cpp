@@ -1,9 +1,11 @@
-// Draws every picture the game ships: the texture atlas in both densities, the backgrounds and the
-// start picture. Run by the build; writes into the resource directory given with --out.
+// Draws every picture the game ships: the texture atlas in both densities, the backgrounds, the
+// start picture and the reminder's icons. Run by the build; writes into the resource directory given
+// with --out, and the desktop's icons into the folder given with --icons.
 
 #include "Atlas.h"
 #include "Balls.h"
 #include "Bonuses.h"
+#include "Icon.h"
 #include "Interface.h"
 #include "Parallel.h"
 #include "Themes.h"
@@ -22,6 +24,8 @@ namespace {
 constexpr int HD_SCALE = 2;
 constexpr int HD_MAX = 4096;
 constexpr int SD_PACK_WIDTH = 2048;
+// The desktop entry names its icon so.
+constexpr const char* ICON_NAME = "brimvex";
 
 SpriteList allSprites() {
     SpriteList s;
@@ -51,18 +55,20 @@ std::vector<Job> screenJobs(const std::filesystem::path& out) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: brimvex_assetgen --out RES_DIR [--threads N]\n");
+    std::fprintf(stderr, "usage: brimvex_assetgen --out RES_DIR [--icons ICONS_DIR] [--threads N]\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path out;
+    std::filesystem::path out, icons;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
+        else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc)
+            icons = argv[++i];
         else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
             threads = std::max(1, std::atoi(argv[++i]));
         else
@@ -92,6 +98,8 @@ int main(int argc, char** argv) {
                 [&](size_t i) { report(themes::writeScreen(jobs[i].file, jobs[i].scale, jobs[i].id)); });
     report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads}, out / "hd"));
     report(atlas::write(sprites, {1, SD_PACK_WIDTH, HD_MAX, threads}, out / "sd"));
+    report(icon::writeReminderIcons(out));
+    if (!icons.empty()) report(icon::writeDesktopIcons(icons, ICON_NAME));
 
     for (const std::string& e : errors)
         std::fprintf(stderr, "assetgen: %s\n", e.c_str());
