@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all bootstrap configure build play test bench deb package-test clean
+.PHONY: all bootstrap configure build play test bench deb package-test screenshots clean
 
 all: build
 
@@ -31,6 +31,10 @@ deb: build
 
 package-test: build
 	@./scripts/package-test $(BUILD)
+
+# The README's pictures in docs/screenshots/, made with the game's own headless renderer.
+screenshots: build
+	@./scripts/screenshots $(BUILD)
 
 clean:
 	@rm -rf $(BUILD)
