@@ -143,6 +143,39 @@ TEST_F(SecondChanceOnScreen, aVideoClosedEarlyEndsTheRoundOnce) {
     EXPECT_EQ(GlobalProfile::getInstance().getGames(), games);
 }
 
+TEST_F(SecondChanceOnScreen, eachWayOutOfTheOfferGivesExactlyOneAnswer) {
+    // The answers the offer gives, counted, for every way a player leaves it through the screen.
+    struct Case {
+        const char* name;
+        bool watch;
+        double closeAfter; // seconds of video before the close button is tapped; < 0 for "No, thanks"
+        bool expected;
+    };
+    for (const Case c : {Case{"no thanks", false, -1, false}, Case{"video closed early", true, 2, false},
+                         Case{"video watched", true, 5.5, true}}) {
+        SCOPED_TRACE(c.name);
+        backToTheMenu();
+        int answers = 0;
+        bool answer = !c.expected;
+        game().showSavePopUp(1, [&](bool a) {
+            ++answers;
+            answer = a;
+        });
+        seconds(0.6);
+        ASSERT_TRUE(tapOn(c.watch ? offer().watchButton() : offer().noThanksButton()));
+        if (c.watch) {
+            ASSERT_TRUE(ads().isShowing());
+            seconds(c.closeAfter);
+            EXPECT_EQ(answers, 0);
+            ASSERT_TRUE(tapOn(ads().closeButton()));
+        }
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(answer, c.expected);
+        seconds(7); // the offer's own countdown would have run out by now
+        EXPECT_EQ(answers, 1);
+    }
+}
+
 TEST_F(SecondChanceOnScreen, theOfferTakesATapWhileItStillSlidesIn) {
     // "No, thanks" a tenth of a second after the offer appeared, wherever its button is at that moment.
     roundWithAnOffer();
