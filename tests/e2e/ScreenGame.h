@@ -14,7 +14,13 @@
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Settings.h"
+#include "app/Main.h"
+#include "platform/services/VideoBreakAds.h"
+#include "spikes/Finger.h"
 #include "spikes/Game.h"
+#include "spikes/Menu.h"
+#include "spikes/SavePopUp.h"
+#include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/Resources.h"
 #include "spikes/Utils.h"
 #include "spikes/drawers/DrawerHost.h"
@@ -75,11 +81,14 @@ protected:
     static void frames(int n) {
         const double s = 1.0 / engine->frameRate();
         for (int i = 0; i < n; ++i) {
+            ++played;
             pf::Clock::get().advance(s * 1000);
             pf::AssetManager::updateAll();
             if (engine->isRunning()) engine->advance(s);
         }
     }
+    // Frames played since launch, loading included: the numbering of a shot script.
+    static unsigned long frameNumber() { return engine->frameCount() + played; }
     static void seconds(double s) { frames(static_cast<int>(s * Constants::FPS + 0.5)); }
 
     // The screen in pixels, and an object's bounds on it.
@@ -110,12 +119,53 @@ protected:
         return true;
     }
     static void tapAtPixel(double px, double py) {
+        record("down", px, py);
         engine->touchBegan(0, px, py);
         frames(1);
+        record("up", px, py);
         engine->touchEnded(0, px, py);
         frames(1);
     }
+    // Draws the screen into a PNG in the temporary folder, for a person to look at.
+    static void savePicture(const std::string& name) {
+        engine->draw();
+        const std::string shape = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT);
+        engine->saveScreenshot((std::filesystem::temp_directory_path() / ("brimvex-" + name + "-" + shape + ".png")).string());
+    }
+    // Every tap, written as the lines of a shot script that would play it again.
+    static void record(const char* action, double px, double py) {
+        script += std::to_string(frameNumber() + 1) + " " + action + " " + std::to_string(px) + " " +
+                  std::to_string(py) + "\n";
+    }
+
+    static SavePopUp& offer() { return game().getSavePopUp(); }
+    static ClassicMode& round() { return *game().getClassicMode(); }
+    static pf::VideoBreakAds& ads() { return *preloader->main()->ads(); }
+    // A tap in the middle of the finger strip, as the menu lays it out.
+    static void tapTheFingerStrip() {
+        const Finger& finger = game().getMenu().getFinger();
+        const pf::Rectangle strip =
+            pixelsOf({0, finger.getAreaY(), double(Constants::WIDTH), finger.areaHeight()});
+        const pf::Rectangle shown = visiblePart(strip);
+        tapAtPixel(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    }
+    // Plays the round, steered by nobody, until the second chance has appeared; false if the round ends
+    // without one.
+    static bool playUntilTheOffer() {
+        for (int i = 0; i < 120 * 60; ++i) {
+            if (offer().isShown() && !offer().isLeaving()) return true;
+            if (game().isMenuState()) return false;
+            frames(1);
+        }
+        return false;
+    }
+    static bool playUntilTheMenu() {
+        for (int i = 0; i < 300 * 60 && !game().isMenuState(); ++i) frames(1);
+        return game().isMenuState();
+    }
 
     static inline pf::Engine* engine = nullptr;
+    static inline unsigned long played = 0;
+    static inline std::string script;
     static inline Preloader* preloader = nullptr;
 };

@@ -34,9 +34,6 @@ protected:
         backToTheMenu();
     }
 
-    static pf::VideoBreakAds& ads() { return *preloader->main()->ads(); }
-    static SavePopUp& offer() { return game().getSavePopUp(); }
-    static ClassicMode& round() { return *game().getClassicMode(); }
     static unsigned level() { return game().getCurrentLevel()->getId(); }
 
     // Whatever an earlier test left, the menu is back, the offer has slid out (it may still be leaving
@@ -50,27 +47,6 @@ protected:
         }
         game().hidePopUp();
         frames(2);
-    }
-    // A tap in the middle of the finger strip, as the menu lays it out.
-    static void tapTheFingerStrip() {
-        const Finger& finger = game().getMenu().getFinger();
-        const pf::Rectangle strip = pixelsOf({0, finger.getAreaY(), double(Constants::WIDTH), finger.areaHeight()});
-        const pf::Rectangle shown = visiblePart(strip);
-        tapAtPixel(shown.x + shown.width / 2, shown.y + shown.height / 2);
-    }
-    // Plays the round, steered by nobody, until the second chance is offered; false if the round ends
-    // without one.
-    static bool playUntilTheOffer() {
-        for (int i = 0; i < 120 * 60; ++i) {
-            if (offer().isShown() && !offer().isLeaving()) return true; // it has appeared
-            if (game().isMenuState()) return false;
-            frames(1);
-        }
-        return false;
-    }
-    static bool playUntilTheMenu() {
-        for (int i = 0; i < 300 * 60 && !game().isMenuState(); ++i) frames(1);
-        return game().isMenuState();
     }
     // Starts rounds until one offers the second chance (a round that ends before ten seconds offers none).
     static void roundWithAnOffer() {
@@ -99,6 +75,7 @@ TEST_F(SecondChanceOnScreen, theVideoWatchedToItsEndRevivesTheRoundWhichLaterEnd
     EXPECT_NE(ads().card().stage(), nullptr);
     EXPECT_FALSE(offer().isShown());
     EXPECT_TRUE(inside(onScreen(ads().closeButton()), screen()));
+    savePicture("video-break");
     seconds(4);
     EXPECT_TRUE(round().isOffering()); // nothing moves while the video runs
     ASSERT_TRUE(tapOn(ads().closeButton()));
@@ -141,6 +118,39 @@ TEST_F(SecondChanceOnScreen, aVideoClosedEarlyEndsTheRoundOnce) {
     seconds(3);
     EXPECT_TRUE(game().isMenuState()); // no second answer started anything
     EXPECT_EQ(GlobalProfile::getInstance().getGames(), games);
+}
+
+TEST_F(SecondChanceOnScreen, eachWayOutOfTheOfferGivesExactlyOneAnswer) {
+    // The answers the offer gives, counted, for every way a player leaves it through the screen.
+    struct Case {
+        const char* name;
+        bool watch;
+        double closeAfter; // seconds of video before the close button is tapped; < 0 for "No, thanks"
+        bool expected;
+    };
+    for (const Case c : {Case{"no thanks", false, -1, false}, Case{"video closed early", true, 2, false},
+                         Case{"video watched", true, 5.5, true}}) {
+        SCOPED_TRACE(c.name);
+        backToTheMenu();
+        int answers = 0;
+        bool answer = !c.expected;
+        game().showSavePopUp(1, [&](bool a) {
+            ++answers;
+            answer = a;
+        });
+        seconds(0.6);
+        ASSERT_TRUE(tapOn(c.watch ? offer().watchButton() : offer().noThanksButton()));
+        if (c.watch) {
+            ASSERT_TRUE(ads().isShowing());
+            seconds(c.closeAfter);
+            EXPECT_EQ(answers, 0);
+            ASSERT_TRUE(tapOn(ads().closeButton()));
+        }
+        EXPECT_EQ(answers, 1);
+        EXPECT_EQ(answer, c.expected);
+        seconds(7); // the offer's own countdown would have run out by now
+        EXPECT_EQ(answers, 1);
+    }
 }
 
 TEST_F(SecondChanceOnScreen, theOfferTakesATapWhileItStillSlidesIn) {
@@ -252,6 +262,7 @@ TEST_F(SecondChanceOnScreen, theRatingPromptsButtonsAnswerWhereTheyAreDrawn) {
         profile.setNumber(RatePrompt::KEY_REMIND_TIME, 0);
         ASSERT_TRUE(prompt.show());
         frames(2);
+        if (c.choice == RatePrompt::Choice::NotNow) savePicture("rate-prompt");
         // Every button lies whole on the screen, and the one tapped answers.
         for (auto each : {RatePrompt::Choice::RateNow, RatePrompt::Choice::NotNow, RatePrompt::Choice::Never})
             EXPECT_TRUE(inside(onScreen(prompt.getButton(each)), screen())) << static_cast<int>(each);
@@ -278,6 +289,7 @@ TEST_F(SecondChanceOnScreen, theGameServicesScreensCloseOnATap) {
             handler.showLeaderboard(GameServicesHandler::getLevelHighScoreId(0));
         ASSERT_NE(services->getScreen(), nullptr);
         frames(2);
+        savePicture(which == 0 ? "achievements" : "leaderboard");
         ASSERT_TRUE(tapOn(*services->getScreen()));
         EXPECT_EQ(services->getScreen(), nullptr);
         frames(2);
