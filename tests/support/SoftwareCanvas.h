@@ -61,6 +61,16 @@ public:
         return n;
     }
 
+    // The whole frame as 0xRRGGBB values, row by row.
+    std::vector<std::uint32_t> readPixels() {
+        const int w = surface_->w, h = surface_->h;
+        std::vector<Uint32> raw(static_cast<std::size_t>(w) * h);
+        SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_ARGB8888, raw.data(), w * 4);
+        for (Uint32& px : raw)
+            px &= 0xFFFFFFu;
+        return raw;
+    }
+
 private:
     SDL_Surface* surface_;
     SDL_Renderer* sdl_;

@@ -95,11 +95,24 @@ DisplayObject* Shape::hitTest(const Point& p) {
 }
 
 void Shape::render(RenderContext& ctx, const RenderState& state) {
-    for (int i = 0; i < used_; ++i) {
-        const Fill& f = fills_[i];
-        ctx.addTriangles(state, f.points, f.triangles, f.color, f.alpha);
-        if (f.points.size() > f.outlineFrom)
-            ctx.addEdgeFeather(state, f.points.data() + f.outlineFrom, f.points.size() - f.outlineFrom, f.color, f.alpha);
+    for (int i = 0; i < used_;) {
+        // Neighbouring fills of one colour and alpha are filled as one, so where they meet along an edge the
+        // smoothing of their edges does not show a seam.
+        int end = i + 1;
+        while (end < used_ && fills_[end].color == fills_[i].color && fills_[end].alpha == fills_[i].alpha)
+            ++end;
+        const bool together = ctx.beginOutlineFill(state, fills_[i].color, fills_[i].alpha);
+        for (; i < end; ++i) {
+            const Fill& f = fills_[i];
+            if (together) {
+                ctx.addOutlineContour(state, f.points, f.triangles, f.outlineFrom);
+                continue;
+            }
+            ctx.addTriangles(state, f.points, f.triangles, f.color, f.alpha);
+            if (f.points.size() > f.outlineFrom)
+                ctx.addEdgeFeather(state, f.points.data() + f.outlineFrom, f.points.size() - f.outlineFrom,
+                                   f.color, f.alpha);
+        }
     }
 }
 

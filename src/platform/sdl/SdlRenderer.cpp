@@ -133,6 +133,7 @@ void SdlRenderer::draw(const RenderList& list) {
     const bool spans = software_ && scaleX == 1 && scaleY == 1;
     for (const Batch& b : list.batches()) {
         if (b.indexCount == 0) continue;
+        if (b.outline >= 0 && spans && drawOutlines(list, b, viewport)) continue;
         SDL_Texture* tex = b.texture ? upload(*b.texture) : nullptr;
         if (b.texture && !tex) continue;
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -169,6 +170,17 @@ void SdlRenderer::draw(const RenderList& list) {
         }
         if (tex && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
+}
+
+bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport) {
+    const OutlineFill& fill = list.outlines()[b.outline];
+    if (fill.contourCount == 0) return true;
+    contourCounts_.clear();
+    for (int k = 0; k < fill.contourCount; ++k)
+        contourCounts_.push_back(list.contours()[fill.firstContour + k].count);
+    const Point* first = list.outlinePoints().data() + list.contours()[fill.firstContour].first;
+    return coverageFiller_.draw(renderer_, first, contourCounts_.data(), fill.contourCount, fill.color,
+                                viewport.w, viewport.h);
 }
 
 void SdlRenderer::drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,

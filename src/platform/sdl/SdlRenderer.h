@@ -2,6 +2,7 @@
 #include "platform/display/Color.h"
 #include "platform/display/RenderList.h"
 #include "platform/display/Texture.h"
+#include "platform/sdl/CoverageFiller.h"
 #include "platform/sdl/ScaledCopies.h"
 #include "platform/sdl/SpanFiller.h"
 
@@ -38,11 +39,15 @@ class SdlRenderer : public TextureBackend {
     SDL_Texture* paint(RenderTexture& target);
     void drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
                        const SDL_FRect& dst, bool stretchAhead, const Vertex& v);
+    // Fills a batch's outlines with exact edge coverage; false when it has to be drawn from its triangles.
+    bool drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport);
 
     SDL_Renderer* renderer_;
     // SDL's software renderer fills triangles slowly; there untextured batches go through spanFiller_.
     bool software_ = false;
     SpanFiller spanFiller_;
+    CoverageFiller coverageFiller_;
+    std::vector<int> contourCounts_;
     ScaledCopies scaledCopies_;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;

@@ -15,6 +15,8 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -210,16 +212,29 @@ TEST(SpanFiller, SharedEdgesOfATranslucentFanAreBlendedOnce) {
     EXPECT_EQ(t.at(50, 100), 0xFF000000u | BACKGROUND);
 }
 
-TEST(SpanFiller, TheSoftwareRendererDrawsShapesThroughIt) {
-    // The renderer's own output next to plain SDL, for a scene needing every path at once.
-    pf::Stage stage(SIZE, SIZE);
-    std::vector<std::unique_ptr<pf::Shape>> shapes;
-    SCENES[3].build(stage, shapes);
-    SCENES[2].build(stage, shapes);
+TEST(SpanFiller, TheSoftwareRendererDrawsTrianglesThroughIt) {
+    // The renderer's own output next to plain SDL, for triangles needing every path at once: an opaque
+    // disc, a translucent one and their rims. (Shapes carry their outlines and are filled from those.)
+    auto disc = [](double cx, double cy, double r) {
+        std::vector<pf::Point> points{{cx, cy}};
+        std::vector<int> fan;
+        for (int i = 0; i < 48; ++i) {
+            const double a = 2 * std::numbers::pi * i / 48;
+            points.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+            fan.insert(fan.end(), {0, 1 + i, 1 + (i + 1) % 48});
+        }
+        return std::pair{points, fan};
+    };
     pf::RenderList list;
     pf::RenderContext ctx(list);
-    stage.render(ctx, pf::RenderState{});
-    stage.removeChildren();
+    const pf::RenderState state;
+    for (const auto& [cx, cy, r, color, alpha] :
+         {std::tuple{120.0, 120.0, 90.0, 0x30C060u, 1.0}, std::tuple{100.4, 140.8, 60.0, 0x2060FFu, 0.5},
+          std::tuple{150.5, 90.25, 170.0, 0xFFFFFFu, 0.1}}) {
+        const auto [points, fan] = disc(cx, cy, r);
+        ctx.addTriangles(state, points, fan, color, alpha);
+        ctx.addEdgeFeather(state, points.data() + 1, points.size() - 1, color, alpha);
+    }
 
     Target sdlOwn, ours;
     drawList(sdlOwn, list, nullptr);

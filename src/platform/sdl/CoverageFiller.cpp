@@ -1,0 +1,154 @@
+#include "platform/sdl/CoverageFiller.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf {
+
+namespace {
+
+// Beyond this many pixels from the origin an outline is left to the triangles.
+constexpr double COORD_LIMIT = 1 << 22;
+// Coverage this close to nothing or to all counts as such: sums of a row's crossings carry rounding errors.
+constexpr double COVERAGE_EPSILON = 1.0 / 1024;
+
+} // namespace
+
+bool CoverageFiller::draw(SDL_Renderer* renderer, const Point* points, const int* counts, int contourCount,
+                          Rgba8 color, int clipW, int clipH) {
+    int total = 0;
+    for (int k = 0; k < contourCount; ++k)
+        total += counts[k];
+    for (int i = 0; i < total; ++i)
+        if (!(std::fabs(points[i].x) < COORD_LIMIT && std::fabs(points[i].y) < COORD_LIMIT)) return false;
+    if (color.a == 0 || clipW <= 0 || clipH <= 0) return true;
+    renderer_ = renderer;
+    color_ = color;
+    clipW_ = clipW;
+    clipH_ = clipH;
+    cells_.clear();
+    const Point* contour = points;
+    for (int k = 0; k < contourCount; ++k) {
+        const int n = counts[k];
+        for (int i = 0; i < n; ++i) {
+            const Point& a = contour[i];
+            const Point& b = contour[(i + 1) % n];
+            addEdge(a.x, a.y, b.x, b.y);
+        }
+        contour += n;
+    }
+    sweepRows();
+    flush();
+    return true;
+}
+
+void CoverageFiller::addEdge(double x0, double y0, double x1, double y1) {
+    if (y0 == y1) return;
+    const double dir = y1 > y0 ? 1 : -1;
+    const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+    const double dxdy = (x1 - x0) / (y1 - y0);
+    const int fromRow = static_cast<int>(std::max(std::floor(top), 0.0));
+    const int toRow = static_cast<int>(std::min(std::ceil(bottom), static_cast<double>(clipH_)));
+    for (int row = fromRow; row < toRow; ++row) {
+        const double t0 = std::max(top, static_cast<double>(row));
+        const double t1 = std::min(bottom, row + 1.0);
+        if (t1 <= t0) continue;
+        addRowPiece(row, x0 + (t0 - y0) * dxdy, x0 + (t1 - y0) * dxdy, dir * (t1 - t0));
+    }
+}
+
+// The piece of an edge inside one pixel row, running from xa to xb and down by dy (negative going up).
+void CoverageFiller::addRowPiece(int row, double xa, double xb, double dy) {
+    double lo = std::min(xa, xb);
+    const double hi = std::max(xa, xb);
+    const double width = hi - lo;
+    if (width < 1e-9) {
+        const double column = std::floor(lo);
+        addCell(row, static_cast<int>(std::max(column, -1.0)), dy, dy * (1 - (lo - column)));
+        return;
+    }
+    // Left of the viewport only the height counts: it fills every pixel to its right.
+    if (lo < 0) {
+        const double end = std::min(hi, 0.0);
+        addCell(row, -1, dy * (end - lo) / width, 0);
+        if (hi <= 0) return;
+        lo = 0;
+    }
+    for (int column = static_cast<int>(std::floor(lo)); column < clipW_ && column < hi; ++column) {
+        const double from = std::max(lo, static_cast<double>(column));
+        const double to = std::min(hi, column + 1.0);
+        if (to <= from) continue;
+        const double share = dy * (to - from) / width;
+        addCell(row, column, share, share * (1 - ((from + to) / 2 - column)));
+    }
+}
+
+void CoverageFiller::addCell(int row, int column, double cover, double area) {
+    if (column >= clipW_) return;
+    cells_.push_back(Cell{row, column, static_cast<float>(cover), static_cast<float>(area)});
+}
+
+void CoverageFiller::sweepRows() {
+    std::sort(cells_.begin(), cells_.end(),
+              [](const Cell& l, const Cell& r) { return l.y != r.y ? l.y < r.y : l.x < r.x; });
+    const size_t n = cells_.size();
+    for (size_t i = 0; i < n;) {
+        const int y = cells_[i].y;
+        double winding = 0;
+        while (i < n && cells_[i].y == y) {
+            const int x = cells_[i].x;
+            double cover = 0, area = 0;
+            for (; i < n && cells_[i].y == y && cells_[i].x == x; ++i) {
+                cover += cells_[i].cover;
+                area += cells_[i].area;
+            }
+            if (x >= 0) emitPixel(y, x, std::fabs(winding + area));
+            winding += cover;
+            const int next = i < n && cells_[i].y == y ? cells_[i].x : clipW_;
+            if (next > x + 1) emitRun(y, std::max(x + 1, 0), next, std::fabs(winding));
+        }
+    }
+}
+
+void CoverageFiller::emitPixel(int y, int x, double coverage) {
+    emitRun(y, x, x + 1, coverage);
+}
+
+void CoverageFiller::emitRun(int y, int from, int to, double coverage) {
+    if (from >= to || coverage < COVERAGE_EPSILON) return;
+    std::vector<SDL_FRect>* rects = &solid_;
+    if (coverage < 1 - COVERAGE_EPSILON) {
+        const auto alpha = static_cast<std::uint8_t>(std::lround(coverage * color_.a));
+        if (alpha == 0) return;
+        rects = &byAlpha_[alpha];
+        if (rects->empty()) usedAlphas_.push_back(alpha);
+    }
+    // Runs of one kind that meet on a row become one rectangle.
+    if (!rects->empty()) {
+        SDL_FRect& last = rects->back();
+        if (last.y == static_cast<float>(y) && last.x + last.w == static_cast<float>(from)) {
+            last.w += static_cast<float>(to - from);
+            return;
+        }
+    }
+    rects->push_back(SDL_FRect{static_cast<float>(from), static_cast<float>(y), static_cast<float>(to - from), 1});
+}
+
+void CoverageFiller::flush() {
+    if (!solid_.empty()) {
+        SDL_SetRenderDrawBlendMode(renderer_, color_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color_.r, color_.g, color_.b, color_.a);
+        SDL_RenderFillRectsF(renderer_, solid_.data(), static_cast<int>(solid_.size()));
+        solid_.clear();
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (std::uint8_t alpha : usedAlphas_) {
+        std::vector<SDL_FRect>& rects = byAlpha_[alpha];
+        SDL_SetRenderDrawColor(renderer_, color_.r, color_.g, color_.b, alpha);
+        SDL_RenderFillRectsF(renderer_, rects.data(), static_cast<int>(rects.size()));
+        rects.clear();
+    }
+    usedAlphas_.clear();
+}
+
+} // namespace pf

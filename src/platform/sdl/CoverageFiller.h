@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/display/Color.h"
+#include "platform/display/Geometry.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace pf {
+
+// Fills closed outlines on SDL's software renderer with every pixel's exact covered share as its alpha (the
+// non-zero rule; outlines may touch or overlap). Each edge leaves, in every pixel it crosses, the part of the
+// pixel right of it and its height; summed along a row these give the coverage of each pixel, constant
+// between two crossed pixels. So only the pixels along the edges are blended one by one; the runs between
+// them are plain rectangles, copied without blending when the colour is opaque. Being drawn from the
+// outline and not from triangles, a fill has no seams inside and keeps its corners where they are, where
+// SDL's triangle filler moves each to a whole pixel.
+class CoverageFiller {
+  public:
+    // Draws the contours (each `counts[k]` points in a row of `points`, in target pixels) inside a
+    // clipW×clipH viewport. False when a point lies too far out for the arithmetic; nothing is drawn then.
+    bool draw(SDL_Renderer* renderer, const Point* points, const int* counts, int contourCount, Rgba8 color,
+              int clipW, int clipH);
+
+  private:
+    struct Cell {
+        int y, x;
+        float cover, area;
+    };
+
+    void addEdge(double x0, double y0, double x1, double y1);
+    void addRowPiece(int row, double xa, double xb, double dy);
+    void addCell(int row, int column, double cover, double area);
+    void sweepRows();
+    void emitPixel(int y, int x, double coverage);
+    void emitRun(int y, int from, int to, double coverage);
+    void flush();
+
+    SDL_Renderer* renderer_ = nullptr;
+    Rgba8 color_;
+    int clipW_ = 0, clipH_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<SDL_FRect> solid_;
+    std::array<std::vector<SDL_FRect>, 256> byAlpha_;
+    std::vector<std::uint8_t> usedAlphas_;
+};
+
+} // namespace pf
