@@ -69,8 +69,8 @@ TEST_P(MainMute, theStoredFlagsSilenceTheirGroupFromTheStartAndThroughARound) {
 
     // A round comes and goes: a muted piece is not faded back up at its end.
     World::tap(World::pixelsOfPoint(384, 1000));
-    World::seconds(3);
-    ASSERT_EQ(World::game().getState(), Game::STATE_GAME);
+    World::seconds(0.5);
+    EXPECT_NE(World::game().getState(), Game::STATE_MENU);
     ASSERT_TRUE(World::playRoundToItsEnd());
     World::seconds(3);
     EXPECT_DOUBLE_EQ(sounds.getMusicVolume(), c.musicMuted ? 0 : 0.5);

@@ -11,6 +11,7 @@
 #include "app/Startup.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/Clock.h"
+#include "platform/services/Settings.h"
 #include "platform/sdl/Engine.h"
 #include "platform/ui/PopUpManager.h"
 #include "spikes/Game.h"
@@ -43,6 +44,9 @@ class World {
         if (!pf::SdlHost::initVideo(true, error)) return false;
         pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
         GlobalProfile::open("");
+        Main::setLaunchOptions(LaunchOptions{});
+        Main::setDataFolder("");
+        pf::Settings::get().load(std::string(BRIMVEX_SOURCE_DIR) + "/res/settings.json", "");
         if (beforeStart) beforeStart();
         TextTables::setLanguageOverride(language);
         engine_ = new pf::Engine(Constants::WIDTH, Constants::HEIGHT);
@@ -75,6 +79,9 @@ class World {
 
     // Puts back every single instance a boot fills (for tests that boot the game on their own).
     static void resetShared() {
+        // The pop-ups went with the game: the layer drops them, and the overlays that kept touches from
+        // what lay beneath them, before the next boot puts the layer on its stage.
+        pf::PopUpManager::main().flush();
         pf::Tweens::main().purge();
         GameServicesHandler::getInstance().stop();
         SoundManager::setInstance(nullptr);
@@ -88,6 +95,8 @@ class World {
         DisplayFitting::compute(Constants::WIDTH, Constants::HEIGHT).apply();
         Startup::chooseResolution(Constants::HEIGHT, 2020);
         Main::setFaultyStep("");
+        Main::setLaunchOptions(LaunchOptions{});
+        Main::setDataFolder("");
     }
 
     static pf::Engine& engine() { return *engine_; }
@@ -102,6 +111,7 @@ class World {
             seconds(0.5);
             if (game().isMenuState()) return true;
         }
+        std::fprintf(stderr, "the round did not end: state %u (was %u), %d pop-ups, topmost %p\n", game().getState(), game().getOldState(), pf::PopUpManager::main().count(), (void*)pf::PopUpManager::main().topmost());
         return false;
     }
 
