@@ -17,6 +17,7 @@
 #include "spikes/Tutorial2.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
+#include "spikes/mode/classic/ClassicMode.h"
 
 #include <gtest/gtest.h>
 
@@ -54,11 +55,6 @@ class ShellTest : public ::testing::Test {
     }
     static Game& game() { return World::game(); }
     static PopUp& popUp() { return game().getPopUp(); }
-    // Starts a round by a touch in the strip at the bottom of the screen.
-    static void startRound() {
-        World::tap(World::pixelsOfPoint(Constants::WIDTH / 2.0, Constants::HEIGHT - 20));
-        World::seconds(2);
-    }
     std::vector<std::vector<std::string>> started;
 };
 
@@ -149,18 +145,28 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShellOnScreen, ::testing::Values(PHONE, TABLET
 TEST_F(ShellTest, aReminderThatComesDueDuringARoundWaitsForTheMenu) {
     if (!World::boot(PHONE, secondLaunch)) GTEST_SKIP() << "generated assets missing";
     recordHelpers(true);
-    startRound();
-    ASSERT_EQ(game().getState(), Game::STATE_GAME);
+    // The reminder comes due as the figure grows for a round.
+    World::tap(World::pixelsOfPoint(Constants::WIDTH / 2.0, Constants::HEIGHT - 20));
+    ASSERT_NE(game().getState(), Game::STATE_MENU);
     pf::LocalNotifications::Notification due;
     due.dueMs = pf::Clock::get().wallMillis();
     due.title = "Come back!";
     due.body = "Gift is waiting for you!";
     ASSERT_NE(LocNotifications::getInstance().service(), nullptr);
     LocNotifications::getInstance().service()->schedule(due);
-    World::seconds(1.5); // the notifications are looked at once a second
+    LocNotifications::getInstance().poll();
     EXPECT_EQ(started.size(), 1u) << "the desktop's notifier still shows it";
+    World::seconds(0.6);
     EXPECT_FALSE(popUp().isShown()) << "nothing modal comes over a round";
     EXPECT_TRUE(game().hasHeldNotice());
+    // The figure still turns under the finger.
+    if (game().getState() == Game::STATE_GAME) {
+        const double before = game().getMode()->getRotation();
+        World::engine().touchBegan(1, World::pixelsOfPoint(500, 600).x, World::pixelsOfPoint(500, 600).y);
+        World::engine().touchMoved(1, World::pixelsOfPoint(460, 600).x, World::pixelsOfPoint(460, 600).y);
+        EXPECT_NE(game().getMode()->getRotation(), before);
+        World::engine().touchEnded(1, World::pixelsOfPoint(460, 600).x, World::pixelsOfPoint(460, 600).y);
+    }
 
     ASSERT_TRUE(World::playRoundToItsEnd());
     World::seconds(0.6);
@@ -189,13 +195,16 @@ TEST_F(ShellTest, aGiftShowsItselfAtLaunchAndAfterTheRoundItArrivedIn) {
     World::seconds(0.6);
     EXPECT_FALSE(popUp().isShown());
 
-    startRound();
+    // A gift dropped in the inbox arrives as the figure grows for a round.
+    World::tap(World::pixelsOfPoint(Constants::WIDTH / 2.0, Constants::HEIGHT - 20));
+    ASSERT_NE(game().getState(), Game::STATE_MENU);
     std::filesystem::create_directories(dir.path() / pf::DesktopPush::INBOX);
     const auto inbox = dir.path() / pf::DesktopPush::INBOX;
     std::ofstream(inbox / ".round-gift.tmp") << giftPayload("round-gift", 7);
     std::filesystem::rename(inbox / ".round-gift.tmp", inbox / "round-gift.json");
-    World::seconds(1.5);
+    Push::getInstance().poll();
     EXPECT_EQ(CoinManager::getInstance().getCoins(), 12u) << "paid at once";
+    World::seconds(0.6);
     EXPECT_FALSE(popUp().isShown());
     ASSERT_TRUE(World::playRoundToItsEnd());
     World::seconds(0.6);
