@@ -18,6 +18,8 @@
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
 #include "spikes/mode/classic/ClassicMode.h"
+#include "spikes/themes/BaseTheme.h"
+#include "spikes/themes/ThemeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +283,21 @@ TEST_F(ShellTest, theHintOverTheStripIsWrittenOnlyInRussian) {
         }
         World::shutdown();
     }
+}
+
+TEST_F(ShellTest, theLastLevelsOwnBackgroundShowsFromTheStartWhenNoneWasChosen) {
+    // Desert (level 3) was played last and its background never changed: its first one (8) is the one the
+    // start loads, so selecting the level at launch changes nothing and nothing flashes.
+    if (!World::boot(TABLET, [] {
+            secondLaunch();
+            GlobalProfile::getInstance().setLastLevel(3);
+        }))
+        GTEST_SKIP() << "generated assets missing";
+    ThemeManager& themes = game().getTheme();
+    ASSERT_NE(themes.getTheme(), nullptr);
+    EXPECT_EQ(themes.getTheme()->getId(), 8u);
+    EXPECT_FALSE(themes.isLoading()) << "no second background is on its way";
+    EXPECT_EQ(game().getCurrentLevel()->getId(), 3u);
 }
 
 } // namespace
