@@ -14,6 +14,7 @@
 #include "app/RatePrompt.h"
 #include "spikes/Config.h"
 #include "spikes/Game.h"
+#include "spikes/Messages.h"
 #include "utils/GameServicesHandler.h"
 #include "utils/google/GA.h"
 #include "utils/EnterFrameManager.h"
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 Main::Main(pf::Stage& stage) : stage_(stage) { instance_ = this; }
 
@@ -41,16 +43,20 @@ void Main::unpause() {
 
 bool Main::isPaused() const { return efm_ && efm_->isPaused(); }
 
-bool Main::guarded(const char* name, const std::function<void()>& step, bool reportToAnalytics) {
+bool Main::guarded(const char* name, const std::function<void()>& step) {
+    std::string what;
     try {
+        if (faultyStep_ == name) throw std::runtime_error("fault injected for testing");
         step();
         return true;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brimvex: start step '%s' failed: %s\n", name, e.what());
+        what = e.what();
     } catch (...) {
-        std::fprintf(stderr, "brimvex: start step '%s' failed\n", name);
+        what = "unknown exception";
     }
-    if (reportToAnalytics && GA::current()) GA::current()->trackException(std::string("start step ") + name);
+    std::fprintf(stderr, "brimvex: start step '%s' failed: %s\n", name, what.c_str());
+    // The exception's text is the nearest thing to a stack trace the report can carry.
+    if (GA::current()) GA::current()->trackException(std::string("start step ") + name + ": " + what);
     return false;
 }
 
@@ -62,8 +68,14 @@ void Main::registerSounds() {
             return bytes ? SoundManager::SoundData(bytes->data(), bytes->size()) : SoundManager::SoundData();
         },
         Sounds::getSoundInfos());
+    applyProfileVolumes();
+}
+
+void Main::applyProfileVolumes() {
+    // A muted group stays silent from the first sound on, not only after the options were touched.
     const GlobalProfile& profile = GlobalProfile::getInstance();
-    sounds.refreshVolume(profile.getSound(), profile.getMusic());
+    SoundManager::getInstance().refreshVolume(profile.isSoundMuted() ? 0 : profile.getSound(),
+                                              profile.isMusicMuted() ? 0 : profile.getMusic());
 }
 
 void Main::deactivate() { SoundManager::getInstance().pause(); }
@@ -81,41 +93,44 @@ void Main::start() {
     guarded("notifications", [] {
         Push::getInstance().startDesktop(dataFolder_, options_.pushFile);
         LocNotifications::getInstance().startDesktop(dataFolder_);
-    }, true);
+    });
     // 3. The e-mail composer is the desktop's own mail helper, started when a report is sent.
     // 4. The rating prompt: 5 launches, 20 rounds, a day before asking again.
     guarded("rating prompt", [] {
         RatePrompt& rate = RatePrompt::getInstance();
         rate.configure(Constants::ID, "Android", Config::RATE_BOX_LAUNCH, Config::RATE_BOX_GAMES, Config::RATE_BOX_DAYS);
         rate.setOverlayParent(&pf::StageLayers::main().overlays(), Constants::WIDTH, Constants::HEIGHT);
+        rate.setStoreUnavailableListener([] {
+            if (Game::exists()) Game::getGame().showPopUp(Messages::REPORT_NO_STORE, true);
+        });
         rate.appLaunched();
-    }, true);
+    });
     // 5. Rewarded videos: on the desktop, the built-in video break ("none" never loads one).
     guarded("advertising", [this] {
         ads_ = std::make_unique<pf::VideoBreakAds>(pf::StageLayers::main().overlays(), Constants::WIDTH,
                                                    Constants::HEIGHT, options_.ads != "none");
         ads_->setVisibleArea(LayoutHelper::visibleArea());
-    }, true);
+    });
     // 6. Game services: on the desktop a local player, or none with --no-game-services.
     guarded("game services", [] {
         const auto& store = GlobalProfile::getInstance().store();
         GameServicesHandler& services = GameServicesHandler::getInstance();
         services.startDesktop(options_.gameServices, store.isPersistent() ? store.path() : std::string());
         services.setScreenLayer(&pf::StageLayers::main().overlays(), Constants::WIDTH, Constants::HEIGHT);
-    }, true);
+    });
     // 7. The stage size again, then the frame scheduler on the stage.
     guarded("frame scheduler", [this] {
         stage_.setStageSize(Constants::WIDTH, Constants::HEIGHT);
         efm_ = std::make_unique<EnterFrameManager>(&stage_);
-    }, true);
+    });
     // 8.
     guarded("analytics", [] {
         if (GA::current()) GA::current()->trackView(GA::SCREEN_MAIN);
-    }, true);
+    });
     // 9. The game controller, even when an earlier step failed.
     guarded("game controller", [this] {
         game_ = std::make_unique<Game>(ads_.get());
         addChild(game_.get());
         game_->setUp();
-    }, false);
+    });
 }

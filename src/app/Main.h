@@ -31,6 +31,10 @@ public:
     void start();
     // The sounds of the loaded files, registered with the sound manager at the end of loading.
     static void registerSounds();
+    // The profile's sound and music levels, or silence for a group the player muted.
+    static void applyProfileVolumes();
+    // Tests: the start step of this name fails as if it had thrown (empty for none).
+    static void setFaultyStep(const std::string& name) { faultyStep_ = name; }
     // What the command line asked for; start-up sets it before the main object is made.
     static void setLaunchOptions(const LaunchOptions& options) { options_ = options; }
     static const LaunchOptions& launchOptions() { return options_; }
@@ -44,8 +48,9 @@ public:
     static void activate();
 
 private:
-    // Runs one step, catching and logging anything it throws; returns whether it succeeded.
-    bool guarded(const char* name, const std::function<void()>& step, bool reportToAnalytics);
+    // Runs one step, catching anything it throws: written to the debug output and sent to analytics as an
+    // "error" event with the exception's text. Returns whether it succeeded.
+    static bool guarded(const char* name, const std::function<void()>& step);
 
     pf::Stage& stage_;
     std::unique_ptr<EnterFrameManager> efm_;
@@ -54,4 +59,5 @@ private:
     static inline Main* instance_ = nullptr;
     static inline LaunchOptions options_;
     static inline std::string dataFolder_;
+    static inline std::string faultyStep_;
 };

@@ -135,9 +135,25 @@ Push::Delivery Push::receivePayload(const std::string& payload) {
 
 bool Push::onNotification(pf::PushService::EventKind, const std::vector<std::string>& payloads) {
     bool stored = true;
-    for (const std::string& payload : payloads)
-        stored = receivePayload(payload).outcome != Outcome::NotStored && stored;
+    for (const std::string& payload : payloads) {
+        const Delivery delivery = receivePayload(payload);
+        stored = delivery.outcome != Outcome::NotStored && stored;
+        if (delivery.outcome != Outcome::Paid || delivery.coins <= 0) continue;
+        if (giftListener_)
+            giftListener_(delivery.coins);
+        else
+            untoldCoins_ += delivery.coins;
+    }
     return stored;
+}
+
+void Push::setGiftListener(GiftListener listener) {
+    giftListener_ = std::move(listener);
+    if (giftListener_ && untoldCoins_ > 0) {
+        const std::int64_t coins = untoldCoins_;
+        untoldCoins_ = 0;
+        giftListener_(coins);
+    }
 }
 
 void Push::checkAuthorization(pf::NotificationAuthorization status) {

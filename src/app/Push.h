@@ -3,6 +3,7 @@
 #include "platform/services/PushService.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,10 @@ class Push {
     std::int64_t handlePayload(const std::string& payload) { return receivePayload(payload).coins; }
     // Lets the platform deliver what has arrived; runs every POLL_SECONDS on its own once started.
     void poll();
+    // Told the coins of every gift paid from a notification, so the player sees it arrive. Gifts paid
+    // before there is a listener (a file given at launch) are told, summed, as soon as one is set.
+    using GiftListener = std::function<void(std::int64_t coins)>;
+    void setGiftListener(GiftListener listener);
 
     pf::PushService* service() const { return service_.get(); }
 
@@ -69,4 +74,6 @@ class Push {
 
     std::unique_ptr<pf::PushService> service_;
     pf::Tweens::Id poller_ = 0;
+    GiftListener giftListener_;
+    std::int64_t untoldCoins_ = 0;
 };

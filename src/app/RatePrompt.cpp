@@ -122,7 +122,8 @@ void RatePrompt::build() {
         b.area.addChild(&b.face);
         b.area.addChild(&b.label);
         b.area.addEventListener(pf::TouchEvent::TOUCH, [this, choice, area = &b.area](pf::Event& e) {
-            if (static_cast<pf::TouchEvent&>(e).getTouch(area, pf::TouchPhase::Ended)) choose(choice);
+            if (!static_cast<pf::TouchEvent&>(e).getTouch(area, pf::TouchPhase::Ended)) return;
+            if (!choose(choice) && storeUnavailable_) storeUnavailable_();
         });
         view_.addChild(&b.area);
     }
@@ -201,17 +202,18 @@ bool RatePrompt::openStore() const {
     return true;
 }
 
-void RatePrompt::choose(Choice choice) {
+bool RatePrompt::choose(Choice choice) {
     GlobalProfile& profile = GlobalProfile::getInstance();
     close();
     switch (choice) {
     case Choice::RateNow:
         // Asked once the page is open; a browser that would not start leaves the prompt to come again.
-        if (openStore())
+        if (openStore()) {
             profile.setBoolean(KEY_DONE, true);
-        else
-            profile.setNumber(KEY_REMIND_TIME, static_cast<double>(pf::Clock::get().wallMillis()));
-        break;
+            return true;
+        }
+        profile.setNumber(KEY_REMIND_TIME, static_cast<double>(pf::Clock::get().wallMillis()));
+        return false;
     case Choice::NotNow:
         profile.setNumber(KEY_REMIND_TIME, static_cast<double>(pf::Clock::get().wallMillis()));
         break;
@@ -219,4 +221,5 @@ void RatePrompt::choose(Choice choice) {
         profile.setBoolean(KEY_DONE, true);
         break;
     }
+    return true;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The app-rating prompt: after enough launches and finished rounds it asks, in a pop-up of its own,
@@ -46,8 +47,11 @@ class RatePrompt {
     // Shows the prompt now when there is a layer; false otherwise.
     bool show();
     bool isShowing() const { return showing_; }
-    // A button of the prompt, or the side menu's "Rate this game" with RateNow.
-    void choose(Choice choice);
+    // A button of the prompt, or the side menu's "Rate this game" with RateNow. False when the store page
+    // could not be opened.
+    bool choose(Choice choice);
+    // Called when the prompt's own "Rate now" could not open the store page, so the player is told.
+    void setStoreUnavailableListener(std::function<void()> listener) { storeUnavailable_ = std::move(listener); }
 
     pf::Sprite& getView() { return view_; }
     pf::Sprite& getButton(Choice choice) { return buttons_[static_cast<std::size_t>(choice)].area; }
@@ -84,4 +88,5 @@ class RatePrompt {
     pf::TextField title_{1, 1};
     pf::TextField text_{1, 1};
     std::array<PromptButton, 3> buttons_;
+    std::function<void()> storeUnavailable_;
 };

@@ -17,7 +17,9 @@
 #include "spikes/TextTables.h"
 #include "spikes/Utils.h"
 #include "spikes/drawers/DrawerHost.h"
+#include "utils/GameServicesHandler.h"
 #include "utils/google/GA.h"
+#include "utils/sound/SoundManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,8 +40,20 @@ Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
 
 Startup::~Startup() {
     preloader_.reset();
+    closeAtExit();
     engine_.reset();
     analytics_.reset();
+}
+
+void Startup::closeAtExit() {
+    // Every way out of play and shot passes here (a window closed, SIGTERM, which SDL turns into a quit,
+    // a loading failure), before the program's static objects go. The audio device closes first: its
+    // thread must not run on into static destruction. Then whatever holds the profile's database: the
+    // game services' tables, then the profile itself, whose last close folds the write-ahead log into
+    // the file and removes the -wal and -shm files.
+    GameServicesHandler::getInstance().stop();
+    SoundManager::setInstance(nullptr);
+    GlobalProfile::close();
 }
 
 void Startup::chooseResolution(int screenHeight, int yearClass) {
@@ -72,6 +86,11 @@ int Startup::info(const LaunchOptions& o) {
 }
 
 bool Startup::parseScript(const std::string& text, std::vector<pf::ScriptedTouch>& out, std::string& error) {
+    struct Line {
+        pf::ScriptedTouch touch;
+        bool hasPoint = true;
+    };
+    std::vector<Line> lines;
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -82,7 +101,8 @@ bool Startup::parseScript(const std::string& text, std::vector<pf::ScriptedTouch
         std::istringstream words(line);
         long long frame = -1;
         std::string verb;
-        pf::ScriptedTouch t;
+        Line l;
+        pf::ScriptedTouch& t = l.touch;
         if (!(words >> frame >> verb) || frame < 0) {
             error = "line " + std::to_string(number) + ": expected 'FRAME down|move|up ...'";
             return false;
@@ -96,14 +116,25 @@ bool Startup::parseScript(const std::string& text, std::vector<pf::ScriptedTouch
             }
         } else if (verb == "up") {
             t.kind = pf::ScriptedTouch::Kind::Up;
-            words >> t.x >> t.y; // optional: lifts where the finger last was otherwise
+            l.hasPoint = static_cast<bool>(words >> t.x >> t.y);
         } else {
             error = "line " + std::to_string(number) + ": unknown action '" + verb + "'";
             return false;
         }
-        out.push_back(t);
+        lines.push_back(l);
     }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.touch.frame < b.touch.frame; });
+    // "up" without a point lifts the finger where it last was, so a tap is "down X Y" then "up".
+    double lastX = 0, lastY = 0;
+    for (Line& l : lines) {
+        if (!l.hasPoint) {
+            l.touch.x = lastX;
+            l.touch.y = lastY;
+        }
+        lastX = l.touch.x;
+        lastY = l.touch.y;
+        out.push_back(l.touch);
+    }
     return true;
 }
 
@@ -147,8 +178,7 @@ bool Startup::boot(std::string& error) {
     engine_->setVisibleArea(fitting_.visibleWidth, fitting_.visibleHeight);
     engine_->setFrameRate(Constants::FPS);
 
-    engine_->onDeactivate = [this] { onDeactivate(); };
-    engine_->onActivate = [this] { onActivate(); };
+    followLifecycle(*engine_);
     engine_->onKey = [](pf::Key key, bool down) {
         if (!Game::exists()) return;
         Game& game = Game::getGame();
@@ -189,16 +219,19 @@ void Startup::showIntro() {
     }
 }
 
-void Startup::onDeactivate() {
-    Main::deactivate();
-    engine_->setFrameRate(1);
-    engine_->stop();
-}
-
-void Startup::onActivate() {
-    Main::activate();
-    engine_->setFrameRate(Constants::FPS);
-    engine_->start();
+void Startup::followLifecycle(pf::Engine& engine) {
+    // In the background sound pauses and the engine idles at one frame a second with no frame work; in
+    // front the main screen is reported again and everything resumes.
+    engine.onDeactivate = [&engine] {
+        Main::deactivate();
+        engine.setFrameRate(1);
+        engine.stop();
+    };
+    engine.onActivate = [&engine] {
+        Main::activate();
+        engine.setFrameRate(Constants::FPS);
+        engine.start();
+    };
 }
 
 int Startup::play() {

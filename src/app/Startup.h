@@ -35,14 +35,17 @@ public:
     // Resolution and frame rate for a screen `height` pixels high on a device of `yearClass`: sets HD, FPS
     // and FRAME_TIME in Constants.
     static void chooseResolution(int screenHeight, int yearClass);
-    // Parses a touch script ("FRAME down X Y", "FRAME move X Y", "FRAME up"); false with a message on error.
+    // Sends the engine's deactivate and activate events to the game (start-up does it for its engine).
+    static void followLifecycle(pf::Engine& engine);
+    // Closes the audio device, the game services and the profile at the end of the run.
+    static void closeAtExit();
+    // Parses a touch script ("FRAME down X Y", "FRAME move X Y", "FRAME up [X Y]", where an "up" without
+    // a point lifts the finger where it last was); false with a message on error.
     static bool parseScript(const std::string& text, std::vector<pf::ScriptedTouch>& out, std::string& error);
 
 private:
     bool boot(std::string& error);
     void showIntro();
-    void onActivate();
-    void onDeactivate();
 
     LaunchOptions options_;
     std::unique_ptr<pf::Engine> engine_;

@@ -16,6 +16,7 @@
 #include "spikes/SavePopUp.h"
 #include "spikes/Sounds.h"
 #include "spikes/StuffManager.h"
+#include "spikes/TextTables.h"
 #include "spikes/Tutorial2.h"
 #include "spikes/Utils.h"
 #include "spikes/gift/GiftScreen.h"
@@ -23,6 +24,7 @@
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
 #include "app/LocNotifications.h"
+#include "app/Push.h"
 #include "app/RatePrompt.h"
 #include "platform/services/GameServices.h"
 #include "utils/GameServicesHandler.h"
@@ -59,6 +61,8 @@ Game::Game(pf::AdService* ads) : ads_(ads), fullRect_(Constants::WIDTH, Constant
 }
 
 Game::~Game() {
+    LocNotifications::getInstance().setShownCallback(nullptr);
+    Push::getInstance().setGiftListener(nullptr);
     if (auto* efm = EnterFrameManager::current()) efm->removeFunction(Constants::FPS, &frameJob_);
     if (ads_) ads_->setListener(nullptr);
     pf::Tweens::main().removeTweens(this);
@@ -126,10 +130,30 @@ void Game::setUp() {
     // 9.
     refereshUi();
     if (auto* efm = EnterFrameManager::current()) efm->addFunction(Constants::FPS, &frameJob_);
-    // A reminder that comes due while the game runs shows in the game too.
+    // A reminder that comes due while the game runs shows in the game too, and a gift that arrives tells
+    // the player what it brought.
     LocNotifications::getInstance().setShownCallback([this](const std::string& title, const std::string& body) {
-        showPopUp(title.empty() ? body : title + "\n" + body, true, nullptr, false);
+        showNotice(title.empty() ? body : title + "\n" + body);
     });
+    Push::getInstance().setGiftListener([this](std::int64_t coins) {
+        showNotice(TextTables::fillPlaceholders(Resources::getText(Messages::GIFT_RECEIVED), coins));
+    });
+}
+
+void Game::showNotice(const std::string& text) {
+    // A modal message in the middle of a round would take the finger off the figure: it waits for the menu.
+    if (state_ != STATE_MENU) {
+        heldNotice_ = text;
+        return;
+    }
+    showPopUp(text, true, nullptr, false);
+}
+
+void Game::showHeldNotice() {
+    if (!heldNotice_) return;
+    const std::string text = std::move(*heldNotice_);
+    heldNotice_.reset();
+    showPopUp(text, true, nullptr, false);
 }
 
 std::unique_ptr<pf::Quad> Game::backingFor(pf::Sprite& panel, pf::DisplayObject& drawer) {
@@ -332,6 +356,7 @@ void Game::backInMenu() {
     RatePrompt::getInstance().logEvent();
     shapeTouchArea(true);
     drawers_->setOpenByDrag(navigator_.activeScreenId() == SCREEN_MAIN);
+    showHeldNotice();
 }
 
 unsigned Game::rewardFor(double playedTime) {
@@ -392,6 +417,9 @@ void Game::showLevelDrawer() {
 }
 
 void Game::onDrawerClosed() {
+    // However a drawer closed, it opens next time (by a drag too) on its first page.
+    menuDrawer_->showMenu();
+    levelDrawer_->showLevels();
     menu_->startAnimation();
 }
 

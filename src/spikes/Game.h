@@ -68,6 +68,10 @@ public:
     void showPopUp(const std::string& message, bool hasButton = false, std::function<void()> callback = nullptr,
                    bool label = true);
     void hidePopUp();
+    // A message that comes from outside the game (a reminder, a gift): shown at once in the menu, held
+    // while a round runs and shown when the menu is back. A later one replaces a held one.
+    void showNotice(const std::string& text);
+    bool hasHeldNotice() const { return heldNotice_.has_value(); }
     // The analytics event of choosing the video in the second-chance offer.
     void sendSaveEvent();
     bool isVideoLoaded() const;
@@ -133,6 +137,7 @@ private:
     void onAdEvent(pf::AdService::AdEvent e);
     void requestVideo();
     void onDrawerClosed();
+    void showHeldNotice();
     void everyFrame();
     static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer);
 
@@ -168,5 +173,6 @@ private:
     int keyDirection_ = 0;
     double stick_ = 0;
     FrameFunction frameJob_;
+    std::optional<std::string> heldNotice_;
     static inline Game* instance_ = nullptr;
 };

@@ -51,6 +51,7 @@ class Messages {
     static constexpr const char* REPORT_TEXT = "REPORT_TEXT";
     static constexpr const char* REPORT_DATA = "REPORT_DATA";
     static constexpr const char* REPORT_NO_EMAIL = "REPORT_NO_EMAIL";
+    static constexpr const char* REPORT_NO_STORE = "REPORT_NO_STORE";
     static constexpr const char* REPORT_EMAIL_FAIL = "REPORT_EMAIL_FAIL";
     // Credits, in screen order
     static constexpr const char* CREDITS_TITLE = "CREDITS_TITLE";
@@ -74,6 +75,7 @@ class Messages {
     static constexpr const char* GIFT_BACK = "GIFT_BACK";
     static constexpr const char* GIFT_READY_TITLE = "GIFT_READY_TITLE";
     static constexpr const char* GIFT_READY_TEXT = "GIFT_READY_TEXT";
+    static constexpr const char* GIFT_RECEIVED = "GIFT_RECEIVED";
     // Pop-ups
     static constexpr const char* POPUP_OK = "POPUP_OK";
     static constexpr const char* NOAD_TEXT = "NOAD_TEXT";
@@ -95,7 +97,7 @@ class Messages {
     static constexpr unsigned ACHIEV_COUNT = 45;
     static constexpr unsigned LEVEL_COUNT = 7;
 
-    static constexpr std::array<const char*, 70> ALL_KEYS = {
+    static constexpr std::array<const char*, 72> ALL_KEYS = {
         MAIN_TITLE,     MAIN_SCORE,     MAIN_BEST_SCORE, TUTORIAL_TEXT,    TUTORIAL_HINT,
         LEVELS_TITLE,   LEVELS_BACK,    LEVEL_TITLE_0,   LEVEL_TITLE_1,    LEVEL_TITLE_2,
         LEVEL_TITLE_3,  LEVEL_TITLE_4,  LEVEL_TITLE_5,   LEVEL_TITLE_6,    MENU_TITLE,
@@ -110,6 +112,7 @@ class Messages {
         GIFT_FREE_SPIN, GIFT_NEXT_SPIN, GIFT_BACK,       GIFT_READY_TITLE, GIFT_READY_TEXT,
         POPUP_OK,       NOAD_TEXT,      SAVE_ME_TEXT,    SAVE_ME_WATCH_AD, SAVE_ME_NO_THANKS,
         RATE_TITLE,     RATE_TEXT,      RATE_NOW,        RATE_NOT_NOW,     RATE_NEVER,
+        REPORT_NO_STORE, GIFT_RECEIVED,
     };
 
     static std::string levelTitle(unsigned levelId);

@@ -157,17 +157,21 @@ Resources::ThemeRef Resources::getStartTheme() {
     if (!levels || levels->empty()) return {};
     const GlobalProfile& profile = GlobalProfile::getInstance();
     const int lastLevel = profile.getLastLevel();
+    // The last level played shows its own background from the start, so nothing flashes when the
+    // controller selects it: its last theme, or else its first. Only without a known last level does the
+    // first level's first theme stand in.
+    const LevelTemplate* shown = &levels->front();
     for (const LevelTemplate& level : *levels) {
         if (lastLevel < 0 || level.getId() != unsigned(lastLevel)) continue;
         const int lastTheme = profile.getLastTheme(level.getId());
         const auto& themes = level.getStuffThemes();
         if (lastTheme >= 0 && std::find(themes.begin(), themes.end(), unsigned(lastTheme)) != themes.end())
             return {lastLevel, lastTheme};
+        shown = &level;
         break;
     }
-    const LevelTemplate& first = levels->front();
-    if (first.getStuffThemes().empty()) return {int(first.getId()), NO_THEME};
-    return {int(first.getId()), int(first.getStuffThemes().front())};
+    if (shown->getStuffThemes().empty()) return {int(shown->getId()), NO_THEME};
+    return {int(shown->getId()), int(shown->getStuffThemes().front())};
 }
 
 void Resources::loadTheme(int level, int id, ThemeCallback callback, ThemeCallback onFailure) {

@@ -42,15 +42,17 @@ void FrameAnimation::destroy() {
 }
 
 void FrameAnimation::tick() {
-    const unsigned length = static_cast<unsigned>(animation_.size());
-    if (counter_ == length) {
+    if (counter_ >= animation_.size()) {
         if (func_) {
             auto f = func_; // the function may replace itself or destroy the frames
             f();
         }
         counter_ = 0;
     }
-    if (idleCounter_ == time_) {
+    // The end-of-pass function may have changed the frames (or dropped them all with destroy()): the
+    // length and the cycle are read after it, and a cycle it shortened ends at once instead of never.
+    const unsigned length = static_cast<unsigned>(animation_.size());
+    if (idleCounter_ >= time_) {
         if (!loop_) {
             stop();
             return;

@@ -33,6 +33,7 @@ pf::GameServices::Service GameServicesHandler::chooseService(const pf::GameServi
 
 void GameServicesHandler::start(std::unique_ptr<pf::GameServices> services) {
     services_.reset();
+    chosen_ = pf::GameServices::Service::None;
     if (!services) {
         debug("not available; the game runs without them");
         return;
@@ -44,11 +45,16 @@ void GameServicesHandler::start(std::unique_ptr<pf::GameServices> services) {
             return;
         }
         applyScreenSettings();
-        // Every launch asks the player to sign in once the chosen service has started.
-        services_->init(chooseService(*services_), [this] { signIn(); });
+        chosen_ = chooseService(*services_);
+        // Every launch asks the player to sign in once the chosen service has started. Services that
+        // offer none of the known services still get their start, but nobody is signed in to them.
+        services_->init(chosen_, [this] {
+            if (chosen_ != pf::GameServices::Service::None) signIn();
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "game services: start failed: %s\n", e.what());
         services_.reset();
+        chosen_ = pf::GameServices::Service::None;
     }
 }
 
@@ -70,11 +76,11 @@ bool GameServicesHandler::isSupported() const {
 }
 
 bool GameServicesHandler::isAuthenticated() const {
-    return isSupported() && services_->isSignedIn();
+    return isSupported() && chosen_ != pf::GameServices::Service::None && services_->isSignedIn();
 }
 
 void GameServicesHandler::signIn() {
-    if (!isSupported()) {
+    if (!isSupported() || chosen_ == pf::GameServices::Service::None) {
         debug("sign-in: not supported");
         return;
     }

@@ -42,12 +42,19 @@ class GameServicesHandler {
     static pf::GameServices::Service chooseService(const pf::GameServices& services);
 
     pf::GameServices* services() const { return services_.get(); }
+    // Lets the services go (at exit: the desktop's services write into the profile's database).
+    void stop() {
+        services_.reset();
+        chosen_ = pf::GameServices::Service::None;
+    }
 
   private:
     GameServicesHandler() = default;
     void applyScreenSettings();
 
     std::unique_ptr<pf::GameServices> services_;
+    // None also when the services are there but offer no service the game knows: nobody signs in then.
+    pf::GameServices::Service chosen_ = pf::GameServices::Service::None;
     pf::Sprite* layer_ = nullptr;
     double layerWidth_ = 0;
     double layerHeight_ = 0;

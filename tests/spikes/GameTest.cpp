@@ -17,6 +17,7 @@
 #include "spikes/SavePopUp.h"
 #include "spikes/Tutorial2.h"
 #include "spikes/mode/classic/ClassicMode.h"
+#include "spikes/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,10 @@ protected:
     static void TearDownTestSuite() {
         delete preloader;
         delete engine;
+        preloader = nullptr;
+        engine = nullptr;
+        // What the boot filled, put back for the suites that follow in the same process.
+        gameworld::World::resetShared();
     }
     void SetUp() override {
         if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";

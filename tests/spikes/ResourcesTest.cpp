@@ -123,7 +123,7 @@ struct StartCase {
 
 class ResourcesStartTheme : public ResourcesTest, public testing::WithParamInterface<StartCase> {};
 
-TEST_P(ResourcesStartTheme, IsTheLastChoiceOrElseTheFirstLevelsFirstTheme) {
+TEST_P(ResourcesStartTheme, IsTheLastChoiceOrElseTheLastLevelsFirstTheme) {
     const StartCase& c = GetParam();
     Resources::assets().enqueueRaw(dir / "config.xml");
     Resources::assets().loadQueue({});
@@ -136,11 +136,13 @@ TEST_P(ResourcesStartTheme, IsTheLastChoiceOrElseTheFirstLevelsFirstTheme) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResourcesStartTheme,
+                         // A last level with no usable theme of its own shows its first one (level 3
+                         // lists 8 before 7); only with no last level in the file does level 0 stand in.
                          testing::Values(StartCase{"emptyProfile", -1, 0, -1, 0, 1},
-                                         StartCase{"lastLevelWithoutTheme", 3, 0, -1, 0, 1},
-                                         StartCase{"themeOfAnotherLevel", 3, 4, 9, 0, 1},
-                                         StartCase{"secondThemeListedFirst", 3, 3, 8, 3, 8},
-                                         StartCase{"themeNotListedForLevel", 4, 4, 3, 0, 1},
+                                         StartCase{"lastLevelWithoutTheme", 3, 0, -1, 3, 8},
+                                         StartCase{"themeOfAnotherLevel", 3, 4, 9, 3, 8},
+                                         StartCase{"secondListedTheme", 3, 3, 7, 3, 7},
+                                         StartCase{"themeNotListedForLevel", 4, 4, 3, 4, 9},
                                          StartCase{"levelNotInConfiguration", 6, 6, 13, 0, 1},
                                          StartCase{"themeWithoutLastLevel", -1, 4, 9, 0, 1}),
                          [](const testing::TestParamInfo<StartCase>& info) {

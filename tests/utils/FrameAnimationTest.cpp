@@ -94,4 +94,33 @@ TEST_F(FrameAnimationTest, showFrameStepsFromOutside) {
     EXPECT_EQ(anim.idleCounter(), 4u);
 }
 
+TEST_F(FrameAnimationTest, aPassEndThatShortensTheFramesStillStopsAOnePassAnimation) {
+    FrameAnimation anim(frames(5), 60);
+    anim.setFunction([&] { anim.changeTextures(frames(2)); });
+    anim.play();
+    int ticks = 0;
+    while (!anim.isEnded() && ticks < 50) {
+        anim.tick();
+        ++ticks;
+    }
+    EXPECT_TRUE(anim.isEnded());
+    EXPECT_EQ(ticks, 6); // five frames, then the end of the pass
+}
+
+TEST_F(FrameAnimationTest, aPassEndThatDestroysTheAnimationShowsNoFrameAfterwards) {
+    // Looping without a tail: the end of the pass comes on the tick that would show frame 0 again.
+    for (unsigned tail : {0u, 2u}) {
+        FrameAnimation anim(frames(3), 60, true, tail);
+        anim.setFunction([&] { anim.destroy(); });
+        anim.play();
+        for (int t = 0; t < 3; ++t) anim.tick();
+        ASSERT_EQ(shown(anim), 2);
+        anim.tick(); // the end of the pass: destroy() drops every frame
+        EXPECT_TRUE(anim.isEnded()) << tail;
+        EXPECT_EQ(anim.getLength(), 0u);
+        EXPECT_EQ(anim.counter(), 0u) << "no frame of the empty list was shown";
+        EXPECT_EQ(shown(anim), 2) << "the picture stays the last one shown";
+    }
+}
+
 } // namespace

@@ -33,16 +33,31 @@ TEST_F(GameServicesHandlerTest, choosesThePlatformsServiceAndSignsInWhenItHasSta
     const struct {
         Service offered;
         Service chosen;
-    } cases[] = {{Service::GooglePlayGames, Service::GooglePlayGames},
-                 {Service::GameCenter, Service::GameCenter},
-                 {Service::LocalPlayer, Service::LocalPlayer},
-                 {Service::None, Service::None}};
+        int signInRequests;
+        bool authenticated;
+    } cases[] = {{Service::GooglePlayGames, Service::GooglePlayGames, 1, true},
+                 {Service::GameCenter, Service::GameCenter, 1, true},
+                 {Service::LocalPlayer, Service::LocalPlayer, 1, true},
+                 // Supported services that offer none of these: started, but nobody signs in.
+                 {Service::None, Service::None, 0, false}};
     for (const auto& c : cases) {
         FakeGameServices* fake = startFake(c.offered);
         EXPECT_EQ(fake->initialisedWith, c.chosen);
-        EXPECT_EQ(fake->signInRequests, 1);
-        EXPECT_TRUE(handler().isAuthenticated());
+        EXPECT_EQ(fake->signInRequests, c.signInRequests);
+        EXPECT_EQ(handler().isAuthenticated(), c.authenticated);
     }
+}
+
+TEST_F(GameServicesHandlerTest, withNoServiceChosenNothingSignsInOrIsSent) {
+    FakeGameServices* fake = startFake(Service::None);
+    handler().signIn();
+    fake->signedIn = true; // even services that call the player signed in do not make the game send
+    EXPECT_FALSE(handler().isAuthenticated());
+    handler().reportScore(GameServicesHandler::getLevelHighScoreId(0), 12);
+    handler().unlockAchiv("CgkIq5Hh8tsWEAIQgv");
+    EXPECT_EQ(fake->signInRequests, 0);
+    EXPECT_TRUE(fake->scores.empty());
+    EXPECT_TRUE(fake->unlocked.empty());
 }
 
 TEST_F(GameServicesHandlerTest, signedOutPlayerSendsNothing) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <atomic>
 #include <mutex>
 
 namespace pf {
@@ -22,10 +23,10 @@ constexpr Uint64 SLOT_MASK = (1u << SLOT_BITS) - 1;
 constexpr int MUSIC_NOTICE = -1;
 constexpr std::size_t NOTICE_RESERVE = 256;
 
-// The mixer calls its end hooks on the audio thread, with no user data: they queue here.
-std::mutex g_mutex;
-std::vector<int> g_finished;
-bool g_open = false;
+// The mixer calls its end hooks on the audio thread with no user data, so they find the open device here.
+// A plain pointer that is never destroyed: it outlives every device, and the hooks are taken off (under
+// the mixer's audio lock) before a device goes.
+std::atomic<MixerAudioDevice*> g_openDevice{nullptr};
 
 int toMixVolume(double volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
@@ -85,7 +86,7 @@ bool openMixer(std::string& driver, std::string& error) {
 MixerAudioDevice::MixerAudioDevice(Clock clock) : clock_(clock ? std::move(clock) : defaultClock()) {}
 
 std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(Clock clock, std::string& error) {
-    if (g_open) {
+    if (g_openDevice.load()) {
         error = "the mixer is already open";
         return nullptr;
     }
@@ -96,7 +97,7 @@ std::unique_ptr<MixerAudioDevice> MixerAudioDevice::open(Clock clock, std::strin
 
 bool MixerAudioDevice::start(std::string& error) {
     if (!openMixer(driver_, error)) return false;
-    g_open = true;
+    opened_ = true;
     Mix_Init(MIX_INIT_MP3);
     Mix_AllocateChannels(EFFECT_CHANNELS);
     int channels = OUTPUT_CHANNELS;
@@ -109,19 +110,20 @@ bool MixerAudioDevice::start(std::string& error) {
     incoming_.reserve(NOTICE_RESERVE);
     ready_.reserve(NOTICE_RESERVE);
     {
-        std::lock_guard lock(g_mutex);
-        g_finished.clear();
-        g_finished.reserve(NOTICE_RESERVE);
+        std::lock_guard lock(finishedMutex_);
+        finished_.reserve(NOTICE_RESERVE);
     }
+    g_openDevice.store(this);
     Mix_ChannelFinished(&MixerAudioDevice::channelFinished);
     Mix_HookMusicFinished(&MixerAudioDevice::musicFinished);
     return true;
 }
 
 MixerAudioDevice::~MixerAudioDevice() {
-    if (!g_open) return;
+    if (!opened_) return;
     Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
+    g_openDevice.store(nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (Slot& s : slots_)
@@ -134,19 +136,19 @@ MixerAudioDevice::~MixerAudioDevice() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::lock_guard lock(g_mutex);
-    g_finished.clear();
-    g_open = false;
+}
+
+void MixerAudioDevice::queueFinished(int notice) {
+    std::lock_guard lock(finishedMutex_);
+    finished_.push_back(notice);
 }
 
 void MixerAudioDevice::channelFinished(int channel) {
-    std::lock_guard lock(g_mutex);
-    g_finished.push_back(channel);
+    if (MixerAudioDevice* device = g_openDevice.load()) device->queueFinished(channel);
 }
 
 void MixerAudioDevice::musicFinished() {
-    std::lock_guard lock(g_mutex);
-    g_finished.push_back(MUSIC_NOTICE);
+    if (MixerAudioDevice* device = g_openDevice.load()) device->queueFinished(MUSIC_NOTICE);
 }
 
 AudioDevice::Sound MixerAudioDevice::loadEffect(std::span<const std::uint8_t> bytes) {
@@ -333,8 +335,8 @@ void MixerAudioDevice::endOldest(int slot) {
 
 void MixerAudioDevice::poll() {
     {
-        std::lock_guard lock(g_mutex);
-        incoming_.swap(g_finished);
+        std::lock_guard lock(finishedMutex_);
+        incoming_.swap(finished_);
     }
     for (int n : incoming_) {
         const int slot = n == MUSIC_NOTICE ? musicSlot() : n;

@@ -2,6 +2,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,10 @@ class MixerAudioDevice : public AudioDevice {
     int musicSlot() const { return EFFECT_CHANNELS; }
     void endOldest(int slot);
 
+    // The mixer's end hooks (audio thread): they queue into the open device.
     static void channelFinished(int channel);
     static void musicFinished();
+    void queueFinished(int notice);
 
     Clock clock_;
     std::string driver_;
@@ -91,6 +94,10 @@ class MixerAudioDevice : public AudioDevice {
     std::uint64_t nextSerial_ = 1;
     std::vector<std::unique_ptr<Loaded>> sounds_;
     std::vector<Slot> slots_;
+    bool opened_ = false;
+    // Channel numbers (or the music's notice) queued by the audio thread, taken by poll().
+    std::mutex finishedMutex_;
+    std::vector<int> finished_;
     std::vector<int> incoming_;
     std::vector<EndNotice> ready_;
 };

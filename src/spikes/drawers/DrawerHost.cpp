@@ -49,9 +49,7 @@ DrawerHost DrawerHost::fromGame() {
     };
     h.rate = [] {
         RatePrompt& prompt = RatePrompt::getInstance();
-        if (!prompt.isSupported()) return false;
-        prompt.choose(RatePrompt::Choice::RateNow);
-        return true;
+        return prompt.isSupported() && prompt.choose(RatePrompt::Choice::RateNow);
     };
     h.sendEvent = [](const std::string& category, const std::string& action) {
         if (GA* ga = GA::current()) ga->trackEvent(category, action);

@@ -21,7 +21,8 @@ struct DrawerHost {
     std::function<void(std::function<void()> goodCallback)> showRewardedVideo;
     // The level of the current round, none before one is chosen.
     std::function<std::optional<unsigned>()> currentLevel;
-    // The platform's app-rating prompt: false when there is none (the row then does nothing).
+    // Rates the game through the platform's app-rating prompt: false when the store page could not be
+    // opened (or there is no prompt), which the side menu tells the player.
     std::function<bool()> rate;
     std::function<void(const std::string& category, const std::string& action)> sendEvent;
     // Sounds the drawers play themselves (a button's own click is the button's).

@@ -134,6 +134,22 @@ void MenuDrawer::buildSupport() {
     addRow(g, Messages::SUPPORT_MORE_GAMES, sized(SMALL_TEXT_SIZE),
            [this] { openAddress(MORE_GAMES_ADDRESS); });
     addRow(g, Messages::SUPPORT_BACK, {}, [this] { showMenu(); });
+    // A row with nothing behind it on this platform is not offered: no store page to rate, no address
+    // for our other games.
+    const pf::Settings& settings = host_.getSettings();
+    if (!settings.getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress)) collapseRow(g, RATE_INDEX);
+    if (!settings.getText(MORE_GAMES_ADDRESS, pf::Settings::Form::WebAddress)) collapseRow(g, MORE_GAMES_INDEX);
+}
+
+void MenuDrawer::collapseRow(Group group, unsigned i) {
+    RowGroup& g = groups_[index(group)];
+    Button& hidden = *g.rows.at(i);
+    const double height = (i + 1 < g.rows.size() ? g.rows[i + 1]->y() : g.bottom) - hidden.y();
+    hidden.setVisible(false);
+    hidden.setTouchable(false);
+    for (std::size_t k = i + 1; k < g.rows.size(); ++k)
+        g.rows[k]->setY(g.rows[k]->y() - height);
+    g.bottom -= height;
 }
 
 void MenuDrawer::buildCredits() {
@@ -246,8 +262,8 @@ void MenuDrawer::showLeaderboard() {
 }
 
 void MenuDrawer::rate() {
-    if (!host_.rate || !host_.rate())
-        std::fprintf(stderr, "brimvex: no app-rating prompt on this platform\n");
+    // The store page would not open (no browser helper): the player is told, not only the debug output.
+    if (!host_.rate || !host_.rate()) popUp(Messages::REPORT_NO_STORE);
 }
 
 // --- report mail, addresses ----------------------------------------------------------------------------

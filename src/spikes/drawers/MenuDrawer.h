@@ -41,7 +41,7 @@ class MenuDrawer : public pf::LayoutGroup {
 
     static constexpr const char* MAIL_HELPER = "xdg-email";
     static constexpr const char* BROWSER_HELPER = "xdg-open";
-    // The address "Our games" opens; the row does nothing while the settings have none.
+    // The address "Our games" opens; the row is not shown while the settings have none.
     static constexpr const char* MORE_GAMES_ADDRESS = "/moreGames";
     static constexpr const char* EVENT_PUG = "pug";
 
@@ -97,6 +97,8 @@ class MenuDrawer : public pf::LayoutGroup {
     drawers::MenuButton& addRow(Group g, const char* key, const drawers::MenuButton::Options& options,
                                 std::function<void()> click);
     void place(RowGroup& g, Button* row, double height);
+    // Hides row `index` and closes the gap it leaves.
+    void collapseRow(Group group, unsigned index);
     std::optional<ReportMail::Device> describeDevice() const;
     void showAchievements();
     void showLeaderboard();

@@ -29,6 +29,12 @@ public:
     // The same, reading the text from a file on disk.
     bool parseFile(const std::string& path, std::string& error);
     bool isLoaded() const { return loaded_; }
+    // Forgets the levels, so the parser can read again. Only once nothing holds a level any more: a test
+    // that booted the whole game puts the shared parser back this way after the game went.
+    void clear() {
+        levels_.clear();
+        loaded_ = false;
+    }
 
     // The levels in file order; empty until a successful parse().
     const std::vector<LevelTemplate>& getLevels() const { return levels_; }

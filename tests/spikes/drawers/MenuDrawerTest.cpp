@@ -4,6 +4,7 @@
 #include "platform/services/FakeGameServices.h"
 #include "platform/ui/PopUpManager.h"
 #include "spikes/Game.h"
+#include "spikes/Messages.h"
 #include "spikes/drawers/ReportMail.h"
 #include "utils/GameServicesHandler.h"
 
@@ -211,13 +212,12 @@ TEST_F(MenuDrawerTest, creditRowsOpenTheirAddressesInTheBrowser) {
         {"xdg-open", "https://brimvex.example/credits/code"},
         {"xdg-open", "https://brimvex.example/credits/sound"}};
     EXPECT_EQ(launches, expected);
-    // "Our games" has no address in the shipped settings: nothing opens.
-    drawer->row(G::Support, MenuDrawer::MORE_GAMES_INDEX).trigger();
-    EXPECT_EQ(launches.size(), 2u);
+
 }
 
 TEST_F(MenuDrawerTest, aMissingOrMalformedAddressDoesNothingAndIsReportedOnce) {
     recorder.settings.loadTexts(R"j({"credits": {"code": "javascript:alert(1)"}})j", "");
+    const std::size_t reportedBefore = recorder.settings.reports().size();
     helperAnswers(HelperLauncher::Result::Done);
     for (int i = 0; i < 3; ++i) {
         drawer->row(G::Credits, MenuDrawer::CREDITS_CODE_INDEX).trigger();
@@ -225,7 +225,8 @@ TEST_F(MenuDrawerTest, aMissingOrMalformedAddressDoesNothingAndIsReportedOnce) {
     }
     EXPECT_TRUE(launches.empty());
     EXPECT_TRUE(recorder.popUps.empty());
-    EXPECT_EQ(recorder.settings.reports().size(), 2u); // one line for each address, not one per tap
+    // One line for each address, not one per tap.
+    EXPECT_EQ(recorder.settings.reports().size() - reportedBefore, 2u);
 }
 
 TEST_F(MenuDrawerTest, aBrowserThatCannotOpenTheAddressShowsIt) {
@@ -280,20 +281,54 @@ TEST_F(MenuDrawerTest, gameServiceRowsSignInFirstThenShowTheirScreens) {
     GameServicesHandler::getInstance().start(nullptr);
 }
 
-TEST_F(MenuDrawerTest, theRatingRowAsksThePromptOnlyWhereThereIsOne) {
+TEST_F(MenuDrawerTest, aStorePageThatWillNotOpenIsToldToThePlayer) {
     int asked = 0;
-    bool supported = false;
+    bool opened = false;
     DrawerHost host = recorder.host();
     host.rate = [&] {
         ++asked;
-        return supported;
+        return opened;
     };
     MenuDrawer withPrompt(host);
     withPrompt.row(G::Support, MenuDrawer::RATE_INDEX).trigger();
-    supported = true;
+    ASSERT_EQ(recorder.popUps.size(), 1u);
+    EXPECT_EQ(recorder.popUps[0].text, Messages::REPORT_NO_STORE);
+    EXPECT_TRUE(recorder.popUps[0].label);
+    opened = true;
     withPrompt.row(G::Support, MenuDrawer::RATE_INDEX).trigger();
     EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(recorder.popUps.empty());
+    EXPECT_EQ(recorder.popUps.size(), 1u);
+}
+
+TEST_F(MenuDrawerTest, rowsWithNothingBehindThemAreNotShownAndLeaveNoGap) {
+    const auto rows = [](MenuDrawer& d) {
+        std::vector<std::pair<bool, double>> out; // visible, y of rows 2 to 5 of the support group
+        for (unsigned i = MenuDrawer::MESSAGE_INDEX; i <= MenuDrawer::MORE_GAMES_INDEX + 1; ++i)
+            out.emplace_back(d.row(G::Support, i).visible(), d.row(G::Support, i).y());
+        return out;
+    };
+    // The shipped settings: a store page to rate, no address for "Our games".
+    auto shipped = rows(*drawer);
+    EXPECT_TRUE(shipped[1].first);
+    EXPECT_FALSE(shipped[2].first);
+    EXPECT_DOUBLE_EQ(shipped[3].second, shipped[2].second) << "Back moves up into the hidden row's place";
+
+    recorder.settings.loadTexts(
+        R"({"store": {"address": "https://store.example/brimvex"}, "moreGames": "https://brimvex.example/games"})", "");
+    MenuDrawer everything(recorder.host());
+    auto all = rows(everything);
+    for (const auto& [visible, y] : all) EXPECT_TRUE(visible);
+    helperAnswers(HelperLauncher::Result::Done);
+    everything.row(G::Support, MenuDrawer::MORE_GAMES_INDEX).trigger();
+    EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"xdg-open", "https://brimvex.example/games"}}));
+
+    recorder.settings.loadTexts("{}", "");
+    MenuDrawer nothing(recorder.host());
+    auto none = rows(nothing);
+    EXPECT_FALSE(none[1].first);
+    EXPECT_FALSE(none[2].first);
+    EXPECT_DOUBLE_EQ(none[3].second, all[1].second) << "Back takes the rating row's place";
+    EXPECT_DOUBLE_EQ(none[0].second, all[0].second);
 }
 
 } // namespace
