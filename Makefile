@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all bootstrap configure build play test bench deb package-test screenshots clean
+.PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz clean
 
 all: build
 
@@ -35,6 +35,20 @@ package-test: build
 # The README's pictures in docs/screenshots/, made with the game's own headless renderer.
 screenshots: build
 	@./scripts/screenshots $(BUILD)
+
+# Gifts through SOAK_TRIALS random kills of the real program (and a kill at every step of paying one).
+SOAK_TRIALS ?= 200
+soak: build
+	@BRIMVEX_GIFT_TRIALS=$(SOAK_TRIALS) SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+		$(BUILD)/brimvex_tests --gtest_filter='GiftKill.*'
+
+# Neither is part of `make test`: the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and a minute of libFuzzer for every reader of outside files.
+asan: bootstrap
+	@JOBS=$(JOBS) ./scripts/sanitize
+
+fuzz: bootstrap
+	@JOBS=$(JOBS) ./scripts/fuzz
 
 clean:
 	@rm -rf $(BUILD)

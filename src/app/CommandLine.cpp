@@ -1,10 +1,14 @@
 #include "app/CommandLine.h"
 
 #include "app/BuildInfo.h"
+#include "platform/services/SystemLocale.h"
+#include "spikes/TextTables.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 
 namespace {
@@ -13,7 +17,52 @@ constexpr int MIN_YEAR_CLASS = 1990;
 constexpr int MAX_YEAR_CLASS = 2100;
 constexpr int EXIT_USAGE = 2;
 constexpr unsigned MAX_SIM_ROUNDS = 1000000;
+// About half an hour of play at 60 frames a second: a picture later than that is a typing error.
+constexpr unsigned long MAX_SHOT_FRAMES = 100000;
+constexpr unsigned MAX_LEVEL_ID = 999999;
+// A day of play in one round; a bot that lasts longer is stopped anyway.
+constexpr double MAX_SIM_SECONDS = 86400;
+// Values come from the command line: shown cut short, they cannot flood the terminal.
+constexpr std::size_t SHOWN_VALUE_LENGTH = 64;
+
+std::string shown(const std::string& value) {
+    std::string text = value.substr(0, SHOWN_VALUE_LENGTH);
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
+    }
+    return value.size() > SHOWN_VALUE_LENGTH ? text + "..." : text;
+}
+
+int usage(const std::string& line) {
+    std::fprintf(stderr, "brimvex: %s\n", line.c_str());
+    return EXIT_USAGE;
+}
+
+// A language the game has a table for, written as a language tag ("de", "zh-TW", "pt_BR").
+bool isKnownLanguage(const std::string& code) {
+    static const std::regex tag("[a-z]{2,3}([-_][A-Za-z0-9]{2,8})*");
+    if (!std::regex_match(code, tag)) return false;
+    const std::string language = pf::SystemLocale::languageCodeFor(code);
+    for (const TextTables::LanguageFile& file : TextTables::LANGUAGE_FILES) {
+        if (language == file.code) return true;
+    }
+    return false;
+}
+
+std::string knownLanguages() {
+    std::string list;
+    for (const TextTables::LanguageFile& file : TextTables::LANGUAGE_FILES)
+        list += (list.empty() ? "" : ", ") + std::string(file.code);
+    return list;
+}
 } // namespace
+
+bool CommandLine::parseWhole(const std::string& text, unsigned long long most, unsigned long long& value) {
+    static const std::regex digits("[0-9]{1,19}");
+    if (!std::regex_match(text, digits)) return false;
+    value = std::stoull(text);
+    return value <= most;
+}
 
 bool CommandLine::parseScreen(const std::string& text, int& width, int& height) {
     static const std::regex form("([0-9]{1,5})x([0-9]{1,5})");
@@ -28,16 +77,17 @@ int CommandLine::parse(int argc, char** argv) {
     CLI::App app{"Brimvex: turn the figure, keep the ball off the spikes."};
     app.name("brimvex");
     app.set_version_flag("--version", BuildInfo::versionText(), "print the version and the build's commit");
-    std::string screen, yearClass, seed;
+    std::string screen, yearClass, seed, frames, level, maxTime;
+    std::optional<std::string> lang, profile;
 
     auto addPlayOptions = [&](CLI::App& a) {
         a.add_option("--screen", screen, "emulate a phone screen of WxH pixels");
         a.add_flag("--fullscreen", options_.fullscreen, "start in full screen (F11 toggles)");
-        a.add_option("--lang", options_.lang, "language code, e.g. de, ko, zh-TW");
+        a.add_option("--lang", lang, "language code, e.g. de, ko, zh-TW");
         a.add_option("--year-class", yearClass, "device year class (2012 or older: 30 fps, small pictures)");
         a.add_option("--ads", options_.ads, "demo: the built-in video break; none: no video")
             ->check(CLI::IsMember({"demo", "none"}));
-        a.add_option("--profile", options_.profilePath, "profile database to use");
+        a.add_option("--profile", profile, "profile database to use");
         a.add_option("--seed", seed, "seed of the random generator");
         a.add_option("--push", options_.pushFile, "deliver a push payload file at start");
         a.add_flag("--headless", options_.headless, "run without a window");
@@ -49,7 +99,7 @@ int CommandLine::parse(int argc, char** argv) {
     CLI::App* shot = app.add_subcommand("shot", "render the game headless after N frames into a PNG");
     addPlayOptions(*shot);
     shot->add_option("--out", options_.shotOut, "PNG file to write")->required();
-    shot->add_option("--frames", options_.shotFrames, "frames to run from launch, loading included");
+    shot->add_option("--frames", frames, "frames to run from launch, loading included");
     shot->add_option("--script", options_.shotScript, "touch script: lines 'FRAME down X Y', 'FRAME move X Y', 'FRAME up'");
 
     CLI::App* info = app.add_subcommand("info", "print the display constants as JSON");
@@ -57,14 +107,13 @@ int CommandLine::parse(int argc, char** argv) {
     info->add_option("--year-class", yearClass, "device year class");
 
     CLI::App* sim = app.add_subcommand("sim", "play rounds headless and print a JSON summary");
-    sim->add_option("--level", options_.simLevel, "level id")->required();
+    sim->add_option("--level", level, "level id")->required();
     sim->add_option("--seed", seed, "seed of the random generator")->required();
     sim->add_option("--rounds", options_.simRounds, "rounds to play")->required()->check(CLI::Range(1u, MAX_SIM_ROUNDS));
     sim->add_flag("--bot", options_.simBot, "turn the figure as a good player would");
     sim->add_option("--trace", options_.simTrace, "write every event of play as JSON lines to this file");
     sim->add_flag("--revive", options_.simRevive, "take the second chance when it is offered");
-    sim->add_option("--max-time", options_.simMaxTime, "played seconds after which the player gives up")
-        ->check(CLI::PositiveNumber);
+    sim->add_option("--max-time", maxTime, "played seconds after which the player gives up");
 
     try {
         app.parse(argc, argv);
@@ -82,6 +131,7 @@ int CommandLine::parse(int argc, char** argv) {
         return EXIT_USAGE;
     }
 
+    if (const int status = checkValues(frames, level, maxTime, lang, profile); status >= 0) return status;
     if (!screen.empty() && !parseScreen(screen, options_.screenWidth, options_.screenHeight)) {
         std::fprintf(stderr, "brimvex: --screen wants WIDTHxHEIGHT in pixels, both above 0, e.g. 1080x2340 (got '%s')\n",
                      screen.c_str());
@@ -104,6 +154,7 @@ int CommandLine::parse(int argc, char** argv) {
         }
         options_.seed = std::stoull(seed);
     }
+    if (*shot && options_.shotOut.empty()) return usage("--out wants the name of a PNG file to write");
     if (*shot) {
         command_ = Command::Shot;
         options_.headless = true;
@@ -112,6 +163,46 @@ int CommandLine::parse(int argc, char** argv) {
     } else if (*sim) {
         command_ = Command::Sim;
         options_.headless = true;
+    }
+    return -1;
+}
+
+int CommandLine::checkValues(const std::string& frames, const std::string& level, const std::string& maxTime,
+                             const std::optional<std::string>& lang, const std::optional<std::string>& profile) {
+    unsigned long long whole = 0;
+    if (!frames.empty()) {
+        if (!parseWhole(frames, MAX_SHOT_FRAMES, whole) || whole == 0)
+            return usage("--frames wants a whole number of frames from 1 to " + std::to_string(MAX_SHOT_FRAMES) +
+                         " (got '" + shown(frames) + "')");
+        options_.shotFrames = static_cast<unsigned long>(whole);
+    }
+    if (!level.empty()) {
+        if (!parseWhole(level, MAX_LEVEL_ID, whole))
+            return usage("--level wants a level id from 0 to " + std::to_string(MAX_LEVEL_ID) + " (got '" +
+                         shown(level) + "')");
+        options_.simLevel = static_cast<unsigned>(whole);
+    }
+    if (!maxTime.empty()) {
+        static const std::regex seconds("[0-9]{1,9}(\\.[0-9]{1,9})?");
+        const double value = std::regex_match(maxTime, seconds) ? std::stod(maxTime) : -1;
+        if (!(value > 0 && value <= MAX_SIM_SECONDS))
+            return usage("--max-time wants played seconds above 0 and at most 86400 (got '" + shown(maxTime) + "')");
+        options_.simMaxTime = value;
+    }
+    if (lang) {
+        if (!isKnownLanguage(*lang))
+            return usage("--lang wants one of the game's languages: " + knownLanguages() + " (got '" + shown(*lang) +
+                         "')");
+        options_.lang = *lang;
+    }
+    if (profile) {
+        if (profile->empty()) return usage("--profile wants the path of a profile file (got an empty one)");
+        std::error_code error;
+        // A bare file name lies in the folder the game was started from, and so do the inbox and the logs.
+        const std::filesystem::path absolute = std::filesystem::absolute(*profile, error);
+        if (error || absolute.filename().empty())
+            return usage("--profile wants the path of a profile file (got '" + shown(*profile) + "')");
+        options_.profilePath = absolute.lexically_normal().string();
     }
     return -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/LaunchOptions.h"
 
+#include <optional>
 #include <string>
 
 // The one binary's command line: `brimvex` plays; `brimvex shot`, `brimvex info` and `brimvex sim`
@@ -16,8 +17,14 @@ public:
 
     // "1080x2340" → 1080, 2340; false for anything else, zero sizes included.
     static bool parseScreen(const std::string& text, int& width, int& height);
+    // Decimal digits only, of a value from 0 to most; false for anything else (a sign, "1e3", overflow).
+    static bool parseWhole(const std::string& text, unsigned long long most, unsigned long long& value);
 
 private:
+    // Checks the values given as text against their ranges; −1 when all hold, else the exit status.
+    int checkValues(const std::string& frames, const std::string& level, const std::string& maxTime,
+                    const std::optional<std::string>& lang, const std::optional<std::string>& profile);
+
     Command command_ = Command::Play;
     LaunchOptions options_;
 };

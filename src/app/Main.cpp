@@ -7,6 +7,7 @@
 #include "spikes/Sounds.h"
 #include "utils/sound/SoundManager.h"
 #include "platform/display/Stage.h"
+#include "platform/services/FaultPoint.h"
 #include "platform/services/VideoBreakAds.h"
 #include "platform/ui/StageLayers.h"
 #include "app/LocNotifications.h"
@@ -85,7 +86,7 @@ void Main::activate() {
     SoundManager::getInstance().unpause();
 }
 
-void Main::start() {
+bool Main::start() {
     // 1. Control texts draw with the plain text-field renderer: the UI kit has no other. Pop-ups go on top
     // of the stage, and the services' own screens above them.
     pf::StageLayers::main().attach(&stage_);
@@ -128,7 +129,8 @@ void Main::start() {
         if (GA::current()) GA::current()->trackView(GA::SCREEN_MAIN);
     });
     // 9. The game controller, even when an earlier step failed.
-    guarded("game controller", [this] {
+    return guarded("game controller", [this] {
+        pf::FaultPoint::raise(FAULT_GAME_CONTROLLER);
         game_ = std::make_unique<Game>(ads_.get());
         addChild(game_.get());
         game_->setUp();

@@ -27,8 +27,11 @@ public:
     void unpause();
     bool isPaused() const;
 
-    // Runs the nine start steps.
-    void start();
+    // Runs the nine start steps. False when the game controller could not be built: without it there is
+    // nothing to play, and the program should end.
+    bool start();
+    // The fault point that makes building the game controller fail, for tests of that path.
+    static constexpr const char* FAULT_GAME_CONTROLLER = "game-controller";
     // The sounds of the loaded files, registered with the sound manager at the end of loading.
     static void registerSounds();
     // The profile's sound and music levels, or silence for a group the player muted.

@@ -104,5 +104,9 @@ void Preloader::complete() {
     intro_.reset();
     title_.reset();
     removeFromParent();
-    main_->start();
+    // A screen without its game controller has nothing to play: the program ends (the step said why).
+    if (!main_->start()) {
+        exitStatus_ = EXIT_BAD_DATA;
+        if (quit_) quit_(exitStatus_);
+    }
 }

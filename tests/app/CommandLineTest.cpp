@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/PushPayloads.h"
+#include "platform/storage/ProfileTestDir.h"
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 namespace {
@@ -86,12 +93,64 @@ TEST(CommandLine, oldDevicesRunAtThirtyWithSmallPictures) {
 
 TEST(CommandLine, badInputGivesOneLineAndStatusTwo) {
     for (const char* args : {"--screen 0x0", "--screen abc", "--year-class x", "--bogus", "info --screen 12",
-                             "shot", "shot --out x.png --frames abc", "--ads maybe", "--seed -3"}) {
+                             "shot", "shot --out x.png --frames abc", "--ads maybe", "--seed -3",
+                             "shot --out x.png --frames -1", "shot --out x.png --frames 0",
+                             "shot --out x.png --frames 100001", "shot --out x.png --frames 99999999999999999999",
+                             "shot --out ''", "--lang xx-INVALID info", "--lang '' info",
+                             "--lang ../../etc/passwd info", "--lang 'de\nINJECTED' info", "--profile '' info",
+                             "sim --level 0 --seed 1 --rounds 1 --max-time 0",
+                             "sim --level 0 --seed 1 --rounds 1 --max-time nan",
+                             "sim --level 0 --seed 1 --rounds 1 --max-time inf",
+                             "sim --level 0 --seed 1 --rounds 1 --max-time -5",
+                             "sim --level 0 --seed 1 --rounds 1 --max-time 86401",
+                             "sim --level 99999999999 --seed 1 --rounds 1", "sim --level -1 --seed 1 --rounds 1"}) {
         ProcessResult r = runBrimvex(args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.out;
         ASSERT_FALSE(r.out.empty()) << args;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << args << ": more than one line: " << r.out;
+        EXPECT_LT(r.out.size(), 300u) << args << ": " << r.out; // no DBL_MAX spelt out in full
     }
+}
+
+// Parses words as the program would get them, without running anything.
+int parseWords(const std::string& args, CommandLine& cli) {
+    std::vector<std::string> words = {"brimvex"};
+    std::istringstream split(args);
+    for (std::string w; split >> w;)
+        words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    return cli.parse(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(CommandLine, valuesAtTheEdgesOfTheirRangesAreTaken) {
+    const char* sim = "sim --seed 1 --rounds 1 ";
+    const std::string accepted[] = {"--lang de", "--lang zh-TW", "--lang pt_BR", "shot --out x.png --frames 1",
+                                    "shot --out x.png --frames 100000", std::string(sim) + "--level 999999",
+                                    std::string(sim) + "--level 0 --max-time 86400",
+                                    std::string(sim) + "--level 0 --max-time 0.5"};
+    for (const std::string& args : accepted) {
+        CommandLine cli;
+        EXPECT_EQ(parseWords(args, cli), -1) << args;
+    }
+}
+
+TEST(CommandLine, relativeProfileLiesInTheFolderTheGameStartsFrom) {
+    CommandLine cli;
+    ASSERT_EQ(parseWords("--profile p.db", cli), -1);
+    EXPECT_EQ(cli.options().profilePath, (std::filesystem::current_path() / "p.db").string());
+}
+
+TEST(CommandLine, relativeProfileKeepsItsInboxBesideIt) {
+    ProfileTestDir dir;
+    std::filesystem::create_directories(dir.path() / "inbox");
+    ProfileTestDir::write((dir.path() / "inbox" / "g.json").string(), giftPayload("relative", 7));
+    const std::string cmd = "cd " + dir.path().string() + " && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                            BRIMVEX_BINARY + " shot --out x.png --frames 120 --profile p.db >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "p.db"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "inbox" / "done" / "g.json"));
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace pf {
@@ -19,6 +20,12 @@ void FaultPoint::reach(const char* name) {
     // One point is armed per process, so one counter serves.
     static long reached = 0;
     if (++reached >= times) ::kill(::getpid(), SIGKILL);
+}
+
+void FaultPoint::raise(const char* name) {
+    const char* wanted = std::getenv(FAIL_VARIABLE);
+    if (wanted != nullptr && std::string_view(wanted) == name)
+        throw std::runtime_error(std::string("fault point ") + name);
 }
 
 } // namespace pf

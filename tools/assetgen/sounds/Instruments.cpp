@@ -43,7 +43,9 @@ double polyBlep(double phase, double increment) {
 }
 
 std::uint64_t noteSeed(const Note& note) {
-    return static_cast<std::uint64_t>(note.start * 1000003.0) ^
+    // A note may start before the piece (a pick-up): through a signed whole number, a negative start
+    // wraps as it always did on this machine instead of being undefined.
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(note.start * 1000003.0)) ^
            (static_cast<std::uint64_t>(note.frequency * 7919.0) << 20);
 }
 
