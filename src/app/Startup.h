@@ -41,6 +41,8 @@ public:
 private:
     bool boot(std::string& error);
     void showIntro();
+    // What the last frame shows (texts and buttons in screen pixels), as JSON.
+    bool writeLayout(const std::string& path);
     void onActivate();
     void onDeactivate();
 
