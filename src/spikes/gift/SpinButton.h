@@ -27,10 +27,10 @@ class SpinButton : public Button {
     // The disc's light inner ring, as a share of the skin's width: every text stays inside it.
     static constexpr double INNER_RING_SHARE = 63.0 / 148;
     // The text's box inside that ring, as shares of its radius: half its width and half its height (so
-    // the box's corners keep within the ring: 0.78² + 0.62² < 1), and, in the video look, the smaller box
-    // that leaves room for the icon.
-    static constexpr double TEXT_HALF_WIDTH = 0.78, TEXT_HALF_HEIGHT = 0.62;
-    static constexpr double AD_TEXT_HALF_WIDTH = 0.70, AD_TEXT_HALF_HEIGHT = 0.38;
+    // the box's corners keep within the ring: 0.9² + 0.42² < 1; words are wider than high), and, in the
+    // video look, the smaller box raised above the icon.
+    static constexpr double TEXT_HALF_WIDTH = 0.9, TEXT_HALF_HEIGHT = 0.42;
+    static constexpr double AD_TEXT_HALF_WIDTH = 0.8, AD_TEXT_HALF_HEIGHT = 0.3;
 
     SpinButton();
     ~SpinButton() override;
