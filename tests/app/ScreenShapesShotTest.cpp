@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -30,6 +31,8 @@ enum class Screen {
     Credits,
     Services,
     Achievements,
+    AchievementsPage2,
+    ServicesClosed,
     Leaderboard,
     Shop,
     NoVideoPopUp,
@@ -54,6 +57,10 @@ const Route ROUTES[] = {
     {"credits", Screen::Credits, {"menu.settings", "Credits"}, {}},
     {"services", Screen::Services, {"menu.settings", "Achievements & Leaderboards"}, {}},
     {"achievements", Screen::Achievements, {"menu.settings", "Achievements & Leaderboards", "Achievements"}, {}},
+    {"achievementsPage2", Screen::AchievementsPage2,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.next"}, {}},
+    {"servicesClosed", Screen::ServicesClosed,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.close"}, {}},
     {"leaderboard", Screen::Leaderboard, {"menu.settings", "Achievements & Leaderboards", "Leaderboards"}, {}},
     {"shop", Screen::Shop, {"menu.settings", "Shop"}, {}},
     {"noVideoPopUp", Screen::NoVideoPopUp, {"menu.settings", "Shop", "shop.video"}, "--ads none"},
@@ -114,6 +121,10 @@ class ScreenShapes : public ::testing::TestWithParam<Param> {
 
     // Points to pixels: every shape is now fitted by its height.
     double pixelsPerPoint() const { return shape.height / 1024.0; }
+    // The stage's width on the screen, in points: all of it, or the middle of a phone's.
+    double visiblePoints() const { return std::min(768.0, shape.width / pixelsPerPoint()); }
+
+    void expectWhatTheScreenShows(const shot::Layout& l) const;
 
     ScreenShape shape{};
     Route route{};
@@ -121,12 +132,73 @@ class ScreenShapes : public ::testing::TestWithParam<Param> {
 };
 
 TEST_P(ScreenShapes, everyTextAndButtonIsWholeAndNoTextsOverlap) {
+    if (route.screen == Screen::AchievementsPage2 && visiblePoints() >= 700)
+        GTEST_SKIP() << "a wide screen shows every achievement on one page";
     const auto layout = reach();
     ASSERT_TRUE(layout) << "the run failed: " << base;
     ASSERT_EQ(layout->width, shape.width);
     ASSERT_EQ(layout->height, shape.height);
     EXPECT_FALSE(layout->texts().empty()) << layout->picture;
     shot::expectWholeAndApart(*layout, pixelsPerPoint());
+    expectWhatTheScreenShows(*layout);
+}
+
+void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
+    const double k = pixelsPerPoint(), point = std::max(1.0, k);
+    const bool narrow = visiblePoints() < 700;
+    switch (route.screen) {
+    case Screen::Menu: {
+        // The button row keeps at least the finger strip's margin from the screen's edges.
+        const shot::Item* first = l.button("menu.settings");
+        const shot::Item* last = l.button("menu.levels");
+        ASSERT_TRUE(first && last) << l.picture;
+        const double margin = (768 - 682) / 2.0 * k;
+        const double left = (shape.width - visiblePoints() * k) / 2;
+        EXPECT_GE(first->box.x - left, margin - point) << l.picture;
+        EXPECT_GE(shape.width - left - last->box.right(), margin - point) << l.picture;
+        break;
+    }
+    case Screen::Levels:
+    case Screen::LevelItems: {
+        // The level drawer's rows reach the screen's right edge (the stage's, on a wide screen).
+        const double right = (shape.width + visiblePoints() * k) / 2;
+        int rows = 0;
+        for (const shot::Item& i : l.items) {
+            if (i.kind != "button" || i.box.x < shape.width / 4.0 || i.box.w < 300 * k) continue;
+            ++rows;
+            EXPECT_NEAR(i.box.right(), right, point) << shot::describe(i) << " in " << l.picture;
+        }
+        EXPECT_GE(rows, 3) << l.picture;
+        break;
+    }
+    case Screen::Achievements:
+    case Screen::AchievementsPage2: {
+        EXPECT_TRUE(l.button("services.close")) << l.picture;
+        // One column on a narrow screen, over pages; two on a wide one, all on one page.
+        const shot::Item* first = l.text(route.screen == Screen::Achievements ? "Lucky Coin" : "Collector");
+        ASSERT_TRUE(first) << l.picture;
+        EXPECT_EQ(l.button("services.next") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
+        EXPECT_EQ(l.text("1 / 2") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
+        if (route.screen == Screen::AchievementsPage2) {
+            EXPECT_TRUE(l.text("2 / 2")) << l.picture;
+            EXPECT_TRUE(l.button("services.previous")) << l.picture;
+        }
+        break;
+    }
+    case Screen::ServicesClosed:
+        // Back on the services page of the side menu, under nothing.
+        EXPECT_FALSE(l.button("services.close")) << l.picture;
+        EXPECT_TRUE(l.button("Leaderboards")) << l.picture;
+        break;
+    case Screen::Leaderboard:
+        EXPECT_TRUE(l.text("No scores yet")) << "an empty leaderboard says so: " << l.picture;
+        EXPECT_TRUE(l.button("services.close")) << l.picture;
+        break;
+    case Screen::Wheel:
+        EXPECT_TRUE(l.button("SPIN")) << l.picture;
+        break;
+    default: break;
+    }
 }
 
 std::string paramName(const ::testing::TestParamInfo<Param>& info) {
