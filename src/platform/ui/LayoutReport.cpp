@@ -15,8 +15,9 @@ namespace {
 
 struct Walk {
     std::vector<LayoutReport::Item> items;
-    // How much of each item still shows through what was drawn over it, 0..1.
+    // How much of each item still shows through what was drawn over it, 0..1, and what it is.
     std::vector<double> strength;
+    std::vector<const DisplayObject*> sources;
 
     static bool inside(const Rectangle& inner, const Rectangle& outer) {
         return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() &&
@@ -35,9 +36,16 @@ struct Walk {
                 gatherTexts(*child, out);
     }
 
-    void add(LayoutReport::Item item, double alpha) {
+    void add(LayoutReport::Item item, double alpha, const DisplayObject& source) {
         items.push_back(std::move(item));
         strength.push_back(alpha);
+        sources.push_back(&source);
+    }
+
+    static bool isWithin(const DisplayObject* o, const DisplayObject* ancestor) {
+        for (; o != nullptr; o = o->parent())
+            if (o == ancestor) return true;
+        return false;
     }
 
     // An opaque quad across one end of an item leaves only the rest of it to be seen.
@@ -58,20 +66,24 @@ struct Walk {
     }
 
     // A quad drawn over whole items lets (1 − its opacity) of them show; what is left too faint goes.
-    void cover(const Rectangle& area, double alpha) {
+    // A button's own skin is not drawn over the button.
+    void cover(const DisplayObject& quad, const Rectangle& area, double alpha) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (inside(items[i].bounds, area)) strength[i] *= 1 - alpha;
-            else if (alpha >= 1 - 1e-9) trim(items[i].bounds, area);
+            const bool ownSkin = isWithin(&quad, sources[i]);
+            if (!ownSkin && inside(items[i].bounds, area)) strength[i] *= 1 - alpha;
+            else if (!ownSkin && alpha >= 1 - 1e-9) trim(items[i].bounds, area);
             if (strength[i] < LayoutReport::MIN_ALPHA) continue;
             if (kept != i) {
                 items[kept] = std::move(items[i]);
                 strength[kept] = strength[i];
+                sources[kept] = sources[i];
             }
             ++kept;
         }
         items.resize(kept);
         strength.resize(kept);
+        sources.resize(kept);
     }
 
     void visit(DisplayObject& o, const Matrix& parent, double parentAlpha, bool parentTouchable) {
@@ -82,17 +94,17 @@ struct Walk {
         const bool touchable = parentTouchable && o.touchable();
         if (auto* field = dynamic_cast<TextField*>(&o)) {
             if (!field->text().empty())
-                add({LayoutReport::Kind::Text, field->text(), o.name(), m.applyToRect(field->textBounds())}, alpha);
+                add({LayoutReport::Kind::Text, field->text(), o.name(), m.applyToRect(field->textBounds())}, alpha, o);
             return;
         }
         if (auto* quad = dynamic_cast<Quad*>(&o)) {
-            cover(m.applyToRect(quad->localBounds()), alpha);
+            cover(o, m.applyToRect(quad->localBounds()), alpha);
             return;
         }
         if (auto* button = dynamic_cast<Button*>(&o); button && touchable && button->isEnabled()) {
             LayoutReport::Item item{LayoutReport::Kind::Button, {}, o.name(), m.applyToRect(button->hitBox())};
             gatherTexts(o, item.text);
-            add(std::move(item), alpha);
+            add(std::move(item), alpha, o);
         }
         if (auto* sprite = dynamic_cast<Sprite*>(&o))
             for (DisplayObject* child : sprite->children())
