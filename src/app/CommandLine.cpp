@@ -101,6 +101,8 @@ int CommandLine::parse(int argc, char** argv) {
     shot->add_option("--out", options_.shotOut, "PNG file to write")->required();
     shot->add_option("--frames", frames, "frames to run from launch, loading included");
     shot->add_option("--script", options_.shotScript, "touch script: lines 'FRAME down X Y', 'FRAME move X Y', 'FRAME up'");
+    shot->add_option("--layout", options_.shotLayout,
+                     "also write every visible text and button of the last frame, in screen pixels, as JSON");
 
     CLI::App* info = app.add_subcommand("info", "print the display constants as JSON");
     info->add_option("--screen", screen, "screen of WxH pixels");

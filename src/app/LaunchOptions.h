@@ -22,6 +22,7 @@ struct LaunchOptions {
     std::string shotOut;
     unsigned long shotFrames = 120;
     std::string shotScript;
+    std::string shotLayout; // also write what the last frame shows, as JSON, here
 
     // sim (the seed comes from `seed`)
     unsigned simLevel = 0;

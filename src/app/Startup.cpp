@@ -12,6 +12,7 @@
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/LayoutReport.h"
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
@@ -207,6 +208,13 @@ bool Startup::boot(std::string& error) {
     return true;
 }
 
+bool Startup::writeLayout(const std::string& path) {
+    const auto items = pf::LayoutReport::collect(engine_->stage(), engine_->stageToPixels());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << pf::LayoutReport::toJson(items, engine_->host().drawableWidth(), engine_->host().drawableHeight()) << "\n";
+    return static_cast<bool>(out);
+}
+
 void Startup::showIntro() {
     // The start image shows at once, before anything is loaded; the loading screen then takes its own copy.
     if (!Resources::loadIntro()) return;
@@ -278,6 +286,10 @@ int Startup::shot() {
     if (preloader_->exitStatus() != 0) return preloader_->exitStatus();
     if (!engine_->saveScreenshot(options_.shotOut)) {
         std::fprintf(stderr, "brimvex: cannot write %s\n", options_.shotOut.c_str());
+        return EXIT_FAILED_START;
+    }
+    if (!options_.shotLayout.empty() && !writeLayout(options_.shotLayout)) {
+        std::fprintf(stderr, "brimvex: cannot write %s\n", options_.shotLayout.c_str());
         return EXIT_FAILED_START;
     }
     return 0;

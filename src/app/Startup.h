@@ -46,6 +46,8 @@ public:
 private:
     bool boot(std::string& error);
     void showIntro();
+    // What the last frame shows (texts and buttons in screen pixels), as JSON.
+    bool writeLayout(const std::string& path);
 
     LaunchOptions options_;
     std::unique_ptr<pf::Engine> engine_;

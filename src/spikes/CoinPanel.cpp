@@ -43,7 +43,20 @@ CoinPanel::~CoinPanel() {
     CoinManager::getInstance().removeEventListener(listener_);
 }
 
-void CoinPanel::setValue(std::int64_t value) { label_.setText(std::to_string(value)); }
+void CoinPanel::setValue(std::int64_t value) {
+    label_.setText(std::to_string(value));
+    recenter();
+}
+
+void CoinPanel::centerOn(double x) {
+    centerX_ = x;
+    recenter();
+}
+
+void CoinPanel::recenter() {
+    // A count that gains or loses a digit changes the width; the panel stays centred through it.
+    if (centerX_) setX(std::floor(*centerX_ - contentWidth() / 2 + 0.5));
+}
 
 double CoinPanel::contentWidth() { return COIN_SIZE + LABEL_GAP + label_.textBounds().width; }
 

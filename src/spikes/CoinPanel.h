@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // A coin and the balance beside it. On every change of the balance it counts from the value on show to
 // the new one in twenty steps 0.04 s apart, slowing towards the end.
@@ -26,11 +27,14 @@ public:
     void setValue(std::int64_t value);
     std::int64_t shownValue() const { return curValue_; }
     double contentWidth();
+    // Keeps the coin and the number centred on `x` (in the parent's frame), whenever the number changes.
+    void centerOn(double x);
     // A change of the balance by `delta` (what "refreshCoins" carries).
     void onCoinsChanged(std::int64_t delta);
 
 private:
     void countStep(std::int64_t delta);
+    void recenter();
 
     std::unique_ptr<pf::Image> coin_;
     pf::TextField label_;
@@ -38,4 +42,5 @@ private:
     int counter_ = 0;
     pf::Tweens::Id counting_ = 0;
     pf::EventDispatcher::ListenerId listener_ = 0;
+    std::optional<double> centerX_;
 };

@@ -108,8 +108,8 @@ void Game::setUp() {
     drawers_->setSize(Constants::WIDTH, Constants::HEIGHT);
     drawers_->setOverlayAlpha(DRAWER_OVERLAY_ALPHA);
     drawers_->setContent(&navigator_);
-    menuBacking_ = backingFor(menuPanel_, *menuDrawer_);
-    levelBacking_ = backingFor(levelPanel_, *levelDrawer_);
+    menuBacking_ = backingFor(menuPanel_, *menuDrawer_, pf::Drawers::Side::Left);
+    levelBacking_ = backingFor(levelPanel_, *levelDrawer_, pf::Drawers::Side::Right);
     drawers_->setLeftDrawer(&menuPanel_);
     drawers_->setRightDrawer(&levelPanel_);
     drawers_->addEventListener(pf::Drawers::CLOSED, [this](pf::Event&) { onDrawerClosed(); });
@@ -156,12 +156,14 @@ void Game::showHeldNotice() {
     showPopUp(text, true, nullptr, false);
 }
 
-std::unique_ptr<pf::Quad> Game::backingFor(pf::Sprite& panel, pf::DisplayObject& drawer) {
+std::unique_ptr<pf::Quad> Game::backingFor(pf::Sprite& panel, pf::DisplayObject& drawer, pf::Drawers::Side side) {
     const pf::Rectangle b = drawer.getBounds(&drawer);
-    // The panel starts where the drawer does and reaches a margin past its rows: the drawer container puts
-    // the panel's own edge at the screen's edge, so a margin on that side would leave a gap.
-    const double left = std::min(0.0, b.x);
-    auto backing = std::make_unique<pf::Quad>(b.right() + DRAWER_PANEL_MARGIN - left, Constants::HEIGHT, DRAWER_PANEL_COLOR);
+    // The drawer container puts the panel's outer edge at the screen's edge, so the panel's margin lies on
+    // its inner side only: the rows stay flush with the screen's edge, with the margin towards the middle.
+    const double inner = DRAWER_PANEL_MARGIN;
+    const double left = side == pf::Drawers::Side::Left ? std::min(0.0, b.x) : std::min(0.0, b.x) - inner;
+    const double right = side == pf::Drawers::Side::Left ? b.right() + inner : b.right();
+    auto backing = std::make_unique<pf::Quad>(right - left, Constants::HEIGHT, DRAWER_PANEL_COLOR);
     backing->setX(left);
     backing->setAlpha(DRAWER_PANEL_ALPHA);
     panel.addChild(backing.get());
@@ -546,6 +548,8 @@ void Game::stickTurn(double value) {
 }
 
 void Game::everyFrame() {
+    // The menu gives way to a drawer as it slides out, so none of the menu's texts shows behind the drawer's.
+    menu_->setAlpha(1 - drawers_->progress());
     const double steer = keyDirection_ != 0 ? keyDirection_ : stick_;
     if (steer == 0) return;
     const bool canTurn = state_ == STATE_GAME || (state_ == STATE_TRANSITION && oldState_ == STATE_MENU);

@@ -4,6 +4,7 @@
 #include "platform/display/Sprite.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/AdService.h"
+#include "platform/ui/Drawers.h"
 #include "platform/ui/ScreenNavigator.h"
 #include "spikes/gift/GiftHost.h"
 #include "spikes/mode/RoundController.h"
@@ -139,7 +140,7 @@ private:
     void onDrawerClosed();
     void showHeldNotice();
     void everyFrame();
-    static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer);
+    static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer, pf::Drawers::Side side);
 
     pf::AdService* ads_;
     std::unique_ptr<ThemeManager> theme_;

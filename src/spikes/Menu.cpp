@@ -13,6 +13,7 @@
 #include "utils/LayoutHelper.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 Menu::Menu(Game& game)
@@ -31,13 +32,17 @@ Menu::Menu(Game& game)
     score_.setTouchable(false);
     score_.setPosition(0, title_.y() + TITLE_HEIGHT);
     gemPanel_.setAlpha(0);
-    gemPanel_.setX(LayoutHelper::round((Constants::WIDTH - gemPanel_.contentWidth()) / 2));
+    gemPanel_.centerOn(Constants::WIDTH / 2.0);
     gemPanel_.setY(score_.y());
     labels_.addChild(&title_);
     labels_.addChild(&score_);
     labels_.addChild(&gemPanel_);
     addChild(&labels_);
 
+    // Named for what they open, so a report of the screen can tell them apart.
+    menuButton_.setName("menu.settings");
+    centerButton_.setName("menu.gift");
+    levelButton_.setName("menu.levels");
     menuButton_.setClickFunction([this] { game_.showMenuDrawer(); });
     levelButton_.setClickFunction([this] { game_.showLevelDrawer(); });
     centerButton_.setClickFunction([this] { game_.showScreen(Game::SCREEN_GIFT); });
@@ -64,17 +69,28 @@ Menu::~Menu() {
 }
 
 void Menu::layoutButtons() {
-    double x = 0;
-    for (MenuButton* b : {&menuButton_, &centerButton_, &levelButton_}) {
-        b->setX(x);
+    std::vector<MenuButton*> row{&menuButton_, &centerButton_, &levelButton_};
+    double widths = 0;
+    for (MenuButton* b : row) {
         const pf::Rectangle box = b->hitBox();
-        x += box.width + BUTTON_GAP;
+        widths += box.width;
         buttonsHeight_ = std::max(buttonsHeight_, box.height);
         bottomButtons_.addChild(b);
     }
-    const double rowWidth = x - BUTTON_GAP;
+    // On narrow phones the gaps give way, so the row keeps the finger strip's margin from the screen's edges.
+    const double visible = LayoutHelper::adjustFullWidth(Constants::WIDTH);
+    const double room = visible - 2 * getButtonsEdgeMargin() - widths;
+    const double gap = std::max(0.0, std::min(BUTTON_GAP, room / static_cast<double>(row.size() - 1)));
+    double x = 0;
+    for (MenuButton* b : row) {
+        b->setX(x);
+        x += b->hitBox().width + gap;
+    }
+    const double rowWidth = x - gap;
     bottomButtons_.setX(LayoutHelper::round((Constants::WIDTH - rowWidth) / 2));
 }
+
+double Menu::getButtonsEdgeMargin() { return (Constants::WIDTH - Finger::AREA_FULL_WIDTH) / 2; }
 
 void Menu::computeFormPositions() {
     const double X = Constants::SCREEN_X_OFFSET;
@@ -158,7 +174,6 @@ void Menu::show(const LevelTemplate& level) {
     pf::Tweens& tw = pf::Tweens::main();
     const double t = Constants::getFrameTime(MOVE_FRAMES);
     refreshScore(level);
-    gemPanel_.setX(LayoutHelper::round((Constants::WIDTH - gemPanel_.contentWidth()) / 2));
     gemPanel_.setAlpha(1);
     score_.setAlpha(0);
     tw.removeTweens(&bottomButtons_);

@@ -54,6 +54,8 @@ public:
     pf::TextField& scoreLabel() { return score_; }
     CoinPanel& gemPanel() { return gemPanel_; }
 
+    // The least room between the button row and the visible part's side edges: the finger strip's.
+    static double getButtonsEdgeMargin();
     // Whether the coins buy something not yet unlocked, in the order levels, then themes, then balls.
     static bool isContentAvailable();
 

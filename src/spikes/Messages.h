@@ -34,6 +34,10 @@ class Messages {
     static constexpr const char* GC_ACHIEV = "GC_ACHIEV";
     static constexpr const char* GC_LEADERBOARDS = "GC_LEADERBOARDS";
     static constexpr const char* GC_BACK = "GC_BACK";
+    // The desktop's services are our own: local achievements and leaderboards, named for what they are.
+    static constexpr const char* GC_LOCAL = "GC_LOCAL";
+    // A leaderboard with no score in it yet.
+    static constexpr const char* GC_NO_SCORES = "GC_NO_SCORES";
     // Options
     static constexpr const char* OPTIONS_TITLE = "OPTIONS_TITLE";
     static constexpr const char* OPTIONS_SOUND = "OPTIONS_SOUND";
@@ -102,7 +106,8 @@ class Messages {
         LEVELS_TITLE,   LEVELS_BACK,    LEVEL_TITLE_0,   LEVEL_TITLE_1,    LEVEL_TITLE_2,
         LEVEL_TITLE_3,  LEVEL_TITLE_4,  LEVEL_TITLE_5,   LEVEL_TITLE_6,    MENU_TITLE,
         MENU_GIFT,      MENU_OPTIONS,   MENU_SUPPORT,    MENU_CREDITS,     SHOP_TITLE,
-        GC_GOOGLE,      GC_ACHIEV,      GC_LEADERBOARDS, GC_BACK,          OPTIONS_TITLE,
+        GC_GOOGLE,      GC_ACHIEV,      GC_LEADERBOARDS, GC_BACK,          GC_LOCAL,
+        GC_NO_SCORES,   OPTIONS_TITLE,
         OPTIONS_SOUND,  OPTIONS_MUSIC,  OPTIONS_INVERT,  OPTIONS_ON,       OPTIONS_OFF,
         OPTIONS_BACK,   SUPPORT_TITLE,  SUPPORT_MESSAGE, SUPPORT_RATE,     SUPPORT_MORE_GAMES,
         SUPPORT_BACK,   REPORT_TEXT,    REPORT_DATA,     REPORT_NO_EMAIL,  REPORT_EMAIL_FAIL,

@@ -6,6 +6,7 @@
 #include "spikes/Button.h"
 #include "spikes/Resources.h"
 #include "spikes/TextUtils.h"
+#include "utils/LayoutHelper.h"
 
 #include <cmath>
 
@@ -36,10 +37,13 @@ std::unique_ptr<Button> PopUpLook::makeButton(const std::string& text) {
     auto b = std::make_unique<Button>();
     pf::TextField probe(Constants::WIDTH, 200, text, blackText(BUTTON_FONT_SIZE));
     const double h = std::round(probe.textBounds().height + BUTTON_PADDING);
-    skins_.push_back(std::make_unique<pf::Quad>(Constants::WIDTH, h, LIGHT));
-    b->setUpSkin(skins_.back().get());
-    skins_.push_back(std::make_unique<pf::Quad>(Constants::WIDTH, h, PRESSED));
+    // The band reaches across the visible part only, so the whole button is on the screen.
+    const double w = LayoutHelper::adjustFullWidth(Constants::WIDTH);
+    for (pf::Rgb colour : {LIGHT, PRESSED})
+        skins_.push_back(std::make_unique<pf::Quad>(w, h, colour));
+    b->setUpSkin(skins_[skins_.size() - 2].get());
     b->setDownSkin(skins_.back().get());
+    b->setX(Constants::SCREEN_X_OFFSET);
     pf::TextFormat f = blackText(BUTTON_FONT_SIZE);
     f.vAlign = pf::VAlign::Center;
     b->setLabel(text, f);

@@ -1,5 +1,6 @@
 #include "utils/GameServicesHandler.h"
 
+#include "app/Constants.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/Settings.h"
 #include "spikes/Resources.h"
@@ -141,6 +142,7 @@ void GameServicesHandler::applyScreenSettings() {
     pf::GameServices::ScreenTexts texts;
     texts.achievements = Resources::getText("GC_ACHIEV");
     texts.leaderboards = Resources::getText("GC_LEADERBOARDS");
+    texts.noScores = Resources::getText("GC_NO_SCORES");
     texts.font = TextUtils::adaptFont(TextUtils::FONT_LIGHT, TextTables::getLanguage());
     texts.leaderboardName = [](const std::string& id) -> std::string {
         for (unsigned level = 0; level < LEVEL_COUNT; ++level) {
@@ -151,6 +153,10 @@ void GameServicesHandler::applyScreenSettings() {
         return {};
     };
     services_->setScreenTexts(std::move(texts));
+    // The screens stand in the part of the stage the screen shows.
+    const double x = Constants::SCREEN_X_OFFSET, y = Constants::SCREEN_Y_OFFSET;
+    if (layerWidth_ > 2 * x && layerHeight_ > 2 * y)
+        services_->setVisibleArea({x, y, layerWidth_ - 2 * x, layerHeight_ - 2 * y});
 }
 
 std::string GameServicesHandler::getLevelHighScoreId(int level) {

@@ -1,9 +1,14 @@
+#include "platform/assets/FontRegistry.h"
+#include "platform/display/FontEngine.h"
 #include "platform/display/Tweens.h"
+#include "platform/sdl/SdlFontEngine.h"
 #include "spikes/CoinManager.h"
 #include "spikes/CoinPanel.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +58,30 @@ TEST_F(CoinPanelTest, aSecondChangeRestartsFromTheValueOnShow) {
     EXPECT_EQ(panel.shownValue(), 180);
     run(1);
     EXPECT_EQ(panel.shownValue(), 180);
+}
+
+// The menu's panel is centred on the stage; a count that gains digits must not leave it off centre.
+TEST_F(CoinPanelTest, staysCentredWhileTheCountGainsDigits) {
+    pf::SdlFontEngine fonts;
+    pf::FontRegistry::registerFont("notoel", std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf", 0);
+    pf::FontEngine::setCurrent(&fonts);
+    pf::FontEngine::setDensity(1);
+    {
+        CoinPanel panel;
+        panel.centerOn(384);
+        const double narrow = panel.contentWidth();
+        ASSERT_GT(narrow, CoinPanel::COIN_SIZE) << "the fonts did not load";
+        EXPECT_NEAR(panel.x() + narrow / 2, 384, 0.5);
+        CoinManager::getInstance().increase(99900); // 100 → 100000: three digits more
+        std::vector<double> offCentre;
+        for (int i = 0; i < 20; ++i) {
+            run(0.04);
+            offCentre.push_back(std::abs(panel.x() + panel.contentWidth() / 2 - 384));
+        }
+        EXPECT_GT(panel.contentWidth(), narrow + 40);
+        for (double d : offCentre) EXPECT_LE(d, 0.5);
+    }
+    pf::FontEngine::setCurrent(nullptr);
 }
 
 } // namespace

@@ -129,6 +129,20 @@ TEST_F(StringTableFiles, translationsKeepPlaceholdersAndLineBreaks) {
     }
 }
 
+// The desktop's services row and the empty leaderboard speak every player's language.
+TEST_F(StringTableFiles, localServicesAndEmptyLeaderboardAreTranslatedEverywhere) {
+    EXPECT_EQ(tables_.size(), 14u);
+    for (const char* key : {Messages::GC_LOCAL, Messages::GC_NO_SCORES}) {
+        for (const auto& [asset, table] : tables_) {
+            EXPECT_FALSE(text(asset, key).empty()) << asset << " " << key;
+            if (asset != ENGLISH) EXPECT_NE(text(asset, key), text(ENGLISH, key)) << asset << " " << key;
+        }
+    }
+    // Named for what it opens, not for a service this build does not have.
+    for (const auto& [asset, table] : tables_)
+        EXPECT_EQ(text(asset, Messages::GC_LOCAL).find("Google"), std::string::npos) << asset;
+}
+
 TEST_F(StringTableFiles, tutorialHintIsWrittenOnlyInRussian) {
     for (const auto& [asset, table] : tables_) {
         if (asset == "strings_ru_ru")
@@ -162,6 +176,8 @@ TEST_F(StringTableFiles, englishTextsAreTheGamesOwn) {
         {"GC_ACHIEV", "Achievements"},
         {"GC_LEADERBOARDS", "Leaderboards"},
         {"GC_BACK", "Back"},
+        {"GC_LOCAL", "Achievements & Leaderboards"},
+        {"GC_NO_SCORES", "No scores yet"},
         {"OPTIONS_TITLE", "Options"},
         {"OPTIONS_SOUND", "Sound"},
         {"OPTIONS_MUSIC", "Music"},

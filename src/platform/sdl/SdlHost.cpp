@@ -109,9 +109,20 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
             ww = o.windowWidth;
             wh = o.windowHeight;
         }
+        int wx = SDL_WINDOWPOS_CENTERED, wy = SDL_WINDOWPOS_CENTERED;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+        SDL_DisplayMode desktop;
+        if (o.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+            // Made as large as the display from the start: with no window manager to honour the full-screen
+            // request (a bare X server), the window still covers the screen.
+            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+                ww = desktop.w;
+                wh = desktop.h;
+                wx = wy = 0;
+            }
+        }
+        window_ = SDL_CreateWindow(o.title.c_str(), wx, wy, ww, wh, flags);
         if (!window_) {
             error = SDL_GetError();
             return false;

@@ -6,6 +6,7 @@
 #include "platform/display/TouchEvent.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/Clock.h"
+#include "platform/ui/Button.h"
 
 #include <sqlite3.h>
 
@@ -18,7 +19,8 @@ namespace pf {
 namespace {
 
 constexpr Rgb BACKDROP = 0x10182A;
-constexpr double BACKDROP_ALPHA = 0.94;
+// Opaque: nothing of the game may show behind the screens' texts.
+constexpr double BACKDROP_ALPHA = 1;
 constexpr Rgb LIGHT = 0xE7E6DA;
 constexpr Rgb DIM = 0x8A8F9C;
 constexpr Rgb GOLD = 0xF2C14E;
@@ -37,6 +39,15 @@ constexpr int ALIGN_LEFT = 0;
 constexpr int ALIGN_CENTER = 1;
 constexpr int ALIGN_RIGHT = 2;
 constexpr double MARK_RADIUS_SHARE = 0.16; // of the row height
+constexpr double CLOSE_SIZE = 56;
+constexpr double CLOSE_BAR = 5;
+constexpr const char* CLOSE_NAME = "services.close";
+constexpr double PAGER_HEIGHT = 72;
+constexpr double ARROW_SIZE = 64;
+constexpr double PAGE_SIZE = 34;
+constexpr double RANK_SHARE = 0.14;  // of the leaderboard's width
+constexpr double SCORE_SHARE = 0.34;
+constexpr double EMPTY_SIZE = 40;
 constexpr double RING_SHARE = 0.7;         // inner radius of a locked mark's ring
 
 constexpr const char* SCHEMA =
@@ -64,6 +75,13 @@ class Statement {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
+// A page arrow takes its own taps; every other tap closes the screen.
+bool isOnButton(const DisplayObject* o) {
+    for (; o != nullptr; o = o->parent())
+        if (dynamic_cast<const Button*>(o) != nullptr && o->name() != CLOSE_NAME) return true;
+    return false;
+}
+
 std::string formatDate(std::int64_t ms) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm parts{};
@@ -79,13 +97,15 @@ DesktopGameServices::DesktopGameServices(const std::string& databasePath) {
     openDatabase(databasePath);
     screen_.setHitArea({0, 0, width_, height_});
     screen_.addEventListener(TouchEvent::TOUCH, [this](Event& e) {
-        if (static_cast<TouchEvent&>(e).getTouch(&screen_, TouchPhase::Ended)) closeScreen();
+        const Touch* touch = static_cast<TouchEvent&>(e).getTouch(&screen_, TouchPhase::Ended);
+        if (touch && !isOnButton(touch->target)) closeScreen();
     });
 }
 
 DesktopGameServices::~DesktopGameServices() {
     Tweens::main().remove(initCall_);
     Tweens::main().remove(retryCall_);
+    Tweens::main().remove(pageCall_);
     retryCall_ = 0;
     screen_.removeFromParent();
     screen_.removeChildren();
@@ -256,11 +276,42 @@ Sprite* DesktopGameServices::beginScreen(const std::string& heading) {
     backdrop->setAlpha(BACKDROP_ALPHA);
     screen_.addChild(backdrop.get());
     parts_.push_back(std::move(backdrop));
-    addText(screen_, MARGIN, HEADING_Y, width_ - 2 * MARGIN, HEADING_HEIGHT, heading, HEADING_SIZE, LIGHT,
-            ALIGN_CENTER);
+    // The heading keeps clear of the close mark on both sides, so it stays centred.
+    const double inset = MARGIN + CLOSE_SIZE;
+    addText(screen_, visible_.x + inset, visible_.y + HEADING_Y, visible_.width - 2 * inset, HEADING_HEIGHT, heading,
+            HEADING_SIZE, LIGHT, ALIGN_CENTER);
+    addCloseMark(screen_);
     layer_->addChild(&screen_);
     showing_ = true;
     return &screen_;
+}
+
+// A light cross in the top right corner of the visible part. A tap anywhere closes the screen; the cross
+// shows that it can be closed.
+void DesktopGameServices::addCloseMark(Sprite& parent) {
+    auto cross = std::make_unique<Shape>();
+    const double c = CLOSE_SIZE / 2, arm = CLOSE_SIZE * 0.32, t = CLOSE_BAR / 2;
+    for (double sign : {1.0, -1.0}) {
+        // A bar from one corner to the other, as a thin quadrilateral.
+        cross->fillPolygon({{c - arm - t, c - sign * arm + t * sign},
+                            {c - arm + t, c - sign * arm - t * sign},
+                            {c + arm + t, c + sign * arm - t * sign},
+                            {c + arm - t, c + sign * arm + t * sign}},
+                           LIGHT);
+    }
+    auto ring = std::make_unique<Shape>();
+    ring->fillCircle(c, c, c, DIM, 0.35);
+    auto button = std::make_unique<Button>();
+    button->setUpSkin(ring.get());
+    button->addChild(cross.get());
+    cross->setTouchable(false);
+    button->setName(CLOSE_NAME);
+    button->setPosition(visible_.right() - MARGIN - CLOSE_SIZE, visible_.y + HEADING_Y + (HEADING_HEIGHT - CLOSE_SIZE) / 2);
+    button->addEventListener(Event::TRIGGERED, [this](Event&) { closeScreen(); });
+    parent.addChild(button.get());
+    parts_.push_back(std::move(ring));
+    parts_.push_back(std::move(cross));
+    parts_.push_back(std::move(button));
 }
 
 void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, double h,
@@ -305,20 +356,81 @@ void DesktopGameServices::addAchievementRow(Sprite& parent, const AchievementEnt
             ALIGN_RIGHT);
 }
 
-void DesktopGameServices::showAchievements() {
-    if (!signedIn_) return;
-    Sprite* screen = beginScreen(texts_.achievements);
-    if (screen == nullptr) return;
-    const std::vector<AchievementEntry> entries = catalogue_ ? catalogue_() : std::vector<AchievementEntry>{};
-    if (entries.empty()) return;
-    const std::size_t rows = (entries.size() + ACHIEVEMENT_COLUMNS - 1) / ACHIEVEMENT_COLUMNS;
-    const double columnWidth = (width_ - 2 * MARGIN) / ACHIEVEMENT_COLUMNS;
-    const double rowHeight = (height_ - LIST_TOP - LIST_BOTTOM_MARGIN) / static_cast<double>(rows);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const double x = MARGIN + columnWidth * static_cast<double>(i / rows);
-        const double y = LIST_TOP + rowHeight * static_cast<double>(i % rows);
-        addAchievementRow(*screen, entries[i], x, y, columnWidth - MARGIN / 2, rowHeight - ROW_GAP);
+std::unique_ptr<Button> DesktopGameServices::makeArrowButton(bool forward, double size) {
+    auto skin = std::make_unique<Shape>();
+    skin->fillCircle(size / 2, size / 2, size / 2, DIM, 0.35);
+    const double a = size * 0.22;
+    const double tip = forward ? size / 2 + a : size / 2 - a, back = forward ? size / 2 - a * 0.6 : size / 2 + a * 0.6;
+    skin->fillPolygon({{back, size / 2 - a}, {tip, size / 2}, {back, size / 2 + a}}, LIGHT);
+    auto button = std::make_unique<Button>();
+    button->setUpSkin(skin.get());
+    button->setName(forward ? "services.next" : "services.previous");
+    parts_.push_back(std::move(skin));
+    return button;
+}
+
+// "‹  2 / 3  ›" under the list: the arrows turn the pages, and stay out where there is nowhere to go.
+void DesktopGameServices::addPageArrows(Sprite& parent, double y) {
+    const double middle = visible_.x + visible_.width / 2;
+    addText(parent, middle - 100, y, 200, PAGER_HEIGHT, std::to_string(page_ + 1) + " / " + std::to_string(pages_),
+            PAGE_SIZE, LIGHT, ALIGN_CENTER);
+    const double arrowY = y + (PAGER_HEIGHT - ARROW_SIZE) / 2;
+    if (page_ > 0) {
+        auto back = makeArrowButton(false, ARROW_SIZE);
+        back->setPosition(visible_.x + MARGIN, arrowY);
+        back->addEventListener(Event::TRIGGERED, [this](Event&) {
+            turnPage(page_ - 1);
+        });
+        parent.addChild(back.get());
+        parts_.push_back(std::move(back));
     }
+    if (page_ + 1 < pages_) {
+        auto next = makeArrowButton(true, ARROW_SIZE);
+        next->setPosition(visible_.right() - MARGIN - ARROW_SIZE, arrowY);
+        next->addEventListener(Event::TRIGGERED, [this](Event&) {
+            turnPage(page_ + 1);
+        });
+        parent.addChild(next.get());
+        parts_.push_back(std::move(next));
+    }
+}
+
+void DesktopGameServices::showAchievements() { showAchievementPage(0); }
+
+// The arrow that asked is part of the page being replaced: the new page is built once its event is over.
+void DesktopGameServices::turnPage(std::size_t page) {
+    Tweens::main().remove(pageCall_);
+    pageCall_ = Tweens::main().delayedCall(
+        [this, page] {
+            pageCall_ = 0;
+            if (showing_) showAchievementPage(page);
+        },
+        0);
+}
+
+// Two columns where the visible part is wide enough, one on narrow phones, with as many rows to a column
+// as two columns need for the whole list; a list longer than a page gets page arrows.
+void DesktopGameServices::showAchievementPage(std::size_t page) {
+    if (!signedIn_) return;
+    const std::vector<AchievementEntry> entries = catalogue_ ? catalogue_() : std::vector<AchievementEntry>{};
+    const std::size_t columns = visible_.width >= TWO_COLUMNS_MIN_WIDTH ? 2 : 1;
+    const std::size_t rows = std::max<std::size_t>(1, (entries.size() + ACHIEVEMENT_COLUMNS - 1) / ACHIEVEMENT_COLUMNS);
+    const std::size_t perPage = rows * columns;
+    pages_ = std::max<std::size_t>(1, (entries.size() + perPage - 1) / perPage);
+    page_ = std::min(page, pages_ - 1);
+    Sprite* screen = beginScreen(texts_.achievements);
+    if (screen == nullptr || entries.empty()) return;
+    const double listTop = visible_.y + LIST_TOP;
+    const double listBottom = visible_.bottom() - LIST_BOTTOM_MARGIN - (pages_ > 1 ? PAGER_HEIGHT : 0);
+    const double columnWidth = (visible_.width - 2 * MARGIN) / static_cast<double>(columns);
+    const double rowHeight = (listBottom - listTop) / static_cast<double>(rows);
+    for (std::size_t k = 0; k < perPage && page_ * perPage + k < entries.size(); ++k) {
+        const double x = visible_.x + MARGIN + columnWidth * static_cast<double>(k / rows);
+        const double y = listTop + rowHeight * static_cast<double>(k % rows);
+        const double gap = columns > 1 ? MARGIN / 2 : 0;
+        addAchievementRow(*screen, entries[page_ * perPage + k], x, y, columnWidth - gap, rowHeight - ROW_GAP);
+    }
+    if (pages_ > 1) addPageArrows(*screen, listBottom + LIST_BOTTOM_MARGIN / 2);
 }
 
 void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
@@ -328,16 +440,22 @@ void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
         beginScreen(name.empty() ? texts_.leaderboards : texts_.leaderboards + " \xC2\xB7 " + name);
     if (screen == nullptr) return;
     const std::vector<ScoreEntry> best = getTopScores(leaderboardId, LEADERBOARD_SIZE);
-    const double rankWidth = 80;
-    const double scoreWidth = 200;
+    const double left = visible_.x + MARGIN, width = visible_.width - 2 * MARGIN;
+    const double listTop = visible_.y + LIST_TOP;
+    if (best.empty()) {
+        addText(*screen, left, listTop, width, SCORE_ROW_HEIGHT, texts_.noScores, EMPTY_SIZE, DIM, ALIGN_CENTER);
+        return;
+    }
+    const double rankWidth = width * RANK_SHARE;
+    const double scoreWidth = width * SCORE_SHARE;
     for (std::size_t i = 0; i < best.size(); ++i) {
-        const double y = LIST_TOP + SCORE_ROW_HEIGHT * static_cast<double>(i);
-        addText(*screen, MARGIN, y, rankWidth, SCORE_ROW_HEIGHT, std::to_string(i + 1) + ".", SCORE_SIZE, DIM,
+        const double y = listTop + SCORE_ROW_HEIGHT * static_cast<double>(i);
+        addText(*screen, left, y, rankWidth, SCORE_ROW_HEIGHT, std::to_string(i + 1) + ".", SCORE_SIZE, DIM,
                 ALIGN_RIGHT);
-        addText(*screen, MARGIN + rankWidth, y, scoreWidth, SCORE_ROW_HEIGHT, std::to_string(best[i].score),
+        addText(*screen, left + rankWidth, y, scoreWidth, SCORE_ROW_HEIGHT, std::to_string(best[i].score),
                 SCORE_SIZE, i == 0 ? GOLD : LIGHT, ALIGN_RIGHT);
-        addText(*screen, MARGIN + rankWidth + scoreWidth, y, width_ - 2 * MARGIN - rankWidth - scoreWidth,
-                SCORE_ROW_HEIGHT, formatDate(best[i].submittedMs), DATE_SIZE, DIM, ALIGN_RIGHT);
+        addText(*screen, left + rankWidth + scoreWidth, y, width - rankWidth - scoreWidth, SCORE_ROW_HEIGHT,
+                formatDate(best[i].submittedMs), DATE_SIZE, DIM, ALIGN_RIGHT);
     }
 }
 

@@ -12,13 +12,19 @@ struct sqlite3;
 
 namespace pf {
 
+class Button;
+
 // The desktop's game services: one local player, signed in from the moment the services have started.
 // Unlocked achievements and every submitted score are kept in tables of their own inside the profile's
 // database (through a connection of our own), so they outlive the run with the rest of the progress.
-// The two "platform screens" are overlays drawn on the screen layer; a tap anywhere closes them.
+// The two "platform screens" are overlays drawn on the screen layer, laid out in its visible part; a tap
+// anywhere but on a page arrow closes them, and a close mark in the corner says so. On a narrow screen the
+// achievements stand in one column over pages.
 class DesktopGameServices : public GameServices {
   public:
     static constexpr std::size_t LEADERBOARD_SIZE = 10;
+    // Narrower than this (in points), the achievements take one column.
+    static constexpr double TWO_COLUMNS_MIN_WIDTH = 700;
 
     struct ScoreEntry {
         std::int64_t score = 0;
@@ -45,6 +51,7 @@ class DesktopGameServices : public GameServices {
     void setScreenLayer(Sprite* layer, double width, double height) override;
     void setAchievementCatalogue(Catalogue catalogue) override { catalogue_ = std::move(catalogue); }
     void setScreenTexts(ScreenTexts texts) override { texts_ = std::move(texts); }
+    void setVisibleArea(const Rectangle& area) override { visible_ = area; }
 
     bool isUnlocked(const std::string& achievementId) const;
     // The best scores of a leaderboard, highest first, earlier first among equals.
@@ -53,6 +60,10 @@ class DesktopGameServices : public GameServices {
     // The overlay on show, or nullptr.
     Sprite* getScreen() { return showing_ ? &screen_ : nullptr; }
     void closeScreen();
+    // The achievement page on show (from 0) and how many there are.
+    std::size_t achievementPage() const { return page_; }
+    std::size_t achievementPages() const { return pages_; }
+    void showAchievementPage(std::size_t page);
     bool closeShownScreen() override {
         if (!showing_) return false;
         closeScreen();
@@ -74,6 +85,10 @@ class DesktopGameServices : public GameServices {
     void warn(const std::string& what) const;
 
     Sprite* beginScreen(const std::string& heading);
+    void addCloseMark(Sprite& parent);
+    void addPageArrows(Sprite& parent, double y);
+    std::unique_ptr<Button> makeArrowButton(bool forward, double size);
+    void turnPage(std::size_t page);
     void addText(Sprite& parent, double x, double y, double w, double h, const std::string& text, double size,
                  unsigned color, int align);
     void addAchievementRow(Sprite& parent, const AchievementEntry& entry, double x, double y, double w,
@@ -93,8 +108,12 @@ class DesktopGameServices : public GameServices {
     // off the layer then, and its rows are rebuilt at the next showing.
     Sprite screen_;
     bool showing_ = false;
+    Rectangle visible_{0, 0, 768, 1024};
+    std::size_t page_ = 0;
+    std::size_t pages_ = 1;
     std::uint64_t initCall_ = 0;
     std::uint64_t retryCall_ = 0;
+    std::uint64_t pageCall_ = 0;
     std::vector<std::unique_ptr<DisplayObject>> parts_;
     mutable bool warned_ = false;
 };

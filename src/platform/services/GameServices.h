@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/display/Geometry.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,6 +31,8 @@ class GameServices {
         std::string achievements = "Achievements";
         std::string leaderboards = "Leaderboards";
         std::function<std::string(const std::string& leaderboardId)> leaderboardName;
+        // What an empty leaderboard says.
+        std::string noScores = "No scores yet";
         // The face that can show the player's language.
         std::string font = "notoel";
     };
@@ -56,6 +60,9 @@ class GameServices {
     virtual void setScreenLayer(Sprite* /*layer*/, double /*width*/, double /*height*/) {}
     virtual void setAchievementCatalogue(Catalogue /*catalogue*/) {}
     virtual void setScreenTexts(ScreenTexts /*texts*/) {}
+    // The part of the screen layer that is on the screen (the rest lies beyond the screen's edges); the
+    // screens keep their contents inside it.
+    virtual void setVisibleArea(const Rectangle& /*area*/) {}
     // Closes a platform screen that is showing (the Back key); false when none is.
     virtual bool closeShownScreen() { return false; }
 };

@@ -101,7 +101,7 @@ void MenuDrawer::buildMain() {
     addRow(g, Messages::MENU_GIFT, {}, [this] {
         if (host_.showScreen) host_.showScreen(Game::SCREEN_GIFT);
     });
-    addRow(g, Messages::GC_GOOGLE, {}, [this] { showGroup(Group::GameServices); });
+    addRow(g, GAME_SERVICES_TITLE, {}, [this] { showGroup(Group::GameServices); });
     addRow(g, Messages::MENU_OPTIONS, {}, [this] { showGroup(Group::Options); });
     addRow(g, Messages::MENU_SUPPORT, {}, [this] { showGroup(Group::Support); });
     addRow(g, Messages::MENU_CREDITS, {}, [this] { showGroup(Group::Credits); });
@@ -120,7 +120,7 @@ void MenuDrawer::buildOptions() {
 
 void MenuDrawer::buildGameServices() {
     const Group g = Group::GameServices;
-    startGroup(g, Messages::GC_GOOGLE);
+    startGroup(g, GAME_SERVICES_TITLE);
     addRow(g, Messages::GC_ACHIEV, {}, [this] { showAchievements(); });
     addRow(g, Messages::GC_LEADERBOARDS, {}, [this] { showLeaderboard(); });
     addRow(g, Messages::GC_BACK, {}, [this] { showMenu(); });

@@ -1,4 +1,5 @@
 #pragma once
+#include "spikes/Messages.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Tweens.h"
 #include "platform/ui/LayoutGroup.h"
@@ -25,6 +26,8 @@ class Button;
 class MenuDrawer : public pf::LayoutGroup {
   public:
     static constexpr double DRAWER_WIDTH = 370;
+    // This build's game services are the local achievements and leaderboards; the row says so.
+    static constexpr const char* GAME_SERVICES_TITLE = Messages::GC_LOCAL;
     static constexpr double BAND_ALPHA = 0.1;
     static constexpr double SMALL_TEXT_SIZE = 36;
     static constexpr double CREDITS_SIZE = 32;

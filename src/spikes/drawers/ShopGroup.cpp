@@ -29,6 +29,7 @@ ShopGroup::ShopGroup(bool leftSide, double drawerWidth, const DrawerHost& host)
         y += height;
         addChild(row);
     }
+    ad_.setName("shop.video");
     ad_.setClickFunction([this] { watchVideo(); });
 }
 

@@ -46,6 +46,21 @@ void SpinButton::setLook(unsigned state, const char* textKey, bool pressable) {
     refreshLook();
 }
 
+void SpinButton::fitTextInRing(bool ad) {
+    pf::Label* text = label();
+    if (!text || !upSkin()) return;
+    // The pressed skin is smaller; the text follows the skin shown.
+    const pf::DisplayObject* skin = state() == State::Down && downSkin() ? downSkin() : upSkin();
+    const pf::Rectangle box = skin->getBounds(this);
+    const double ring = box.width * INNER_RING_SHARE;
+    const double halfWidth = ring * (ad ? AD_TEXT_HALF_WIDTH : TEXT_HALF_WIDTH);
+    const double halfHeight = ring * (ad ? AD_TEXT_HALF_HEIGHT : TEXT_HALF_HEIGHT);
+    const pf::Rectangle up = upSkin()->getBounds(this);
+    const double cx = up.x + up.width / 2, cy = up.y + up.height / 2 + (ad ? -AD_TEXT_RAISE : 0);
+    text->setBoxSize(2 * halfWidth, 2 * halfHeight);
+    text->setPosition(cx - halfWidth, cy - halfHeight);
+}
+
 void SpinButton::refreshLook() {
     const bool pressed = state() == State::Down;
     const bool ad = isAd();
@@ -56,6 +71,7 @@ void SpinButton::refreshLook() {
             text->setFontSize(pressed ? SPIN_DOWN_FONT_SIZE : SPIN_FONT_SIZE);
     }
     setLabelOffset(0, ad ? -AD_TEXT_RAISE : 0);
+    fitTextInRing(ad);
     adIcon_.setVisible(ad);
     if (!ad) return;
     adIcon_.setTexture(pressed ? adDownTexture_ : adTexture_, true);

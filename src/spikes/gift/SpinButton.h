@@ -24,6 +24,13 @@ class SpinButton : public Button {
     static constexpr double AD_TEXT_RAISE = 16;
     static constexpr double AD_ICON_DROP = 16;
     static constexpr pf::Rgb TEXT_COLOR = 0xFFFFFF;
+    // The disc's light inner ring, as a share of the skin's width: every text stays inside it.
+    static constexpr double INNER_RING_SHARE = 63.0 / 148;
+    // The text's box inside that ring, as shares of its radius: half its width and half its height (so
+    // the box's corners keep within the ring: 0.9² + 0.42² < 1; words are wider than high), and, in the
+    // video look, the smaller box raised above the icon.
+    static constexpr double TEXT_HALF_WIDTH = 0.9, TEXT_HALF_HEIGHT = 0.42;
+    static constexpr double AD_TEXT_HALF_WIDTH = 0.8, AD_TEXT_HALF_HEIGHT = 0.3;
 
     SpinButton();
     ~SpinButton() override;
@@ -42,6 +49,8 @@ class SpinButton : public Button {
     void setLook(unsigned state, const char* textKey, bool pressable);
     // Sizes the text and places the icon for the state shown (pressed or not).
     void refreshLook();
+    // The text's box inside the disc's ring, in the button's frame; it shrinks the text to fit.
+    void fitTextInRing(bool ad);
 
     unsigned state_ = STATE_SPIN;
     std::string text_;

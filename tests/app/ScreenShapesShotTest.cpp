@@ -1,0 +1,211 @@
+// End to end, on every screen shape people have: each screen of the game, reached by tapping where its
+// buttons are drawn, shows every text and button whole on the screen and no two texts over each other.
+#include "ShotLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ScreenShape {
+    const char* name;
+    int width, height;
+};
+
+// Phones (tall and ordinary), tablets (3:4 at two densities), a landscape tablet and a full-screen desktop.
+const ScreenShape SHAPES[] = {{"tablet", 768, 1024},        {"tallPhone", 1080, 2340}, {"phone", 720, 1280},
+                              {"retinaTablet", 1536, 2048}, {"landscape", 2048, 1536}, {"desktop", 1920, 1080}};
+
+enum class Screen {
+    Tutorial,
+    Menu,
+    SideMenu,
+    Options,
+    Credits,
+    Services,
+    Achievements,
+    AchievementsPage2,
+    ServicesClosed,
+    Leaderboard,
+    Shop,
+    NoVideoPopUp,
+    Levels,
+    LevelItems,
+    Wheel,
+};
+
+struct Route {
+    const char* name;
+    Screen screen;
+    // The buttons to tap in turn, each found by its name or text on the screen the last tap led to.
+    std::vector<std::string> taps;
+    std::string options;
+};
+
+const Route ROUTES[] = {
+    {"tutorial", Screen::Tutorial, {}, {}},
+    {"menu", Screen::Menu, {}, {}},
+    {"sideMenu", Screen::SideMenu, {"menu.settings"}, {}},
+    {"options", Screen::Options, {"menu.settings", "Options"}, {}},
+    {"credits", Screen::Credits, {"menu.settings", "Credits"}, {}},
+    {"services", Screen::Services, {"menu.settings", "Achievements & Leaderboards"}, {}},
+    {"achievements", Screen::Achievements, {"menu.settings", "Achievements & Leaderboards", "Achievements"}, {}},
+    {"achievementsPage2", Screen::AchievementsPage2,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.next"}, {}},
+    {"servicesClosed", Screen::ServicesClosed,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.close"}, {}},
+    {"leaderboard", Screen::Leaderboard, {"menu.settings", "Achievements & Leaderboards", "Leaderboards"}, {}},
+    {"shop", Screen::Shop, {"menu.settings", "Shop"}, {}},
+    {"noVideoPopUp", Screen::NoVideoPopUp, {"menu.settings", "Shop", "shop.video"}, "--ads none"},
+    {"levels", Screen::Levels, {"menu.levels"}, {}},
+    {"levelItems", Screen::LevelItems, {"menu.levels", "City"}, {}},
+    {"wheel", Screen::Wheel, {"menu.gift"}, {}},
+};
+
+constexpr unsigned long FIRST_TAP = 120; // loading is over well before
+constexpr unsigned long TAP_STEP = 50;   // drawers slide and screens flip in less
+constexpr unsigned long SETTLE = 70;
+
+std::filesystem::path outputDir() {
+    const auto dir = std::filesystem::temp_directory_path() / "brimvex-shapes";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height; }
+void PrintTo(const Route& r, std::ostream* os) { *os << r.name; }
+
+using Param = std::tuple<ScreenShape, Route>;
+
+class ScreenShapes : public ::testing::TestWithParam<Param> {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_SKIP() << "no assets";
+        shape = std::get<0>(GetParam());
+        route = std::get<1>(GetParam());
+        base = outputDir() / (std::string(shape.name) + "-" + route.name);
+        profile = base.string() + ".db";
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
+    }
+    void TearDown() override {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
+    }
+
+    // The first launch (its overlay shown), then a second one on the same profile, tapping the route.
+    std::optional<shot::Layout> reach() {
+        auto first = shot::run(shape.width, shape.height, profile, {}, FIRST_TAP, base.string() + "-0.png", route.options);
+        if (!first || route.screen == Screen::Tutorial) return first;
+        std::vector<shot::Tap> taps;
+        unsigned long frame = FIRST_TAP;
+        auto now = shot::run(shape.width, shape.height, profile, taps, frame, base.string() + "-1.png", route.options);
+        for (std::size_t i = 0; now && i < route.taps.size(); ++i) {
+            const shot::Item* target = now->button(route.taps[i]);
+            if (!target) {
+                ADD_FAILURE() << "no button \"" << route.taps[i] << "\" on " << now->picture;
+                return std::nullopt;
+            }
+            taps.push_back({frame, target->box.centerX(), target->box.centerY()});
+            frame += i + 1 == route.taps.size() ? SETTLE : TAP_STEP;
+            now = shot::run(shape.width, shape.height, profile, taps, frame,
+                            base.string() + "-" + std::to_string(i + 2) + ".png", route.options);
+        }
+        return now;
+    }
+
+    // Points to pixels: every shape is now fitted by its height.
+    double pixelsPerPoint() const { return shape.height / 1024.0; }
+    // The stage's width on the screen, in points: all of it, or the middle of a phone's.
+    double visiblePoints() const { return std::min(768.0, shape.width / pixelsPerPoint()); }
+
+    void expectWhatTheScreenShows(const shot::Layout& l) const;
+
+    ScreenShape shape{};
+    Route route{};
+    std::filesystem::path base, profile;
+};
+
+TEST_P(ScreenShapes, everyTextAndButtonIsWholeAndNoTextsOverlap) {
+    if (route.screen == Screen::AchievementsPage2 && visiblePoints() >= 700)
+        GTEST_SKIP() << "a wide screen shows every achievement on one page";
+    const auto layout = reach();
+    ASSERT_TRUE(layout) << "the run failed: " << base;
+    ASSERT_EQ(layout->width, shape.width);
+    ASSERT_EQ(layout->height, shape.height);
+    EXPECT_FALSE(layout->texts().empty()) << layout->picture;
+    shot::expectWholeAndApart(*layout, pixelsPerPoint());
+    expectWhatTheScreenShows(*layout);
+}
+
+void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
+    const double k = pixelsPerPoint(), point = std::max(1.0, k);
+    const bool narrow = visiblePoints() < 700;
+    switch (route.screen) {
+    case Screen::Menu: {
+        // The button row keeps at least the finger strip's margin from the screen's edges.
+        const shot::Item* first = l.button("menu.settings");
+        const shot::Item* last = l.button("menu.levels");
+        ASSERT_TRUE(first && last) << l.picture;
+        const double margin = (768 - 682) / 2.0 * k;
+        const double left = (shape.width - visiblePoints() * k) / 2;
+        EXPECT_GE(first->box.x - left, margin - point) << l.picture;
+        EXPECT_GE(shape.width - left - last->box.right(), margin - point) << l.picture;
+        break;
+    }
+    case Screen::Levels:
+    case Screen::LevelItems: {
+        // The level drawer's rows reach the screen's right edge (the stage's, on a wide screen).
+        const double right = (shape.width + visiblePoints() * k) / 2;
+        int rows = 0;
+        for (const shot::Item& i : l.items) {
+            if (i.kind != "button" || i.box.x < shape.width / 4.0 || i.box.w < 300 * k) continue;
+            ++rows;
+            EXPECT_NEAR(i.box.right(), right, point) << shot::describe(i) << " in " << l.picture;
+        }
+        EXPECT_GE(rows, 3) << l.picture;
+        break;
+    }
+    case Screen::Achievements:
+    case Screen::AchievementsPage2: {
+        EXPECT_TRUE(l.button("services.close")) << l.picture;
+        // One column on a narrow screen, over pages; two on a wide one, all on one page.
+        const shot::Item* first = l.text(route.screen == Screen::Achievements ? "Lucky Coin" : "Collector");
+        ASSERT_TRUE(first) << l.picture;
+        EXPECT_EQ(l.button("services.next") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
+        EXPECT_EQ(l.text("1 / 2") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
+        if (route.screen == Screen::AchievementsPage2) {
+            EXPECT_TRUE(l.text("2 / 2")) << l.picture;
+            EXPECT_TRUE(l.button("services.previous")) << l.picture;
+        }
+        break;
+    }
+    case Screen::ServicesClosed:
+        // Back on the services page of the side menu, under nothing.
+        EXPECT_FALSE(l.button("services.close")) << l.picture;
+        EXPECT_TRUE(l.button("Leaderboards")) << l.picture;
+        break;
+    case Screen::Leaderboard:
+        EXPECT_TRUE(l.text("No scores yet")) << "an empty leaderboard says so: " << l.picture;
+        EXPECT_TRUE(l.button("services.close")) << l.picture;
+        break;
+    case Screen::Wheel:
+        EXPECT_TRUE(l.button("SPIN")) << l.picture;
+        break;
+    default: break;
+    }
+}
+
+std::string paramName(const ::testing::TestParamInfo<Param>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScreenShapes, ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(ROUTES)),
+                         paramName);
+
+} // namespace
