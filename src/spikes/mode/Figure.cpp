@@ -236,6 +236,10 @@ void Figure::hide() {
         .animate(pf::Tween::Prop::Rotation, target);
 }
 
+void Figure::stopTurn() {
+    pf::Tweens::main().removeTweens(&turningLayer_);
+}
+
 void Figure::addSpikeLines(const std::vector<pf::Sprite*>& lines) {
     for (pf::Sprite* line : lines)
         turningLayer_.addChild(line);

@@ -45,6 +45,8 @@ class Figure : public pf::Sprite {
     void prepareMask(double percent, SpikeHandler& spikeHandler);
     void drawBorder(pf::Rgb color = COLOR);
     void hide();
+    // Ends the turn to rest that hide() started, leaving the angle where it stands.
+    void stopTurn();
     void addSpikeLines(const std::vector<pf::Sprite*>& lines);
 
     const std::vector<pf::Point>& getVerticies() const { return vertices_; }

@@ -1,10 +1,13 @@
 #include "spikes/parser/LevelReader.h"
 
+#include "spikes/mode/SpikeHandler.h"
+#include "spikes/mode/classic/FigureFactory.h"
 #include "spikes/parser/ConfigValue.h"
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -158,9 +161,33 @@ RandomSpikesTemplate readRandomSpikes(const Where& where, const pugi::xml_node& 
                                 readFiniteReals(where, node, "sizes"));
 }
 
-HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned sides) {
+// The figure the level's spikes will stand on, built once per level and only if a script places spikes.
+class LevelFigure {
+  public:
+    LevelFigure(unsigned type, unsigned form) : type_(type), form_(form) {}
+    const Figure& get() {
+        if (!figure_) figure_ = FigureFactory::create(type_, form_);
+        return *figure_;
+    }
+
+  private:
+    unsigned type_, form_;
+    std::unique_ptr<Figure> figure_;
+};
+
+// A spike that starts past the end of its side would never be drawn or hit where the script meant it.
+void checkSpikesFit(const Where& where, const std::vector<SpikeTemplate>& spikes,
+                    const std::vector<pugi::xml_node>& nodes, LevelFigure& figure) {
+    if (spikes.empty()) return;
+    std::size_t at = 0;
+    const std::string fault = SpikeHandler::validateTemplates(spikes, figure.get(), &at);
+    if (!fault.empty()) fail(where, nodes[at], fault);
+}
+
+HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned sides, LevelFigure& figure) {
     std::vector<BonusTemplate> bonuses;
     std::vector<SpikeTemplate> spikes;
+    std::vector<pugi::xml_node> spikeNodes;
     for (const pugi::xml_node& child : hit.children()) {
         if (child.type() != pugi::node_element) continue;
         if (isNamed(child, "bonus")) {
@@ -180,8 +207,10 @@ HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned side
             }
             if (x < 0) fail(where, child, "'x' must not be negative, got " + std::to_string(x));
             spikes.emplace_back(size, side, static_cast<unsigned>(x));
+            spikeNodes.push_back(child);
         }
     }
+    checkSpikesFit(where, spikes, spikeNodes, figure);
     return HitTemplate(readUnsigned(hit, "id"), std::move(bonuses), std::move(spikes));
 }
 
@@ -197,6 +226,7 @@ LevelTemplate LevelReader::read(const pugi::xml_node& level) {
     const Where where{level};
     const LevelTemplate::Attributes attributes = readAttributes(where, level);
     const unsigned sides = getSideCount(attributes.type, attributes.form);
+    LevelFigure figure(attributes.type, attributes.form);
     std::vector<BallTemplate> balls;
     std::map<unsigned, HitTemplate> hits;
     bool hitsHere = false;
@@ -215,7 +245,7 @@ LevelTemplate LevelReader::read(const pugi::xml_node& level) {
         } else if (attributes.random && isNamed(child, "randomSpikes")) {
             rSpikes.push_back(readRandomSpikes(where, child));
         } else if (!attributes.random && isNamed(child, "hit")) {
-            HitTemplate hit = readHit(where, child, sides);
+            HitTemplate hit = readHit(where, child, sides, figure);
             // A later script for the same score replaces the earlier one.
             hits.insert_or_assign(hit.getId(), std::move(hit));
             hitsHere = true;

@@ -106,6 +106,14 @@ const MalformedCase CASES[] = {
      BODY_LINE, "'x'"},
     {"ScriptedBonusKind", document(SCRIPTED, R"(<hit id="2"><bonus type="40" x="0" y="0"/></hit>)"),
      BODY_LINE, "bonus kind 40"},
+    // The square's sides are 502 long; the custom triangle's side 0 is 124.2 long.
+    {"SpikePastTheEndOfItsSide",
+     document(SCRIPTED, "<hit id=\"1\"><spike size=\"1\" side=\"2\" x=\"500\"/>\n"
+                        "<spike size=\"1\" side=\"2\" x=\"503\"/></hit>"),
+     BODY_LINE + 1, "past the end of side 2"},
+    {"SpikePastTheEndOfAShortSide",
+     document(R"(type="2" form="8")", R"(<hit id="3"><spike size="1" side="0" x="130"/></hit>)"), BODY_LINE,
+     "past the end of side 0"},
     {"StarSideOutOfRange",
      document(R"(type="1" form="3")", "<hit id=\"1\">\n<spike size=\"1\" side=\"12\" x=\"0\"/></hit>"),
      BODY_LINE + 1, "0 to 11"},

@@ -13,9 +13,7 @@
 #include "spikes/mode/GameClock.h"
 #include "spikes/mode/RoundController.h"
 #include "spikes/mode/SpikeHandler.h"
-#include "spikes/mode/classic/CustomForm.h"
-#include "spikes/mode/classic/Polygon.h"
-#include "spikes/mode/classic/Star.h"
+#include "spikes/mode/classic/FigureFactory.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/parser/LevelTemplate.h"
 #include "utils/EnterFrameManager.h"
@@ -25,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace {
 
@@ -115,21 +112,7 @@ void ClassicMode::init(const LevelTemplate& level) {
 }
 
 void ClassicMode::buildFigure(const LevelTemplate& level) {
-    switch (level.getType()) {
-    case TYPE_STAR:
-        figure_ = std::make_unique<Star>(level.getForm());
-        break;
-    case TYPE_CUSTOM:
-        figure_ = std::make_unique<CustomForm>(level.getForm());
-        break;
-    case TYPE_POLYGON:
-        figure_ = std::make_unique<Polygon>(level.getForm());
-        break;
-    default:
-        std::fprintf(stderr, "ClassicMode: level %u has figure type %u, drawn as a polygon\n", level.getId(),
-                     level.getType());
-        figure_ = std::make_unique<Polygon>(level.getForm());
-    }
+    figure_ = FigureFactory::create(level.getType(), level.getForm());
     // Just above the pale disc, below the score, the balls and the bonuses.
     addChildAt(figure_.get(), getChildIndex(&back_) + 1);
 }
@@ -171,12 +154,6 @@ Ball* ClassicMode::addBall(const BallTemplate* tmpl, const Ball* parent) {
     pf::Tweens::main().removeTweens(ball);
     ball->setVisible(true);
     ball->prepareBall(tmpl, parent);
-    if (parent && tmpl && !tmpl->isRandom()) {
-        // A split ball flies off in a direction of its own even where the level aims its balls.
-        const double angle = Utils::getRandomNumber(-std::numbers::pi, std::numbers::pi);
-        const double speed = std::hypot(ball->getSpeed().x, ball->getSpeed().y);
-        ball->setSpeed(speed * std::cos(angle), speed * std::sin(angle));
-    }
     ballLayer_.addChild(ball);
     balls_.push_back(ball);
     return ball;
@@ -406,7 +383,9 @@ void ClassicMode::splitBall(Ball& ball) {
     const std::size_t room = MAX_BALLS - std::min<std::size_t>(balls_.size(), MAX_BALLS);
     const std::size_t extra = std::min<std::size_t>(2, room);
     for (std::size_t i = 0; i < extra; ++i) {
-        Ball* split = addBall(ball.getTemplate(), &ball);
+        // No template: a split ball flies off in a direction of its own and speeds up by the fixed step,
+        // whatever the level gives its own balls.
+        Ball* split = addBall(nullptr, &ball);
         split->setPosition(ball.x(), ball.y());
     }
 }
@@ -474,6 +453,8 @@ void ClassicMode::endRound() {
 }
 
 void ClassicMode::show(Callback callback) {
+    // The last round's turn to rest may still be running; the player's drag owns the angle from now on.
+    if (figure_) figure_->stopTurn();
     pf::Tweens& tweens = pf::Tweens::main();
     tweens.removeTweens(this);
     tweens.tween(this, Constants::getFrameTime(MOVE_FRAMES), pf::Ease::EaseOut)

@@ -4,6 +4,7 @@
 #include "spikes/mode/FigureBack.h"
 #include "spikes/mode/Mode.h"
 #include "spikes/mode/ScorePanel.h"
+#include "spikes/mode/classic/FigureFactory.h"
 #include "utils/FrameFunction.h"
 
 #include <functional>
@@ -23,9 +24,9 @@ class SpikeHandler;
 // start() begin a round, and the routine plays it frame by frame until the last ball has burst.
 class ClassicMode : public Mode {
   public:
-    static constexpr unsigned TYPE_POLYGON = 0;
-    static constexpr unsigned TYPE_STAR = 1;
-    static constexpr unsigned TYPE_CUSTOM = 2;
+    static constexpr unsigned TYPE_POLYGON = FigureFactory::TYPE_POLYGON;
+    static constexpr unsigned TYPE_STAR = FigureFactory::TYPE_STAR;
+    static constexpr unsigned TYPE_CUSTOM = FigureFactory::TYPE_CUSTOM;
     static constexpr double BIG_R = 251;
     static constexpr double SMALL_R = 186;
     static constexpr double MIN_SCALE = SMALL_R / BIG_R;
