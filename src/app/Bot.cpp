@@ -207,6 +207,9 @@ double Bot::decide(ClassicMode& mode, bool giveUp) {
     Impact impact;
     const Ball* ball = nextBall(mode, now, impact);
     if (!ball) return now;
+    // A ball riding a wall that turns into it is carried along without scoring and never flies at a spike:
+    // a player steering for the spikes lets it go first.
+    if (giveUp && ball->getContacts() != 0) return now;
     const double r = ball->getRadius();
     const double here = giveUp ? clearance(impact, r, *figure, *spikes) : safety(impact, r, now, mode);
     if (!giveUp && here >= SAFE_MARGIN) return now;

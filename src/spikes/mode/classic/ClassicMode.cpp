@@ -14,6 +14,7 @@
 #include "spikes/mode/RoundController.h"
 #include "spikes/mode/SpikeHandler.h"
 #include "spikes/mode/classic/FigureFactory.h"
+#include "spikes/mode/classic/WallContact.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/parser/LevelTemplate.h"
 #include "utils/EnterFrameManager.h"
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 
@@ -185,6 +187,8 @@ void ClassicMode::registerRoutine() {
     }
     frames->addFunction(Constants::FPS, &routine_);
     routineRegistered_ = true;
+    // Turns made while the round stood still (the show, the offer) are not swept through.
+    if (figure_) settledRotation_ = figure_->getRotation();
 }
 
 void ClassicMode::unregisterRoutine() {
@@ -200,7 +204,8 @@ void ClassicMode::routine() {
     // Balls split off during the pass start moving in the next frame.
     const std::size_t count = balls_.size();
     for (std::size_t i = 0; i < count && i < balls_.size(); ++i)
-        if (!playBall(i)) return;
+        if (!playBall(i)) break;
+    if (figure_) settledRotation_ = figure_->getRotation();
 }
 
 bool ClassicMode::playBall(std::size_t index) {
@@ -214,12 +219,7 @@ bool ClassicMode::playBall(std::size_t index) {
         killBall(ball, DeathCause::Spike);
         return false;
     }
-    const unsigned side = figure_->getDirection(ball);
-    if (side != Figure::DIR_NONE) {
-        ball.hitWall(*figure_);
-        wallHit(ball, index, side);
-        if (passEnded_) return false;
-    }
+    if (!settleOnWalls(ball, index)) return false;
     if (touchesSpike(ball)) {
         killBall(ball, DeathCause::Spike);
         return false;
@@ -233,13 +233,30 @@ bool ClassicMode::touchesSpike(const Ball& ball) const {
                               figure_->getRotation(), this);
 }
 
+bool ClassicMode::settleOnWalls(Ball& ball, std::size_t index) {
+    // See WallContact: a large turn since the last frame is played in steps, so no wall jumps the ball.
+    const double to = figure_->getRotation();
+    const double turn = std::remainder(to - settledRotation_, 2 * std::numbers::pi);
+    const unsigned steps = WallContact::stepsFor(turn, ball);
+    for (unsigned step = 1; step <= steps; ++step) {
+        figure_->rotate(step == steps ? to : settledRotation_ + turn * step / steps);
+        unsigned side = Figure::DIR_NONE;
+        if (WallContact::meet(ball, *figure_, side) != WallContact::Outcome::Bounce) continue;
+        wallHit(ball, index, side);
+        if (passEnded_) {
+            figure_->rotate(to);
+            return false;
+        }
+    }
+    WallContact::release(ball, *figure_);
+    return true;
+}
+
 void ClassicMode::recover(Ball& ball, std::size_t index) {
-    if (!figure_->isPointOut(ball.x(), ball.y())) return;
-    while (figure_->isPointOut(ball.x(), ball.y()) && ball.canRevert())
-        ball.revertPos();
-    const bool reset = figure_->isPointOut(ball.x(), ball.y());
-    if (reset) ball.setPosition(0, 0);
-    if (observer_) observer_->onRecover(static_cast<unsigned>(index), reset);
+    // The last guard: a ball that still ended outside steps back, or goes to the centre.
+    const int result = ball.recoverInside(*figure_);
+    if (result != Ball::RECOVER_NONE && observer_)
+        observer_->onRecover(static_cast<unsigned>(index), result == Ball::RECOVER_RESET);
 }
 
 void ClassicMode::wallHit(Ball& ball, std::size_t index, unsigned side) {

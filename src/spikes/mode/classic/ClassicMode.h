@@ -102,6 +102,8 @@ class ClassicMode : public Mode {
     // One ball's pass; false when the pass must end for this frame.
     bool playBall(std::size_t index);
     bool touchesSpike(const Ball& ball) const;
+    // Walls against the ball through the frame's turn; false when a death there ended the pass.
+    bool settleOnWalls(Ball& ball, std::size_t index);
     void recover(Ball& ball, std::size_t index);
     void wallHit(Ball& ball, std::size_t index, unsigned side);
     void playHitSound() const;
@@ -139,6 +141,8 @@ class ClassicMode : public Mode {
     std::vector<Ball*> balls_;
     BonusGenerator bonusGenerator_;
     double playedTime_ = 0;
+    // The figure's angle when the balls last met the walls: a frame's turn is swept from there.
+    double settledRotation_ = 0;
     int spikeBonus_ = 0;
     unsigned noSpikesCounter_ = 0;
     unsigned maxScore_ = 0;
