@@ -250,7 +250,9 @@ TEST(ClassicMode, aSecondHitWithinHalfASecondScoresButKeepsTheSpikes) {
     const double speed = w.ball().getSpeedMod();
 
     w.run(3);
-    w.aimAtBottom(w.ball());
+    // The next hit on another side: the bottom one is still in contact with the ball.
+    w.ball().setPosition(ClassicMode::BIG_R - w.ball().getRadius() - 2, 0);
+    w.ball().setSpeed(Ball::BALL_SPEED_60, 0);
     ASSERT_TRUE(w.runToNextHit());
     EXPECT_EQ(w.mode->getScore(), 2u);
     EXPECT_EQ(w.observer.changes.size(), 1u) << "no new layout within 500 ms";
