@@ -169,15 +169,45 @@ bool Figure::isPointOut(double x, double y) const {
     return !GeomUtils::isInPolygon(x, y, turnedVertices(), 0);
 }
 
-double Figure::getDistanceToSide(unsigned side, double x, double y) const {
-    const std::vector<pf::Point>& t = turnedVertices();
-    if (side >= t.size()) return 0;
-    const pf::Point& a = t[side];
-    const pf::Point& b = t[(side + 1) % t.size()];
+namespace {
+
+// The point of the segment ab nearest to p.
+pf::Point nearestOnSegment(const pf::Point& a, const pf::Point& b, double x, double y) {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len2 = dx * dx + dy * dy;
     const double u = len2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len2, 0.0, 1.0) : 0;
-    return std::hypot(x - a.x - u * dx, y - a.y - u * dy);
+    return {a.x + u * dx, a.y + u * dy};
+}
+
+} // namespace
+
+double Figure::getDistanceToSide(unsigned side, double x, double y) const {
+    const std::vector<pf::Point>& t = turnedVertices();
+    if (side >= t.size()) return 0;
+    const pf::Point q = nearestOnSegment(t[side], t[(side + 1) % t.size()], x, y);
+    return std::hypot(x - q.x, y - q.y);
+}
+
+unsigned Figure::getNearestSide(double x, double y, pf::Point& nearest) const {
+    const std::vector<pf::Point>& t = turnedVertices();
+    unsigned best = DIR_NONE;
+    double best2 = 0;
+    for (unsigned i = 0; i < t.size(); ++i) {
+        const pf::Point q = nearestOnSegment(t[i], t[(i + 1) % t.size()], x, y);
+        const double d2 = (x - q.x) * (x - q.x) + (y - q.y) * (y - q.y);
+        if (best == DIR_NONE || d2 < best2) {
+            best = i;
+            best2 = d2;
+            nearest = q;
+        }
+    }
+    return best;
+}
+
+pf::Point Figure::getSideNormal(unsigned side) const {
+    const std::vector<pf::Point>& t = turnedVertices();
+    if (side >= t.size()) return {0, 0};
+    return outwardNormal(t[side], t[(side + 1) % t.size()]);
 }
 
 void Figure::prepareMask(double percent, SpikeHandler& spikeHandler) {

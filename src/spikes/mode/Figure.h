@@ -45,6 +45,10 @@ class Figure : public pf::Sprite {
     bool isPointOut(double x, double y) const;
     // Distance from the round-frame point (x, y) to side `side` as it stands turned by φ.
     double getDistanceToSide(unsigned side, double x, double y) const;
+    // The side nearest to the round-frame point (x, y), with the nearest point of it in `nearest`.
+    unsigned getNearestSide(double x, double y, pf::Point& nearest) const;
+    // The outward unit normal of side `side` as it stands turned by φ.
+    pf::Point getSideNormal(unsigned side) const;
 
     // Redraws the fill with the spikes as notches and sets each spike's current height.
     void prepareMask(double percent, SpikeHandler& spikeHandler);

@@ -19,6 +19,16 @@ unsigned WallContact::stepsFor(double turn, const Ball& ball) {
 WallContact::Outcome WallContact::meet(Ball& ball, Figure& figure, unsigned& side) {
     side = figure.getDirection(ball);
     if (side == Figure::DIR_NONE) return Outcome::None;
+    if (figure.isPointOut(ball.x(), ball.y())) {
+        // A concave corner sweeping through the inside can push the ball on through the next side, where the
+        // corner's push points further out. The centre goes back in across the nearest side, the ball just
+        // touching it; the flight goes on and the next frame settles it against that side.
+        pf::Point nearest;
+        side = figure.getNearestSide(ball.x(), ball.y(), nearest);
+        ball.keepOff(nearest, figure.getSideNormal(side));
+        ball.setInContact(side, true);
+        return Outcome::Push;
+    }
     const pf::Point contact = figure.getLastCollPoint();
     const pf::Point outward = figure.getLastCollNormal();
     const pf::Point& v = ball.getSpeed();

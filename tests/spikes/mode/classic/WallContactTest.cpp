@@ -74,8 +74,12 @@ TEST_F(SquareWall, aCentrePastTheSideIsPutBackInsideNotFurtherOut) {
     // Centre 5 beyond the bottom line, still flying out.
     ball->setPosition(0, Figure::BIG_R + 5);
     ball->setSpeed(0, 6);
-    EXPECT_EQ(WallContact::meet(*ball, square, side), WallContact::Outcome::Bounce);
-    EXPECT_NEAR(ball->y(), Figure::BIG_R - 43, 1e-9);
+    EXPECT_EQ(WallContact::meet(*ball, square, side), WallContact::Outcome::Push);
+    EXPECT_NEAR(ball->y(), Figure::BIG_R - 43, 1e-9) << "back inside, touching the side it crossed";
+    EXPECT_FALSE(square.isPointOut(ball->x(), ball->y()));
+    // The next frame's step into the wall turns it back, without a score: that contact is under way.
+    ball->changePos();
+    EXPECT_EQ(WallContact::meet(*ball, square, side), WallContact::Outcome::Deflect);
     EXPECT_DOUBLE_EQ(ball->getSpeed().y, -6);
 }
 
