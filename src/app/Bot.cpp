@@ -29,11 +29,17 @@ double cross(const pf::Point& a, const pf::Point& b) {
     return a.x * b.y - a.y * b.x;
 }
 
-double pointSegment(const pf::Point& p, const pf::Point& a, const pf::Point& b) {
+// Squared distance from p to the segment ab: the bot compares distances far more often than it reports one.
+double pointSegment2(const pf::Point& p, const pf::Point& a, const pf::Point& b) {
     const pf::Point ab = sub(b, a), ap = sub(p, a);
     const double len2 = dot(ab, ab);
     const double t = len2 > 0 ? std::clamp(dot(ap, ab) / len2, 0.0, 1.0) : 0;
-    return std::hypot(ap.x - t * ab.x, ap.y - t * ab.y);
+    const double dx = ap.x - t * ab.x, dy = ap.y - t * ab.y;
+    return dx * dx + dy * dy;
+}
+
+double pointSegment(const pf::Point& p, const pf::Point& a, const pf::Point& b) {
+    return std::sqrt(pointSegment2(p, a, b));
 }
 
 bool segmentsCross(const pf::Point& a, const pf::Point& b, const pf::Point& c, const pf::Point& d) {
@@ -42,10 +48,11 @@ bool segmentsCross(const pf::Point& a, const pf::Point& b, const pf::Point& c, c
     return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
 }
 
-double segmentSegment(const pf::Point& a, const pf::Point& b, const pf::Point& c, const pf::Point& d) {
+// Squared distance between the segments ab and cd.
+double segmentSegment2(const pf::Point& a, const pf::Point& b, const pf::Point& c, const pf::Point& d) {
     if (segmentsCross(a, b, c, d)) return 0;
     return std::min(
-        {pointSegment(a, c, d), pointSegment(b, c, d), pointSegment(c, a, b), pointSegment(d, a, b)});
+        {pointSegment2(a, c, d), pointSegment2(b, c, d), pointSegment2(c, a, b), pointSegment2(d, a, b)});
 }
 
 } // namespace
@@ -113,7 +120,8 @@ bool Bot::findImpact(const Ball& ball, const Figure& figure, double rotation, Im
 double Bot::pathClearance(const pf::Point& a, const pf::Point& b, const Figure& figure,
                           const SpikeHandler& spikes) const {
     const auto& v = figure.getVerticies();
-    double room = NO_SPIKE;
+    // Squared until the nearest spike is known: one square root per path instead of four per spike edge.
+    double room2 = NO_SPIKE * NO_SPIKE;
     for (const Spike* spike : spikes.getSpikes()) {
         if (spike->direction >= v.size()) continue;
         const double height = spike->isShowing() ? spike->height : spike->curHeight;
@@ -126,9 +134,9 @@ double Bot::pathClearance(const pf::Point& a, const pf::Point& b, const Figure& 
         };
         const pf::Point left = at(spike->x, 0), tip = at(spike->x + spike->width / 2.0, height),
                         right = at(spike->x + spike->width, 0);
-        room = std::min({room, segmentSegment(a, b, left, tip), segmentSegment(a, b, tip, right)});
+        room2 = std::min({room2, segmentSegment2(a, b, left, tip), segmentSegment2(a, b, tip, right)});
     }
-    return room;
+    return std::sqrt(room2);
 }
 
 double Bot::clearance(const Impact& impact, double radius, const Figure& figure,
@@ -207,6 +215,9 @@ double Bot::decide(ClassicMode& mode, bool giveUp) {
     Impact impact;
     const Ball* ball = nextBall(mode, now, impact);
     if (!ball) return now;
+    // A ball riding a wall that turns into it is carried along without scoring and never flies at a spike:
+    // a player steering for the spikes lets it go first.
+    if (giveUp && ball->getContacts() != 0) return now;
     const double r = ball->getRadius();
     const double here = giveUp ? clearance(impact, r, *figure, *spikes) : safety(impact, r, now, mode);
     if (!giveUp && here >= SAFE_MARGIN) return now;

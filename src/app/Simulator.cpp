@@ -187,6 +187,7 @@ void Simulator::beginRound() {
         j["seed"] = options_.seed;
     });
     phase_ = Phase::Showing;
+    lastHits_.clear();
     mode_->show([this] {
         gameState_ = true;
         phase_ = Phase::Playing;
@@ -240,6 +241,12 @@ void Simulator::showSavePopUp(unsigned ball, std::function<void(bool)> callback)
 
 void Simulator::onWallHit(unsigned score, unsigned side, unsigned ball) {
     ++summary_.hits;
+    const Ball* who = ball < mode_->getBalls().size() ? mode_->getBalls()[ball] : nullptr;
+    auto [last, fresh] = lastHits_.try_emplace({who, side}, frame_);
+    if (!fresh) {
+        if (frame_ - last->second <= REPEAT_FRAMES) ++summary_.repeatHits;
+        last->second = frame_;
+    }
     event("hit", [&](Json& j) {
         j["score"] = score;
         j["side"] = side;
@@ -309,6 +316,7 @@ std::string Simulator::Summary::toJson(const Options& options) const {
     j["frames"] = frames;
     j["rounds"] = rounds;
     j["hits"] = hits;
+    j["repeatHits"] = repeatHits;
     j["maxScore"] = maxScore;
     j["meanScore"] = meanScore;
     j["recovers"] = recovers;

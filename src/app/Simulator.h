@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class EnterFrameManager;
@@ -30,6 +32,9 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     // the run stops there rather than never.
     static constexpr double ABANDON_FACTOR = 2;
     static constexpr int EXIT_USAGE = 2;
+    // A hit of a ball on the side it last hit no more than this many frames before counts as a repeat: one
+    // contact scored twice.
+    static constexpr unsigned long REPEAT_FRAMES = 10;
 
     struct Options {
         unsigned level = 0;
@@ -45,6 +50,7 @@ class Simulator : public RoundController, private ClassicMode::Observer {
         unsigned long frames = 0;
         unsigned rounds = 0;
         unsigned long hits = 0;
+        unsigned long repeatHits = 0;
         unsigned maxScore = 0;
         double meanScore = 0;
         unsigned long recovers = 0;
@@ -111,4 +117,6 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     Phase phase_ = Phase::Showing;
     bool gameState_ = false;
     unsigned long frame_ = 0;
+    // Frame of each ball's last hit on each side, this round.
+    std::map<std::pair<const Ball*, unsigned>, unsigned long> lastHits_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/display/Tweens.h"
 #include "spikes/mode/Ball.h"
+#include "spikes/mode/Bonus.h"
 #include "spikes/mode/Spike.h"
 
 #include <algorithm>
@@ -51,6 +52,25 @@ void GamePool::putBall(Ball* ball) {
     if (it != ballsInUse_.end()) ballsInUse_.erase(it);
     // A ball already filed is not filed twice, or two rounds could get the same ball.
     if (std::find(freeBalls_.begin(), freeBalls_.end(), ball) == freeBalls_.end()) freeBalls_.push_back(ball);
+}
+
+Bonus* GamePool::getBonus() {
+    if (!freeBonuses_.empty()) {
+        Bonus* bonus = freeBonuses_.back();
+        freeBonuses_.pop_back();
+        return bonus;
+    }
+    allBonuses_.push_back(std::make_unique<Bonus>());
+    // Room for every bonus ever made, so putting them all back never grows the stack during play.
+    if (freeBonuses_.capacity() < allBonuses_.size()) freeBonuses_.reserve(allBonuses_.size() * 2);
+    return allBonuses_.back().get();
+}
+
+void GamePool::putBonus(Bonus* bonus) {
+    if (!bonus) return;
+    // Filed once only, or two bonuses on the field could be one object.
+    if (std::find(freeBonuses_.begin(), freeBonuses_.end(), bonus) == freeBonuses_.end())
+        freeBonuses_.push_back(bonus);
 }
 
 void GamePool::changeBallSkin(unsigned id) {

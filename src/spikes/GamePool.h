@@ -9,11 +9,13 @@
 #include <vector>
 
 class Ball;
+class Bonus;
 class Spike;
 
-// Keeps the objects of play that are made again and again (spikes, balls, border bands) so each is made once
-// and reused. Every stack hands out the most recently returned object first. The pool owns every spike and
-// ball it ever made for the whole run; a band is owned by whoever holds it (the pool or a figure).
+// Keeps the objects of play that are made again and again (spikes, balls, bonuses, border bands) so each is
+// made once and reused. Every stack hands out the most recently returned object first. The pool owns every
+// spike, ball and bonus it ever made for the whole run; a band is owned by whoever holds it (the pool or a
+// figure).
 class GamePool {
   public:
     using SkinForLevel = std::function<unsigned(unsigned level)>;
@@ -32,7 +34,10 @@ class GamePool {
     void setSkinForLevel(SkinForLevel f) { skinForLevel_ = std::move(f); }
     const std::vector<Ball*>& getBallsInUse() const { return ballsInUse_; }
 
-    // Bonuses join the pool here, with their own stack, when they are built.
+    // A free bonus, or a new one. A bonus goes back by itself at the end of its hiding sequence, so only one
+    // never shown needs handing back by hand.
+    Bonus* getBonus();
+    void putBonus(Bonus* bonus);
 
     // The last band filed under (id, color), or none.
     std::unique_ptr<pf::Shape> getBorder(const std::string& id, pf::Rgb color);
@@ -41,6 +46,7 @@ class GamePool {
 
     std::size_t freeSpikeCount() const { return freeSpikes_.size(); }
     std::size_t freeBallCount() const { return freeBalls_.size(); }
+    std::size_t freeBonusCount() const { return freeBonuses_.size(); }
     std::size_t borderKeyCount() const { return borders_.size(); }
 
   private:
@@ -52,6 +58,8 @@ class GamePool {
     std::vector<std::unique_ptr<Ball>> allBalls_;
     std::vector<Ball*> freeBalls_;
     std::vector<Ball*> ballsInUse_;
+    std::vector<std::unique_ptr<Bonus>> allBonuses_;
+    std::vector<Bonus*> freeBonuses_;
     std::map<std::string, std::vector<std::unique_ptr<pf::Shape>>> borders_;
     SkinForLevel skinForLevel_;
     unsigned lastSkin_ = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/display/Sprite.h"
 #include "spikes/mode/Ball.h"
+#include "spikes/mode/Bonus.h"
 #include "spikes/mode/Spike.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,29 @@ TEST(GamePool, SkinChangesReachFreeBallsAndBallsInUse) {
     pool.setSkinForLevel({});
     for (Ball* x : taken)
         pool.putBall(x);
+}
+
+TEST(GamePool, BonusesComeBackLastInFirstOutAndAreFiledOnce) {
+    GamePool& pool = GamePool::getInstance();
+    std::vector<Bonus*> others;
+    while (pool.freeBonusCount() > 0)
+        others.push_back(pool.getBonus());
+    Bonus* a = pool.getBonus();
+    Bonus* b = pool.getBonus();
+    ASSERT_NE(a, b);
+    pool.putBonus(a);
+    pool.putBonus(b);
+    pool.putBonus(b); // handed back twice, filed once
+    EXPECT_EQ(pool.freeBonusCount(), 2u);
+    EXPECT_EQ(pool.getBonus(), b);
+    EXPECT_EQ(pool.getBonus(), a);
+    Bonus* fresh = pool.getBonus();
+    EXPECT_NE(fresh, a);
+    EXPECT_NE(fresh, b);
+    for (Bonus* bonus : {a, b, fresh})
+        pool.putBonus(bonus);
+    for (Bonus* bonus : others)
+        pool.putBonus(bonus);
 }
 
 TEST(GamePool, BordersAreFiledByFigureAndColour) {

@@ -130,6 +130,13 @@ void Ball::prepareBall(const BallTemplate* tmpl, const Ball* parent) {
     }
     refreshDirPolygon();
     firstHit_ = false;
+    contacts_ = 0;
+}
+
+void Ball::setInContact(unsigned side, bool inContact) {
+    if (side >= MAX_CONTACT_SIDES) return;
+    const std::uint64_t bit = std::uint64_t{1} << side;
+    contacts_ = inContact ? contacts_ | bit : contacts_ & ~bit;
 }
 
 void Ball::changePos() {
@@ -188,6 +195,23 @@ void Ball::hitWall(Figure& figure) {
         velocity_.x -= 2 * dot * nx;
         velocity_.y -= 2 * dot * ny;
     }
+    refreshDirPolygon();
+}
+
+void Ball::keepOff(const pf::Point& contact, const pf::Point& outward) {
+    const double r = getRadius();
+    setPosition(contact.x - r * outward.x, contact.y - r * outward.y);
+    refreshDirPolygon();
+}
+
+void Ball::mirror(const pf::Point& outward) {
+    if (!firstHit_) {
+        pf::Tweens::main().removeTweens(&velocity_);
+        firstHit_ = true;
+    }
+    const double dot = velocity_.x * outward.x + velocity_.y * outward.y;
+    velocity_.x -= 2 * dot * outward.x;
+    velocity_.y -= 2 * dot * outward.y;
     refreshDirPolygon();
 }
 

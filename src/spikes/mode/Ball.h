@@ -4,6 +4,7 @@
 #include "utils/FrameFunction.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -46,6 +47,11 @@ class Ball : public pf::Sprite {
     void revertPos();
     bool canRevert() const { return history_.size() >= 2; }
     void hitWall(Figure& figure);
+    // A wall that has come up against the ball from outside: the centre is put at one radius from the
+    // contact, inside along the outward normal `outward`, and the flight goes on unchanged.
+    void keepOff(const pf::Point& contact, const pf::Point& outward);
+    // The bounce's mirror alone, about the unit normal `outward`, for a ball that keepOff has just put back.
+    void mirror(const pf::Point& outward);
 
     // What recoverInside did: nothing (the centre was inside), stepped back, or put back at the centre.
     static constexpr int RECOVER_NONE = 0;
@@ -54,6 +60,16 @@ class Ball : public pf::Sprite {
     // A centre outside the turned outline steps back along the remembered positions, reversing at each
     // step, until it is inside or nothing is left; still outside, it goes to the figure's centre.
     int recoverInside(const Figure& figure);
+
+    // The sides the ball is in contact with: it met them and has not yet drawn clear of them. Sides numbered
+    // from MAX_CONTACT_SIDES on are never kept.
+    static constexpr unsigned MAX_CONTACT_SIDES = 64;
+    bool isInContact(unsigned side) const {
+        return side < MAX_CONTACT_SIDES && (contacts_ >> side & 1u) != 0;
+    }
+    void setInContact(unsigned side, bool inContact);
+    void clearContacts() { contacts_ = 0; }
+    std::uint64_t getContacts() const { return contacts_; }
 
     void increaseSpeed(double pow = 1);
     void decreaseSpeed(double pow = 1);
@@ -97,6 +113,7 @@ class Ball : public pf::Sprite {
     double speedModDelta_ = DEFAULT_SPEED_MOD_DELTA;
     pf::Point velocity_;
     bool firstHit_ = false;
+    std::uint64_t contacts_ = 0;
     std::vector<pf::Point*> history_;
     std::vector<pf::Point*> dirPolygon_;
     pf::Image picture_;

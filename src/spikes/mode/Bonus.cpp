@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <concepts>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -25,51 +24,6 @@ constexpr const char* ATLAS_FOLDER = "bonuses/";
 constexpr const char* IDLE_SUFFIX = "/idle";
 constexpr const char* SHOW_SUFFIX = "/show";
 constexpr const char* HIDE_SUFFIX = "/hide";
-
-// Bonuses live as long as the game, like every pooled object of play. Until the shared pool files them
-// itself this store does; the two functions below are the only place that knows which one is in use.
-struct BonusStore {
-    std::vector<std::unique_ptr<Bonus>> all;
-    std::vector<Bonus*> free;
-};
-
-BonusStore& store() {
-    static BonusStore* instance = new BonusStore(); // never destroyed, as the shared pool
-    return *instance;
-}
-
-template <class Pool>
-concept PoolsBonuses = requires(Pool& pool, Bonus* bonus) {
-    { pool.getBonus() } -> std::same_as<Bonus*>;
-    pool.putBonus(bonus);
-};
-
-template <class Pool> Bonus* takeBonus(Pool& pool) {
-    if constexpr (PoolsBonuses<Pool>) {
-        return pool.getBonus();
-    } else {
-        BonusStore& s = store();
-        if (!s.free.empty()) {
-            Bonus* bonus = s.free.back();
-            s.free.pop_back();
-            return bonus;
-        }
-        s.all.push_back(std::make_unique<Bonus>());
-        // Room for every bonus ever made, so putting them all back never grows the stack during play.
-        if (s.free.capacity() < s.all.size()) s.free.reserve(s.all.size() * 2);
-        return s.all.back().get();
-    }
-}
-
-template <class Pool> void returnBonus(Pool& pool, Bonus* bonus) {
-    if constexpr (PoolsBonuses<Pool>) {
-        pool.putBonus(bonus);
-    } else {
-        std::vector<Bonus*>& free = store().free;
-        // Filed once only, or two bonuses on the field could be one object.
-        if (std::find(free.begin(), free.end(), bonus) == free.end()) free.push_back(bonus);
-    }
-}
 
 std::string pictureName(unsigned pictureNumber, const char* suffix) {
     return ATLAS_FOLDER + std::to_string(pictureNumber) + suffix;
@@ -90,14 +44,6 @@ Bonus::~Bonus() {
     stopGlide();
     showAnimation_.stop();
     hideAnimation_.stop();
-}
-
-Bonus* Bonus::takeFromPool() {
-    return takeBonus(GamePool::getInstance());
-}
-
-void Bonus::putToPool(Bonus* bonus) {
-    if (bonus) returnBonus(GamePool::getInstance(), bonus);
 }
 
 unsigned Bonus::getPictureNumber(unsigned type) {
@@ -246,7 +192,7 @@ void Bonus::onHidden() {
     stopGlide();
     pf::Tweens::main().removeTweens(this);
     removeFromParent();
-    putToPool(this);
+    GamePool::getInstance().putBonus(this);
 }
 
 void Bonus::collect(const Ball& ball) {

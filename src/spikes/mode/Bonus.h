@@ -58,10 +58,6 @@ class Bonus : public pf::Sprite {
     Bonus(const Bonus&) = delete;
     Bonus& operator=(const Bonus&) = delete;
 
-    // A free bonus from the pool, or a new one; and the way back. A bonus returns itself at the end of its
-    // hiding sequence, so only a bonus never shown needs handing back by hand.
-    static Bonus* takeFromPool();
-    static void putToPool(Bonus* bonus);
     // The atlas was loaded again: every bonus looks its pictures up afresh at its next setup, since the
     // frames it keeps point into the old one.
     static void reloadPictures() { ++s_pictureGeneration; }

@@ -1,6 +1,7 @@
 #include "spikes/mode/BonusGenerator.h"
 
 #include "spikes/Config.h"
+#include "spikes/GamePool.h"
 #include "spikes/mode/Ball.h"
 #include "spikes/mode/Bonus.h"
 #include "spikes/mode/GameClock.h"
@@ -40,7 +41,7 @@ void BonusGenerator::generateFromRandomTemplate(const RandomBonusesTemplate& tmp
     maxBonuses_ = tmpl.getMax();
     if (bonuses_.size() >= maxBonuses_) return;
     if (const RandomBonusTemplate* kind = tmpl.getRandomizedBonus()) {
-        Bonus* bonus = Bonus::takeFromPool();
+        Bonus* bonus = GamePool::getInstance().getBonus();
         bonus->generateFromRandomTemplate(*kind, balls, bonuses_, figure);
         addBonus(bonus);
     }
@@ -49,7 +50,7 @@ void BonusGenerator::generateFromRandomTemplate(const RandomBonusesTemplate& tmp
 
 void BonusGenerator::generateFromTemplate(const std::vector<BonusTemplate>& templates) {
     for (const BonusTemplate& tmpl : templates) {
-        Bonus* bonus = Bonus::takeFromPool();
+        Bonus* bonus = GamePool::getInstance().getBonus();
         bonus->generateFromTemplate(tmpl);
         addBonus(bonus);
     }

@@ -37,6 +37,21 @@ void Figure::init() {
     for (unsigned i = 0; i < vertices_.size(); ++i)
         directions_.push_back(i);
     turned_.reserve(vertices_.size());
+    double area = 0;
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+        const pf::Point& a = vertices_[i];
+        const pf::Point& b = vertices_[(i + 1) % vertices_.size()];
+        area += a.x * b.y - a.y * b.x;
+    }
+    winding_ = area < 0 ? -1 : 1;
+}
+
+pf::Point Figure::outwardNormal(const pf::Point& a, const pf::Point& b) const {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return {0, 0};
+    // With y pointing down, a clockwise outline has its outside to the left of each side's direction.
+    return {winding_ * dy / len, -winding_ * dx / len};
 }
 
 void Figure::reserveMask() {
@@ -127,6 +142,7 @@ unsigned Figure::getDirectionAt(double x, double y, double r) {
         }
     }
     if (first == DIR_NONE) return DIR_NONE;
+    pf::Point normal = outwardNormal(t[first], t[(first + 1) % n]);
     if (second != DIR_NONE) {
         unsigned s0 = first, s1 = second;
         // The last side and side 0 meet at vertex 0: take them in outline order.
@@ -138,16 +154,60 @@ unsigned Figure::getDirectionAt(double x, double y, double r) {
         // ball is pushed off the corner vertex instead of either side.
         if (GeomUtils::getAngleBwLines(a.x, a.y, b.x, b.y, a.x, a.y, c.x, c.y) > 0) {
             contact = t[corner];
-            length = std::min(r, GeomUtils::getDistance(x, y, contact.x, contact.y));
+            const double d = GeomUtils::getDistance(x, y, contact.x, contact.y);
+            length = std::min(r, d);
+            if (d > 0) normal = {(contact.x - x) / d, (contact.y - y) / d};
         }
     }
     lastCollPoint_ = contact;
     lastCollLength_ = length;
+    lastCollNormal_ = normal;
     return first;
 }
 
 bool Figure::isPointOut(double x, double y) const {
     return !GeomUtils::isInPolygon(x, y, turnedVertices(), 0);
+}
+
+namespace {
+
+// The point of the segment ab nearest to p.
+pf::Point nearestOnSegment(const pf::Point& a, const pf::Point& b, double x, double y) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len2 = dx * dx + dy * dy;
+    const double u = len2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+    return {a.x + u * dx, a.y + u * dy};
+}
+
+} // namespace
+
+double Figure::getDistanceToSide(unsigned side, double x, double y) const {
+    const std::vector<pf::Point>& t = turnedVertices();
+    if (side >= t.size()) return 0;
+    const pf::Point q = nearestOnSegment(t[side], t[(side + 1) % t.size()], x, y);
+    return std::hypot(x - q.x, y - q.y);
+}
+
+unsigned Figure::getNearestSide(double x, double y, pf::Point& nearest) const {
+    const std::vector<pf::Point>& t = turnedVertices();
+    unsigned best = DIR_NONE;
+    double best2 = 0;
+    for (unsigned i = 0; i < t.size(); ++i) {
+        const pf::Point q = nearestOnSegment(t[i], t[(i + 1) % t.size()], x, y);
+        const double d2 = (x - q.x) * (x - q.x) + (y - q.y) * (y - q.y);
+        if (best == DIR_NONE || d2 < best2) {
+            best = i;
+            best2 = d2;
+            nearest = q;
+        }
+    }
+    return best;
+}
+
+pf::Point Figure::getSideNormal(unsigned side) const {
+    const std::vector<pf::Point>& t = turnedVertices();
+    if (side >= t.size()) return {0, 0};
+    return outwardNormal(t[side], t[(side + 1) % t.size()]);
 }
 
 void Figure::prepareMask(double percent, SpikeHandler& spikeHandler) {
@@ -234,6 +294,10 @@ void Figure::hide() {
     pf::Tweens::main()
         .tween(&turningLayer_, Constants::getFrameTime(frames), pf::Ease::EaseOut)
         .animate(pf::Tween::Prop::Rotation, target);
+}
+
+void Figure::stopTurn() {
+    pf::Tweens::main().removeTweens(&turningLayer_);
 }
 
 void Figure::addSpikeLines(const std::vector<pf::Sprite*>& lines) {

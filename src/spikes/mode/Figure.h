@@ -38,13 +38,24 @@ class Figure : public pf::Sprite {
     unsigned getDirectionAt(double x, double y, double r);
     const pf::Point& getLastCollPoint() const { return lastCollPoint_; }
     double getLastCollLength() const { return lastCollLength_; }
+    // Unit vector out of the figure at the last contact (round frame): the side's outward normal, or at a
+    // concave corner the direction from the ball's centre to the corner.
+    const pf::Point& getLastCollNormal() const { return lastCollNormal_; }
 
     bool isPointOut(double x, double y) const;
+    // Distance from the round-frame point (x, y) to side `side` as it stands turned by φ.
+    double getDistanceToSide(unsigned side, double x, double y) const;
+    // The side nearest to the round-frame point (x, y), with the nearest point of it in `nearest`.
+    unsigned getNearestSide(double x, double y, pf::Point& nearest) const;
+    // The outward unit normal of side `side` as it stands turned by φ.
+    pf::Point getSideNormal(unsigned side) const;
 
     // Redraws the fill with the spikes as notches and sets each spike's current height.
     void prepareMask(double percent, SpikeHandler& spikeHandler);
     void drawBorder(pf::Rgb color = COLOR);
     void hide();
+    // Ends the turn to rest that hide() started, leaving the angle where it stands.
+    void stopTurn();
     void addSpikeLines(const std::vector<pf::Sprite*>& lines);
 
     const std::vector<pf::Point>& getVerticies() const { return vertices_; }
@@ -86,6 +97,7 @@ class Figure : public pf::Sprite {
   private:
     void drawPlainOutline();
     void reserveMask();
+    pf::Point outwardNormal(const pf::Point& a, const pf::Point& b) const;
     // The vertices turned by φ, remade only when φ has changed since the last test.
     const std::vector<pf::Point>& turnedVertices() const;
     std::unique_ptr<pf::Shape> buildBorder(pf::Rgb color) const;
@@ -95,6 +107,9 @@ class Figure : public pf::Sprite {
     std::vector<unsigned> directions_;
     pf::Point lastCollPoint_;
     double lastCollLength_ = 0;
+    pf::Point lastCollNormal_;
+    // +1 when the outline runs clockwise on screen (every built-in one does), -1 otherwise.
+    double winding_ = 1;
     pf::Point borderCenter_;
     pf::Sprite turningLayer_;
     pf::Shape fill_;

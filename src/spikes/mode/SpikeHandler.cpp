@@ -180,18 +180,24 @@ void SpikeHandler::markBusy(const Spike& spike, bool busy) {
         map[static_cast<std::size_t>(p)] = busy;
 }
 
-std::string SpikeHandler::validateTemplates(const std::vector<SpikeTemplate>& templates,
-                                            const Figure& figure) {
+std::string SpikeHandler::validateTemplates(const std::vector<SpikeTemplate>& templates, const Figure& figure,
+                                            std::size_t* faultAt) {
     const auto& seg = figure.getSegments();
     for (std::size_t k = 0; k < templates.size(); ++k) {
         const SpikeTemplate& t = templates[k];
-        if (t.getSide() >= seg.size())
-            return "spike " + std::to_string(k) + " names side " + std::to_string(t.getSide()) +
-                   ", but the figure has only " + std::to_string(seg.size()) + " sides";
-        if (t.getX() > seg[t.getSide()])
-            return "spike " + std::to_string(k) + " starts at x " + std::to_string(t.getX()) +
-                   ", past the end of side " + std::to_string(t.getSide()) + " (length " +
-                   std::to_string(seg[t.getSide()]) + ")";
+        std::string fault;
+        if (t.getSide() >= seg.size()) {
+            fault = "spike " + std::to_string(k) + " names side " + std::to_string(t.getSide()) +
+                    ", but the figure has only " + std::to_string(seg.size()) + " sides";
+        } else if (t.getX() > seg[t.getSide()]) {
+            char length[32];
+            std::snprintf(length, sizeof length, "%.1f", seg[t.getSide()]);
+            fault = "spike " + std::to_string(k) + " starts at x " + std::to_string(t.getX()) +
+                    ", past the end of side " + std::to_string(t.getSide()) + " (" + length + " long)";
+        }
+        if (fault.empty()) continue;
+        if (faultAt) *faultAt = k;
+        return fault;
     }
     return {};
 }
@@ -203,8 +209,13 @@ void SpikeHandler::changeSpikesFromTemplate(const std::vector<SpikeTemplate>* te
         GamePool& pool = GamePool::getInstance();
         const auto& seg = figure_.getSegments();
         for (const SpikeTemplate& t : *templates) {
-            // The level check reports these; here they are only kept from reading past the outline.
-            if (t.getSide() >= seg.size() || t.getX() > seg[t.getSide()]) continue;
+            // The level reader refuses a configuration with such a spike; one made by hand is left out here
+            // rather than read past the outline.
+            if (t.getSide() >= seg.size() || t.getX() > seg[t.getSide()]) {
+                std::fprintf(stderr, "SpikeHandler: scripted spike on side %u at x %u is off the figure\n",
+                             t.getSide(), t.getX());
+                continue;
+            }
             const double factor = std::clamp(t.getSize() + sizeMod_ - 1, MIN_SIZE, MAX_SIZE);
             Spike* spike = pool.getSpike();
             spike->setup(t.getX(), t.getSide(), factor);

@@ -39,10 +39,12 @@ class SpikeHandler {
     // last change unless count is 0.
     void changeSpikes(unsigned count, double ballX, double ballY, unsigned ballSize,
                       const pf::DisplayObject* parent = nullptr);
-    // A scripted change; templates that do not fit the figure are skipped (validateTemplates names them).
+    // A scripted change; templates that do not fit the figure are skipped (the level reader refuses them).
     void changeSpikesFromTemplate(const std::vector<SpikeTemplate>* templates);
-    // Empty when every template names a side of the figure and an x within that side; else the first fault.
-    static std::string validateTemplates(const std::vector<SpikeTemplate>& templates, const Figure& figure);
+    // Empty when every template names a side of the figure and an x within that side; else the first fault,
+    // with its index in `faultAt` when given.
+    static std::string validateTemplates(const std::vector<SpikeTemplate>& templates, const Figure& figure,
+                                         std::size_t* faultAt = nullptr);
 
     void setSizeModFromRandomTemplate(double mod);
     void increaseSize();

@@ -1,5 +1,7 @@
 #include "spikes/parser/LevelReader.h"
 
+#include "spikes/mode/SpikeHandler.h"
+#include "spikes/mode/classic/FigureFactory.h"
 #include "spikes/parser/ConfigValue.h"
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <optional>
 #include <vector>
@@ -262,9 +265,33 @@ RandomSpikesTemplate readRandomSpikes(const Where& where, const pugi::xml_node& 
                                 readBoundedReals(where, node, "sizes", true, LevelReader::MAX_SPIKE_SIZE));
 }
 
-HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned sides) {
+// The figure the level's spikes will stand on, built once per level and only if a script places spikes.
+class LevelFigure {
+  public:
+    LevelFigure(unsigned type, unsigned form) : type_(type), form_(form) {}
+    const Figure& get() {
+        if (!figure_) figure_ = FigureFactory::create(type_, form_);
+        return *figure_;
+    }
+
+  private:
+    unsigned type_, form_;
+    std::unique_ptr<Figure> figure_;
+};
+
+// A spike that starts past the end of its side would never be drawn or hit where the script meant it.
+void checkSpikesFit(const Where& where, const std::vector<SpikeTemplate>& spikes,
+                    const std::vector<pugi::xml_node>& nodes, LevelFigure& figure) {
+    if (spikes.empty()) return;
+    std::size_t at = 0;
+    const std::string fault = SpikeHandler::validateTemplates(spikes, figure.get(), &at);
+    if (!fault.empty()) fail(where, nodes[at], fault);
+}
+
+HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned sides, LevelFigure& figure) {
     std::vector<BonusTemplate> bonuses;
     std::vector<SpikeTemplate> spikes;
+    std::vector<pugi::xml_node> spikeNodes;
     for (const pugi::xml_node& child : hit.children()) {
         if (child.type() != pugi::node_element) continue;
         if (isNamed(child, "bonus")) {
@@ -288,8 +315,10 @@ HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned side
             }
             const int x = readInteger(where, child, "x", 0, LevelReader::MAX_SIDE_POSITION);
             spikes.emplace_back(size, static_cast<unsigned>(side), static_cast<unsigned>(x));
+            spikeNodes.push_back(child);
         }
     }
+    checkSpikesFit(where, spikes, spikeNodes, figure);
     return HitTemplate(readUnsigned(where, hit, "id", LevelReader::MAX_SCORE), std::move(bonuses), std::move(spikes));
 }
 
@@ -305,6 +334,7 @@ LevelTemplate LevelReader::read(const pugi::xml_node& level) {
     const Where where{level};
     const LevelTemplate::Attributes attributes = readAttributes(where, level);
     const unsigned sides = getSideCount(attributes.type, attributes.form);
+    LevelFigure figure(attributes.type, attributes.form);
     std::vector<BallTemplate> balls;
     std::map<unsigned, HitTemplate> hits;
     bool hitsHere = false;
@@ -323,7 +353,7 @@ LevelTemplate LevelReader::read(const pugi::xml_node& level) {
         } else if (attributes.random && isNamed(child, "randomSpikes")) {
             rSpikes.push_back(readRandomSpikes(where, child, sides));
         } else if (!attributes.random && isNamed(child, "hit")) {
-            HitTemplate hit = readHit(where, child, sides);
+            HitTemplate hit = readHit(where, child, sides, figure);
             // A later script for the same score replaces the earlier one.
             hits.insert_or_assign(hit.getId(), std::move(hit));
             hitsHere = true;

@@ -254,11 +254,11 @@ TEST_F(BonusGeneratorTest, AtTheEndOfARoundEveryBonusLeavesAndReturnsToThePool) 
         EXPECT_EQ(b->getState(), Bonus::STATE_HIDING);
     std::vector<Bonus*> again;
     for (std::size_t i = 0; i < field.size(); ++i)
-        again.push_back(Bonus::takeFromPool());
+        again.push_back(GamePool::getInstance().getBonus());
     for (Bonus* b : field)
         EXPECT_NE(std::find(again.begin(), again.end(), b), again.end());
     for (Bonus* b : again)
-        Bonus::putToPool(b);
+        GamePool::getInstance().putBonus(b);
 }
 
 } // namespace

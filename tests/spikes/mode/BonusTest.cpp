@@ -43,7 +43,7 @@ class BonusTest : public ::testing::Test {
         return b;
     }
     Bonus* take(unsigned type, int x = 0, int y = 0, unsigned life = 3, unsigned delay = 0) {
-        Bonus* b = Bonus::takeFromPool();
+        Bonus* b = GamePool::getInstance().getBonus();
         b->generateFromTemplate(BonusTemplate(type, x, y, life, delay));
         layer.addChild(b);
         taken.push_back(b);
@@ -122,7 +122,7 @@ TEST_F(BonusTest, ShowsThenStandsIdleThenHidesAndGoesBackToThePool) {
 
     EXPECT_EQ(b->parent(), &layer);
     EXPECT_GE(loop.runUntil([b] { return b->parent() == nullptr; }), 2 * HIDE_FRAMES);
-    EXPECT_EQ(Bonus::takeFromPool(), b) << "the last bonus put back is the first one taken";
+    EXPECT_EQ(GamePool::getInstance().getBonus(), b) << "the last bonus put back is the first one taken";
 }
 
 TEST_F(BonusTest, CollectingPlaysTheKindsOwnSound) {
@@ -188,7 +188,7 @@ TEST_F(BonusTest, HiddenWhileShowingItNeverTurnsIdleAndStillReturnsToThePool) {
               0);
     EXPECT_FALSE(wasIdle);
     EXPECT_EQ(b->getState(), Bonus::STATE_HIDING);
-    EXPECT_EQ(Bonus::takeFromPool(), b);
+    EXPECT_EQ(GamePool::getInstance().getBonus(), b);
 }
 
 TEST_F(BonusTest, OnlyWallHitsWhileIdleCountTowardsTheLife) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace roundtest;
 
@@ -250,7 +251,9 @@ TEST(ClassicMode, aSecondHitWithinHalfASecondScoresButKeepsTheSpikes) {
     const double speed = w.ball().getSpeedMod();
 
     w.run(3);
-    w.aimAtBottom(w.ball());
+    // The next hit on another side: the bottom one is still in contact with the ball.
+    w.ball().setPosition(ClassicMode::BIG_R - w.ball().getRadius() - 2, 0);
+    w.ball().setSpeed(Ball::BALL_SPEED_60, 0);
     ASSERT_TRUE(w.runToNextHit());
     EXPECT_EQ(w.mode->getScore(), 2u);
     EXPECT_EQ(w.observer.changes.size(), 1u) << "no new layout within 500 ms";
@@ -309,6 +312,53 @@ TEST(ClassicMode, builtInCountsWithoutSchedules) {
     ASSERT_EQ(w.observer.changes.size(), 1u);
     EXPECT_GE(w.observer.changes[0].asked, 2u);
     EXPECT_LE(w.observer.changes[0].asked, 3u);
+}
+
+TEST(ClassicMode, splitBallsSpeedUpByTheFixedStepWhateverTheLevelGivesItsBalls) {
+    RoundWorld w;
+    const LevelTemplate level = quietLevel({BallTemplate(1, 1, 0.015, 90, false)});
+    w.play(level);
+    w.stopBalls();
+    w.placeBonus(Bonus::TYPE_TRIPLE, static_cast<int>(SKULL_X), 0);
+    w.ball(0).setPosition(SKULL_X, 0);
+    w.frame();
+    ASSERT_EQ(w.mode->getBalls().size(), 3u);
+    EXPECT_DOUBLE_EQ(w.ball(0).getSpeedModDelta(), 0.015) << "the collecting ball keeps its own step";
+    for (std::size_t i = 1; i < 3; ++i) {
+        Ball& split = w.ball(i);
+        EXPECT_EQ(split.getTemplate(), nullptr);
+        EXPECT_DOUBLE_EQ(split.getSpeedModDelta(), Ball::DEFAULT_SPEED_MOD_DELTA);
+    }
+    // A wall hit of a split ball speeds it up by 0.035.
+    w.ball(0).setPosition(-100, -100);
+    w.ball(2).setPosition(-100, 100);
+    w.ball(2).setSpeed(0, 0);
+    Ball& split = w.ball(1);
+    w.aimAtBottom(split);
+    const double before = split.getSpeedMod();
+    ASSERT_TRUE(w.runToNextHit());
+    EXPECT_NEAR(split.getSpeedMod(), before + 0.035, 1e-12);
+}
+
+TEST(ClassicMode, aQuickRestartIsNotTurnedBackByTheLastRoundsRest) {
+    // A star rests at angle 0: from 3 it turns back over 27 frames, longer than the ball takes to drop.
+    RoundWorld w;
+    LevelTemplate::Attributes star = squareLevel(0, false);
+    star.type = ClassicMode::TYPE_STAR;
+    std::map<unsigned, HitTemplate> hits;
+    hits[100000] = HitTemplate(100000, {}, {});
+    const LevelTemplate level(star, {aimedBall(90)}, hits, true, {}, {}, {1}, {101});
+    w.play(level);
+    w.mode->rotate(3);
+    bool hidden = false;
+    w.mode->hide([&] { hidden = true; });
+    ASSERT_TRUE(w.runUntil([&] { return hidden; }, HIDE_FRAMES));
+    ASSERT_GT(w.mode->getRotation(), 0.1) << "the turn to rest still runs";
+    // The player's drag of the next round sets the angle; nothing may take it back.
+    w.mode->show([] {});
+    w.mode->rotate(2);
+    w.run(30);
+    EXPECT_DOUBLE_EQ(w.mode->getRotation(), 2);
 }
 
 TEST(ClassicMode, showGrowsTheRoundAndHideBringsItBack) {

@@ -111,6 +111,14 @@ const MalformedCase CASES[] = {
      BODY_LINE, "'x'"},
     {"ScriptedBonusKind", document(SCRIPTED, R"(<hit id="2"><bonus type="40" x="0" y="0"/></hit>)"),
      BODY_LINE, "bonus kind 40"},
+    // The square's sides are 502 long; the custom triangle's side 0 is 124.2 long.
+    {"SpikePastTheEndOfItsSide",
+     document(SCRIPTED, "<hit id=\"1\"><spike size=\"1\" side=\"2\" x=\"500\"/>\n"
+                        "<spike size=\"1\" side=\"2\" x=\"503\"/></hit>"),
+     BODY_LINE + 1, "past the end of side 2"},
+    {"SpikePastTheEndOfAShortSide",
+     document(R"(type="2" form="8")", R"(<hit id="3"><spike size="1" side="0" x="130"/></hit>)"), BODY_LINE,
+     "past the end of side 0"},
     {"StarSideOutOfRange",
      document(R"(type="1" form="3")", "<hit id=\"1\">\n<spike size=\"1\" side=\"12\" x=\"0\"/></hit>"),
      BODY_LINE + 1, "0 to 11"},
@@ -186,7 +194,7 @@ TEST(ConfigParserMalformedTest, NumbersAtTheEdgesOfTheirRangesAreAccepted) {
         document(RANDOM, R"(<ball size="3" speed="5" speedMod="1"/><ball size="0.01" speed="0.01" speedMod="0"/>)"),
         document(RANDOM, R"(<randomSpikes score="1,0" spikes="128,128" sizes="0.1"/>)"),
         document(RANDOM, R"(<randomBonuses score="5,5" ids="0" probabilities="0" lifes="1000" delay="1000" max="16"/>)"),
-        document(SCRIPTED, R"(<hit id="1000000"><bonus type="11" x="-512" y="512"/><spike size="10" side="3" x="710"/></hit>)"),
+        document(SCRIPTED, R"(<hit id="1000000"><bonus type="11" x="-512" y="512"/><spike size="10" side="3" x="0"/></hit>)"),
     };
     for (const std::string& text : cases) {
         ConfigParser parser;

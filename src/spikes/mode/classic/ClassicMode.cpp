@@ -13,9 +13,8 @@
 #include "spikes/mode/GameClock.h"
 #include "spikes/mode/RoundController.h"
 #include "spikes/mode/SpikeHandler.h"
-#include "spikes/mode/classic/CustomForm.h"
-#include "spikes/mode/classic/Polygon.h"
-#include "spikes/mode/classic/Star.h"
+#include "spikes/mode/classic/FigureFactory.h"
+#include "spikes/mode/classic/WallContact.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/parser/LevelTemplate.h"
 #include "utils/EnterFrameManager.h"
@@ -115,21 +114,7 @@ void ClassicMode::init(const LevelTemplate& level) {
 }
 
 void ClassicMode::buildFigure(const LevelTemplate& level) {
-    switch (level.getType()) {
-    case TYPE_STAR:
-        figure_ = std::make_unique<Star>(level.getForm());
-        break;
-    case TYPE_CUSTOM:
-        figure_ = std::make_unique<CustomForm>(level.getForm());
-        break;
-    case TYPE_POLYGON:
-        figure_ = std::make_unique<Polygon>(level.getForm());
-        break;
-    default:
-        std::fprintf(stderr, "ClassicMode: level %u has figure type %u, drawn as a polygon\n", level.getId(),
-                     level.getType());
-        figure_ = std::make_unique<Polygon>(level.getForm());
-    }
+    figure_ = FigureFactory::create(level.getType(), level.getForm());
     // Just above the pale disc, below the score, the balls and the bonuses.
     addChildAt(figure_.get(), getChildIndex(&back_) + 1);
 }
@@ -171,12 +156,6 @@ Ball* ClassicMode::addBall(const BallTemplate* tmpl, const Ball* parent) {
     pf::Tweens::main().removeTweens(ball);
     ball->setVisible(true);
     ball->prepareBall(tmpl, parent);
-    if (parent && tmpl && !tmpl->isRandom()) {
-        // A split ball flies off in a direction of its own even where the level aims its balls.
-        const double angle = Utils::getRandomNumber(-std::numbers::pi, std::numbers::pi);
-        const double speed = std::hypot(ball->getSpeed().x, ball->getSpeed().y);
-        ball->setSpeed(speed * std::cos(angle), speed * std::sin(angle));
-    }
     ballLayer_.addChild(ball);
     balls_.push_back(ball);
     return ball;
@@ -208,6 +187,8 @@ void ClassicMode::registerRoutine() {
     }
     frames->addFunction(Constants::FPS, &routine_);
     routineRegistered_ = true;
+    // Turns made while the round stood still (the show, the offer) are not swept through.
+    if (figure_) settledRotation_ = figure_->getRotation();
 }
 
 void ClassicMode::unregisterRoutine() {
@@ -223,7 +204,8 @@ void ClassicMode::routine() {
     // Balls split off during the pass start moving in the next frame.
     const std::size_t count = balls_.size();
     for (std::size_t i = 0; i < count && i < balls_.size(); ++i)
-        if (!playBall(i)) return;
+        if (!playBall(i)) break;
+    if (figure_) settledRotation_ = figure_->getRotation();
 }
 
 bool ClassicMode::playBall(std::size_t index) {
@@ -237,12 +219,7 @@ bool ClassicMode::playBall(std::size_t index) {
         killBall(ball, DeathCause::Spike);
         return false;
     }
-    const unsigned side = figure_->getDirection(ball);
-    if (side != Figure::DIR_NONE) {
-        ball.hitWall(*figure_);
-        wallHit(ball, index, side);
-        if (passEnded_) return false;
-    }
+    if (!settleOnWalls(ball, index)) return false;
     if (touchesSpike(ball)) {
         killBall(ball, DeathCause::Spike);
         return false;
@@ -256,13 +233,30 @@ bool ClassicMode::touchesSpike(const Ball& ball) const {
                               figure_->getRotation(), this);
 }
 
+bool ClassicMode::settleOnWalls(Ball& ball, std::size_t index) {
+    // See WallContact: a large turn since the last frame is played in steps, so no wall jumps the ball.
+    const double to = figure_->getRotation();
+    const double turn = std::remainder(to - settledRotation_, 2 * std::numbers::pi);
+    const unsigned steps = WallContact::stepsFor(turn, ball);
+    for (unsigned step = 1; step <= steps; ++step) {
+        figure_->rotate(step == steps ? to : settledRotation_ + turn * step / steps);
+        unsigned side = Figure::DIR_NONE;
+        if (WallContact::meet(ball, *figure_, side) != WallContact::Outcome::Bounce) continue;
+        wallHit(ball, index, side);
+        if (passEnded_) {
+            figure_->rotate(to);
+            return false;
+        }
+    }
+    WallContact::release(ball, *figure_);
+    return true;
+}
+
 void ClassicMode::recover(Ball& ball, std::size_t index) {
-    if (!figure_->isPointOut(ball.x(), ball.y())) return;
-    while (figure_->isPointOut(ball.x(), ball.y()) && ball.canRevert())
-        ball.revertPos();
-    const bool reset = figure_->isPointOut(ball.x(), ball.y());
-    if (reset) ball.setPosition(0, 0);
-    if (observer_) observer_->onRecover(static_cast<unsigned>(index), reset);
+    // The last guard: a ball that still ended outside steps back, or goes to the centre.
+    const int result = ball.recoverInside(*figure_);
+    if (result != Ball::RECOVER_NONE && observer_)
+        observer_->onRecover(static_cast<unsigned>(index), result == Ball::RECOVER_RESET);
 }
 
 void ClassicMode::wallHit(Ball& ball, std::size_t index, unsigned side) {
@@ -406,7 +400,9 @@ void ClassicMode::splitBall(Ball& ball) {
     const std::size_t room = MAX_BALLS - std::min<std::size_t>(balls_.size(), MAX_BALLS);
     const std::size_t extra = std::min<std::size_t>(2, room);
     for (std::size_t i = 0; i < extra; ++i) {
-        Ball* split = addBall(ball.getTemplate(), &ball);
+        // No template: a split ball flies off in a direction of its own and speeds up by the fixed step,
+        // whatever the level gives its own balls.
+        Ball* split = addBall(nullptr, &ball);
         split->setPosition(ball.x(), ball.y());
     }
 }
@@ -474,6 +470,8 @@ void ClassicMode::endRound() {
 }
 
 void ClassicMode::show(Callback callback) {
+    // The last round's turn to rest may still be running; the player's drag owns the angle from now on.
+    if (figure_) figure_->stopTurn();
     pf::Tweens& tweens = pf::Tweens::main();
     tweens.removeTweens(this);
     tweens.tween(this, Constants::getFrameTime(MOVE_FRAMES), pf::Ease::EaseOut)

@@ -4,6 +4,7 @@
 #include "spikes/mode/FigureBack.h"
 #include "spikes/mode/Mode.h"
 #include "spikes/mode/ScorePanel.h"
+#include "spikes/mode/classic/FigureFactory.h"
 #include "utils/FrameFunction.h"
 
 #include <functional>
@@ -23,9 +24,9 @@ class SpikeHandler;
 // start() begin a round, and the routine plays it frame by frame until the last ball has burst.
 class ClassicMode : public Mode {
   public:
-    static constexpr unsigned TYPE_POLYGON = 0;
-    static constexpr unsigned TYPE_STAR = 1;
-    static constexpr unsigned TYPE_CUSTOM = 2;
+    static constexpr unsigned TYPE_POLYGON = FigureFactory::TYPE_POLYGON;
+    static constexpr unsigned TYPE_STAR = FigureFactory::TYPE_STAR;
+    static constexpr unsigned TYPE_CUSTOM = FigureFactory::TYPE_CUSTOM;
     static constexpr double BIG_R = 251;
     static constexpr double SMALL_R = 186;
     static constexpr double MIN_SCALE = SMALL_R / BIG_R;
@@ -101,6 +102,8 @@ class ClassicMode : public Mode {
     // One ball's pass; false when the pass must end for this frame.
     bool playBall(std::size_t index);
     bool touchesSpike(const Ball& ball) const;
+    // Walls against the ball through the frame's turn; false when a death there ended the pass.
+    bool settleOnWalls(Ball& ball, std::size_t index);
     void recover(Ball& ball, std::size_t index);
     void wallHit(Ball& ball, std::size_t index, unsigned side);
     void playHitSound() const;
@@ -138,6 +141,8 @@ class ClassicMode : public Mode {
     std::vector<Ball*> balls_;
     BonusGenerator bonusGenerator_;
     double playedTime_ = 0;
+    // The figure's angle when the balls last met the walls: a frame's turn is swept from there.
+    double settledRotation_ = 0;
     int spikeBonus_ = 0;
     unsigned noSpikesCounter_ = 0;
     unsigned maxScore_ = 0;
