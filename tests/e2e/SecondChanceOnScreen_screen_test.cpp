@@ -85,6 +85,8 @@ TEST_F(SecondChanceOnScreen, theVideoWatchedToItsEndRevivesTheRoundWhichLaterEnd
     EXPECT_TRUE(round().isSecondAttempt());
     EXPECT_EQ(game().getState(), Game::STATE_GAME);
     EXPECT_EQ(round().getScore(), scoreAtDeath);
+    EXPECT_TRUE(round().isRunning());
+    EXPECT_EQ(round().getNoSpikesCounter(), ClassicMode::NO_SPIKES_BONUS); // two hits without spikes
     ASSERT_EQ(round().getBalls().size(), 1u);
     EXPECT_TRUE(round().getBalls().front()->visible());
     const double playedAtRevival = round().getPlayedTime();
@@ -239,6 +241,29 @@ TEST_F(SecondChanceOnScreen, aVideoTheServiceRefusesSaysSoAndEndsTheRound) {
     ASSERT_TRUE(playUntilTheMenu());
     seconds(0.6);
     EXPECT_FALSE(game().getPopUp().isShown());
+}
+
+TEST_F(SecondChanceOnScreen, aVideoRefusedToTheShopOrTheWheelSaysSoToo) {
+    // The shop's video row and the wheel's video spin ask the controller with a reward only.
+    ASSERT_TRUE(game().isVideoLoaded());
+    pf::Sprite& overlays = pf::StageLayers::main().overlays();
+    pf::Sprite* stage = overlays.parent();
+    ASSERT_NE(stage, nullptr);
+    const int at = stage->getChildIndex(&overlays);
+    overlays.removeFromParent();
+    bool rewarded = false;
+    game().showRewardedVideo([&] { rewarded = true; });
+    stage->addChildAt(&overlays, at);
+    EXPECT_FALSE(rewarded);
+    EXPECT_FALSE(ads().isShowing());
+    seconds(0.6);
+    ASSERT_TRUE(game().getPopUp().isShown());
+    EXPECT_EQ(game().getPopUp().message(), Resources::getText(Messages::NOAD_TEXT));
+    ASSERT_TRUE(tapOn(game().getPopUp().okButton()));
+    seconds(0.6);
+    EXPECT_FALSE(game().getPopUp().isShown());
+    seconds(1);
+    EXPECT_TRUE(game().isVideoLoaded()); // the refused one stays for the next ask
 }
 
 TEST_F(SecondChanceOnScreen, theRatingPromptsButtonsAnswerWhereTheyAreDrawn) {
