@@ -40,8 +40,9 @@ void PopUpManager::setOverlay(Rgb color, double alpha) {
 void PopUpManager::addPopUp(DisplayObject* popUp, bool modal, bool centered) {
     if (!popUp) return;
     prune();
-    std::erase(leaving_, popUp);
     Entry e{popUp, nullptr, centered};
+    // Taken off and put back before the tree followed: it is still in the layer, ours.
+    e.attached = std::erase(leaving_, popUp) > 0;
     // Added again: it goes to the top with the new settings.
     if (auto it = find(popUp); it != stack_.end()) {
         if (it->overlay) retired_.push_back(std::move(it->overlay));

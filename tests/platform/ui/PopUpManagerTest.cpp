@@ -161,6 +161,17 @@ TEST(PopUpManager, aPopUpAddedAgainAndThenRemovedLeavesTheLayer) {
     s.manager.flush();
     EXPECT_EQ(s.popUp.parent(), nullptr);
     EXPECT_EQ(s.manager.layer().numChildren(), 0);
+
+    // Taken off and put back before the layer followed (a message replaced as it leaves), then taken off
+    // again: it still goes.
+    s.manager.addPopUp(&s.popUp);
+    s.manager.flush();
+    s.manager.removePopUp(&s.popUp);
+    s.manager.addPopUp(&s.popUp);
+    s.manager.removePopUp(&s.popUp);
+    s.manager.flush();
+    EXPECT_EQ(s.popUp.parent(), nullptr);
+    EXPECT_EQ(s.manager.layer().numChildren(), 0);
 }
 
 } // namespace
