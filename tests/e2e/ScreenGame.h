@@ -6,6 +6,7 @@
 #include "app/Constants.h"
 #include "app/DisplayFitting.h"
 #include "app/GlobalProfile.h"
+#include "app/Main.h"
 #include "app/Preloader.h"
 #include "app/Startup.h"
 #include "platform/assets/AssetManager.h"
@@ -14,16 +15,15 @@
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/Settings.h"
-#include "app/Main.h"
 #include "platform/services/VideoBreakAds.h"
 #include "spikes/Finger.h"
 #include "spikes/Game.h"
 #include "spikes/Menu.h"
-#include "spikes/SavePopUp.h"
-#include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/Resources.h"
+#include "spikes/SavePopUp.h"
 #include "spikes/Utils.h"
 #include "spikes/drawers/DrawerHost.h"
+#include "spikes/mode/classic/ClassicMode.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@
 #include <string>
 
 class ScreenGame : public ::testing::Test {
-protected:
+  protected:
     static constexpr int SCREEN_WIDTH = BRIMVEX_SCREEN_WIDTH;
     static constexpr int SCREEN_HEIGHT = BRIMVEX_SCREEN_HEIGHT;
     static constexpr std::uint64_t SEED = 4;
@@ -63,7 +63,8 @@ protected:
         preloader = new Preloader(engine->stage(), [](int) {});
         engine->stage().addChild(preloader);
         engine->start();
-        for (int i = 0; i < 1200 && !preloader->isFinished(); ++i) engine->runFrames(1, {});
+        for (int i = 0; i < 1200 && !preloader->isFinished(); ++i)
+            engine->runFrames(1, {});
         engine->runFrames(60, {}); // the first video loads meanwhile
     }
     static void TearDownTestSuite() {
@@ -73,7 +74,8 @@ protected:
         engine = nullptr;
     }
     void SetUp() override {
-        if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";
+        if (!engine || !preloader || !preloader->main() || !Game::exists())
+            GTEST_SKIP() << "generated assets missing";
     }
 
     static Game& game() { return Game::getGame(); }
@@ -130,7 +132,8 @@ protected:
     static void savePicture(const std::string& name) {
         engine->draw();
         const std::string shape = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT);
-        engine->saveScreenshot((std::filesystem::temp_directory_path() / ("brimvex-" + name + "-" + shape + ".png")).string());
+        engine->saveScreenshot(
+            (std::filesystem::temp_directory_path() / ("brimvex-" + name + "-" + shape + ".png")).string());
     }
     // Every tap, written as the lines of a shot script that would play it again.
     static void record(const char* action, double px, double py) {
@@ -160,7 +163,8 @@ protected:
         return false;
     }
     static bool playUntilTheMenu() {
-        for (int i = 0; i < 300 * 60 && !game().isMenuState(); ++i) frames(1);
+        for (int i = 0; i < 300 * 60 && !game().isMenuState(); ++i)
+            frames(1);
         return game().isMenuState();
     }
 

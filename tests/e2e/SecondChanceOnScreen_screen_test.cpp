@@ -10,11 +10,11 @@
 #include "platform/services/VideoBreakAds.h"
 #include "platform/ui/StageLayers.h"
 #include "spikes/Button.h"
+#include "spikes/GameDrawers.h"
 #include "spikes/Menu.h"
 #include "spikes/Messages.h"
 #include "spikes/PopUp.h"
 #include "spikes/SavePopUp.h"
-#include "spikes/GameDrawers.h"
 #include "spikes/mode/Ball.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/LevelTemplate.h"
@@ -27,7 +27,7 @@
 namespace {
 
 class SecondChanceOnScreen : public ScreenGame {
-protected:
+  protected:
     void SetUp() override {
         ScreenGame::SetUp();
         if (IsSkipped()) return;

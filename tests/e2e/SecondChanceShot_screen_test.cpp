@@ -25,7 +25,8 @@ bool fileHasEvent(const fs::path& file, const std::string& category, const std::
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
         const auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_object() && j.value("category", "") == category && j.value("action", "") == action) return true;
+        if (j.is_object() && j.value("category", "") == category && j.value("action", "") == action)
+            return true;
     }
     return false;
 }
@@ -46,8 +47,9 @@ TEST_F(SecondChanceShot, theProgramPlaysTheScriptedSecondChanceToTheSameEnd) {
     const auto score = round().getScore();
     const unsigned long lastFrame = frameNumber();
 
-    const fs::path dir = fs::temp_directory_path() / ("brimvex-second-chance-shot-" + std::to_string(SCREEN_WIDTH) +
-                                                      "x" + std::to_string(SCREEN_HEIGHT));
+    const fs::path dir =
+        fs::temp_directory_path() /
+        ("brimvex-second-chance-shot-" + std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path scriptFile = dir / "taps.txt";
@@ -56,9 +58,10 @@ TEST_F(SecondChanceShot, theProgramPlaysTheScriptedSecondChanceToTheSameEnd) {
     const fs::path picture = dir / "end.png";
     const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + BRIMVEX_BINARY +
                             " shot --headless --seed " + std::to_string(SEED) + " --screen " +
-                            std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + " --profile " +
-                            profile.string() + " --frames " + std::to_string(lastFrame) + " --script " +
-                            scriptFile.string() + " --out " + picture.string() + " 2>/dev/null";
+                            std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) +
+                            " --profile " + profile.string() + " --frames " + std::to_string(lastFrame) +
+                            " --script " + scriptFile.string() + " --out " + picture.string() +
+                            " 2>/dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd << "\n" << script;
     EXPECT_TRUE(fs::exists(picture));
     EXPECT_TRUE(fileHasEvent(dir / "analytics.jsonl", "save", "ad")) << script;

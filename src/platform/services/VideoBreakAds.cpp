@@ -98,7 +98,8 @@ void VideoBreakAds::layout() {
 void VideoBreakAds::setVisibleArea(const Rectangle& area) {
     // Whatever the screen, the card is never given a corner off the stage.
     const double left = std::clamp(area.x, 0.0, width_), top = std::clamp(area.y, 0.0, height_);
-    visible_ = {left, top, std::clamp(area.width, 0.0, width_ - left), std::clamp(area.height, 0.0, height_ - top)};
+    visible_ = {left, top, std::clamp(area.width, 0.0, width_ - left),
+                std::clamp(area.height, 0.0, height_ - top)};
     layout();
 }
 

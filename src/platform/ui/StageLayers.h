@@ -11,7 +11,7 @@ class PopUpManager;
 // itself. Kept apart, no pop-up that leaves can take an overlay with it, and an overlay covers every
 // pop-up, as a video or a system screen covers the game on a phone.
 class StageLayers {
-public:
+  public:
     explicit StageLayers(PopUpManager& popUps);
     ~StageLayers();
     StageLayers(const StageLayers&) = delete;
@@ -24,7 +24,7 @@ public:
     void attach(Sprite* stage);
     Sprite& overlays() { return overlays_; }
 
-private:
+  private:
     PopUpManager& popUps_;
     Sprite popUpHost_;
     Sprite overlays_;
