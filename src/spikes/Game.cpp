@@ -5,6 +5,7 @@
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"
+#include "platform/ui/StageLayers.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
 #include "spikes/GameDrawers.h"
@@ -558,8 +559,9 @@ void Game::everyFrame() {
 }
 
 void Game::startKey() {
+    // Nothing starts beneath a pop-up or an overlay (the rating prompt, the services' screens, a video).
     if (state_ == STATE_MENU && navigator_.activeScreenId() == SCREEN_MAIN && !drawers_->isAnyOpen() &&
-        !pf::PopUpManager::main().topmost())
+        !pf::PopUpManager::main().topmost() && pf::StageLayers::main().overlays().numChildren() == 0)
         startPlay();
 }
 

@@ -15,6 +15,7 @@
 #include "spikes/Messages.h"
 #include "spikes/PopUp.h"
 #include "spikes/SavePopUp.h"
+#include "spikes/Tutorial2.h"
 #include "spikes/mode/Ball.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/LevelTemplate.h"
@@ -272,6 +273,11 @@ TEST_F(SecondChanceOnScreen, theRatingPromptsButtonsAnswerWhereTheyAreDrawn) {
         started.push_back(argv);
         return true;
     });
+    // The prompt comes after rounds, when the first launch's hint has long gone.
+    if (game().getTutorial().isOnScreen()) {
+        game().getTutorial().hide();
+        seconds(0.6);
+    }
     GlobalProfile& profile = GlobalProfile::getInstance();
     RatePrompt& prompt = RatePrompt::getInstance();
     struct Case {
@@ -287,6 +293,8 @@ TEST_F(SecondChanceOnScreen, theRatingPromptsButtonsAnswerWhereTheyAreDrawn) {
         profile.setNumber(RatePrompt::KEY_REMIND_TIME, 0);
         ASSERT_TRUE(prompt.show());
         frames(2);
+        game().startKey(); // Enter or Space: no round starts beneath the prompt
+        EXPECT_TRUE(game().isMenuState());
         if (c.choice == RatePrompt::Choice::NotNow) savePicture("rate-prompt");
         // Every button lies whole on the screen, and the one tapped answers.
         for (auto each : {RatePrompt::Choice::RateNow, RatePrompt::Choice::NotNow, RatePrompt::Choice::Never})
