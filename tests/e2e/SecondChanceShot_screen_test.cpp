@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -47,13 +49,19 @@ TEST_F(SecondChanceShot, theProgramPlaysTheScriptedSecondChanceToTheSameEnd) {
     const auto score = round().getScore();
     const unsigned long lastFrame = frameNumber();
 
+    // A folder of this process's own: other checkouts on the machine may run the same test at once.
     const fs::path dir =
-        fs::temp_directory_path() /
-        ("brimvex-second-chance-shot-" + std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT));
+        fs::temp_directory_path() / ("brimvex-second-chance-shot-" + std::to_string(SCREEN_WIDTH) + "x" +
+                                     std::to_string(SCREEN_HEIGHT) + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path scriptFile = dir / "taps.txt";
     std::ofstream(scriptFile) << script;
+    // Kept where the window check finds it; every run writes the same taps.
+    const fs::path kept =
+        fs::temp_directory_path() / ("brimvex-second-chance-taps-" + std::to_string(SCREEN_WIDTH) + "x" +
+                                     std::to_string(SCREEN_HEIGHT) + ".txt");
+    std::ofstream(kept) << script;
     const fs::path profile = dir / "profile.db";
     const fs::path picture = dir / "end.png";
     const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + BRIMVEX_BINARY +
@@ -72,6 +80,7 @@ TEST_F(SecondChanceShot, theProgramPlaysTheScriptedSecondChanceToTheSameEnd) {
     EXPECT_EQ(GlobalProfile::getInstance().getScore(level), score);
     EXPECT_EQ(GlobalProfile::getInstance().getGames(), 1);
     GlobalProfile::open("");
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 } // namespace

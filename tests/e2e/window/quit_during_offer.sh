@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Closing the game (SIGTERM, which SDL turns into the window's quit event) while the second chance is
-# offered: the round's score must be in the profile afterwards.
+# offered: the round's score must be in the profile afterwards. The finger strip's position comes from
+# the touch script SecondChanceShot_screen_test_WxH leaves.
 #
 #   xvfb-run -a -s "-screen 0 1300x1300x24" tests/e2e/window/quit_during_offer.sh build/brimvex 768x1024 \
-#       /tmp/brimvex-second-chance-shot-768x1024/taps.txt
+#       /tmp/brimvex-second-chance-taps-768x1024.txt
 set -u
 BIN=$1 SHAPE=$2 TAPS=$3
 W=${SHAPE%x*} H=${SHAPE#*x}

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The second chance in a real window with a real mouse: brimvex under a virtual X server, clicked by
-# xdotool at the screen positions the end-to-end test read from the display list (its touch script:
-# the finger strip, "Watch video", the video break's close button).
+# xdotool at the screen positions the end-to-end test read from the display list (the touch script that
+# SecondChanceShot_screen_test_WxH leaves: the finger strip, "Watch video", the video break's
+# close button).
 #
 #   xvfb-run -a -s "-screen 0 1300x2700x24" tests/e2e/window/second_chance.sh build/brimvex 1080x2340 \
-#       /tmp/brimvex-second-chance-shot-1080x2340/taps.txt
+#       /tmp/brimvex-second-chance-taps-1080x2340.txt
 #
 # Checks that the round was revived (the reward counts both parts of the round) and ended normally.
 set -u
