@@ -310,7 +310,14 @@ TEST_F(SecondChanceOnScreen, theRatingPromptsButtonsAnswerWhereTheyAreDrawn) {
     EXPECT_TRUE(game().isMenuState()); // nothing beneath took the taps
 }
 
-TEST_F(SecondChanceOnScreen, theGameServicesScreensCloseOnATap) {
+// The screen's close mark, found by its name in the display list.
+const pf::DisplayObject* closeMarkOf(const pf::Sprite& screen) {
+    for (int i = 0; i < screen.numChildren(); ++i)
+        if (screen.getChildAt(i)->name() == "services.close") return screen.getChildAt(i);
+    return nullptr;
+}
+
+TEST_F(SecondChanceOnScreen, theGameServicesScreensCloseWhereTheirCloseMarkIsDrawn) {
     auto* services = dynamic_cast<pf::DesktopGameServices*>(GameServicesHandler::getInstance().services());
     ASSERT_NE(services, nullptr);
     GameServicesHandler& handler = GameServicesHandler::getInstance();
@@ -323,7 +330,10 @@ TEST_F(SecondChanceOnScreen, theGameServicesScreensCloseOnATap) {
         ASSERT_NE(services->getScreen(), nullptr);
         frames(2);
         savePicture(which == 0 ? "achievements" : "leaderboard");
-        ASSERT_TRUE(tapOn(*services->getScreen()));
+        const pf::DisplayObject* close = closeMarkOf(*services->getScreen());
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(inside(onScreen(*close), screen()));
+        ASSERT_TRUE(tapOn(*close));
         EXPECT_EQ(services->getScreen(), nullptr);
         frames(2);
     }
