@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -39,15 +40,24 @@ enum class Screen {
     Levels,
     LevelItems,
     Wheel,
+    SecondChance,
 };
 
 struct Route {
     const char* name;
     Screen screen;
-    // The buttons to tap in turn, each found by its name or text on the screen the last tap led to.
+    // The buttons to tap in turn, each found by its name or text on the screen the last tap led to;
+    // STRIP is the finger strip, which starts a round.
     std::vector<std::string> taps;
     std::string options;
+    // Frames from the last tap to the picture.
+    unsigned long settle = 70;
 };
+
+constexpr const char* STRIP = "@strip";
+// Left alone, the seeded first round's last ball dies after more than ten seconds, so the second chance
+// is offered.
+constexpr unsigned long ROUND_TO_OFFER = 1150;
 
 const Route ROUTES[] = {
     {"tutorial", Screen::Tutorial, {}, {}},
@@ -67,11 +77,15 @@ const Route ROUTES[] = {
     {"levels", Screen::Levels, {"menu.levels"}, {}},
     {"levelItems", Screen::LevelItems, {"menu.levels", "City"}, {}},
     {"wheel", Screen::Wheel, {"menu.gift"}, {}},
+    {"wheelRussian", Screen::Wheel, {"menu.gift"}, "--lang ru"},
+    {"wheelFrench", Screen::Wheel, {"menu.gift"}, "--lang fr"},
+    {"wheelGerman", Screen::Wheel, {"menu.gift"}, "--lang de"},
+    {"wheelBelarusian", Screen::Wheel, {"menu.gift"}, "--lang be"},
+    {"secondChance", Screen::SecondChance, {STRIP}, "", ROUND_TO_OFFER},
 };
 
 constexpr unsigned long FIRST_TAP = 120; // loading is over well before
 constexpr unsigned long TAP_STEP = 50;   // drawers slide and screens flip in less
-constexpr unsigned long SETTLE = 70;
 
 std::filesystem::path outputDir() {
     const auto dir = std::filesystem::temp_directory_path() / "brimvex-shapes";
@@ -106,13 +120,18 @@ class ScreenShapes : public ::testing::TestWithParam<Param> {
         unsigned long frame = FIRST_TAP;
         auto now = shot::run(shape.width, shape.height, profile, taps, frame, base.string() + "-1.png", route.options);
         for (std::size_t i = 0; now && i < route.taps.size(); ++i) {
-            const shot::Item* target = now->button(route.taps[i]);
-            if (!target) {
-                ADD_FAILURE() << "no button \"" << route.taps[i] << "\" on " << now->picture;
-                return std::nullopt;
+            if (route.taps[i] == STRIP) {
+                // The strip lies across the bottom of the stage, around y = 930.
+                taps.push_back({frame, shape.width / 2.0, 930 * pixelsPerPoint()});
+            } else {
+                const shot::Item* target = now->button(route.taps[i]);
+                if (!target) {
+                    ADD_FAILURE() << "no button \"" << route.taps[i] << "\" on " << now->picture;
+                    return std::nullopt;
+                }
+                taps.push_back({frame, target->box.centerX(), target->box.centerY()});
             }
-            taps.push_back({frame, target->box.centerX(), target->box.centerY()});
-            frame += i + 1 == route.taps.size() ? SETTLE : TAP_STEP;
+            frame += i + 1 == route.taps.size() ? route.settle : TAP_STEP;
             now = shot::run(shape.width, shape.height, profile, taps, frame,
                             base.string() + "-" + std::to_string(i + 2) + ".png", route.options);
         }
@@ -194,8 +213,23 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_TRUE(l.text("No scores yet")) << "an empty leaderboard says so: " << l.picture;
         EXPECT_TRUE(l.button("services.close")) << l.picture;
         break;
-    case Screen::Wheel:
-        EXPECT_TRUE(l.button("SPIN")) << l.picture;
+    case Screen::Wheel: {
+        // The spin button's text stands inside the button, in every language.
+        const shot::Item* spin = nullptr;
+        for (const shot::Item& i : l.items)
+            if (i.kind == "button" && !i.text.empty() && i.box.w < 200 * k && std::abs(i.box.centerX() - shape.width / 2.0) < k)
+                spin = &i;
+        ASSERT_TRUE(spin) << l.picture;
+        const shot::Item* text = l.text(spin->text);
+        ASSERT_TRUE(text) << l.picture;
+        EXPECT_GE(text->box.x, spin->box.x) << spin->text << " in " << l.picture;
+        EXPECT_LE(text->box.right(), spin->box.right()) << spin->text << " in " << l.picture;
+        if (route.options.empty()) EXPECT_EQ(spin->text, "SPIN") << l.picture;
+        break;
+    }
+    case Screen::SecondChance:
+        EXPECT_TRUE(l.button("Watch video")) << l.picture;
+        EXPECT_TRUE(l.button("No, thanks")) << l.picture;
         break;
     default: break;
     }
