@@ -114,11 +114,18 @@ class ScreenShapes : public ::testing::TestWithParam<Param> {
 
     // The first launch (its overlay shown), then a second one on the same profile, tapping the route.
     std::optional<shot::Layout> reach() {
-        auto first = shot::run(shape.width, shape.height, profile, {}, FIRST_TAP, base.string() + "-0.png", route.options);
-        if (!first || route.screen == Screen::Tutorial) return first;
+        const bool tutorial = route.screen == Screen::Tutorial;
+        auto first = shot::run(shape.width, shape.height, profile, {}, FIRST_TAP, base.string() + "-0", route.options,
+                               tutorial);
+        if (!first || tutorial) return first;
         std::vector<shot::Tap> taps;
         unsigned long frame = FIRST_TAP;
-        auto now = shot::run(shape.width, shape.height, profile, taps, frame, base.string() + "-1.png", route.options);
+        // Only the last step's picture is drawn, to look at; the steps before give the buttons' places.
+        auto step = [&](std::size_t i, bool last) {
+            return shot::run(shape.width, shape.height, profile, taps, frame, base.string() + "-" + std::to_string(i),
+                             route.options, last);
+        };
+        auto now = step(1, route.taps.empty());
         for (std::size_t i = 0; now && i < route.taps.size(); ++i) {
             if (route.taps[i] == STRIP) {
                 // The strip lies across the bottom of the stage, around y = 930.
@@ -131,9 +138,9 @@ class ScreenShapes : public ::testing::TestWithParam<Param> {
                 }
                 taps.push_back({frame, target->box.centerX(), target->box.centerY()});
             }
-            frame += i + 1 == route.taps.size() ? route.settle : TAP_STEP;
-            now = shot::run(shape.width, shape.height, profile, taps, frame,
-                            base.string() + "-" + std::to_string(i + 2) + ".png", route.options);
+            const bool last = i + 1 == route.taps.size();
+            frame += last ? route.settle : TAP_STEP;
+            now = step(i + 2, last);
         }
         return now;
     }

@@ -35,7 +35,7 @@ struct Item {
 struct Layout {
     double width = 0, height = 0;
     std::vector<Item> items;
-    std::string picture; // the PNG of the same frame
+    std::string picture; // the PNG of the same frame (or, when none was drawn, the files' common stem)
 
     std::vector<const Item*> texts() const {
         std::vector<const Item*> out;
@@ -72,19 +72,21 @@ inline std::string describe(const Item& i) {
 }
 
 // Runs `brimvex shot` on a screen of w × h pixels with the profile given, tapping as told, and reads the
-// layout of the last frame; none when the run failed.
+// layout of the last frame; none when the run failed. The files are named from `stem`; the picture is
+// drawn only when asked for (it is what takes longest on large screens).
 inline std::optional<Layout> run(int w, int h, const std::filesystem::path& profile, const std::vector<Tap>& taps,
-                                 unsigned long frames, const std::filesystem::path& picture,
-                                 const std::string& extra = {}) {
-    const std::filesystem::path script = picture.string() + ".script";
-    const std::filesystem::path json = picture.string() + ".json";
+                                 unsigned long frames, const std::string& stem, const std::string& extra = {},
+                                 bool drawPicture = true) {
+    const std::filesystem::path script = stem + ".script";
+    const std::filesystem::path json = stem + ".json";
+    const std::string picture = drawPicture ? stem + ".png" : stem;
     {
         std::ofstream out(script);
         for (const Tap& t : taps)
             out << t.frame << " down " << t.x << " " << t.y << "\n" << t.frame + 2 << " up " << t.x << " " << t.y << "\n";
     }
     std::filesystem::remove(json);
-    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot --out " + picture.string() + " --layout " +
+    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot" + (drawPicture ? " --out " + picture : "") + " --layout " +
                             json.string() + " --script " + script.string() + " --profile " + profile.string() +
                             " --frames " + std::to_string(frames) + " --screen " + std::to_string(w) + "x" +
                             std::to_string(h) + (extra.find("--lang") == std::string::npos ? " --lang en" : "") +
@@ -97,7 +99,7 @@ inline std::optional<Layout> run(int w, int h, const std::filesystem::path& prof
     Layout layout;
     layout.width = j.value("width", 0.0);
     layout.height = j.value("height", 0.0);
-    layout.picture = picture.string();
+    layout.picture = picture;
     for (const auto& o : j["items"]) {
         Item i;
         i.kind = o.value("kind", "");
