@@ -5,9 +5,9 @@
 #include "app/DisplayFitting.h"
 #include "app/GlobalProfile.h"
 #include "app/Preloader.h"
-#include "platform/services/Clock.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/services/Clock.h"
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/themes/ThemeManager.h"
@@ -46,7 +46,8 @@ bool boot(Booted& b, int w, int h) {
     b.preloader = std::make_unique<Preloader>(b.engine->stage(), [](int) {});
     b.engine->stage().addChild(b.preloader.get());
     b.engine->start();
-    for (int i = 0; i < 600 && !b.preloader->isFinished(); ++i) b.engine->runFrames(1, {});
+    for (int i = 0; i < 600 && !b.preloader->isFinished(); ++i)
+        b.engine->runFrames(1, {});
     return Game::exists();
 }
 
@@ -63,13 +64,15 @@ void menuFrames(benchmark::State& state, int w, int h, bool sides = true) {
         for (pf::DisplayObject* child : theme.children())
             if (auto* s = dynamic_cast<ThemeSides*>(child)) s->setVisible(false);
     }
-    for (int i = 0; i < 60; ++i) b.engine->runFrames(1, {});
+    for (int i = 0; i < 60; ++i)
+        b.engine->runFrames(1, {});
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         b.engine->runFrames(1, {});
         b.engine->host().renderer().present();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
@@ -81,10 +84,18 @@ void menuFrames(benchmark::State& state, int w, int h, bool sides = true) {
     SDL_Quit();
 }
 
-void BM_MenuFrameDesktop1920x1080(benchmark::State& state) { menuFrames(state, 1920, 1080); }
-void BM_MenuFrameDesktopBlackSides(benchmark::State& state) { menuFrames(state, 1920, 1080, false); }
-void BM_MenuFramePortrait810x1080(benchmark::State& state) { menuFrames(state, 810, 1080); }
-void BM_MenuFramePhone1080x2340(benchmark::State& state) { menuFrames(state, 1080, 2340); }
+void BM_MenuFrameDesktop1920x1080(benchmark::State& state) {
+    menuFrames(state, 1920, 1080);
+}
+void BM_MenuFrameDesktopBlackSides(benchmark::State& state) {
+    menuFrames(state, 1920, 1080, false);
+}
+void BM_MenuFramePortrait810x1080(benchmark::State& state) {
+    menuFrames(state, 810, 1080);
+}
+void BM_MenuFramePhone1080x2340(benchmark::State& state) {
+    menuFrames(state, 1080, 2340);
+}
 BENCHMARK(BM_MenuFrameDesktop1920x1080)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFrameDesktopBlackSides)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFramePortrait810x1080)->Iterations(600)->Unit(benchmark::kMillisecond);

@@ -21,8 +21,9 @@ struct ScreenShape {
 };
 
 // Phones (tall and ordinary), tablets (3:4 at two densities), a landscape tablet and a full-screen desktop.
-const ScreenShape SHAPES[] = {{"tablet", 768, 1024},        {"tallPhone", 1080, 2340}, {"phone", 720, 1280},
-                              {"retinaTablet", 1536, 2048}, {"landscape", 2048, 1536}, {"desktop", 1920, 1080}};
+const ScreenShape SHAPES[] = {{"tablet", 768, 1024},     {"tallPhone", 1080, 2340},
+                              {"phone", 720, 1280},      {"retinaTablet", 1536, 2048},
+                              {"landscape", 2048, 1536}, {"desktop", 1920, 1080}};
 
 enum class Screen {
     Tutorial,
@@ -66,12 +67,22 @@ const Route ROUTES[] = {
     {"options", Screen::Options, {"menu.settings", "Options"}, {}},
     {"credits", Screen::Credits, {"menu.settings", "Credits"}, {}},
     {"services", Screen::Services, {"menu.settings", "Achievements & Leaderboards"}, {}},
-    {"achievements", Screen::Achievements, {"menu.settings", "Achievements & Leaderboards", "Achievements"}, {}},
-    {"achievementsPage2", Screen::AchievementsPage2,
-     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.next"}, {}},
-    {"servicesClosed", Screen::ServicesClosed,
-     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.close"}, {}},
-    {"leaderboard", Screen::Leaderboard, {"menu.settings", "Achievements & Leaderboards", "Leaderboards"}, {}},
+    {"achievements",
+     Screen::Achievements,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements"},
+     {}},
+    {"achievementsPage2",
+     Screen::AchievementsPage2,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.next"},
+     {}},
+    {"servicesClosed",
+     Screen::ServicesClosed,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.close"},
+     {}},
+    {"leaderboard",
+     Screen::Leaderboard,
+     {"menu.settings", "Achievements & Leaderboards", "Leaderboards"},
+     {}},
     {"shop", Screen::Shop, {"menu.settings", "Shop"}, {}},
     {"noVideoPopUp", Screen::NoVideoPopUp, {"menu.settings", "Shop", "shop.video"}, "--ads none"},
     {"levels", Screen::Levels, {"menu.levels"}, {}},
@@ -93,37 +104,44 @@ std::filesystem::path outputDir() {
     return dir;
 }
 
-void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height; }
-void PrintTo(const Route& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const ScreenShape& s, std::ostream* os) {
+    *os << s.name << " " << s.width << "x" << s.height;
+}
+void PrintTo(const Route& r, std::ostream* os) {
+    *os << r.name;
+}
 
 using Param = std::tuple<ScreenShape, Route>;
 
 class ScreenShapes : public ::testing::TestWithParam<Param> {
   protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_SKIP() << "no assets";
+        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml"))
+            GTEST_SKIP() << "no assets";
         shape = std::get<0>(GetParam());
         route = std::get<1>(GetParam());
         base = outputDir() / (std::string(shape.name) + "-" + route.name);
         profile = base.string() + ".db";
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(profile.string() + suffix);
     }
     void TearDown() override {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(profile.string() + suffix);
     }
 
     // The first launch (its overlay shown), then a second one on the same profile, tapping the route.
     std::optional<shot::Layout> reach() {
         const bool tutorial = route.screen == Screen::Tutorial;
-        auto first = shot::run(shape.width, shape.height, profile, {}, FIRST_TAP, base.string() + "-0", route.options,
-                               tutorial);
+        auto first = shot::run(shape.width, shape.height, profile, {}, FIRST_TAP, base.string() + "-0",
+                               route.options, tutorial);
         if (!first || tutorial) return first;
         std::vector<shot::Tap> taps;
         unsigned long frame = FIRST_TAP;
         // Only the last step's picture is drawn, to look at; the steps before give the buttons' places.
         auto step = [&](std::size_t i, bool last) {
-            return shot::run(shape.width, shape.height, profile, taps, frame, base.string() + "-" + std::to_string(i),
-                             route.options, last);
+            return shot::run(shape.width, shape.height, profile, taps, frame,
+                             base.string() + "-" + std::to_string(i), route.options, last);
         };
         auto now = step(1, route.taps.empty());
         for (std::size_t i = 0; now && i < route.taps.size(); ++i) {
@@ -203,7 +221,8 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         // One column on a narrow screen, over pages; two on a wide one, all on one page.
         const shot::Item* first = l.text(route.screen == Screen::Achievements ? "Lucky Coin" : "Collector");
         ASSERT_TRUE(first) << l.picture;
-        EXPECT_EQ(l.button("services.next") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
+        EXPECT_EQ(l.button("services.next") != nullptr, narrow && route.screen == Screen::Achievements)
+            << l.picture;
         EXPECT_EQ(l.text("1 / 2") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
         if (route.screen == Screen::AchievementsPage2) {
             EXPECT_TRUE(l.text("2 / 2")) << l.picture;
@@ -224,7 +243,8 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         // The spin button's text stands inside the button, in every language.
         const shot::Item* spin = nullptr;
         for (const shot::Item& i : l.items)
-            if (i.kind == "button" && !i.text.empty() && i.box.w < 200 * k && std::abs(i.box.centerX() - shape.width / 2.0) < k)
+            if (i.kind == "button" && !i.text.empty() && i.box.w < 200 * k &&
+                std::abs(i.box.centerX() - shape.width / 2.0) < k)
                 spin = &i;
         ASSERT_TRUE(spin) << l.picture;
         const shot::Item* text = l.text(spin->text);
@@ -238,7 +258,8 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_TRUE(l.button("Watch video")) << l.picture;
         EXPECT_TRUE(l.button("No, thanks")) << l.picture;
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -246,7 +267,8 @@ std::string paramName(const ::testing::TestParamInfo<Param>& info) {
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenShapes, ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(ROUTES)),
+INSTANTIATE_TEST_SUITE_P(Table, ScreenShapes,
+                         ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(ROUTES)),
                          paramName);
 
 } // namespace

@@ -48,7 +48,8 @@ struct Layout {
         for (const Item& i : items)
             if (i.kind == "button" && !nameOrText.empty() && i.name == nameOrText) return &i;
         for (const Item& i : items)
-            if (i.kind == "button" && !nameOrText.empty() && i.text.find(nameOrText) != std::string::npos) return &i;
+            if (i.kind == "button" && !nameOrText.empty() && i.text.find(nameOrText) != std::string::npos)
+                return &i;
         return nullptr;
     }
     const Item* text(const std::string& contains) const {
@@ -66,31 +67,33 @@ struct Tap {
 
 inline std::string describe(const Item& i) {
     std::ostringstream s;
-    s << i.kind << " \"" << (i.text.empty() ? i.name : i.text) << "\" at (" << i.box.x << ", " << i.box.y << ") "
-      << i.box.w << "×" << i.box.h;
+    s << i.kind << " \"" << (i.text.empty() ? i.name : i.text) << "\" at (" << i.box.x << ", " << i.box.y
+      << ") " << i.box.w << "×" << i.box.h;
     return s.str();
 }
 
 // Runs `brimvex shot` on a screen of w × h pixels with the profile given, tapping as told, and reads the
 // layout of the last frame; none when the run failed. The files are named from `stem`; the picture is
 // drawn only when asked for (it is what takes longest on large screens).
-inline std::optional<Layout> run(int w, int h, const std::filesystem::path& profile, const std::vector<Tap>& taps,
-                                 unsigned long frames, const std::string& stem, const std::string& extra = {},
-                                 bool drawPicture = true) {
+inline std::optional<Layout> run(int w, int h, const std::filesystem::path& profile,
+                                 const std::vector<Tap>& taps, unsigned long frames, const std::string& stem,
+                                 const std::string& extra = {}, bool drawPicture = true) {
     const std::filesystem::path script = stem + ".script";
     const std::filesystem::path json = stem + ".json";
     const std::string picture = drawPicture ? stem + ".png" : stem;
     {
         std::ofstream out(script);
         for (const Tap& t : taps)
-            out << t.frame << " down " << t.x << " " << t.y << "\n" << t.frame + 2 << " up " << t.x << " " << t.y << "\n";
+            out << t.frame << " down " << t.x << " " << t.y << "\n"
+                << t.frame + 2 << " up " << t.x << " " << t.y << "\n";
     }
     std::filesystem::remove(json);
-    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot" + (drawPicture ? " --out " + picture : "") + " --layout " +
-                            json.string() + " --script " + script.string() + " --profile " + profile.string() +
-                            " --frames " + std::to_string(frames) + " --screen " + std::to_string(w) + "x" +
-                            std::to_string(h) + (extra.find("--lang") == std::string::npos ? " --lang en" : "") +
-                            " --seed 7 " + extra + " 2>/dev/null";
+    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot" + (drawPicture ? " --out " + picture : "") +
+                            " --layout " + json.string() + " --script " + script.string() + " --profile " +
+                            profile.string() + " --frames " + std::to_string(frames) + " --screen " +
+                            std::to_string(w) + "x" + std::to_string(h) +
+                            (extra.find("--lang") == std::string::npos ? " --lang en" : "") + " --seed 7 " +
+                            extra + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;
     std::ifstream in(json);
     if (!in) return std::nullopt;

@@ -15,7 +15,9 @@ ThemeSides::ThemeSides() {
     setVisible(false);
 }
 
-ThemeSides::~ThemeSides() { removeChildren(); }
+ThemeSides::~ThemeSides() {
+    removeChildren();
+}
 
 pf::Rgb ThemeSides::meanOfColumn(const pf::TextureSource& source, int x, int from, int to) {
     const auto& px = source.pixels();
@@ -24,7 +26,8 @@ pf::Rgb ThemeSides::meanOfColumn(const pf::TextureSource& source, int x, int fro
     for (int y = std::max(0, from); y < std::min(to, source.pixelHeight()); ++y) {
         const std::size_t at = (static_cast<std::size_t>(y) * source.pixelWidth() + x) * 4;
         if (at + 3 >= px.size()) break;
-        for (int c = 0; c < 3; ++c) sum[c] += px[at + c];
+        for (int c = 0; c < 3; ++c)
+            sum[c] += px[at + c];
         ++n;
     }
     if (n == 0) return 0x000000;
