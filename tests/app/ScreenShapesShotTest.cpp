@@ -38,6 +38,7 @@ enum class Screen {
     Leaderboard,
     Shop,
     NoVideoPopUp,
+    VideoBreak,
     Levels,
     LevelItems,
     Wheel,
@@ -85,6 +86,7 @@ const Route ROUTES[] = {
      {}},
     {"shop", Screen::Shop, {"menu.settings", "Shop"}, {}},
     {"noVideoPopUp", Screen::NoVideoPopUp, {"menu.settings", "Shop", "shop.video"}, "--ads none"},
+    {"videoBreak", Screen::VideoBreak, {"menu.settings", "Shop", "shop.video"}, "--ads demo"},
     {"levels", Screen::Levels, {"menu.levels"}, {}},
     {"levelItems", Screen::LevelItems, {"menu.levels", "City"}, {}},
     {"wheel", Screen::Wheel, {"menu.gift"}, {}},
@@ -254,6 +256,9 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         if (route.options.empty()) EXPECT_EQ(spin->text, "SPIN") << l.picture;
         break;
     }
+    case Screen::VideoBreak:
+        EXPECT_TRUE(l.text("Video break")) << l.picture;
+        break;
     case Screen::SecondChance:
         EXPECT_TRUE(l.button("Watch video")) << l.picture;
         EXPECT_TRUE(l.button("No, thanks")) << l.picture;
