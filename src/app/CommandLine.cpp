@@ -98,11 +98,11 @@ int CommandLine::parse(int argc, char** argv) {
 
     CLI::App* shot = app.add_subcommand("shot", "render the game headless after N frames into a PNG");
     addPlayOptions(*shot);
-    shot->add_option("--out", options_.shotOut, "PNG file to write")->required();
+    shot->add_option("--out", options_.shotOut, "PNG file to write (this, --layout or both)");
     shot->add_option("--frames", frames, "frames to run from launch, loading included");
     shot->add_option("--script", options_.shotScript, "touch script: lines 'FRAME down X Y', 'FRAME move X Y', 'FRAME up'");
     shot->add_option("--layout", options_.shotLayout,
-                     "also write every visible text and button of the last frame, in screen pixels, as JSON");
+                     "write every visible text and button of the last frame, in screen pixels, as JSON");
 
     CLI::App* info = app.add_subcommand("info", "print the display constants as JSON");
     info->add_option("--screen", screen, "screen of WxH pixels");
@@ -156,7 +156,8 @@ int CommandLine::parse(int argc, char** argv) {
         }
         options_.seed = std::stoull(seed);
     }
-    if (*shot && options_.shotOut.empty()) return usage("--out wants the name of a PNG file to write");
+    if (*shot && options_.shotOut.empty() && options_.shotLayout.empty())
+        return usage("--out wants the name of a PNG file to write (or --layout that of a JSON file)");
     if (*shot) {
         command_ = Command::Shot;
         options_.headless = true;

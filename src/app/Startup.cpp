@@ -284,7 +284,7 @@ int Startup::shot() {
     }
     engine_->runFrames(options_.shotFrames, script);
     if (preloader_->exitStatus() != 0) return preloader_->exitStatus();
-    if (!engine_->saveScreenshot(options_.shotOut)) {
+    if (!options_.shotOut.empty() && !engine_->saveScreenshot(options_.shotOut)) {
         std::fprintf(stderr, "brimvex: cannot write %s\n", options_.shotOut.c_str());
         return EXIT_FAILED_START;
     }

@@ -127,7 +127,8 @@ int parseWords(const std::string& args, CommandLine& cli) {
 TEST(CommandLine, valuesAtTheEdgesOfTheirRangesAreTaken) {
     const char* sim = "sim --seed 1 --rounds 1 ";
     const std::string accepted[] = {"--lang de", "--lang zh-TW", "--lang pt_BR", "shot --out x.png --frames 1",
-                                    "shot --out x.png --frames 100000", std::string(sim) + "--level 999999",
+                                    "shot --out x.png --frames 100000", "shot --layout x.json --frames 1",
+                                    "shot --out x.png --layout x.json", std::string(sim) + "--level 999999",
                                     std::string(sim) + "--level 0 --max-time 86400",
                                     std::string(sim) + "--level 0 --max-time 0.5"};
     for (const std::string& args : accepted) {

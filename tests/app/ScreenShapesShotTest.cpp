@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -20,8 +21,9 @@ struct ScreenShape {
 };
 
 // Phones (tall and ordinary), tablets (3:4 at two densities), a landscape tablet and a full-screen desktop.
-const ScreenShape SHAPES[] = {{"tablet", 768, 1024},        {"tallPhone", 1080, 2340}, {"phone", 720, 1280},
-                              {"retinaTablet", 1536, 2048}, {"landscape", 2048, 1536}, {"desktop", 1920, 1080}};
+const ScreenShape SHAPES[] = {{"tablet", 768, 1024},     {"tallPhone", 1080, 2340},
+                              {"phone", 720, 1280},      {"retinaTablet", 1536, 2048},
+                              {"landscape", 2048, 1536}, {"desktop", 1920, 1080}};
 
 enum class Screen {
     Tutorial,
@@ -36,18 +38,28 @@ enum class Screen {
     Leaderboard,
     Shop,
     NoVideoPopUp,
+    VideoBreak,
     Levels,
     LevelItems,
     Wheel,
+    SecondChance,
 };
 
 struct Route {
     const char* name;
     Screen screen;
-    // The buttons to tap in turn, each found by its name or text on the screen the last tap led to.
+    // The buttons to tap in turn, each found by its name or text on the screen the last tap led to;
+    // STRIP is the finger strip, which starts a round.
     std::vector<std::string> taps;
     std::string options;
+    // Frames from the last tap to the picture.
+    unsigned long settle = 70;
 };
+
+constexpr const char* STRIP = "@strip";
+// Left alone, the seeded first round's last ball dies after more than ten seconds, so the second chance
+// is offered.
+constexpr unsigned long ROUND_TO_OFFER = 1150;
 
 const Route ROUTES[] = {
     {"tutorial", Screen::Tutorial, {}, {}},
@@ -56,22 +68,37 @@ const Route ROUTES[] = {
     {"options", Screen::Options, {"menu.settings", "Options"}, {}},
     {"credits", Screen::Credits, {"menu.settings", "Credits"}, {}},
     {"services", Screen::Services, {"menu.settings", "Achievements & Leaderboards"}, {}},
-    {"achievements", Screen::Achievements, {"menu.settings", "Achievements & Leaderboards", "Achievements"}, {}},
-    {"achievementsPage2", Screen::AchievementsPage2,
-     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.next"}, {}},
-    {"servicesClosed", Screen::ServicesClosed,
-     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.close"}, {}},
-    {"leaderboard", Screen::Leaderboard, {"menu.settings", "Achievements & Leaderboards", "Leaderboards"}, {}},
+    {"achievements",
+     Screen::Achievements,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements"},
+     {}},
+    {"achievementsPage2",
+     Screen::AchievementsPage2,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.next"},
+     {}},
+    {"servicesClosed",
+     Screen::ServicesClosed,
+     {"menu.settings", "Achievements & Leaderboards", "Achievements", "services.close"},
+     {}},
+    {"leaderboard",
+     Screen::Leaderboard,
+     {"menu.settings", "Achievements & Leaderboards", "Leaderboards"},
+     {}},
     {"shop", Screen::Shop, {"menu.settings", "Shop"}, {}},
     {"noVideoPopUp", Screen::NoVideoPopUp, {"menu.settings", "Shop", "shop.video"}, "--ads none"},
+    {"videoBreak", Screen::VideoBreak, {"menu.settings", "Shop", "shop.video"}, "--ads demo"},
     {"levels", Screen::Levels, {"menu.levels"}, {}},
     {"levelItems", Screen::LevelItems, {"menu.levels", "City"}, {}},
     {"wheel", Screen::Wheel, {"menu.gift"}, {}},
+    {"wheelRussian", Screen::Wheel, {"menu.gift"}, "--lang ru"},
+    {"wheelFrench", Screen::Wheel, {"menu.gift"}, "--lang fr"},
+    {"wheelGerman", Screen::Wheel, {"menu.gift"}, "--lang de"},
+    {"wheelBelarusian", Screen::Wheel, {"menu.gift"}, "--lang be"},
+    {"secondChance", Screen::SecondChance, {STRIP}, "", ROUND_TO_OFFER},
 };
 
 constexpr unsigned long FIRST_TAP = 120; // loading is over well before
 constexpr unsigned long TAP_STEP = 50;   // drawers slide and screens flip in less
-constexpr unsigned long SETTLE = 70;
 
 std::filesystem::path outputDir() {
     const auto dir = std::filesystem::temp_directory_path() / "brimvex-shapes";
@@ -79,42 +106,61 @@ std::filesystem::path outputDir() {
     return dir;
 }
 
-void PrintTo(const ScreenShape& s, std::ostream* os) { *os << s.name << " " << s.width << "x" << s.height; }
-void PrintTo(const Route& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const ScreenShape& s, std::ostream* os) {
+    *os << s.name << " " << s.width << "x" << s.height;
+}
+void PrintTo(const Route& r, std::ostream* os) {
+    *os << r.name;
+}
 
 using Param = std::tuple<ScreenShape, Route>;
 
 class ScreenShapes : public ::testing::TestWithParam<Param> {
   protected:
     void SetUp() override {
-        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_SKIP() << "no assets";
+        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml"))
+            GTEST_SKIP() << "no assets";
         shape = std::get<0>(GetParam());
         route = std::get<1>(GetParam());
         base = outputDir() / (std::string(shape.name) + "-" + route.name);
         profile = base.string() + ".db";
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(profile.string() + suffix);
     }
     void TearDown() override {
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(profile.string() + suffix);
     }
 
     // The first launch (its overlay shown), then a second one on the same profile, tapping the route.
     std::optional<shot::Layout> reach() {
-        auto first = shot::run(shape.width, shape.height, profile, {}, FIRST_TAP, base.string() + "-0.png", route.options);
-        if (!first || route.screen == Screen::Tutorial) return first;
+        const bool tutorial = route.screen == Screen::Tutorial;
+        auto first = shot::run(shape.width, shape.height, profile, {}, FIRST_TAP, base.string() + "-0",
+                               route.options, tutorial);
+        if (!first || tutorial) return first;
         std::vector<shot::Tap> taps;
         unsigned long frame = FIRST_TAP;
-        auto now = shot::run(shape.width, shape.height, profile, taps, frame, base.string() + "-1.png", route.options);
+        // Only the last step's picture is drawn, to look at; the steps before give the buttons' places.
+        auto step = [&](std::size_t i, bool last) {
+            return shot::run(shape.width, shape.height, profile, taps, frame,
+                             base.string() + "-" + std::to_string(i), route.options, last);
+        };
+        auto now = step(1, route.taps.empty());
         for (std::size_t i = 0; now && i < route.taps.size(); ++i) {
-            const shot::Item* target = now->button(route.taps[i]);
-            if (!target) {
-                ADD_FAILURE() << "no button \"" << route.taps[i] << "\" on " << now->picture;
-                return std::nullopt;
+            if (route.taps[i] == STRIP) {
+                // The strip lies across the bottom of the stage, around y = 930.
+                taps.push_back({frame, shape.width / 2.0, 930 * pixelsPerPoint()});
+            } else {
+                const shot::Item* target = now->button(route.taps[i]);
+                if (!target) {
+                    ADD_FAILURE() << "no button \"" << route.taps[i] << "\" on " << now->picture;
+                    return std::nullopt;
+                }
+                taps.push_back({frame, target->box.centerX(), target->box.centerY()});
             }
-            taps.push_back({frame, target->box.centerX(), target->box.centerY()});
-            frame += i + 1 == route.taps.size() ? SETTLE : TAP_STEP;
-            now = shot::run(shape.width, shape.height, profile, taps, frame,
-                            base.string() + "-" + std::to_string(i + 2) + ".png", route.options);
+            const bool last = i + 1 == route.taps.size();
+            frame += last ? route.settle : TAP_STEP;
+            now = step(i + 2, last);
         }
         return now;
     }
@@ -177,7 +223,8 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         // One column on a narrow screen, over pages; two on a wide one, all on one page.
         const shot::Item* first = l.text(route.screen == Screen::Achievements ? "Lucky Coin" : "Collector");
         ASSERT_TRUE(first) << l.picture;
-        EXPECT_EQ(l.button("services.next") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
+        EXPECT_EQ(l.button("services.next") != nullptr, narrow && route.screen == Screen::Achievements)
+            << l.picture;
         EXPECT_EQ(l.text("1 / 2") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
         if (route.screen == Screen::AchievementsPage2) {
             EXPECT_TRUE(l.text("2 / 2")) << l.picture;
@@ -194,10 +241,30 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_TRUE(l.text("No scores yet")) << "an empty leaderboard says so: " << l.picture;
         EXPECT_TRUE(l.button("services.close")) << l.picture;
         break;
-    case Screen::Wheel:
-        EXPECT_TRUE(l.button("SPIN")) << l.picture;
+    case Screen::Wheel: {
+        // The spin button's text stands inside the button, in every language.
+        const shot::Item* spin = nullptr;
+        for (const shot::Item& i : l.items)
+            if (i.kind == "button" && !i.text.empty() && i.box.w < 200 * k &&
+                std::abs(i.box.centerX() - shape.width / 2.0) < k)
+                spin = &i;
+        ASSERT_TRUE(spin) << l.picture;
+        const shot::Item* text = l.text(spin->text);
+        ASSERT_TRUE(text) << l.picture;
+        EXPECT_GE(text->box.x, spin->box.x) << spin->text << " in " << l.picture;
+        EXPECT_LE(text->box.right(), spin->box.right()) << spin->text << " in " << l.picture;
+        if (route.options.empty()) EXPECT_EQ(spin->text, "SPIN") << l.picture;
         break;
-    default: break;
+    }
+    case Screen::VideoBreak:
+        EXPECT_TRUE(l.text("Video break")) << l.picture;
+        break;
+    case Screen::SecondChance:
+        EXPECT_TRUE(l.button("Watch video")) << l.picture;
+        EXPECT_TRUE(l.button("No, thanks")) << l.picture;
+        break;
+    default:
+        break;
     }
 }
 
@@ -205,7 +272,8 @@ std::string paramName(const ::testing::TestParamInfo<Param>& info) {
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ScreenShapes, ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(ROUTES)),
+INSTANTIATE_TEST_SUITE_P(Table, ScreenShapes,
+                         ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(ROUTES)),
                          paramName);
 
 } // namespace

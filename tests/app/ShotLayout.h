@@ -35,7 +35,7 @@ struct Item {
 struct Layout {
     double width = 0, height = 0;
     std::vector<Item> items;
-    std::string picture; // the PNG of the same frame
+    std::string picture; // the PNG of the same frame (or, when none was drawn, the files' common stem)
 
     std::vector<const Item*> texts() const {
         std::vector<const Item*> out;
@@ -48,7 +48,8 @@ struct Layout {
         for (const Item& i : items)
             if (i.kind == "button" && !nameOrText.empty() && i.name == nameOrText) return &i;
         for (const Item& i : items)
-            if (i.kind == "button" && !nameOrText.empty() && i.text.find(nameOrText) != std::string::npos) return &i;
+            if (i.kind == "button" && !nameOrText.empty() && i.text.find(nameOrText) != std::string::npos)
+                return &i;
         return nullptr;
     }
     const Item* text(const std::string& contains) const {
@@ -66,28 +67,33 @@ struct Tap {
 
 inline std::string describe(const Item& i) {
     std::ostringstream s;
-    s << i.kind << " \"" << (i.text.empty() ? i.name : i.text) << "\" at (" << i.box.x << ", " << i.box.y << ") "
-      << i.box.w << "×" << i.box.h;
+    s << i.kind << " \"" << (i.text.empty() ? i.name : i.text) << "\" at (" << i.box.x << ", " << i.box.y
+      << ") " << i.box.w << "×" << i.box.h;
     return s.str();
 }
 
 // Runs `brimvex shot` on a screen of w × h pixels with the profile given, tapping as told, and reads the
-// layout of the last frame; none when the run failed.
-inline std::optional<Layout> run(int w, int h, const std::filesystem::path& profile, const std::vector<Tap>& taps,
-                                 unsigned long frames, const std::filesystem::path& picture,
-                                 const std::string& extra = {}) {
-    const std::filesystem::path script = picture.string() + ".script";
-    const std::filesystem::path json = picture.string() + ".json";
+// layout of the last frame; none when the run failed. The files are named from `stem`; the picture is
+// drawn only when asked for (it is what takes longest on large screens).
+inline std::optional<Layout> run(int w, int h, const std::filesystem::path& profile,
+                                 const std::vector<Tap>& taps, unsigned long frames, const std::string& stem,
+                                 const std::string& extra = {}, bool drawPicture = true) {
+    const std::filesystem::path script = stem + ".script";
+    const std::filesystem::path json = stem + ".json";
+    const std::string picture = drawPicture ? stem + ".png" : stem;
     {
         std::ofstream out(script);
         for (const Tap& t : taps)
-            out << t.frame << " down " << t.x << " " << t.y << "\n" << t.frame + 2 << " up " << t.x << " " << t.y << "\n";
+            out << t.frame << " down " << t.x << " " << t.y << "\n"
+                << t.frame + 2 << " up " << t.x << " " << t.y << "\n";
     }
     std::filesystem::remove(json);
-    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot --out " + picture.string() + " --layout " +
-                            json.string() + " --script " + script.string() + " --profile " + profile.string() +
-                            " --frames " + std::to_string(frames) + " --screen " + std::to_string(w) + "x" +
-                            std::to_string(h) + " --lang en --seed 7 " + extra + " 2>/dev/null";
+    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot" + (drawPicture ? " --out " + picture : "") +
+                            " --layout " + json.string() + " --script " + script.string() + " --profile " +
+                            profile.string() + " --frames " + std::to_string(frames) + " --screen " +
+                            std::to_string(w) + "x" + std::to_string(h) +
+                            (extra.find("--lang") == std::string::npos ? " --lang en" : "") + " --seed 7 " +
+                            extra + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;
     std::ifstream in(json);
     if (!in) return std::nullopt;
@@ -96,7 +102,7 @@ inline std::optional<Layout> run(int w, int h, const std::filesystem::path& prof
     Layout layout;
     layout.width = j.value("width", 0.0);
     layout.height = j.value("height", 0.0);
-    layout.picture = picture.string();
+    layout.picture = picture;
     for (const auto& o : j["items"]) {
         Item i;
         i.kind = o.value("kind", "");

@@ -40,7 +40,8 @@ constexpr int ALIGN_CENTER = 1;
 constexpr int ALIGN_RIGHT = 2;
 constexpr double MARK_RADIUS_SHARE = 0.16; // of the row height
 constexpr double CLOSE_SIZE = 56;
-constexpr double CLOSE_BAR = 5;
+constexpr double CLOSE_BAR = 4;
+constexpr double CLOSE_GAP = 12; // between the heading and the close mark
 constexpr const char* CLOSE_NAME = "services.close";
 constexpr double PAGER_HEIGHT = 72;
 constexpr double ARROW_SIZE = 64;
@@ -277,7 +278,7 @@ Sprite* DesktopGameServices::beginScreen(const std::string& heading) {
     screen_.addChild(backdrop.get());
     parts_.push_back(std::move(backdrop));
     // The heading keeps clear of the close mark on both sides, so it stays centred.
-    const double inset = MARGIN + CLOSE_SIZE;
+    const double inset = MARGIN + CLOSE_SIZE + CLOSE_GAP;
     addText(screen_, visible_.x + inset, visible_.y + HEADING_Y, visible_.width - 2 * inset, HEADING_HEIGHT, heading,
             HEADING_SIZE, LIGHT, ALIGN_CENTER);
     addCloseMark(screen_);
@@ -290,7 +291,7 @@ Sprite* DesktopGameServices::beginScreen(const std::string& heading) {
 // shows that it can be closed.
 void DesktopGameServices::addCloseMark(Sprite& parent) {
     auto cross = std::make_unique<Shape>();
-    const double c = CLOSE_SIZE / 2, arm = CLOSE_SIZE * 0.32, t = CLOSE_BAR / 2;
+    const double c = CLOSE_SIZE / 2, arm = CLOSE_SIZE * 0.22, t = CLOSE_BAR / 2;
     for (double sign : {1.0, -1.0}) {
         // A bar from one corner to the other, as a thin quadrilateral.
         cross->fillPolygon({{c - arm - t, c - sign * arm + t * sign},

@@ -71,8 +71,10 @@ struct Walk {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             const bool ownSkin = isWithin(&quad, sources[i]);
-            if (!ownSkin && inside(items[i].bounds, area)) strength[i] *= 1 - alpha;
-            else if (!ownSkin && alpha >= 1 - 1e-9) trim(items[i].bounds, area);
+            if (!ownSkin && inside(items[i].bounds, area))
+                strength[i] *= 1 - alpha;
+            else if (!ownSkin && alpha >= 1 - 1e-9)
+                trim(items[i].bounds, area);
             if (strength[i] < LayoutReport::MIN_ALPHA) continue;
             if (kept != i) {
                 items[kept] = std::move(items[i]);
@@ -94,7 +96,8 @@ struct Walk {
         const bool touchable = parentTouchable && o.touchable();
         if (auto* field = dynamic_cast<TextField*>(&o)) {
             if (!field->text().empty())
-                add({LayoutReport::Kind::Text, field->text(), o.name(), m.applyToRect(field->textBounds())}, alpha, o);
+                add({LayoutReport::Kind::Text, field->text(), o.name(), m.applyToRect(field->textBounds())},
+                    alpha, o);
             return;
         }
         if (auto* quad = dynamic_cast<Quad*>(&o)) {
@@ -102,7 +105,8 @@ struct Walk {
             return;
         }
         if (auto* button = dynamic_cast<Button*>(&o); button && touchable && button->isEnabled()) {
-            LayoutReport::Item item{LayoutReport::Kind::Button, {}, o.name(), m.applyToRect(button->hitBox())};
+            LayoutReport::Item item{
+                LayoutReport::Kind::Button, {}, o.name(), m.applyToRect(button->hitBox())};
             gatherTexts(o, item.text);
             add(std::move(item), alpha, o);
         }

@@ -101,7 +101,10 @@ void MenuDrawer::buildMain() {
     addRow(g, Messages::MENU_GIFT, {}, [this] {
         if (host_.showScreen) host_.showScreen(Game::SCREEN_GIFT);
     });
-    addRow(g, GAME_SERVICES_TITLE, {}, [this] { showGroup(Group::GameServices); });
+    // A long name in most languages: it takes two lines rather than shrinking.
+    RowOptions services;
+    services.wordWrap = true;
+    addRow(g, GAME_SERVICES_TITLE, services, [this] { showGroup(Group::GameServices); });
     addRow(g, Messages::MENU_OPTIONS, {}, [this] { showGroup(Group::Options); });
     addRow(g, Messages::MENU_SUPPORT, {}, [this] { showGroup(Group::Support); });
     addRow(g, Messages::MENU_CREDITS, {}, [this] { showGroup(Group::Credits); });

@@ -16,8 +16,7 @@ constexpr unsigned FALLBACK_THEME = 1;
 } // namespace
 
 ThemeManager::ThemeManager()
-    : shadowQuad_(Constants::WIDTH + 2 * ThemeSides::SIDE_WIDTH, Constants::HEIGHT, BLACK),
-      self_(std::make_shared<ThemeManager*>(this)) {
+    : shadowQuad_(Constants::WIDTH, Constants::HEIGHT, BLACK), self_(std::make_shared<ThemeManager*>(this)) {
     const Resources::ThemeRef start = Resources::getStartTheme();
     // With no configuration at all there is no theme to name; the first one is the sensible picture.
     const unsigned id = start.id == Resources::NO_THEME ? FALLBACK_THEME : static_cast<unsigned>(start.id);
@@ -26,11 +25,11 @@ ThemeManager::ThemeManager()
     showSidesOf(*theme_);
     addChild(&sides_);
 
-    shadowQuad_.setX(-ThemeSides::SIDE_WIDTH);
     shadowQuad_.setAlpha(SHADOW_ALPHA);
     shadow_.addChild(&shadowQuad_);
     shadow_.setTouchable(false);
     addChild(&shadow_);
+    shadeSides();
 }
 
 ThemeManager::~ThemeManager() {
@@ -125,5 +124,10 @@ void ThemeManager::fadeShadow(double alpha) {
     pf::Tweens& tweens = pf::Tweens::main();
     tweens.removeTweens(&shadow_);
     tweens.tween(&shadow_, Constants::getFrameTime(SHADOW_FRAMES), pf::Ease::EaseOut)
-        .animate(pf::Tween::Prop::Alpha, alpha);
+        .animate(pf::Tween::Prop::Alpha, alpha)
+        .onUpdate([this] { shadeSides(); });
 }
+
+// The sides are plain colours: darkened as the shadow darkens the stage, which costs nothing, where a
+// shadow drawn over them too would blend every pixel beside the stage.
+void ThemeManager::shadeSides() { sides_.setBrightness(-SHADOW_ALPHA * shadow_.alpha()); }

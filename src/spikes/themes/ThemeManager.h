@@ -44,11 +44,12 @@ class ThemeManager : public pf::Sprite {
     void runPendingRequest();
     void fadeShadow(double alpha);
     void showSidesOf(const BaseTheme& theme);
+    void shadeSides();
 
     std::unique_ptr<BaseTheme> theme_;
     std::unique_ptr<BaseTheme> nextTheme_;
     bool loading_ = false;
-    // Beside the stage on wide screens; the shadow reaches over them too.
+    // Beside the stage on wide screens, darkened along with the shadow.
     ThemeSides sides_;
     // The shadow's opacity is animated between 0 and 1; its quad holds the dimming strength.
     pf::Sprite shadow_;

@@ -1,23 +1,34 @@
 #pragma once
-#include "platform/display/Image.h"
+#include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "platform/display/Texture.h"
 
-// What a screen wider than the stage shows beside it: the background's outermost pixel columns stretched
+#include <memory>
+#include <vector>
+
+// What a screen wider than the stage shows beside it: the background's outermost pixel columns carried
 // out to the left and to the right, so the sides continue the picture's edge colours instead of black.
+// Each side is a stack of plain bands, each the mean colour of its stretch of the edge: plain fills cost
+// far less to draw than a stretched picture, and the edges of the backgrounds change slowly from top to
+// bottom.
 class ThemeSides : public pf::Sprite {
   public:
     // Far enough for a screen almost four times as wide as high.
     static constexpr double SIDE_WIDTH = 1536;
+    static constexpr int BANDS = 64;
 
     ThemeSides();
     ~ThemeSides() override;
 
-    // Takes the edges of `picture`, drawn `width` × `height` points at the stage's origin; an empty
-    // picture leaves the sides empty (the screen's black shows).
+    // Takes the edges of `picture`, drawn `width` × `height` points at the stage's origin; a picture without
+    // pixels leaves the sides empty (the screen's black shows).
     void showEdgesOf(const pf::Texture& picture, double width, double height);
-    const pf::Image& left() const { return left_; }
-    const pf::Image& right() const { return right_; }
+    const std::vector<std::unique_ptr<pf::Quad>>& left() const { return left_; }
+    const std::vector<std::unique_ptr<pf::Quad>>& right() const { return right_; }
+
+    // The mean colour of pixel column `x` of `source` over rows [from, to).
+    static pf::Rgb meanOfColumn(const pf::TextureSource& source, int x, int from, int to);
 
   private:
-    pf::Image left_, right_;
+    std::vector<std::unique_ptr<pf::Quad>> left_, right_;
 };

@@ -184,3 +184,75 @@ TEST_F(DesktopGameServicesTest, unusableDatabaseStillPlaysForTheRun) {
 }
 
 } // namespace
+
+namespace {
+
+// Every text of the screen with its box in the layer's frame.
+void collectBoxes(pf::DisplayObject* node, const pf::DisplayObject* layer, std::vector<std::pair<std::string, pf::Rectangle>>& out) {
+    if (auto* field = dynamic_cast<pf::TextField*>(node)) out.emplace_back(field->text(), field->getBounds(layer));
+    if (auto* sprite = dynamic_cast<pf::Sprite*>(node))
+        for (pf::DisplayObject* child : sprite->children())
+            collectBoxes(child, layer, out);
+}
+
+// On a tall phone only the middle 474 points of the stage are on the screen: ranks, scores and dates all
+// stand there, and the list of achievements turns into one column over pages.
+TEST_F(DesktopGameServicesTest, screensStandInTheVisiblePartOfAPhone) {
+    DesktopGameServices services("");
+    startAndSignIn(services);
+    for (std::int64_t s : {5, 80, 12, 44, 91, 7, 60, 15, 2, 33, 70}) {
+        services.submitScore("board", s);
+        pf::Clock::get().advance(1000);
+    }
+    pf::Sprite layer;
+    services.setScreenLayer(&layer, 768, 1024);
+    const pf::Rectangle visible{147, 0, 474, 1024};
+    services.setVisibleArea(visible);
+    auto expectInside = [&](const char* screen) {
+        std::vector<std::pair<std::string, pf::Rectangle>> boxes;
+        collectBoxes(&layer, &layer, boxes);
+        EXPECT_FALSE(boxes.empty()) << screen;
+        for (const auto& [text, box] : boxes) {
+            EXPECT_GE(box.x, visible.x) << screen << " \"" << text << "\"";
+            EXPECT_LE(box.right(), visible.right()) << screen << " \"" << text << "\"";
+        }
+        return boxes;
+    };
+    services.showLeaderboard("board");
+    const auto board = expectInside("leaderboard");
+    int ranks = 0, dates = 0;
+    for (const auto& [text, box] : board) {
+        if (!text.empty() && text.back() == '.') ++ranks;
+        if (text.rfind("20", 0) == 0 && text.size() == 16) ++dates; // "YYYY-MM-DD hh:mm", whole
+    }
+    EXPECT_EQ(ranks, 10);
+    EXPECT_EQ(dates, 10);
+
+    std::vector<pf::GameServices::AchievementEntry> entries;
+    for (int i = 0; i < 45; ++i) entries.push_back({"a" + std::to_string(i), "Title " + std::to_string(i), "What to do", 0, 1});
+    services.setAchievementCatalogue([entries] { return entries; });
+    services.showAchievements();
+    EXPECT_EQ(services.achievementPages(), 2u);
+    const auto first = expectInside("achievements");
+    double left = 1e9, right = -1e9;
+    for (const auto& [text, box] : first)
+        if (text.rfind("Title ", 0) == 0) {
+            left = std::min(left, box.x);
+            right = std::max(right, box.x);
+        }
+    EXPECT_DOUBLE_EQ(left, right) << "one column";
+    services.showAchievementPage(1);
+    std::vector<std::string> texts;
+    collectTexts(&layer, texts);
+    EXPECT_TRUE(contains(texts, "Title 44"));
+    EXPECT_FALSE(contains(texts, "Title 0"));
+    EXPECT_TRUE(contains(texts, "2 / 2"));
+    expectInside("achievements, page 2");
+
+    // The full stage keeps two columns on one page.
+    services.setVisibleArea({0, 0, 768, 1024});
+    services.showAchievements();
+    EXPECT_EQ(services.achievementPages(), 1u);
+}
+
+} // namespace

@@ -18,7 +18,8 @@ namespace {
 class LayoutReportTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        pf::FontRegistry::registerFont("notoel", std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf", 0);
+        pf::FontRegistry::registerFont("notoel",
+                                       std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf", 0);
         pf::FontEngine::setCurrent(&fonts);
         pf::FontEngine::setDensity(1);
     }
@@ -27,7 +28,8 @@ class LayoutReportTest : public ::testing::Test {
     std::vector<pf::LayoutReport::Item> report(const pf::Matrix& m = pf::Matrix::identity()) {
         return pf::LayoutReport::collect(stage, m);
     }
-    static const pf::LayoutReport::Item* find(const std::vector<pf::LayoutReport::Item>& items, const std::string& text) {
+    static const pf::LayoutReport::Item* find(const std::vector<pf::LayoutReport::Item>& items,
+                                              const std::string& text) {
         for (const auto& i : items)
             if (i.text == text) return &i;
         return nullptr;
@@ -58,13 +60,15 @@ TEST_F(LayoutReportTest, textsAreTheirLaidOutLinesInTheTargetFrame) {
 }
 
 TEST_F(LayoutReportTest, whatDoesNotShowIsLeftOut) {
-    pf::TextField hidden(200, 60, "hidden"), faded(200, 60, "faded"), empty(200, 60, ""), shown(200, 60, "shown");
+    pf::TextField hidden(200, 60, "hidden"), faded(200, 60, "faded"), empty(200, 60, ""),
+        shown(200, 60, "shown");
     hidden.setVisible(false);
     pf::Sprite fadedGroup;
     fadedGroup.setAlpha(0.02);
     fadedGroup.addChild(&faded);
-    for (pf::DisplayObject* o : {static_cast<pf::DisplayObject*>(&hidden), static_cast<pf::DisplayObject*>(&fadedGroup),
-                                 static_cast<pf::DisplayObject*>(&empty), static_cast<pf::DisplayObject*>(&shown)})
+    for (pf::DisplayObject* o :
+         {static_cast<pf::DisplayObject*>(&hidden), static_cast<pf::DisplayObject*>(&fadedGroup),
+          static_cast<pf::DisplayObject*>(&empty), static_cast<pf::DisplayObject*>(&shown)})
         stage.addChild(o);
     const auto items = report();
     ASSERT_EQ(items.size(), 1u);
@@ -110,9 +114,10 @@ TEST_F(LayoutReportTest, quadsDrawnOverTextsDimOrHideThem) {
         int covers; // how many such quads lie over the text
         bool shows;
     };
-    for (const Case c : {Case{"no cover", 0, 0, true}, Case{"a dim overlay", 0.5, 1, true},
-                         Case{"two dim overlays", 0.5, 2, true}, Case{"a nearly opaque panel", 0.97, 1, false},
-                         Case{"an opaque panel", 1, 1, false}}) {
+    for (const Case c :
+         {Case{"no cover", 0, 0, true}, Case{"a dim overlay", 0.5, 1, true},
+          Case{"two dim overlays", 0.5, 2, true}, Case{"a nearly opaque panel", 0.97, 1, false},
+          Case{"an opaque panel", 1, 1, false}}) {
         pf::Stage s(768, 1024);
         pf::TextField text(300, 80, "Menu");
         text.setPosition(100, 100);

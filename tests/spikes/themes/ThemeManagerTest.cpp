@@ -85,32 +85,74 @@ TEST_F(ThemeManagerTest, AFirstStartShowsTheFirstLevelsFirstThemeUnderTheShadow)
     EXPECT_DOUBLE_EQ(m.getShadow().alpha(), 1);
     EXPECT_FALSE(m.getShadow().touchable());
     EXPECT_EQ(m.getChildAt(m.numChildren() - 1), &m.getShadow());
-    // The shadow covers the whole stage at 15 %, and the sides beside it.
+    // The shadow covers the whole stage at 15 %, and darkens the sides beside it as much.
     const pf::Rectangle bounds = m.getShadow().getBounds(&m);
-    EXPECT_DOUBLE_EQ(bounds.x, -ThemeSides::SIDE_WIDTH);
-    EXPECT_DOUBLE_EQ(bounds.width, Constants::WIDTH + 2 * ThemeSides::SIDE_WIDTH);
+    EXPECT_DOUBLE_EQ(bounds.width, Constants::WIDTH);
+    EXPECT_DOUBLE_EQ(m.getSides().brightness(), -ThemeManager::SHADOW_ALPHA);
     EXPECT_DOUBLE_EQ(bounds.height, Constants::HEIGHT);
     EXPECT_DOUBLE_EQ(m.getShadow().getChildAt(0)->alpha(), ThemeManager::SHADOW_ALPHA);
 }
 
-// Beside the stage a wide screen shows the background's outermost columns stretched outward: the left one
-// to the left of the stage, the right one to the right, taken from the background being shown.
+// Beside the stage a wide screen shows the background's outermost columns carried outward: the left one to
+// the left of the stage, the right one to the right, as bands of their colours, from the background shown.
 TEST_F(ThemeManagerTest, TheSidesContinueTheShownBackgroundsEdges) {
     ThemeManager m;
-    const pf::Image& left = m.getSides().left();
-    const pf::Image& right = m.getSides().right();
-    ASSERT_TRUE(left.visible());
-    expectRect(left.texture().pixelRegion(), 0, 0, 1, 8);
-    expectRect(right.texture().pixelRegion(), widthOf(1) - 1, 0, 1, 8);
-    expectRect(left.getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
-    expectRect(right.getBounds(&m), Constants::WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
-    EXPECT_FALSE(m.getSides().touchable());
+    const ThemeSides& sides = m.getSides();
+    ASSERT_TRUE(sides.visible());
+    EXPECT_FALSE(sides.touchable());
+    ASSERT_EQ(sides.left().size(), static_cast<std::size_t>(ThemeSides::BANDS));
+    // Together the bands of a side cover its whole height, next to the stage's edge.
+    expectRect(sides.getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, Constants::WIDTH + 2 * ThemeSides::SIDE_WIDTH,
+               Constants::HEIGHT);
+    double covered = 0;
+    for (const auto& band : sides.left()) {
+        EXPECT_DOUBLE_EQ(band->getBounds(&m).right(), 0);
+        covered += band->height();
+    }
+    EXPECT_DOUBLE_EQ(covered, Constants::HEIGHT);
+    for (const auto& band : sides.right()) EXPECT_DOUBLE_EQ(band->getBounds(&m).x, Constants::WIDTH);
+    // The fixture's pictures are 8 rows high: the first band takes the top row's colour of each edge.
+    const pf::TextureSource& picture = *m.getTheme()->getPicture()->source();
+    EXPECT_EQ(sides.left().front()->color(), ThemeSides::meanOfColumn(picture, 0, 0, 1));
+    EXPECT_EQ(sides.right().back()->color(), ThemeSides::meanOfColumn(picture, picture.pixelWidth() - 1, 7, 8));
 
     m.changeTheme(0, 2);
     load();
     ASSERT_NE(m.getNextTheme(), nullptr);
-    expectRect(right.texture().pixelRegion(), widthOf(2) - 1, 0, 1, 8); // the new picture's edge
-    EXPECT_EQ(right.texture().source(), m.getNextTheme()->getPicture()->source());
+    const pf::TextureSource& next = *m.getNextTheme()->getPicture()->source();
+    EXPECT_EQ(next.pixelWidth(), widthOf(2));
+    EXPECT_EQ(sides.right().back()->color(), ThemeSides::meanOfColumn(next, next.pixelWidth() - 1, 7, 8))
+        << "the new picture's edge";
+}
+
+// As the shadow lifts for a round, the sides brighten with it; as it falls again, they darken.
+TEST_F(ThemeManagerTest, TheSidesFollowTheShadow) {
+    ThemeManager m;
+    m.hideShadow();
+    frames(3);
+    const double midway = m.getSides().brightness();
+    EXPECT_GT(midway, -ThemeManager::SHADOW_ALPHA);
+    EXPECT_LT(midway, 0);
+    EXPECT_DOUBLE_EQ(midway, -ThemeManager::SHADOW_ALPHA * m.getShadow().alpha());
+    frames(30);
+    EXPECT_DOUBLE_EQ(m.getSides().brightness(), 0);
+    m.showShadow();
+    frames(30);
+    EXPECT_DOUBLE_EQ(m.getSides().brightness(), -ThemeManager::SHADOW_ALPHA);
+}
+
+// The mean of a column: known pixels, known answer.
+TEST(ThemeSides, meanOfAColumnAveragesItsRows) {
+    std::vector<std::uint8_t> rgba = {
+        // x = 0              x = 1
+        10, 20, 30, 255,      0, 0, 0, 255,     // y = 0
+        30, 40, 50, 255,      255, 255, 255, 255, // y = 1
+    };
+    pf::TextureSource source(2, 2, 1, std::move(rgba));
+    EXPECT_EQ(ThemeSides::meanOfColumn(source, 0, 0, 2), 0x141E28u); // (20, 30, 40)
+    EXPECT_EQ(ThemeSides::meanOfColumn(source, 1, 1, 2), 0xFFFFFFu);
+    EXPECT_EQ(ThemeSides::meanOfColumn(source, 1, 0, 1), 0x000000u);
+    EXPECT_EQ(ThemeSides::meanOfColumn(source, 0, 5, 9), 0x000000u) << "no rows: black";
 }
 
 TEST_F(ThemeManagerTest, ChoosingTheThemeAlreadyShownDoesNothing) {
