@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct ScreenShape {
@@ -101,7 +103,9 @@ constexpr unsigned long FIRST_TAP = 120; // loading is over well before
 constexpr unsigned long TAP_STEP = 50;   // drawers slide and screens flip in less
 
 std::filesystem::path outputDir() {
-    const auto dir = std::filesystem::temp_directory_path() / "brimvex-shapes";
+    // A folder per process: a profile's folder also holds its analytics, inbox and settings, which two
+    // test processes running at once must not share.
+    const auto dir = std::filesystem::temp_directory_path() / ("brimvex-shapes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -122,7 +126,9 @@ class ScreenShapes : public ::testing::TestWithParam<Param> {
             GTEST_SKIP() << "no assets";
         shape = std::get<0>(GetParam());
         route = std::get<1>(GetParam());
-        base = outputDir() / (std::string(shape.name) + "-" + route.name);
+        const std::string name = std::string(shape.name) + "-" + route.name;
+        std::filesystem::create_directories(outputDir() / name);
+        base = outputDir() / name / name;
         profile = base.string() + ".db";
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(profile.string() + suffix);
