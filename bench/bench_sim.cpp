@@ -1,5 +1,6 @@
 // Simulated frames per second: whole rounds of the first level, spikes and bonuses on, with one ball and
-// with seven, with and without the simulated player turning the figure. Items are frames.
+// with seven, with and without the simulated player turning the figure, and the triangle level with the
+// player. Items are frames.
 #include "app/GlobalProfile.h"
 #include "app/Simulator.h"
 #include "platform/audio/SilentAudioDevice.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-const LevelTemplate* firstLevel() {
+const LevelTemplate* shippedLevel(unsigned id) {
     static ConfigParser parser;
     static bool tried = false;
     if (!tried) {
@@ -25,7 +26,11 @@ const LevelTemplate* firstLevel() {
         if (!parser.parseFile(std::string(BRIMVEX_RES_DIR) + "/config.xml", error))
             std::fprintf(stderr, "bench_sim: %s\n", error.c_str());
     }
-    return parser.getLevel(0);
+    return parser.getLevel(id);
+}
+
+const LevelTemplate* firstLevel() {
+    return shippedLevel(0);
 }
 
 // The first level with every ball template repeated to `balls` balls.
@@ -45,14 +50,7 @@ const LevelTemplate& levelWithBalls(unsigned balls) {
     return *made.back();
 }
 
-void simulate(benchmark::State& state, unsigned balls, bool bot) {
-    GlobalProfile::open("");
-    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
-    if (!firstLevel()) {
-        state.SkipWithError("no level configuration");
-        return;
-    }
-    const LevelTemplate& level = levelWithBalls(balls);
+void simulateLevel(benchmark::State& state, const LevelTemplate& level, bool bot) {
     std::uint64_t seed = 1;
     long frames = 0, hits = 0;
     for (auto _ : state) {
@@ -71,6 +69,16 @@ void simulate(benchmark::State& state, unsigned balls, bool bot) {
     SoundManager::setInstance(nullptr);
 }
 
+void simulate(benchmark::State& state, unsigned balls, bool bot) {
+    GlobalProfile::open("");
+    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+    if (!firstLevel()) {
+        state.SkipWithError("no level configuration");
+        return;
+    }
+    simulateLevel(state, levelWithBalls(balls), bot);
+}
+
 void BM_OneBall(benchmark::State& state) {
     simulate(state, 1, false);
 }
@@ -84,10 +92,22 @@ void BM_SevenBallsWithBot(benchmark::State& state) {
     simulate(state, 7, true);
 }
 
+// The narrow triangle of the fifth level, whose walls sweep fastest past the ball as the bot turns it.
+void BM_TriangleLevelWithBot(benchmark::State& state) {
+    GlobalProfile::open("");
+    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+    if (!shippedLevel(4)) {
+        state.SkipWithError("no level configuration");
+        return;
+    }
+    simulateLevel(state, *shippedLevel(4), true);
+}
+
 BENCHMARK(BM_OneBall)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SevenBalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneBallWithBot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SevenBallsWithBot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriangleLevelWithBot)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -87,6 +87,31 @@ TEST(Simulator, theBotBeatsFiftyOnTheFirstLevel) {
     EXPECT_LT(idle.summary.maxScore, run.summary.maxScore);
 }
 
+TEST(Simulator, theBotsRoundsScoreEachContactOnceAndKeepTheBallInside) {
+    // The bot turns as fast as a finger can; the concave outlines (5, 6) and the narrow triangle (4) are
+    // where a turning wall catches the ball most. No level may put a ball back at the centre, need the
+    // step-back in more than one frame in ten thousand, or score one contact twice in 0.5 % of its hits.
+    for (unsigned level = 0; level < 7; ++level) {
+        Resources::reset();
+        SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+        Simulator::Options options;
+        options.level = level;
+        options.seed = 11;
+        options.rounds = level >= 4 ? 12 : 4;
+        options.bot = true;
+        Simulator::Summary s;
+        {
+            Simulator sim(shippedLevel(level), options);
+            s = sim.play();
+        }
+        SoundManager::setInstance(nullptr);
+        ASSERT_GT(s.hits, 0u) << level;
+        EXPECT_EQ(s.resets, 0u) << level;
+        EXPECT_LE(s.recovers * 10000, s.frames) << level;
+        EXPECT_LT(s.repeatHits * 200, s.hits) << level << ": " << s.repeatHits << " of " << s.hits;
+    }
+}
+
 TEST(Simulator, theTraceTellsEveryRoundInOrder) {
     const SimRun run = simulate(1, 3, 3, true);
     ASSERT_FALSE(run.events.empty());

@@ -16,9 +16,13 @@ class Figure;
 // a positive component along the side's outward normal). A ball already moving away is not mirrored again,
 // which would send it back into the wall to score once more the next frame; it is pushed back to touch the
 // wall from inside, along the wall's normal, as the wall pushes it. And the ball remembers the sides it is in
-// contact with until it has drawn CLEAR_SHARE radii clear of them (release) or scored off another side: a wall turning into a ball that rides
-// along it tips the ball's velocity towards it again and again, and while that contact lasts the ball is
-// mirrored off it without scoring.
+// contact with until it has drawn CLEAR_SHARE radii clear of them (release) or has scored off another side:
+// a wall turning into a ball that rides along it tips the ball's velocity towards it again and again, and
+// while that contact lasts the ball is mirrored off it without scoring.
+//
+// A centre that has got past the outline all the same (a concave corner pushing the ball on through the
+// next side) goes back in across the nearest side. The round's step-back and centre reset stay behind all
+// this as the last guard.
 class WallContact {
   public:
     enum class Outcome { None, Bounce, Deflect, Push };
