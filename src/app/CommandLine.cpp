@@ -133,29 +133,9 @@ int CommandLine::parse(int argc, char** argv) {
         return EXIT_USAGE;
     }
 
-    if (const int status = checkValues(frames, level, maxTime, lang, profile); status >= 0) return status;
-    if (!screen.empty() && !parseScreen(screen, options_.screenWidth, options_.screenHeight)) {
-        std::fprintf(stderr, "brimvex: --screen wants WIDTHxHEIGHT in pixels, both above 0, e.g. 1080x2340 (got '%s')\n",
-                     screen.c_str());
-        return EXIT_USAGE;
-    }
-    if (!yearClass.empty()) {
-        static const std::regex year("[0-9]{4}");
-        const int y = std::regex_match(yearClass, year) ? std::stoi(yearClass) : 0;
-        if (y < MIN_YEAR_CLASS || y > MAX_YEAR_CLASS) {
-            std::fprintf(stderr, "brimvex: --year-class wants a year such as 2012 (got '%s')\n", yearClass.c_str());
-            return EXIT_USAGE;
-        }
-        options_.yearClass = y;
-    }
-    if (!seed.empty()) {
-        static const std::regex digits("[0-9]{1,19}");
-        if (!std::regex_match(seed, digits)) {
-            std::fprintf(stderr, "brimvex: --seed wants a whole number (got '%s')\n", seed.c_str());
-            return EXIT_USAGE;
-        }
-        options_.seed = std::stoull(seed);
-    }
+    const Texts texts{screen, yearClass, seed, frames, level, maxTime, lang, profile};
+    if (const int status = checkDevice(texts); status >= 0) return status;
+    if (const int status = checkValues(texts); status >= 0) return status;
     if (*shot && options_.shotOut.empty() && options_.shotLayout.empty())
         return usage("--out wants the name of a PNG file to write (or --layout that of a JSON file)");
     if (*shot) {
@@ -170,8 +150,32 @@ int CommandLine::parse(int argc, char** argv) {
     return -1;
 }
 
-int CommandLine::checkValues(const std::string& frames, const std::string& level, const std::string& maxTime,
-                             const std::optional<std::string>& lang, const std::optional<std::string>& profile) {
+int CommandLine::checkDevice(const Texts& texts) {
+    if (!texts.screen.empty() && !parseScreen(texts.screen, options_.screenWidth, options_.screenHeight))
+        return usage("--screen wants WIDTHxHEIGHT in pixels, both above 0, e.g. 1080x2340 (got '" +
+                     shown(texts.screen) + "')");
+    if (!texts.yearClass.empty()) {
+        static const std::regex year("[0-9]{4}");
+        const int y = std::regex_match(texts.yearClass, year) ? std::stoi(texts.yearClass) : 0;
+        if (y < MIN_YEAR_CLASS || y > MAX_YEAR_CLASS)
+            return usage("--year-class wants a year such as 2012 (got '" + shown(texts.yearClass) + "')");
+        options_.yearClass = y;
+    }
+    if (!texts.seed.empty()) {
+        static const std::regex digits("[0-9]{1,19}");
+        if (!std::regex_match(texts.seed, digits))
+            return usage("--seed wants a whole number (got '" + shown(texts.seed) + "')");
+        options_.seed = std::stoull(texts.seed);
+    }
+    return -1;
+}
+
+int CommandLine::checkValues(const Texts& texts) {
+    const std::string& frames = texts.frames;
+    const std::string& level = texts.level;
+    const std::string& maxTime = texts.maxTime;
+    const std::optional<std::string>& lang = texts.lang;
+    const std::optional<std::string>& profile = texts.profile;
     unsigned long long whole = 0;
     if (!frames.empty()) {
         if (!parseWhole(frames, MAX_SHOT_FRAMES, whole) || whole == 0)

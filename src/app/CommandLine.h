@@ -21,9 +21,14 @@ public:
     static bool parseWhole(const std::string& text, unsigned long long most, unsigned long long& value);
 
 private:
-    // Checks the values given as text against their ranges; −1 when all hold, else the exit status.
-    int checkValues(const std::string& frames, const std::string& level, const std::string& maxTime,
-                    const std::optional<std::string>& lang, const std::optional<std::string>& profile);
+    // The values as given, before they are checked against their ranges.
+    struct Texts {
+        std::string screen, yearClass, seed, frames, level, maxTime;
+        std::optional<std::string> lang, profile;
+    };
+    // Check the values against their ranges and store them; −1 when all hold, else the exit status.
+    int checkDevice(const Texts& texts);
+    int checkValues(const Texts& texts);
 
     Command command_ = Command::Play;
     LaunchOptions options_;
