@@ -77,6 +77,8 @@ void Push::stop() {
     pf::Tweens::main().remove(poller_);
     poller_ = 0;
     service_.reset();
+    // Gifts of a service that went are not told when a later one starts.
+    untoldCoins_ = 0;
 }
 
 std::optional<Push::Gift> Push::parseGift(const std::string& payload) {

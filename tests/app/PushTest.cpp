@@ -307,3 +307,32 @@ TEST_F(PushTest, missingSettingsLeaveTheGameWithoutPush) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PushInboxTest, everyPaidGiftIsToldOnceAndTheOnesPaidBeforeAListenerWhenItComes) {
+    const std::string given = dir.file("given.json");
+    ProfileTestDir::write(given, giftPayload("at-launch", 30));
+    start(given); // paid at the start, before the game listens
+    std::vector<std::int64_t> told;
+    Push::getInstance().setGiftListener([&](std::int64_t c) { told.push_back(c); });
+    EXPECT_EQ(told, std::vector<std::int64_t>{30});
+
+    ProfileTestDir::write((inbox / "a.json").string(), giftPayload("in-play", 4));
+    ProfileTestDir::write((inbox / "b.json").string(), giftPayload("at-launch", 30)); // paid already
+    ProfileTestDir::write((inbox / "c.json").string(), nestedPayload({{"i", "news"}})); // no gift
+    pf::Tweens::main().advanceTime(Push::POLL_SECONDS + 0.01);
+    EXPECT_EQ(told, (std::vector<std::int64_t>{30, 4}));
+    EXPECT_EQ(coins(), 34u);
+
+    // What was never told goes with its service.
+    Push::getInstance().setGiftListener(nullptr);
+    ProfileTestDir::write((inbox / "d.json").string(), giftPayload("unheard", 6));
+    pf::Tweens::main().advanceTime(Push::POLL_SECONDS + 0.01);
+    Push::getInstance().start(nullptr);
+    Push::getInstance().setGiftListener([&](std::int64_t c) { told.push_back(c); });
+    EXPECT_EQ(told, (std::vector<std::int64_t>{30, 4}));
+    Push::getInstance().setGiftListener(nullptr);
+}
+
+} // namespace

@@ -219,6 +219,14 @@ std::optional<std::string> Settings::getText(const std::string& pointer, Form fo
     return value->get<std::string>();
 }
 
+bool Settings::has(const std::string& pointer) const {
+    try {
+        return values_.contains(nlohmann::json::json_pointer(pointer));
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 std::optional<std::string> Settings::getTextAt(const std::string& pointer, std::size_t index,
                                                Form form) const {
     return getText(pointer + "/" + std::to_string(index), form);

@@ -63,6 +63,8 @@ class Settings {
     std::optional<std::string> getText(const std::string& pointer, Form form = Form::Text) const;
     // Element `index` of the array at the pointer, with the same rules.
     std::optional<std::string> getTextAt(const std::string& pointer, std::size_t index, Form form) const;
+    // Whether anything is set at the pointer, asked without a report (for settings that may be left out).
+    bool has(const std::string& pointer) const;
 
     // Every line reported so far, for tests and the log.
     const std::vector<std::string>& reports() const { return reports_; }

@@ -141,7 +141,9 @@ void MenuDrawer::buildSupport() {
     // for our other games.
     const pf::Settings& settings = host_.getSettings();
     if (!settings.getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress)) collapseRow(g, RATE_INDEX);
-    if (!settings.getText(MORE_GAMES_ADDRESS, pf::Settings::Form::WebAddress)) collapseRow(g, MORE_GAMES_INDEX);
+    // "Our games" is optional: left out of the settings, its row goes without a word.
+    if (!settings.has(MORE_GAMES_ADDRESS) || !settings.getText(MORE_GAMES_ADDRESS, pf::Settings::Form::WebAddress))
+        collapseRow(g, MORE_GAMES_INDEX);
 }
 
 void MenuDrawer::collapseRow(Group group, unsigned i) {

@@ -312,6 +312,8 @@ TEST_F(MenuDrawerTest, rowsWithNothingBehindThemAreNotShownAndLeaveNoGap) {
     EXPECT_TRUE(shipped[1].first);
     EXPECT_FALSE(shipped[2].first);
     EXPECT_DOUBLE_EQ(shipped[3].second, shipped[2].second) << "Back moves up into the hidden row's place";
+    for (const std::string& line : recorder.settings.reports())
+        EXPECT_EQ(line.find("/moreGames"), std::string::npos) << "an optional setting left out is not a fault";
 
     recorder.settings.loadTexts(
         R"({"store": {"address": "https://store.example/brimvex"}, "moreGames": "https://brimvex.example/games"})", "");
