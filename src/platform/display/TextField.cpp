@@ -32,6 +32,31 @@ bool breaksAnywhere(unsigned cp) {
            (cp >= 0x3000 && cp <= 0x303F);
 }
 
+// Punctuation that must not begin a line in Chinese, Japanese and Korean typesetting: it stays with the
+// character before it.
+bool neverStartsALine(unsigned cp) {
+    switch (cp) {
+    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:
+    case 0xFF09: case 0xFF3D: case 0xFF5D: case 0x300D: case 0x300F: case 0x3011: case 0x3015: case 0x3009:
+    case 0x300B: case 0x201D: case 0x2019: case 0x30FC: case '.': case ',': case ';': case ':': case '!':
+    case '?': case ')': case ']': case '}':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Punctuation that must not end a line: it goes to the next line with the character after it.
+bool neverEndsALine(unsigned cp) {
+    switch (cp) {
+    case 0xFF08: case 0xFF3B: case 0xFF5B: case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x3008:
+    case 0x300A: case 0x201C: case 0x2018:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TextField::TextField(double width, double height, std::string text, TextFormat format)
@@ -105,6 +130,12 @@ void TextField::breakLines(double size, std::vector<std::string>& out) const {
                         end += l2;
                     }
                 }
+                if (neverEndsALine(cp) && end < para.size()) end += utf8Length(static_cast<unsigned char>(para[end]));
+                while (cp != ' ' && end < para.size()) {
+                    size_t l2 = utf8Length(static_cast<unsigned char>(para[end]));
+                    if (!neverStartsALine(decode(para, end, l2))) break;
+                    end += l2;
+                }
                 std::string piece = para.substr(i, end - i);
                 std::string candidate = line + piece;
                 if (!line.empty() && piece != " " && fe->measure(format_.font, size, candidate) > width_) {
@@ -122,6 +153,13 @@ void TextField::breakLines(double size, std::vector<std::string>& out) const {
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
+}
+
+std::vector<std::string> TextField::lineTexts() {
+    if (dirty_ || densityVersion_ != FontEngine::densityVersion()) layout();
+    std::vector<std::string> texts;
+    for (const Line& line : lines_) texts.push_back(line.text);
+    return texts;
 }
 
 void TextField::layout() {

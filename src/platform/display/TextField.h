@@ -43,6 +43,8 @@ public:
     Rectangle textBounds();
     // The font size the text is drawn at after shrinking.
     double drawnFontSize();
+    // The text of each laid-out line, top to bottom.
+    std::vector<std::string> lineTexts();
 
     Rectangle localBounds() const override { return {0, 0, width_, height_}; }
     void render(RenderContext& ctx, const RenderState& state) override;

@@ -62,6 +62,37 @@ TEST_F(TextFieldTest, wrapsAtSpacesAndBetweenHanCharacters) {
     EXPECT_GT(han.textBounds().height, 2.5 * oneLine * 0.9);
 }
 
+// Closing punctuation stays with the character before it and opening punctuation with the one after it,
+// whatever width the box happens to break the line at.
+TEST_F(TextFieldTest, punctuationNeverBeginsOrEndsAHanLineOnTheWrongSide) {
+    const std::string texts[] = {"用手指移动图形，避开尖刺", "每天回来转动轮盘。赢取奖品！再来一次？",
+                                 "点击「开始」按钮，然后（慢慢地）转动"};
+    const std::string closing[] = {"，", "。", "！", "？", "」", "）"};
+    const std::string opening[] = {"「", "（"};
+    pf::TextFormat f;
+    f.size = 20;
+    f.font = "notolsc";
+    for (const std::string& text : texts) {
+        for (double width = 40; width <= 240; width += 10) {
+            pf::TextField t(width, 1000, text, f);
+            t.setWordWrap(true);
+            const std::vector<std::string> lines = t.lineTexts();
+            ASSERT_FALSE(lines.empty());
+            std::string joined;
+            for (const std::string& line : lines) {
+                joined += line;
+                for (const std::string& c : closing)
+                    EXPECT_NE(line.rfind(c, 0), 0u) << text << " at width " << width << " starts a line with " << c;
+                for (const std::string& o : opening)
+                    EXPECT_FALSE(line.size() > o.size() - 1 && line.compare(line.size() - o.size(), o.size(), o) == 0 &&
+                                 &line != &lines.back())
+                        << text << " at width " << width << " ends a line with " << o;
+            }
+            EXPECT_EQ(joined, text) << "wrapping lost or doubled characters at width " << width;
+        }
+    }
+}
+
 TEST_F(TextFieldTest, alignsInsideTheBox) {
     pf::TextField t(300, 100, "OK");
     pf::TextFormat f;
