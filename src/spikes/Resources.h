@@ -60,6 +60,10 @@ class Resources {
     // tables, the atlas, the start background and every sound. `callback` gets every ratio of the second
     // stage, the last one exactly 1; at 1, check getLoadErrors() before going on.
     static void loadCommonAssets(ProgressCallback callback);
+    // Starts reading and decoding the start image and the files of the start-up load on worker threads, so
+    // they are ready by the time the window is open and loadIntro() / loadCommonAssets() ask for them. Call
+    // it once the resolution is chosen; a guess that turns out wrong only costs the work.
+    static void prefetchCommonAssets();
     // Problems of the start-up load that keep the game from running (configuration, atlas, start
     // background unreadable), each naming its file. Missing sounds and string tables are only logged.
     static const std::vector<std::string>& getLoadErrors();

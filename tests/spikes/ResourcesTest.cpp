@@ -315,6 +315,46 @@ TEST_F(ResourcesTest, TheIntroOfTheCurrentResolutionIsLoadedAndFreed) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("hd/intro.png"), std::string::npos);
 }
 
+TEST_F(ResourcesTest, FilesFetchedWhileTheWindowOpensAreTheOnesTheStartUpLoadTakes) {
+    fixtures::writePng(dir / "sd/intro.png", 3, 4);
+    GlobalProfile::getInstance().setLastLevel(4);
+    GlobalProfile::getInstance().setLastTheme(4, 10);
+    fixtures::writePng(dir / "sd/themes/10.png", 5, 7);
+    Resources::prefetchCommonAssets();
+    // The configuration, fourteen tables, the atlas, the profile's background and every sound id.
+    EXPECT_EQ(Resources::assets().numPrefetched(), int(1 + 14 + 1 + 1 + Resources::getSoundIds().size()));
+    ASSERT_TRUE(Resources::loadIntro());
+    EXPECT_EQ(Resources::getIntro()->pixelWidth(), 3);
+
+    testing::internal::CaptureStderr();
+    auto ratios = loadCommon();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ratios.size(), 14u + 1 + 1 + Resources::getSoundIds().size());
+    EXPECT_EQ(ratios.back(), 1.0);
+    EXPECT_TRUE(Resources::getLoadErrors().empty());
+    EXPECT_EQ(Resources::assets().numPrefetched(), 0);
+    EXPECT_EQ(Resources::getConfig(), configXml());
+    EXPECT_TRUE(Resources::hasImage("", "10"));
+    EXPECT_EQ(Resources::getTexture("", "10").width(), 5);
+    EXPECT_TRUE(Resources::hasImage(Resources::ATLAS, "coin"));
+    EXPECT_EQ(Resources::assets().getRawText("strings_de"), "MAIN_TITLE=de");
+}
+
+TEST_F(ResourcesTest, AWrongGuessOfTheResolutionOnlyCostsTheWork) {
+    // The high-resolution set does not exist here: every file fetched ahead fails, and none of it counts.
+    Constants::HD = true;
+    Resources::prefetchCommonAssets();
+    Constants::HD = false;
+    testing::internal::CaptureStderr();
+    auto ratios = loadCommon();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ratios.back(), 1.0);
+    EXPECT_TRUE(Resources::getLoadErrors().empty()) << Resources::getLoadErrors().front();
+    ASSERT_NE(Resources::assets().getTextureAtlas(Resources::ATLAS), nullptr);
+    EXPECT_EQ(Resources::assets().getTextureAtlas(Resources::ATLAS)->source()->density(), 1);
+    EXPECT_TRUE(Resources::hasImage("", "1"));
+}
+
 TEST_F(ResourcesTest, FontsAreRegisteredFromTheListBesideThem) {
     pf::FontRegistry::clear();
     fixtures::writeFile(dir / "fonts/NotoSans-ExtraLight.ttf", "f");

@@ -11,6 +11,11 @@ namespace {
 constexpr int BYTES_PER_PIXEL = 4;
 }
 
+void ImageDecoder::prepareForThreads() {
+    static const bool loaded = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+    (void)loaded;
+}
+
 std::unique_ptr<TextureSource> ImageDecoder::decode(const std::vector<std::uint8_t>& bytes, double density,
                                                     std::string& error) {
     if (bytes.empty()) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -340,6 +341,85 @@ TEST_F(AssetManagerTest, WithoutAnErrorCallbackErrorsAreStillRecorded) {
     const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_EQ(plain.errors().size(), 1u);
     EXPECT_NE(printed.find(dir / "missing.txt"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetManagerTest, APrefetchedFileIsTakenByTheBatchThatAsksForItAndTheRestIsDropped) {
+    fixtures::writeFile(dir / "a.txt", std::string("one\0two", 7));
+    fixtures::writePng(dir / "sd/atlas.png", 8, 8);
+    fixtures::writeFile(dir / "sd/atlas.xml", fixtures::atlasXml({{"coin", 0, 0, 4, 4}}));
+    fixtures::writeFile(dir / "unused.txt", "never asked for");
+    assets.prefetchRaw(dir / "a.txt");
+    assets.prefetchAtlas(dir / "sd/atlas.xml");
+    assets.prefetchRaw(dir / "unused.txt");
+    assets.prefetchRaw(dir / "a.txt"); // once is enough
+    EXPECT_EQ(assets.numPrefetched(), 3);
+
+    assets.enqueueRaw(dir / "a.txt");
+    assets.enqueueAtlas(dir / "sd/atlas.xml");
+    assets.loadQueue(record());
+    EXPECT_EQ(assets.numPrefetched(), 1) << "the batch took its two files";
+    runFrames();
+    ASSERT_NE(assets.getRaw("a"), nullptr);
+    EXPECT_EQ(assets.getRawText("a"), std::string("one\0two", 7));
+    ASSERT_NE(assets.getTextureAtlas("atlas"), nullptr);
+    EXPECT_TRUE(assets.getTextureAtlas("atlas")->has("coin"));
+    EXPECT_EQ(assets.numPrefetched(), 0) << "nothing can ask for the rest once loading is over";
+    EXPECT_EQ(assets.getRaw("unused"), nullptr);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(AssetManagerTest, APrefetchAtAnotherDensityIsNotTakenForThisOne) {
+    fixtures::writePng(dir / "3.png", 4, 2);
+    assets.setScaleFactor(2);
+    assets.prefetchTexture(dir / "3.png");
+    assets.setScaleFactor(1);
+    assets.enqueueTexture(dir / "3.png");
+    assets.loadQueue(record());
+    EXPECT_EQ(assets.numPrefetched(), 1);
+    runFrames();
+    ASSERT_NE(assets.getTextureSource("3"), nullptr);
+    EXPECT_EQ(assets.getTextureSource("3")->density(), 1);
+    EXPECT_EQ(assets.getTexture("3").width(), 4);
+}
+
+TEST_F(AssetManagerTest, AFileThatFailedAheadIsReportedOnceAtItsTurn) {
+    fixtures::writeFile(dir / "first.txt", "x");
+    assets.prefetchTexture(dir / "missing.png");
+    assets.enqueueRaw(dir / "first.txt");
+    assets.enqueueTexture(dir / "missing.png");
+    assets.loadQueue(record());
+    assets.update();
+    EXPECT_TRUE(errors.empty()) << "the missing file's turn has not come";
+    runFrames();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, dir / "missing.png");
+    EXPECT_EQ(ratios.back(), 1.0);
+}
+
+TEST_F(AssetManagerTest, WithABudgetEveryFileStillArrivesInQueueOrder) {
+    std::vector<std::string> order;
+    for (int i = 0; i < 12; ++i) {
+        fixtures::writePng(dir / ("p" + std::to_string(i) + ".png"), 64, 64);
+        assets.enqueueTexture(dir / ("p" + std::to_string(i) + ".png"));
+    }
+    assets.setStepBudgetMs(5);
+    assets.loadQueue([&](double r) {
+        ratios.push_back(r);
+        for (int i = 0; i < 12; ++i)
+            if (assets.hasTexture("p" + std::to_string(i)) &&
+                std::find(order.begin(), order.end(), "p" + std::to_string(i)) == order.end())
+                order.push_back("p" + std::to_string(i));
+    });
+    runFrames(100000);
+    ASSERT_EQ(order.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(order[i], "p" + std::to_string(i));
+    EXPECT_EQ(ratios.size(), 12u);
+    EXPECT_EQ(ratios.back(), 1.0);
 }
 
 } // namespace
