@@ -116,8 +116,8 @@ std::vector<CommonAsset> commonAssets(const Resources::ThemeRef& start) {
     if (start.id != Resources::NO_THEME)
         files.push_back({AssetKind::Texture, joinRoot(Resources::getResolutionDir() + THEMES_DIR +
                                                       std::to_string(start.id) + ".png")});
-    for (const std::string& id : Resources::getSoundIds())
-        files.push_back({AssetKind::Sound, joinRoot(Sounds::getFile(id))});
+    for (const std::string& id : Resources::getEffectIds())
+        files.push_back({AssetKind::Sound, Resources::getSoundFile(id)});
     return files;
 }
 
@@ -376,6 +376,20 @@ std::string Resources::secToString(long long secs) {
 
 const std::vector<std::string>& Resources::getSoundIds() {
     return Sounds::getSoundIds();
+}
+
+const std::vector<std::string>& Resources::getEffectIds() {
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> effects;
+        for (const SoundInfo& info : Sounds::getSoundInfos())
+            if (!info.music) effects.push_back(info.id);
+        return effects;
+    }();
+    return ids;
+}
+
+std::string Resources::getSoundFile(const std::string& id) {
+    return joinRoot(Sounds::getFile(id));
 }
 
 void Resources::reset() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
 namespace pf {
@@ -129,6 +130,7 @@ MixerAudioDevice::~MixerAudioDevice() {
     for (Slot& s : slots_)
         for (Play& p : s.plays)
             if (p.part) Mix_FreeChunk(p.part);
+    resident_ = nullptr;
     for (auto& l : sounds_) {
         if (l->chunk) Mix_FreeChunk(l->chunk);
         if (l->music) Mix_FreeMusic(l->music);
@@ -176,6 +178,41 @@ AudioDevice::Sound MixerAudioDevice::loadMusic(std::span<const std::uint8_t> byt
     return static_cast<Sound>(sounds_.size());
 }
 
+AudioDevice::Sound MixerAudioDevice::loadMusicFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return NO_SOUND;
+    auto l = std::make_unique<Loaded>();
+    l->path = path;
+    sounds_.push_back(std::move(l));
+    return static_cast<Sound>(sounds_.size());
+}
+
+bool MixerAudioDevice::makeResident(Loaded& piece) {
+    if (piece.music) return true;
+    // Halting reports the piece that gives way; freeing it alone would not.
+    Mix_HaltMusic();
+    releaseResident();
+    if (!readMusicFile(piece.path, piece.bytes)) return false;
+    piece.music = Mix_LoadMUS_RW(readFrom(piece.bytes), 1);
+    if (!piece.music) {
+        piece.bytes = {};
+        return false;
+    }
+    const double seconds = Mix_MusicDuration(piece.music);
+    piece.lengthMs = seconds > 0 ? static_cast<unsigned>(std::lround(seconds * 1000)) : SoundLength::ofFile(piece.bytes);
+    resident_ = &piece;
+    return true;
+}
+
+void MixerAudioDevice::releaseResident() {
+    if (!resident_) return;
+    // Freeing a piece halts it first, so the mixer no longer reads the bytes that go with it.
+    Mix_FreeMusic(resident_->music);
+    resident_->music = nullptr;
+    resident_->bytes = {};
+    resident_ = nullptr;
+}
+
 const MixerAudioDevice::Loaded* MixerAudioDevice::loaded(Sound sound) const {
     return sound == NO_SOUND || sound > sounds_.size() ? nullptr : sounds_[sound - 1].get();
 }
@@ -189,6 +226,10 @@ AudioDevice::Channel MixerAudioDevice::play(Sound sound, unsigned startMs, doubl
                                             bool repeat) {
     const Loaded* l = loaded(sound);
     if (!l) return NO_CHANNEL;
+    if (!l->path.empty()) {
+        if (!makeResident(*sounds_[sound - 1])) return NO_CHANNEL;
+        return playMusic(*l, startMs, volume, onEnd, repeat);
+    }
     return l->music ? playMusic(*l, startMs, volume, onEnd, repeat)
                     : playEffect(*l, startMs, volume, onEnd, repeat);
 }
@@ -268,10 +309,12 @@ void MixerAudioDevice::stop(Channel channel) {
     // that has just ended by itself reports nothing more, so each play gets exactly one report.
     if (!isNewest(*p)) return;
     const int slot = static_cast<int>(channel & SLOT_MASK);
-    if (slot == musicSlot())
+    if (slot == musicSlot()) {
         Mix_HaltMusic();
-    else
+        releaseResident();
+    } else {
         Mix_HaltChannel(slot);
+    }
 }
 
 void MixerAudioDevice::setVolume(Channel channel, double volume) {

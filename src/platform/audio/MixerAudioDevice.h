@@ -29,6 +29,7 @@ class MixerAudioDevice : public AudioDevice {
 
     Sound loadEffect(std::span<const std::uint8_t> bytes) override;
     Sound loadMusic(std::span<const std::uint8_t> bytes) override;
+    Sound loadMusicFile(const std::string& path) override;
     unsigned getLength(Sound sound) const override;
     Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd, bool repeat) override;
     void stop(Channel channel) override;
@@ -50,6 +51,8 @@ class MixerAudioDevice : public AudioDevice {
         // A music piece streams from these bytes, so they live as long as the piece.
         std::vector<std::uint8_t> bytes;
         unsigned lengthMs = 0;
+        // A piece read from this file when it plays and let go when it has stopped.
+        std::string path;
     };
     struct Play {
         Channel id = NO_CHANNEL;
@@ -76,6 +79,9 @@ class MixerAudioDevice : public AudioDevice {
     Channel playMusic(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd, bool repeat);
     Channel record(int slot, Mix_Chunk* part, unsigned startMs, unsigned repeatMs, EndNotice& onEnd);
     const Loaded* loaded(Sound sound) const;
+    // Reads a piece kept as its file, letting go of the one read before; false when it cannot be read.
+    bool makeResident(Loaded& piece);
+    void releaseResident();
     const Play* find(Channel channel) const;
     Play* find(Channel channel);
     bool isNewest(const Play& play) const;
@@ -93,6 +99,8 @@ class MixerAudioDevice : public AudioDevice {
     int frequency_ = FREQUENCY;
     std::uint64_t nextSerial_ = 1;
     std::vector<std::unique_ptr<Loaded>> sounds_;
+    // The piece kept as a file whose bytes are in memory now, if any.
+    Loaded* resident_ = nullptr;
     std::vector<Slot> slots_;
     bool opened_ = false;
     // Channel numbers (or the music's notice) queued by the audio thread, taken by poll().
