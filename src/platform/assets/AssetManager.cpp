@@ -85,7 +85,7 @@ void AssetManager::prefetch(Kind kind, const std::string& path) {
     const Item item{kind, path, scaleFactor_};
     const std::string key = prefetchKey(item);
     if (prefetched_.count(key) || isLoaded(item)) return;
-    prefetched_.emplace(key, WorkerPool::shared().submit([item] { return prepare(item); }));
+    prefetched_.emplace(key, submit(item));
 }
 
 std::string AssetManager::prefetchKey(const Item& item) {
@@ -106,13 +106,87 @@ AssetManager::Pending AssetManager::startLoading(const Item& item) {
         return claimed;
     }
     if (isLoaded(item)) {
-        std::promise<Prepared> nothing;
         Prepared skipped;
         skipped.skipped = true;
-        nothing.set_value(std::move(skipped));
-        return nothing.get_future();
+        return ready(std::move(skipped));
     }
+    return submit(item);
+}
+
+AssetManager::Pending AssetManager::ready(Prepared&& prepared) {
+    std::promise<Prepared> done;
+    done.set_value(std::move(prepared));
+    return done.get_future();
+}
+
+AssetManager::Pending AssetManager::submit(const Item& item) {
+    if (item.kind == Kind::Atlas) return submitAtlas(item);
     return WorkerPool::shared().submit([item] { return prepare(item); });
+}
+
+// The XML is read here, being small; each page is read and decoded on a worker of its own, and one more
+// job puts the atlas together once they are done. The page jobs are handed in first, so the pool has
+// started every one of them before the job that waits for them.
+AssetManager::Pending AssetManager::submitAtlas(const Item& item) {
+    Prepared failed;
+    std::string why;
+    Bytes xmlBytes;
+    if (!readFile(item.path, xmlBytes, why)) {
+        failed.errorPath = item.path;
+        failed.error = why;
+        return ready(std::move(failed));
+    }
+    std::string xml(xmlBytes.begin(), xmlBytes.end());
+    std::vector<std::string> files = TextureAtlas::imagePathsOf(xml);
+    if (files.empty()) files.push_back(nameOf(item.path) + ".png");
+    std::vector<std::future<Page>> pages;
+    for (const std::string& file : files) {
+        const std::string path = (std::filesystem::path(item.path).parent_path() / file).string();
+        const double density = item.density;
+        pages.push_back(WorkerPool::shared().submit([path, density] {
+            Page page;
+            page.path = path;
+            Bytes encoded;
+            if (readFile(path, encoded, page.error)) page.picture = ImageDecoder::decode(encoded, density, page.error);
+            return page;
+        }));
+    }
+    return WorkerPool::shared().submit(
+        [item, xml = std::move(xml), pages = std::move(pages)]() mutable { return assembleAtlas(item, xml, pages); });
+}
+
+AssetManager::Prepared AssetManager::assembleAtlas(const Item& item, const std::string& xml,
+                                                   std::vector<std::future<Page>>& pages) {
+    Prepared out;
+    std::unique_ptr<TextureAtlas> atlas;
+    for (std::future<Page>& pending : pages) {
+        Page page;
+        try {
+            page = pending.get();
+        } catch (const std::exception& e) {
+            page.error = e.what();
+        }
+        if (!page.picture) {
+            if (out.error.empty()) {
+                out.errorPath = page.path;
+                out.error = page.error;
+            }
+            continue;
+        }
+        if (!atlas)
+            atlas = std::make_unique<TextureAtlas>(std::move(page.picture));
+        else
+            atlas->addPage(std::move(page.picture));
+    }
+    if (!out.error.empty()) return out;
+    std::string why;
+    if (!atlas->parse(xml, why)) {
+        out.errorPath = item.path;
+        out.error = why;
+        return out;
+    }
+    out.atlas = std::move(atlas);
+    return out;
 }
 
 void AssetManager::loadQueue(ProgressCallback onProgress) {
@@ -244,39 +318,10 @@ AssetManager::Prepared AssetManager::prepare(const Item& item) {
         break;
     }
     case Kind::Atlas:
-        prepareAtlas(item, out);
+        // Atlases go through submitAtlas(), page by page.
         break;
     }
     return out;
-}
-
-void AssetManager::prepareAtlas(const Item& item, Prepared& out) {
-    std::string why;
-    Bytes xmlBytes;
-    if (!readFile(item.path, xmlBytes, why)) {
-        out.errorPath = item.path;
-        out.error = why;
-        return;
-    }
-    const std::string xml(xmlBytes.begin(), xmlBytes.end());
-    std::string imageFile = TextureAtlas::imagePathOf(xml);
-    if (imageFile.empty()) imageFile = nameOf(item.path) + ".png";
-    const std::string imagePath = (std::filesystem::path(item.path).parent_path() / imageFile).string();
-    Bytes encoded;
-    std::unique_ptr<TextureSource> picture;
-    if (readFile(imagePath, encoded, why)) picture = ImageDecoder::decode(encoded, item.density, why);
-    if (!picture) {
-        out.errorPath = imagePath;
-        out.error = why;
-        return;
-    }
-    auto atlas = std::make_unique<TextureAtlas>(std::move(picture));
-    if (!atlas->parse(xml, why)) {
-        out.errorPath = item.path;
-        out.error = why;
-        return;
-    }
-    out.atlas = std::move(atlas);
 }
 
 // On the game's thread, in queue order: keeps what a worker prepared, or reports why it could not.
@@ -381,7 +426,8 @@ void AssetManager::restoreTextures() {
     for (auto& entry : textures_)
         entry.second->touch();
     for (auto& entry : atlases_)
-        entry.second->source()->touch();
+        for (size_t i = 0; i < entry.second->pageCount(); ++i)
+            entry.second->page(i)->touch();
     dispatchEventWith(Event::TEXTURES_RESTORED);
 }
 

@@ -150,8 +150,17 @@ class AssetManager : public EventDispatcher {
 
     static int weightOf(Kind kind) { return kind == Kind::Atlas ? 2 : 1; }
     static std::string nameOf(const std::string& path);
+    // One page of an atlas, decoded on a worker.
+    struct Page {
+        std::string path;
+        std::unique_ptr<TextureSource> picture;
+        std::string error;
+    };
     static Prepared prepare(const Item& item);
-    static void prepareAtlas(const Item& item, Prepared& out);
+    static Pending ready(Prepared&& prepared);
+    Pending submit(const Item& item);
+    Pending submitAtlas(const Item& item);
+    static Prepared assembleAtlas(const Item& item, const std::string& xml, std::vector<std::future<Page>>& pages);
     static std::string prefetchKey(const Item& item);
     Pending startLoading(const Item& item);
     void prefetch(Kind kind, const std::string& path);

@@ -423,3 +423,47 @@ TEST_F(AssetManagerTest, WithABudgetEveryFileStillArrivesInQueueOrder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssetManagerTest, AnAtlasOfSeveralPagesLoadsEachPageAndItsRegions) {
+    fixtures::writePng(dir / "hd/atlas.png", 8, 8);
+    fixtures::writePng(dir / "hd/atlas_1.png", 6, 10);
+    fixtures::writeFile(dir / "hd/atlas.xml",
+                        "<TextureAtlas imagePath=\"atlas.png\">"
+                        "<SubTexture name=\"coin\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
+                        "<Page imagePath=\"atlas_1.png\">"
+                        "<SubTexture name=\"hand\" x=\"2\" y=\"4\" width=\"4\" height=\"6\"/></Page></TextureAtlas>");
+    assets.setScaleFactor(2);
+    assets.enqueueAtlas(dir / "hd/atlas.xml");
+    assets.loadQueue(record());
+    runFrames();
+    ASSERT_TRUE(errors.empty()) << errors.front().message;
+    const pf::TextureAtlas* atlas = assets.getTextureAtlas("atlas");
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->pageCount(), 2u);
+    const pf::Texture hand = assets.getTexture("hand");
+    ASSERT_EQ(hand.source(), atlas->page(1));
+    EXPECT_EQ(hand.source()->pixelWidth(), 6);
+    EXPECT_EQ(hand.source()->density(), 2);
+    EXPECT_DOUBLE_EQ(hand.width(), 2);
+    // The page's own pixels, not the first page's: the fixture's pixel (2, 4) starts the region.
+    const auto& pixels = hand.source()->pixels();
+    EXPECT_EQ(pixels[(4 * 6 + 2) * 4], fixtures::channel(2, 4, 0));
+    EXPECT_EQ(assets.getTexture("coin").source(), atlas->page(0));
+    EXPECT_EQ(ratios.back(), 1.0);
+}
+
+TEST_F(AssetManagerTest, AMissingPageIsAnErrorNamingItsPicture) {
+    fixtures::writePng(dir / "hd/atlas.png", 8, 8);
+    fixtures::writeFile(dir / "hd/atlas.xml", "<TextureAtlas imagePath=\"atlas.png\"><Page imagePath=\"atlas_1.png\">"
+                                              "</Page></TextureAtlas>");
+    assets.enqueueAtlas(dir / "hd/atlas.xml");
+    assets.loadQueue(record());
+    runFrames();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, dir / "hd/atlas_1.png");
+    EXPECT_EQ(assets.getTextureAtlas("atlas"), nullptr);
+}
+
+} // namespace
