@@ -173,6 +173,7 @@ AssetManager::Prepared AssetManager::assembleAtlas(const Item& item, const std::
             }
             continue;
         }
+        out.pagePaths.push_back(page.path);
         if (!atlas)
             atlas = std::make_unique<TextureAtlas>(std::move(page.picture));
         else
@@ -336,9 +337,29 @@ void AssetManager::file(const Item& item, Prepared&& prepared) {
     // Assigning into the existing entry keeps pointers to it valid.
     case Kind::Raw: raw_[name] = std::move(prepared.bytes); break;
     case Kind::Sound: sounds_[name] = std::move(prepared.bytes); break;
-    case Kind::Texture: textures_[name] = std::move(prepared.picture); break;
-    case Kind::Atlas: atlases_[name] = std::move(prepared.atlas); break;
+    case Kind::Texture:
+        prepared.picture->setReloader(reloaderOf(item.path));
+        textures_[name] = std::move(prepared.picture);
+        break;
+    case Kind::Atlas:
+        for (size_t i = 0; i < prepared.atlas->pageCount(); ++i)
+            prepared.atlas->page(i)->setReloader(reloaderOf(prepared.pagePaths[i]));
+        atlases_[name] = std::move(prepared.atlas);
+        break;
     }
+}
+
+// Loaded pictures are let go once uploaded; they are read again from their file when needed.
+TextureSource::Reloader AssetManager::reloaderOf(const std::string& path) {
+    return [path](std::vector<std::uint8_t>& rgba) {
+        Bytes encoded;
+        std::string why;
+        if (!readFile(path, encoded, why)) return false;
+        std::unique_ptr<TextureSource> again = ImageDecoder::decode(encoded, 1, why);
+        if (!again) return false;
+        rgba = std::move(again->mutablePixels());
+        return true;
+    };
 }
 
 const AssetManager::Bytes* AssetManager::getRaw(const std::string& name) const {
@@ -422,7 +443,7 @@ void AssetManager::purge() {
 }
 
 void AssetManager::restoreTextures() {
-    // The pixels never left memory; a new version makes the backend upload them again.
+    // A new version makes the backend upload them again, reading back from its file what it let go.
     for (auto& entry : textures_)
         entry.second->touch();
     for (auto& entry : atlases_)

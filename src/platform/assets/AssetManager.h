@@ -33,6 +33,9 @@ struct AssetError {
 //
 // TEXTURES_RESTORED is dispatched on the manager after a lost graphics context, once every texture it holds
 // is ready to be drawn again.
+//
+// Loaded pictures keep their pixels only until the graphics backend has its own copy; after that they are
+// read again from their file by whoever asks for them (the backend after a lost context included).
 class AssetManager : public EventDispatcher {
   public:
     using Bytes = std::vector<std::uint8_t>;
@@ -134,6 +137,7 @@ class AssetManager : public EventDispatcher {
         Bytes bytes;
         std::unique_ptr<TextureSource> picture;
         std::unique_ptr<TextureAtlas> atlas;
+        std::vector<std::string> pagePaths;
         std::string errorPath;
         std::string error;
         bool skipped = false;
@@ -158,6 +162,7 @@ class AssetManager : public EventDispatcher {
     };
     static Prepared prepare(const Item& item);
     static Pending ready(Prepared&& prepared);
+    static TextureSource::Reloader reloaderOf(const std::string& path);
     Pending submit(const Item& item);
     Pending submitAtlas(const Item& item);
     static Prepared assembleAtlas(const Item& item, const std::string& xml, std::vector<std::future<Page>>& pages);

@@ -467,3 +467,33 @@ TEST_F(AssetManagerTest, AMissingPageIsAnErrorNamingItsPicture) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssetManagerTest, LoadedPicturesAreLetGoOnceUploadedAndReadAgainFromTheirFiles) {
+    fixtures::writePng(dir / "7.png", 3, 2);
+    fixtures::writePng(dir / "sd/atlas.png", 8, 8);
+    fixtures::writeFile(dir / "sd/atlas.xml", fixtures::atlasXml({{"coin", 0, 0, 4, 4}}));
+    assets.enqueueTexture(dir / "7.png");
+    assets.enqueueAtlas(dir / "sd/atlas.xml");
+    assets.loadQueue(record());
+    runFrames();
+    pf::TextureSource* loose = assets.getTextureSource("7");
+    pf::TextureSource* page = assets.getTextureAtlas("atlas")->source();
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(page, nullptr);
+    const std::vector<std::uint8_t> loosePixels = loose->pixels(), pagePixels = page->pixels();
+    loose->onUploaded();
+    page->onUploaded();
+    EXPECT_FALSE(loose->hasPixelsInMemory());
+    EXPECT_FALSE(page->hasPixelsInMemory());
+    EXPECT_EQ(loose->pixels(), loosePixels);
+    EXPECT_EQ(page->pixels(), pagePixels);
+    EXPECT_EQ(page->pixels()[(1 * 8 + 2) * 4 + 1], fixtures::channel(2, 1, 1));
+    // A picture handed in already decoded has no file to come back from.
+    ASSERT_TRUE(assets.addTexture("made", std::make_unique<pf::TextureSource>(1, 1, 1, std::vector<std::uint8_t>(4, 9))));
+    assets.getTextureSource("made")->onUploaded();
+    EXPECT_TRUE(assets.getTextureSource("made")->hasPixelsInMemory());
+}
+
+} // namespace
