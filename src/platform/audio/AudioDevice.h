@@ -29,7 +29,8 @@ class AudioDevice {
 
     virtual ~AudioDevice() = default;
 
-    // Decodes a whole effect (MP3 or WAV) now; NO_SOUND when the bytes do not decode.
+    // Keeps a whole effect (MP3 or WAV) to be played from PCM; a device may decode it later, but by its first
+    // play at the latest. NO_SOUND when the bytes are not a sound.
     virtual Sound loadEffect(std::span<const std::uint8_t> bytes) = 0;
     // Keeps a copy of a music piece, decoded while it plays; NO_SOUND when the bytes are not readable sound.
     virtual Sound loadMusic(std::span<const std::uint8_t> bytes) = 0;

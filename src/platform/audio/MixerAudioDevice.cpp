@@ -154,15 +154,39 @@ void MixerAudioDevice::musicFinished() {
 }
 
 AudioDevice::Sound MixerAudioDevice::loadEffect(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return NO_SOUND;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(readFrom(bytes), 1);
-    if (!chunk) return NO_SOUND;
+    // The headers say whether this is a sound at all and how long it plays; the samples are decoded by the
+    // first play or, before it, one effect per poll(), so the start-up does not wait for all of them.
+    const unsigned lengthMs = SoundLength::ofFile(bytes);
+    if (lengthMs == 0) return NO_SOUND;
     auto l = std::make_unique<Loaded>();
-    l->chunk = chunk;
-    const Uint64 frames = chunk->alen / static_cast<Uint32>(frameBytes_);
-    l->lengthMs = static_cast<unsigned>((frames * 1000 + frequency_ / 2) / static_cast<Uint64>(frequency_));
+    l->bytes.assign(bytes.begin(), bytes.end());
+    l->lengthMs = lengthMs;
+    l->pendingEffect = true;
     sounds_.push_back(std::move(l));
     return static_cast<Sound>(sounds_.size());
+}
+
+bool MixerAudioDevice::decode(Loaded& effect) {
+    effect.pendingEffect = false;
+    effect.chunk = Mix_LoadWAV_RW(readFrom(effect.bytes), 1);
+    std::vector<std::uint8_t>().swap(effect.bytes);
+    if (!effect.chunk) return false;
+    const Uint64 frames = effect.chunk->alen / static_cast<Uint32>(frameBytes_);
+    effect.lengthMs = static_cast<unsigned>((frames * 1000 + frequency_ / 2) / static_cast<Uint64>(frequency_));
+    return true;
+}
+
+std::size_t MixerAudioDevice::undecodedEffects() const {
+    return static_cast<std::size_t>(
+        std::count_if(sounds_.begin(), sounds_.end(), [](const auto& l) { return l->pendingEffect; }));
+}
+
+void MixerAudioDevice::decodeNextPending() {
+    for (; nextPending_ < sounds_.size(); ++nextPending_)
+        if (sounds_[nextPending_]->pendingEffect) {
+            decode(*sounds_[nextPending_++]);
+            return;
+        }
 }
 
 AudioDevice::Sound MixerAudioDevice::loadMusic(std::span<const std::uint8_t> bytes) {
@@ -230,6 +254,8 @@ AudioDevice::Channel MixerAudioDevice::play(Sound sound, unsigned startMs, doubl
         if (!makeResident(*sounds_[sound - 1])) return NO_CHANNEL;
         return playMusic(*l, startMs, volume, onEnd, repeat);
     }
+    if (l->pendingEffect) decode(*sounds_[sound - 1]);
+    if (!l->music && !l->chunk) return NO_CHANNEL;
     return l->music ? playMusic(*l, startMs, volume, onEnd, repeat)
                     : playEffect(*l, startMs, volume, onEnd, repeat);
 }
@@ -377,6 +403,7 @@ void MixerAudioDevice::endOldest(int slot) {
 }
 
 void MixerAudioDevice::poll() {
+    decodeNextPending();
     {
         std::lock_guard lock(finishedMutex_);
         incoming_.swap(finished_);

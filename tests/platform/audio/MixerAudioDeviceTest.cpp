@@ -247,3 +247,39 @@ TEST_F(MixerAudioDeviceTest, aMusicFileIsReadWhenItPlaysAndLetGoWhenStoppedOrRep
 }
 
 } // namespace
+
+namespace {
+
+// Start-up does not wait for every effect to decode: each is decoded in an idle poll, or by its first play.
+TEST_F(MixerAudioDeviceTest, effectsDecodeOnePerPollOrWhenFirstPlayed) {
+    const auto a = device->loadEffect(makeSineWave(100));
+    const auto b = device->loadEffect(makeSineWave(120));
+    const auto c = device->loadEffect(makeSineWave(140));
+    ASSERT_NE(c, AudioDevice::NO_SOUND);
+    EXPECT_EQ(device->undecodedEffects(), 3u);
+    EXPECT_NEAR(device->getLength(b), 120, 1) << "known from the headers already";
+    const auto played = device->play(c, 0, 1, {}, false);
+    EXPECT_NE(played, AudioDevice::NO_CHANNEL);
+    EXPECT_EQ(device->undecodedEffects(), 2u);
+    device->poll();
+    EXPECT_EQ(device->undecodedEffects(), 1u);
+    device->poll();
+    EXPECT_EQ(device->undecodedEffects(), 0u);
+    device->poll();
+    for (auto sound : {a, b})
+        EXPECT_NE(device->play(sound, 0, 1, {}, false), AudioDevice::NO_CHANNEL);
+    EXPECT_NEAR(device->getLength(a), 100, 1);
+}
+
+TEST_F(MixerAudioDeviceTest, anEffectWhoseSamplesDoNotDecodeNeverPlays) {
+    std::vector<std::uint8_t> broken = makeSineWave(200);
+    // The headers stay, the format chunk says a codec nobody decodes.
+    broken[20] = 0x55;
+    broken[21] = 0x55;
+    const auto sound = device->loadEffect(broken);
+    ASSERT_NE(sound, AudioDevice::NO_SOUND) << "its headers still name a length";
+    EXPECT_EQ(device->play(sound, 0, 1, {}, false), AudioDevice::NO_CHANNEL);
+    EXPECT_EQ(device->undecodedEffects(), 0u);
+}
+
+} // namespace
