@@ -215,6 +215,10 @@ bool AssetManager::nextReady(double waitMs) {
 }
 
 bool AssetManager::update() {
+    if (batches_.empty() && settling_ >= 0 && ++settling_ >= SETTLE_FRAMES) {
+        settling_ = -1;
+        releaseUndrawn();
+    }
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (int step = 0; !batches_.empty(); ++step) {
@@ -248,7 +252,10 @@ void AssetManager::advanceBatch() {
     // Exactly 1, never a sum that rounds to 0.999….
     if (finished->onProgress) finished->onProgress(1.0);
     // Whatever was fetched ahead and is still unclaimed now has no batch that could ask for it.
-    if (batches_.empty()) prefetched_.clear();
+    if (batches_.empty()) {
+        prefetched_.clear();
+        settling_ = 0;
+    }
 }
 
 void AssetManager::finishLoading() {
@@ -440,6 +447,14 @@ void AssetManager::purge() {
     textures_.clear();
     atlases_.clear();
     sounds_.clear();
+}
+
+void AssetManager::releaseUndrawn() {
+    for (auto& entry : textures_)
+        entry.second->releaseIfUndrawn();
+    for (auto& entry : atlases_)
+        for (size_t i = 0; i < entry.second->pageCount(); ++i)
+            entry.second->page(i)->releaseIfUndrawn();
 }
 
 void AssetManager::restoreTextures() {

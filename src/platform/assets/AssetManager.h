@@ -35,7 +35,9 @@ struct AssetError {
 // is ready to be drawn again.
 //
 // Loaded pictures keep their pixels only until the graphics backend has its own copy; after that they are
-// read again from their file by whoever asks for them (the backend after a lost context included).
+// read again from their file by whoever asks for them (the backend after a lost context included). A
+// picture that nothing has drawn SETTLE_FRAMES updates after loading ended gives its pixels up too, until
+// something draws it (such as the atlas pages of screens not shown yet).
 class AssetManager : public EventDispatcher {
   public:
     using Bytes = std::vector<std::uint8_t>;
@@ -55,6 +57,7 @@ class AssetManager : public EventDispatcher {
     // Without one (0), update() waits for exactly its item count of files: a headless run repeats frame
     // for frame.
     void setStepBudgetMs(double ms) { stepBudgetMs_ = ms; }
+    static constexpr int SETTLE_FRAMES = 2;
 
     void enqueueRaw(const std::string& path);
     void enqueueTexture(const std::string& path);
@@ -173,11 +176,14 @@ class AssetManager : public EventDispatcher {
     bool isLoaded(const Item& item) const;
     void fail(const std::string& path, const std::string& why);
     void advanceBatch();
+    void releaseUndrawn();
     // Whether the oldest batch's next file is ready within `waitMs` (negative: however long it takes).
     bool nextReady(double waitMs);
 
     double scaleFactor_ = 1;
     int itemsPerStep_ = 1;
+    // Updates since the last batch finished, until SETTLE_FRAMES; -1 when nothing is to settle.
+    int settling_ = -1;
     double stepBudgetMs_ = 0;
     std::vector<Item> queue_;
     std::deque<std::unique_ptr<Batch>> batches_;

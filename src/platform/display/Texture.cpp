@@ -25,6 +25,12 @@ void TextureSource::onUploaded() {
     released_ = true;
 }
 
+void TextureSource::releaseIfUndrawn() {
+    if (!reloader_ || released_ || backendHandle || uploadedVersion != 0) return;
+    std::vector<std::uint8_t>().swap(rgba_);
+    released_ = true;
+}
+
 void TextureSource::reload() const {
     released_ = false;
     const size_t size = static_cast<size_t>(pixelWidth_) * pixelHeight_ * 4;

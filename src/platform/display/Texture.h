@@ -42,6 +42,9 @@ public:
     // again. Cheap when there is nothing to free.
     void onUploaded();
     bool hasPixelsInMemory() const { return !released_; }
+    // Frees pixels that can be read again and that no backend has ever taken: a picture that nothing
+    // draws costs no memory until something does.
+    void releaseIfUndrawn();
     // Rises whenever the pixels change; the backend re-uploads on a new version.
     std::uint32_t version() const { return version_; }
     void touch() { ++version_; }

@@ -497,3 +497,30 @@ TEST_F(AssetManagerTest, LoadedPicturesAreLetGoOnceUploadedAndReadAgainFromTheir
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AssetManagerTest, APictureNothingDrewSoonAfterLoadingGivesItsPixelsUpUntilDrawn) {
+    fixtures::writePng(dir / "shown.png", 2, 2);
+    fixtures::writePng(dir / "hidden.png", 3, 3);
+    assets.enqueueTexture(dir / "shown.png");
+    assets.enqueueTexture(dir / "hidden.png");
+    assets.loadQueue(record());
+    runFrames();
+    pf::TextureSource* shown = assets.getTextureSource("shown");
+    pf::TextureSource* hidden = assets.getTextureSource("hidden");
+    // The backend takes the first picture in the frame loading ends; the other is on no screen.
+    int handle = 0;
+    shown->backendHandle = &handle;
+    shown->uploadedVersion = shown->version();
+    for (int frame = 1; frame < pf::AssetManager::SETTLE_FRAMES; ++frame)
+        assets.update();
+    EXPECT_TRUE(hidden->hasPixelsInMemory()) << "not before the screens had their frames";
+    assets.update();
+    EXPECT_FALSE(hidden->hasPixelsInMemory());
+    EXPECT_TRUE(shown->hasPixelsInMemory()) << "what was drawn goes with its upload, not here";
+    EXPECT_EQ(hidden->pixels()[0], fixtures::channel(0, 0, 0));
+    shown->backendHandle = nullptr;
+}
+
+} // namespace
