@@ -63,12 +63,13 @@ bool Main::guarded(const char* name, const std::function<void()>& step) {
 
 void Main::registerSounds() {
     SoundManager& sounds = SoundManager::getInstance();
+    // The effects were loaded with the common assets; each music piece is read only when it plays.
     sounds.addSounds(
         [](const std::string& id) -> SoundManager::SoundData {
             const auto* bytes = Resources::assets().getSound(id);
             return bytes ? SoundManager::SoundData(bytes->data(), bytes->size()) : SoundManager::SoundData();
         },
-        Sounds::getSoundInfos());
+        [](const std::string& id) { return Resources::getSoundFile(id); }, Sounds::getSoundInfos());
     applyProfileVolumes();
 }
 

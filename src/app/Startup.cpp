@@ -160,7 +160,6 @@ bool Startup::boot(std::string& error) {
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!pf::SdlHost::initVideo(options_.headless, error)) return false;
 
-    engine_ = std::make_unique<pf::Engine>(Constants::WIDTH, Constants::HEIGHT);
     pf::HostOptions host;
     host.screenWidth = options_.screenWidth;
     host.screenHeight = options_.screenHeight;
@@ -168,6 +167,13 @@ bool Startup::boot(std::string& error) {
     host.headless = options_.headless;
     host.software = options_.software;
     host.title = Constants::NAME;
+    // Opening the window mostly waits for the display; the start-up files are read and decoded meanwhile,
+    // for the resolution the planned screen will have.
+    int plannedW = 0, plannedH = 0;
+    pf::SdlHost::plannedScreenSize(host, plannedW, plannedH);
+    chooseResolution(plannedH, pf::DeviceInfo::get().yearClass());
+    Resources::prefetchCommonAssets();
+    engine_ = std::make_unique<pf::Engine>(Constants::WIDTH, Constants::HEIGHT);
     if (!engine_->open(host, error)) return false;
 
     // Resolution and frame rate first, then the fitting: the screen is the emulated one, or the window.
@@ -224,6 +230,9 @@ void Startup::showIntro() {
         engine_->draw();
         engine_->host().renderer().present();
         engine_->stage().removeChild(&picture);
+        // The picture stays on screen until the loading screen draws its own copy; the renderer's copy of
+        // this one can go now, so the start image is never held three times over during the hand-over.
+        engine_->host().renderer().release(*intro);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/assets/FontRegistry.h"
 #include "platform/assets/ImageDecoder.h"
+#include "platform/assets/WorkerPool.h"
 #include "spikes/Sounds.h"
 #include "spikes/TextTables.h"
 #include "spikes/parser/ConfigParser.h"
@@ -12,9 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <future>
 #include <iostream>
-#include <iterator>
 #include <set>
 
 namespace {
@@ -29,12 +29,23 @@ constexpr const char* STRINGS_PREFIX = "strings_";
 constexpr double HD_DENSITY = 2;
 constexpr double SD_DENSITY = 1;
 
+// The start image being decoded on a worker while the window opens.
+struct PendingIntro {
+    struct Result {
+        std::unique_ptr<pf::TextureSource> picture;
+        std::string error;
+    };
+    std::string path;
+    std::future<Result> picture;
+};
+
 struct State {
     std::string root = "res";
     std::vector<std::string> loadErrors;
     // While the start-up load runs, an unreadable file other than a sound or a string table is fatal.
     bool startupLoading = false;
     std::unique_ptr<pf::TextureSource> intro;
+    PendingIntro introPending;
     std::set<std::string> reportedMissing;
 };
 
@@ -90,17 +101,79 @@ class OwningImage : private PixelHolder, public pf::Image {
     }
 };
 
+enum class AssetKind { Raw, Atlas, Texture, Sound };
+struct CommonAsset {
+    AssetKind kind;
+    std::string path;
+};
+
+// The second stage of the start-up load, in loading order.
+std::vector<CommonAsset> commonAssets(const Resources::ThemeRef& start) {
+    std::vector<CommonAsset> files;
+    for (const auto& file : TextTables::LANGUAGE_FILES)
+        files.push_back({AssetKind::Raw, joinRoot(std::string(file.asset) + ".txt")});
+    files.push_back({AssetKind::Atlas, joinRoot(Resources::getResolutionDir() + Resources::ATLAS + ".xml")});
+    if (start.id != Resources::NO_THEME)
+        files.push_back({AssetKind::Texture, joinRoot(Resources::getResolutionDir() + THEMES_DIR +
+                                                      std::to_string(start.id) + ".png")});
+    for (const std::string& id : Resources::getEffectIds())
+        files.push_back({AssetKind::Sound, Resources::getSoundFile(id)});
+    return files;
+}
+
 void queueCommonAssets() {
     pf::AssetManager& assets = Resources::assets();
-    for (const auto& file : TextTables::LANGUAGE_FILES)
-        assets.enqueueRaw(joinRoot(std::string(file.asset) + ".txt"));
-    assets.enqueueAtlas(joinRoot(Resources::getResolutionDir() + Resources::ATLAS + ".xml"));
-    const Resources::ThemeRef start = Resources::getStartTheme();
-    if (start.id != Resources::NO_THEME)
-        assets.enqueueTexture(
-            joinRoot(Resources::getResolutionDir() + THEMES_DIR + std::to_string(start.id) + ".png"));
-    for (const std::string& id : Resources::getSoundIds())
-        assets.enqueueSound(joinRoot(Sounds::getFile(id)));
+    for (const CommonAsset& file : commonAssets(Resources::getStartTheme())) {
+        switch (file.kind) {
+        case AssetKind::Raw: assets.enqueueRaw(file.path); break;
+        case AssetKind::Atlas: assets.enqueueAtlas(file.path); break;
+        case AssetKind::Texture: assets.enqueueTexture(file.path); break;
+        case AssetKind::Sound: assets.enqueueSound(file.path); break;
+        }
+    }
+}
+
+std::string configPath() {
+    return joinRoot(std::string(Resources::CONFIG) + ".xml");
+}
+
+std::string introPath() {
+    return joinRoot(Resources::getResolutionDir() + INTRO_FILE);
+}
+
+std::unique_ptr<pf::TextureSource> decodeIntro(const std::string& path, double density, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!pf::AssetManager::readFile(path, bytes, error)) return nullptr;
+    return pf::ImageDecoder::decode(bytes, density, error);
+}
+
+// The start background named by a configuration text and the profile; NO_THEME without levels.
+Resources::ThemeRef startThemeOf(const std::vector<LevelTemplate>* levels) {
+    if (!levels || levels->empty()) return {};
+    const GlobalProfile& profile = GlobalProfile::getInstance();
+    const int lastLevel = profile.getLastLevel();
+    // The last level played shows its own background from the start, so nothing flashes when the
+    // controller selects it: its last theme, or else its first. Only without a known last level does the
+    // first level's first theme stand in.
+    const LevelTemplate* shown = &levels->front();
+    for (const LevelTemplate& level : *levels) {
+        if (lastLevel < 0 || level.getId() != unsigned(lastLevel)) continue;
+        const int lastTheme = profile.getLastTheme(level.getId());
+        const auto& themes = level.getStuffThemes();
+        if (lastTheme >= 0 && std::find(themes.begin(), themes.end(), unsigned(lastTheme)) != themes.end())
+            return {lastLevel, lastTheme};
+        shown = &level;
+        break;
+    }
+    if (shown->getStuffThemes().empty()) return {int(shown->getId()), Resources::NO_THEME};
+    return {int(shown->getId()), int(shown->getStuffThemes().front())};
+}
+
+Resources::ThemeRef startThemeOfText(const std::string& xml) {
+    ConfigParser local;
+    std::string error;
+    if (xml.empty() || !local.parse(xml, ConfigParser::FILE_NAME, error)) return {};
+    return startThemeOf(&local.getLevels());
 }
 
 } // namespace
@@ -127,7 +200,7 @@ void Resources::loadCommonAssets(ProgressCallback callback) {
     manager.setScaleFactor(textureDensity());
     state().loadErrors.clear();
     state().startupLoading = true;
-    manager.enqueueRaw(joinRoot(std::string(CONFIG) + ".xml"));
+    manager.enqueueRaw(configPath());
     // The first stage is not reported: the second needs the configuration to name its background.
     manager.loadQueue([callback](double ratio) {
         if (ratio < 1) return;
@@ -145,33 +218,38 @@ const std::vector<std::string>& Resources::getLoadErrors() {
 
 Resources::ThemeRef Resources::getStartTheme() {
     // The shared parser is filled only at the end of loading; before that the loaded text is read here.
-    ConfigParser local;
-    const std::vector<LevelTemplate>* levels = nullptr;
-    if (ConfigParser::getInstance().isLoaded()) {
-        levels = &ConfigParser::getInstance().getLevels();
-    } else {
-        std::string error;
-        const std::string xml = getConfig();
-        if (!xml.empty() && local.parse(xml, ConfigParser::FILE_NAME, error)) levels = &local.getLevels();
+    if (ConfigParser::getInstance().isLoaded()) return startThemeOf(&ConfigParser::getInstance().getLevels());
+    return startThemeOfText(getConfig());
+}
+
+void Resources::prefetchCommonAssets() {
+    pf::AssetManager& manager = assets();
+    manager.setScaleFactor(textureDensity());
+    const std::string intro = introPath();
+    if (!state().intro && state().introPending.path != intro) {
+        const double density = textureDensity();
+        state().introPending.path = intro;
+        state().introPending.picture = pf::WorkerPool::shared().submit([intro, density] {
+            PendingIntro::Result result;
+            result.picture = decodeIntro(intro, density, result.error);
+            return result;
+        });
     }
-    if (!levels || levels->empty()) return {};
-    const GlobalProfile& profile = GlobalProfile::getInstance();
-    const int lastLevel = profile.getLastLevel();
-    // The last level played shows its own background from the start, so nothing flashes when the
-    // controller selects it: its last theme, or else its first. Only without a known last level does the
-    // first level's first theme stand in.
-    const LevelTemplate* shown = &levels->front();
-    for (const LevelTemplate& level : *levels) {
-        if (lastLevel < 0 || level.getId() != unsigned(lastLevel)) continue;
-        const int lastTheme = profile.getLastTheme(level.getId());
-        const auto& themes = level.getStuffThemes();
-        if (lastTheme >= 0 && std::find(themes.begin(), themes.end(), unsigned(lastTheme)) != themes.end())
-            return {lastLevel, lastTheme};
-        shown = &level;
-        break;
+    manager.prefetchRaw(configPath());
+    // The background to fetch is named by the configuration, which is small enough to read right here.
+    std::vector<std::uint8_t> xml;
+    std::string why;
+    const ThemeRef start = pf::AssetManager::readFile(configPath(), xml, why)
+                               ? startThemeOfText(std::string(xml.begin(), xml.end()))
+                               : ThemeRef{};
+    for (const CommonAsset& file : commonAssets(start)) {
+        switch (file.kind) {
+        case AssetKind::Raw: manager.prefetchRaw(file.path); break;
+        case AssetKind::Atlas: manager.prefetchAtlas(file.path); break;
+        case AssetKind::Texture: manager.prefetchTexture(file.path); break;
+        case AssetKind::Sound: manager.prefetchSound(file.path); break;
+        }
     }
-    if (shown->getStuffThemes().empty()) return {int(shown->getId()), NO_THEME};
-    return {int(shown->getId()), int(shown->getStuffThemes().front())};
 }
 
 void Resources::loadTheme(int level, int id, ThemeCallback callback, ThemeCallback onFailure) {
@@ -241,11 +319,18 @@ std::unique_ptr<pf::Image> Resources::getImageFromBD(const pf::TextureSource& bi
 }
 
 bool Resources::loadIntro() {
-    const std::string path = joinRoot(getResolutionDir() + INTRO_FILE);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string error = in ? "" : "file not found";
-    auto source = in ? pf::ImageDecoder::decode(bytes, textureDensity(), error) : nullptr;
+    const std::string path = introPath();
+    std::string error;
+    std::unique_ptr<pf::TextureSource> source;
+    PendingIntro& pending = state().introPending;
+    if (pending.path == path && pending.picture.valid()) {
+        PendingIntro::Result result = pending.picture.get();
+        source = std::move(result.picture);
+        error = result.error;
+    } else {
+        source = decodeIntro(path, textureDensity(), error);
+    }
+    pending = PendingIntro{};
     if (!source) {
         std::cerr << "assets: cannot load " << path << ": " << error << '\n';
         return false;
@@ -293,6 +378,20 @@ const std::vector<std::string>& Resources::getSoundIds() {
     return Sounds::getSoundIds();
 }
 
+const std::vector<std::string>& Resources::getEffectIds() {
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> effects;
+        for (const SoundInfo& info : Sounds::getSoundInfos())
+            if (!info.music) effects.push_back(info.id);
+        return effects;
+    }();
+    return ids;
+}
+
+std::string Resources::getSoundFile(const std::string& id) {
+    return joinRoot(Sounds::getFile(id));
+}
+
 void Resources::reset() {
     assets().cancelLoading();
     assets().purge();
@@ -300,5 +399,6 @@ void Resources::reset() {
     state().loadErrors.clear();
     state().startupLoading = false;
     state().intro.reset();
+    state().introPending = PendingIntro{};
     state().reportedMissing.clear();
 }

@@ -57,9 +57,13 @@ class Resources {
     static pf::AssetManager& assets();
 
     // The start-up load in two stages: the level configuration alone (not reported), then the string
-    // tables, the atlas, the start background and every sound. `callback` gets every ratio of the second
+    // tables, the atlas, the start background and every effect (not the music: see getEffectIds()). `callback` gets every ratio of the second
     // stage, the last one exactly 1; at 1, check getLoadErrors() before going on.
     static void loadCommonAssets(ProgressCallback callback);
+    // Starts reading and decoding the start image and the files of the start-up load on worker threads, so
+    // they are ready by the time the window is open and loadIntro() / loadCommonAssets() ask for them. Call
+    // it once the resolution is chosen; a guess that turns out wrong only costs the work.
+    static void prefetchCommonAssets();
     // Problems of the start-up load that keep the game from running (configuration, atlas, start
     // background unreadable), each naming its file. Missing sounds and string tables are only logged.
     static const std::vector<std::string>& getLoadErrors();
@@ -115,6 +119,11 @@ class Resources {
 
     // The sound ids in loading order, the seven music pieces last.
     static const std::vector<std::string>& getSoundIds();
+    // The ids of the effects, which the start-up load reads; the music pieces are left to the sound
+    // device, which reads a piece when it is about to play.
+    static const std::vector<std::string>& getEffectIds();
+    // Where the sound of `id` lies: <root>/sounds/<id>.mp3.
+    static std::string getSoundFile(const std::string& id);
 
     // Drops everything loaded and every error; tests use it to start clean.
     static void reset();

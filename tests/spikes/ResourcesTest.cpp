@@ -5,6 +5,7 @@
 #include "platform/assets/AssetFixtures.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/assets/FontRegistry.h"
+#include "spikes/Sounds.h"
 #include "spikes/TextTables.h"
 #include "spikes/parser/ConfigParser.h"
 
@@ -81,8 +82,9 @@ TEST_F(ResourcesTest, AFirstStartLoadsEverythingWithTheFirstLevelsFirstBackgroun
         EXPECT_GT(ratios[i], ratios[i - 1]);
     EXPECT_EQ(ratios.back(), 1.0);
     EXPECT_GT(ratios.front(), 0.0);
-    // Fourteen tables, the atlas (picture and XML), one background and every sound id.
-    EXPECT_EQ(ratios.size(), 14u + 1 + 1 + Resources::getSoundIds().size());
+    // Fourteen tables, the atlas (picture and XML), one background and every effect; the music pieces are
+    // read only when they play.
+    EXPECT_EQ(ratios.size(), 14u + 1 + 1 + Resources::getSoundIds().size() - Sounds::MUSIC_PIECES);
     EXPECT_TRUE(Resources::getLoadErrors().empty()) << Resources::getLoadErrors().front();
 
     EXPECT_EQ(Resources::getConfig(), configXml());
@@ -95,6 +97,8 @@ TEST_F(ResourcesTest, AFirstStartLoadsEverythingWithTheFirstLevelsFirstBackgroun
     EXPECT_EQ(Resources::assets().getRawText("strings_zh_tw"), "MAIN_TITLE=zh-TW");
     EXPECT_NE(Resources::assets().getSound("hitWall10"), nullptr);
     EXPECT_EQ(Resources::assets().getSound("noClick"), nullptr);
+    EXPECT_EQ(Resources::assets().getSound("ambient7"), nullptr);
+    EXPECT_EQ(Resources::getSoundFile("ambient7"), dir / "sounds/ambient7.mp3");
 }
 
 TEST_F(ResourcesTest, TheProfilesLastBackgroundOfItsLastLevelIsLoadedInstead) {
@@ -315,6 +319,46 @@ TEST_F(ResourcesTest, TheIntroOfTheCurrentResolutionIsLoadedAndFreed) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("hd/intro.png"), std::string::npos);
 }
 
+TEST_F(ResourcesTest, FilesFetchedWhileTheWindowOpensAreTheOnesTheStartUpLoadTakes) {
+    fixtures::writePng(dir / "sd/intro.png", 3, 4);
+    GlobalProfile::getInstance().setLastLevel(4);
+    GlobalProfile::getInstance().setLastTheme(4, 10);
+    fixtures::writePng(dir / "sd/themes/10.png", 5, 7);
+    Resources::prefetchCommonAssets();
+    // The configuration, fourteen tables, the atlas, the profile's background and every sound id.
+    EXPECT_EQ(Resources::assets().numPrefetched(), int(1 + 14 + 1 + 1 + Resources::getEffectIds().size()));
+    ASSERT_TRUE(Resources::loadIntro());
+    EXPECT_EQ(Resources::getIntro()->pixelWidth(), 3);
+
+    testing::internal::CaptureStderr();
+    auto ratios = loadCommon();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ratios.size(), 14u + 1 + 1 + Resources::getEffectIds().size());
+    EXPECT_EQ(ratios.back(), 1.0);
+    EXPECT_TRUE(Resources::getLoadErrors().empty());
+    EXPECT_EQ(Resources::assets().numPrefetched(), 0);
+    EXPECT_EQ(Resources::getConfig(), configXml());
+    EXPECT_TRUE(Resources::hasImage("", "10"));
+    EXPECT_EQ(Resources::getTexture("", "10").width(), 5);
+    EXPECT_TRUE(Resources::hasImage(Resources::ATLAS, "coin"));
+    EXPECT_EQ(Resources::assets().getRawText("strings_de"), "MAIN_TITLE=de");
+}
+
+TEST_F(ResourcesTest, AWrongGuessOfTheResolutionOnlyCostsTheWork) {
+    // The high-resolution set does not exist here: every file fetched ahead fails, and none of it counts.
+    Constants::HD = true;
+    Resources::prefetchCommonAssets();
+    Constants::HD = false;
+    testing::internal::CaptureStderr();
+    auto ratios = loadCommon();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ratios.back(), 1.0);
+    EXPECT_TRUE(Resources::getLoadErrors().empty()) << Resources::getLoadErrors().front();
+    ASSERT_NE(Resources::assets().getTextureAtlas(Resources::ATLAS), nullptr);
+    EXPECT_EQ(Resources::assets().getTextureAtlas(Resources::ATLAS)->source()->density(), 1);
+    EXPECT_TRUE(Resources::hasImage("", "1"));
+}
+
 TEST_F(ResourcesTest, FontsAreRegisteredFromTheListBesideThem) {
     pf::FontRegistry::clear();
     fixtures::writeFile(dir / "fonts/NotoSans-ExtraLight.ttf", "f");
@@ -352,6 +396,9 @@ TEST(ResourcesSoundIds, FollowTheSoundTableWithTheMusicLast) {
     EXPECT_EQ(ids[30], "income");
     EXPECT_EQ(ids[31], "ambient1");
     EXPECT_EQ(ids.back(), "ambient7");
+    // The start-up load reads the same ids but the music.
+    std::vector<std::string> effects(ids.begin(), ids.begin() + 31);
+    EXPECT_EQ(Resources::getEffectIds(), effects);
 }
 
 // The generated assets of the build, when they are there: a full load must finish cleanly and every

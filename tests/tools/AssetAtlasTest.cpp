@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
+    size_t page = 0;
 };
 using Atlas = std::map<std::string, Rect>;
 
@@ -45,17 +46,29 @@ Pixel pixelAt(SDL_Surface* s, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-Atlas loadAtlas(const std::string& set, std::string* imagePath = nullptr) {
+// The regions of a set, each with the page it lies on; `pages` gets every page's picture file in order.
+Atlas loadAtlas(const std::string& set, std::vector<std::string>* pages = nullptr) {
     pugi::xml_document doc;
     Atlas atlas;
     if (!doc.load_file((RES / set / "atlas.xml").c_str())) return atlas;
     pugi::xml_node root = doc.child("TextureAtlas");
-    if (imagePath) *imagePath = root.attribute("imagePath").as_string();
-    for (pugi::xml_node n : root.children("SubTexture"))
-        atlas[n.attribute("name").as_string()] = {n.attribute("x").as_int(), n.attribute("y").as_int(),
-                                                  n.attribute("width").as_int(),
-                                                  n.attribute("height").as_int()};
+    std::vector<pugi::xml_node> pageNodes = {root};
+    for (pugi::xml_node page : root.children("Page"))
+        pageNodes.push_back(page);
+    for (size_t page = 0; page < pageNodes.size(); ++page) {
+        if (pages) pages->push_back(pageNodes[page].attribute("imagePath").as_string());
+        for (pugi::xml_node n : pageNodes[page].children("SubTexture"))
+            atlas[n.attribute("name").as_string()] = {n.attribute("x").as_int(), n.attribute("y").as_int(),
+                                                      n.attribute("width").as_int(),
+                                                      n.attribute("height").as_int(), page};
+    }
     return atlas;
+}
+
+std::vector<std::string> pagesOf(const std::string& set) {
+    std::vector<std::string> pages;
+    loadAtlas(set, &pages);
+    return pages;
 }
 
 const Atlas& sd() {
@@ -143,12 +156,18 @@ std::vector<std::string> framesOf(const Atlas& atlas, const std::string& prefix)
 
 TEST(AssetAtlasTest, BothSetsParseAndNameTheirImage) {
     for (const char* set : {"sd", "hd"}) {
-        std::string imagePath;
-        Atlas atlas = loadAtlas(set, &imagePath);
-        EXPECT_EQ(imagePath, "atlas.png") << set;
+        std::vector<std::string> pages;
+        Atlas atlas = loadAtlas(set, &pages);
+        ASSERT_FALSE(pages.empty()) << set;
+        EXPECT_EQ(pages.front(), "atlas.png") << set;
         EXPECT_GT(atlas.size(), 250u) << set;
     }
     EXPECT_EQ(sd().size(), hd().size());
+    // The standard set is one sheet; the high-density one is split into pages that every driver takes.
+    EXPECT_EQ(pagesOf("sd").size(), 1u);
+    EXPECT_GT(pagesOf("hd").size(), 1u);
+    for (size_t page = 1; page < pagesOf("hd").size(); ++page)
+        EXPECT_EQ(pagesOf("hd")[page], "atlas_" + std::to_string(page) + ".png");
 }
 
 TEST(AssetAtlasTest, EveryWantedPictureResolvesAtItsSize) {
@@ -193,23 +212,30 @@ TEST(AssetAtlasTest, SheetSizeMatchesTheListedPicturesWhichNeverOverlap) {
     for (const char* set : {"sd", "hd"}) {
         SCOPED_TRACE(set);
         const Atlas& atlas = std::string(set) == "sd" ? sd() : hd();
-        Surface sheet = loadRgba(RES / set / "atlas.png");
-        ASSERT_TRUE(sheet) << IMG_GetError();
-        int right = 0, bottom = 0;
-        for (const auto& [name, r] : atlas) {
-            right = std::max(right, r.x + r.w);
-            bottom = std::max(bottom, r.y + r.h);
+        const std::vector<std::string> pages = pagesOf(set);
+        const int limit = std::string(set) == "sd" ? 4096 : 2048;
+        for (size_t page = 0; page < pages.size(); ++page) {
+            SCOPED_TRACE(pages[page]);
+            Surface sheet = loadRgba(RES / set / pages[page]);
+            ASSERT_TRUE(sheet) << IMG_GetError();
+            int right = 0, bottom = 0;
+            for (const auto& [name, r] : atlas) {
+                if (r.page != page) continue;
+                right = std::max(right, r.x + r.w);
+                bottom = std::max(bottom, r.y + r.h);
+            }
+            EXPECT_EQ(sheet->w, right);
+            EXPECT_EQ(sheet->h, bottom);
+            EXPECT_LE(sheet->w, limit);
+            EXPECT_LE(sheet->h, limit);
         }
-        EXPECT_EQ(sheet->w, right);
-        EXPECT_EQ(sheet->h, bottom);
-        EXPECT_LE(sheet->w, 4096);
-        EXPECT_LE(sheet->h, 4096);
         // two pictures closer than the padding would bleed into each other when filtered
         std::vector<std::pair<std::string, Rect>> all(atlas.begin(), atlas.end());
         for (size_t i = 0; i < all.size(); ++i)
             for (size_t j = i + 1; j < all.size(); ++j) {
                 const Rect& a = all[i].second;
                 const Rect& b = all[j].second;
+                if (a.page != b.page) continue;
                 bool apart = a.x + a.w + 2 <= b.x || b.x + b.w + 2 <= a.x || a.y + a.h + 2 <= b.y ||
                              b.y + b.h + 2 <= a.y;
                 EXPECT_TRUE(apart) << all[i].first << " and " << all[j].first;
@@ -236,16 +262,20 @@ TEST(AssetAtlasTest, SequencesSortInFrameOrderWithEvenFrames) {
 }
 
 TEST(AssetAtlasTest, PicturesHoldTheirDrawing) {
-    Surface sheet = loadRgba(RES / "hd" / "atlas.png");
-    ASSERT_TRUE(sheet);
+    std::vector<Surface> sheets;
+    for (const std::string& page : pagesOf("hd")) {
+        sheets.push_back(loadRgba(RES / "hd" / page));
+        ASSERT_TRUE(sheets.back()) << page;
+    }
+    auto pixelOf = [&](const Rect& r, int x, int y) { return pixelAt(sheets[r.page].get(), r.x + x, r.y + y); };
     for (const Wanted& want : wantedPictures()) {
         if (want.name.rfind("balls/", 0) != 0 && want.name.rfind("bonuses/", 0) != 0) continue;
         SCOPED_TRACE(want.name);
         const Rect& r = hd().at(want.name);
         // round pictures: solid in the middle, clear in the corners
-        EXPECT_EQ(pixelAt(sheet.get(), r.x + r.w / 2, r.y + r.h / 2).a, 255);
-        EXPECT_EQ(pixelAt(sheet.get(), r.x + 1, r.y + 1).a, 0);
-        EXPECT_EQ(pixelAt(sheet.get(), r.x + r.w - 2, r.y + r.h - 2).a, 0);
+        EXPECT_EQ(pixelOf(r, r.w / 2, r.h / 2).a, 255);
+        EXPECT_EQ(pixelOf(r, 1, 1).a, 0);
+        EXPECT_EQ(pixelOf(r, r.w - 2, r.h - 2).a, 0);
     }
     for (int id = 1; id <= 14; ++id) {
         SCOPED_TRACE(id);
@@ -254,8 +284,8 @@ TEST(AssetAtlasTest, PicturesHoldTheirDrawing) {
         int tinted = 0, greyTinted = 0;
         for (int y = 8; y < colour.h - 8; y += 7)
             for (int x = 8; x < colour.w - 8; x += 7) {
-                Pixel c = pixelAt(sheet.get(), colour.x + x, colour.y + y);
-                Pixel g = pixelAt(sheet.get(), grey.x + x, grey.y + y);
+                Pixel c = pixelOf(colour, x, y);
+                Pixel g = pixelOf(grey, x, y);
                 tinted += std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 12;
                 greyTinted += std::max({g.r, g.g, g.b}) - std::min({g.r, g.g, g.b}) > 2;
                 EXPECT_EQ(c.a, 255);

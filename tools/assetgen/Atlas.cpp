@@ -77,41 +77,49 @@ cairo_surface_t* render(const Sprite& sprite, int scale) {
     return surface;
 }
 
-std::string write(const SpriteList& sprites, const Options& options, const std::filesystem::path& dir) {
-    std::vector<SurfacePtr> pictures(sprites.size());
-    parallelFor(sprites.size(), options.threads,
-                [&](size_t i) { pictures[i].reset(render(sprites[i], options.scale)); });
+namespace {
 
-    std::vector<stbrp_rect> rects(sprites.size());
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        rects[i].id = static_cast<int>(i);
-        rects[i].w = sprites[i].width * options.scale + PADDING;
-        rects[i].h = sprites[i].height * options.scale + PADDING;
-    }
-    // Try both skyline heuristics and keep the one that leaves the shorter sheet.
+// Packs `rects` onto one sheet of at most width × height, trying both skyline heuristics. With `all`, the
+// heuristic that leaves the shorter sheet wins and nothing is packed unless everything fits; otherwise the
+// one that places the most pixels, and the rest stays in `rects` for the next page.
+std::vector<stbrp_rect> packSheet(std::vector<stbrp_rect>& rects, int width, int height, bool all) {
     std::vector<stbrp_rect> best;
+    long bestArea = -1;
     int bestHeight = 0;
     for (int heuristic : {STBRP_HEURISTIC_Skyline_BL_sortHeight, STBRP_HEURISTIC_Skyline_BF_sortHeight}) {
         std::vector<stbrp_rect> tried = rects;
-        std::vector<stbrp_node> nodes(static_cast<size_t>(options.packWidth));
+        std::vector<stbrp_node> nodes(static_cast<size_t>(width));
         stbrp_context context;
-        stbrp_init_target(&context, options.packWidth, options.maxHeight, nodes.data(),
-                          static_cast<int>(nodes.size()));
+        stbrp_init_target(&context, width, height, nodes.data(), static_cast<int>(nodes.size()));
         stbrp_setup_heuristic(&context, heuristic);
-        if (!stbrp_pack_rects(&context, tried.data(), static_cast<int>(tried.size()))) continue;
+        const bool packedAll = stbrp_pack_rects(&context, tried.data(), static_cast<int>(tried.size()));
+        if (all && !packedAll) continue;
+        long area = 0;
         int h = 0;
         for (const stbrp_rect& r : tried)
-            h = std::max(h, r.y + r.h);
-        if (best.empty() || h < bestHeight) {
+            if (r.was_packed) {
+                area += static_cast<long>(r.w) * r.h;
+                h = std::max(h, r.y + r.h);
+            }
+        if (area > bestArea || (area == bestArea && h < bestHeight)) {
             best = std::move(tried);
+            bestArea = area;
             bestHeight = h;
         }
     }
-    if (best.empty())
-        return "the pictures do not fit into " + std::to_string(options.packWidth) + " x " +
-               std::to_string(options.maxHeight) + " pixels";
-    rects = std::move(best);
+    std::vector<stbrp_rect> placed, left;
+    for (const stbrp_rect& r : best)
+        (r.was_packed ? placed : left).push_back(r);
+    if (!placed.empty()) rects = std::move(left);
+    return placed;
+}
 
+std::string pageFile(size_t page) {
+    return page == 0 ? "atlas.png" : "atlas_" + std::to_string(page) + ".png";
+}
+
+std::string writeSheet(const std::vector<stbrp_rect>& rects, const std::vector<SurfacePtr>& pictures,
+                       const std::filesystem::path& file) {
     // The sheet ends where the last picture ends: the padding only ever lies between pictures.
     int width = 0;
     int height = 0;
@@ -126,18 +134,61 @@ std::string write(const SpriteList& sprites, const Options& options, const std::
     for (const stbrp_rect& r : rects)
         blit(pictures[static_cast<size_t>(r.id)].get(), sheet.get(), r.x, r.y);
     cairo_surface_mark_dirty(sheet.get());
+    if (cairo_surface_write_to_png(sheet.get(), file.c_str()) != CAIRO_STATUS_SUCCESS)
+        return "cannot write " + file.string();
+    return "";
+}
+
+} // namespace
+
+std::string write(const SpriteList& sprites, const Options& options, const std::filesystem::path& dir) {
+    std::vector<SurfacePtr> pictures(sprites.size());
+    parallelFor(sprites.size(), options.threads,
+                [&](size_t i) { pictures[i].reset(render(sprites[i], options.scale)); });
+
+    std::vector<stbrp_rect> rects(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        rects[i].id = static_cast<int>(i);
+        rects[i].w = sprites[i].width * options.scale + PADDING;
+        rects[i].h = sprites[i].height * options.scale + PADDING;
+    }
+    std::vector<std::vector<stbrp_rect>> pages;
+    if (options.pageSize <= 0) {
+        pages.push_back(packSheet(rects, options.packWidth, options.maxHeight, true));
+        if (pages.back().empty())
+            return "the pictures do not fit into " + std::to_string(options.packWidth) + " x " +
+                   std::to_string(options.maxHeight) + " pixels";
+    } else {
+        // The padding after a page's last column and row is never drawn, so it may stick out of the page.
+        while (!rects.empty()) {
+            pages.push_back(packSheet(rects, options.pageSize + PADDING, options.pageSize + PADDING, false));
+            if (pages.back().empty())
+                return "a picture is larger than a page of " + std::to_string(options.pageSize) + " pixels";
+        }
+    }
 
     std::filesystem::create_directories(dir);
-    if (cairo_surface_write_to_png(sheet.get(), (dir / "atlas.png").c_str()) != CAIRO_STATUS_SUCCESS)
-        return "cannot write " + (dir / "atlas.png").string();
+    std::error_code ec;
+    for (size_t page = pages.size(); std::filesystem::exists(dir / pageFile(page), ec); ++page)
+        std::filesystem::remove(dir / pageFile(page), ec);
+    std::vector<std::string> errors(pages.size());
+    parallelFor(pages.size(), options.threads,
+                [&](size_t page) { errors[page] = writeSheet(pages[page], pictures, dir / pageFile(page)); });
+    for (const std::string& e : errors)
+        if (!e.empty()) return e;
 
     std::ofstream xml(dir / "atlas.xml");
-    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"atlas.png\">\n";
-    for (const stbrp_rect& r : rects) {
-        const Sprite& s = sprites[static_cast<size_t>(r.id)];
-        xml << "  <SubTexture name=\"" << xmlEscape(s.name) << "\" x=\"" << r.x << "\" y=\"" << r.y
-            << "\" width=\"" << s.width * options.scale << "\" height=\"" << s.height * options.scale
-            << "\"/>\n";
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" << pageFile(0) << "\">\n";
+    for (size_t page = 0; page < pages.size(); ++page) {
+        const char* indent = page == 0 ? "  " : "    ";
+        if (page > 0) xml << "  <Page imagePath=\"" << pageFile(page) << "\">\n";
+        for (const stbrp_rect& r : pages[page]) {
+            const Sprite& s = sprites[static_cast<size_t>(r.id)];
+            xml << indent << "<SubTexture name=\"" << xmlEscape(s.name) << "\" x=\"" << r.x << "\" y=\"" << r.y
+                << "\" width=\"" << s.width * options.scale << "\" height=\"" << s.height * options.scale
+                << "\"/>\n";
+        }
+        if (page > 0) xml << "  </Page>\n";
     }
     xml << "</TextureAtlas>\n";
     return xml ? std::string() : "cannot write " + (dir / "atlas.xml").string();

@@ -15,9 +15,13 @@ struct Options {
     int packWidth = 2048;
     int maxHeight = 4096;
     int threads = 1;
+    // With a page size, pictures go onto as many square pages of at most that many pixels as they need
+    // (atlas.png, atlas_1.png …, all listed in atlas.xml); without one, onto a single sheet.
+    int pageSize = 0;
 };
 
-// Renders every sprite at the set's density, packs them and writes atlas.png and atlas.xml into `dir`.
+// Renders every sprite at the set's density, packs them and writes atlas.png (and its further pages) and
+// atlas.xml into `dir`.
 // Returns an empty string on success, otherwise what went wrong.
 std::string write(const SpriteList& sprites, const Options& options, const std::filesystem::path& dir);
 

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int HD_SCALE = 2;
 constexpr int HD_MAX = 4096;
+// The high-density atlas comes in pages of this size: each decodes on a thread of its own at start-up.
+constexpr int HD_PAGE = 2048;
 constexpr int SD_PACK_WIDTH = 2048;
 // The desktop entry names its icon so.
 constexpr const char* ICON_NAME = "brimvex";
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
     const std::vector<Job> jobs = screenJobs(out);
     parallelFor(jobs.size(), threads,
                 [&](size_t i) { report(themes::writeScreen(jobs[i].file, jobs[i].scale, jobs[i].id)); });
-    report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads}, out / "hd"));
+    report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads, HD_PAGE}, out / "hd"));
     report(atlas::write(sprites, {1, SD_PACK_WIDTH, HD_MAX, threads}, out / "sd"));
     report(icon::writeReminderIcons(out));
     if (!icons.empty()) report(icon::writeDesktopIcons(icons, ICON_NAME));

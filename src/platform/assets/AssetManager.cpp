@@ -3,13 +3,13 @@
 #include <chrono>
 
 #include "platform/assets/ImageDecoder.h"
+#include "platform/assets/WorkerPool.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 
 namespace pf {
 
@@ -29,6 +29,7 @@ std::vector<AssetManager*>& AssetManager::live() {
 }
 
 AssetManager::AssetManager() {
+    ImageDecoder::prepareForThreads();
     live().push_back(this);
 }
 
@@ -75,37 +76,172 @@ void AssetManager::enqueue(const std::string& path) {
         enqueueRaw(path);
 }
 
+void AssetManager::prefetchTexture(const std::string& path) { prefetch(Kind::Texture, path); }
+void AssetManager::prefetchAtlas(const std::string& xmlPath) { prefetch(Kind::Atlas, xmlPath); }
+void AssetManager::prefetchRaw(const std::string& path) { prefetch(Kind::Raw, path); }
+void AssetManager::prefetchSound(const std::string& path) { prefetch(Kind::Sound, path); }
+
+void AssetManager::prefetch(Kind kind, const std::string& path) {
+    const Item item{kind, path, scaleFactor_};
+    const std::string key = prefetchKey(item);
+    if (prefetched_.count(key) || isLoaded(item)) return;
+    prefetched_.emplace(key, submit(item));
+}
+
+std::string AssetManager::prefetchKey(const Item& item) {
+    return std::to_string(static_cast<int>(item.kind)) + ":" + std::to_string(item.density) + ":" + item.path;
+}
+
+bool AssetManager::isLoaded(const Item& item) const {
+    // Images on screen point into the loaded pixels; a second load of the same name keeps them.
+    if (item.kind == Kind::Texture) return textures_.count(nameOf(item.path)) != 0;
+    if (item.kind == Kind::Atlas) return atlases_.count(nameOf(item.path)) != 0;
+    return false;
+}
+
+AssetManager::Pending AssetManager::startLoading(const Item& item) {
+    if (auto it = prefetched_.find(prefetchKey(item)); it != prefetched_.end()) {
+        Pending claimed = std::move(it->second);
+        prefetched_.erase(it);
+        return claimed;
+    }
+    if (isLoaded(item)) {
+        Prepared skipped;
+        skipped.skipped = true;
+        return ready(std::move(skipped));
+    }
+    return submit(item);
+}
+
+AssetManager::Pending AssetManager::ready(Prepared&& prepared) {
+    std::promise<Prepared> done;
+    done.set_value(std::move(prepared));
+    return done.get_future();
+}
+
+AssetManager::Pending AssetManager::submit(const Item& item) {
+    if (item.kind == Kind::Atlas) return submitAtlas(item);
+    return WorkerPool::shared().submit([item] { return prepare(item); });
+}
+
+// The XML is read here, being small; each page is read and decoded on a worker of its own, and one more
+// job puts the atlas together once they are done. The page jobs are handed in first, so the pool has
+// started every one of them before the job that waits for them.
+AssetManager::Pending AssetManager::submitAtlas(const Item& item) {
+    Prepared failed;
+    std::string why;
+    Bytes xmlBytes;
+    if (!readFile(item.path, xmlBytes, why)) {
+        failed.errorPath = item.path;
+        failed.error = why;
+        return ready(std::move(failed));
+    }
+    std::string xml(xmlBytes.begin(), xmlBytes.end());
+    std::vector<std::string> files = TextureAtlas::imagePathsOf(xml);
+    if (files.empty()) files.push_back(nameOf(item.path) + ".png");
+    std::vector<std::future<Page>> pages;
+    for (const std::string& file : files) {
+        const std::string path = (std::filesystem::path(item.path).parent_path() / file).string();
+        const double density = item.density;
+        pages.push_back(WorkerPool::shared().submit([path, density] {
+            Page page;
+            page.path = path;
+            Bytes encoded;
+            if (readFile(path, encoded, page.error)) page.picture = ImageDecoder::decode(encoded, density, page.error);
+            return page;
+        }));
+    }
+    return WorkerPool::shared().submit(
+        [item, xml = std::move(xml), pages = std::move(pages)]() mutable { return assembleAtlas(item, xml, pages); });
+}
+
+AssetManager::Prepared AssetManager::assembleAtlas(const Item& item, const std::string& xml,
+                                                   std::vector<std::future<Page>>& pages) {
+    Prepared out;
+    std::unique_ptr<TextureAtlas> atlas;
+    for (std::future<Page>& pending : pages) {
+        Page page;
+        try {
+            page = pending.get();
+        } catch (const std::exception& e) {
+            page.error = e.what();
+        }
+        if (!page.picture) {
+            if (out.error.empty()) {
+                out.errorPath = page.path;
+                out.error = page.error;
+            }
+            continue;
+        }
+        out.pagePaths.push_back(page.path);
+        if (!atlas)
+            atlas = std::make_unique<TextureAtlas>(std::move(page.picture));
+        else
+            atlas->addPage(std::move(page.picture));
+    }
+    if (!out.error.empty()) return out;
+    std::string why;
+    if (!atlas->parse(xml, why)) {
+        out.errorPath = item.path;
+        out.error = why;
+        return out;
+    }
+    out.atlas = std::move(atlas);
+    return out;
+}
+
 void AssetManager::loadQueue(ProgressCallback onProgress) {
     auto batch = std::make_unique<Batch>();
     batch->items = std::move(queue_);
     queue_.clear();
-    for (const Item& item : batch->items)
+    for (const Item& item : batch->items) {
         batch->totalWeight += weightOf(item.kind);
+        batch->pending.push_back(startLoading(item));
+    }
     batch->onProgress = std::move(onProgress);
     batches_.push_back(std::move(batch));
 }
 
+bool AssetManager::nextReady(double waitMs) {
+    Batch* batch = batches_.front().get();
+    if (batch->next >= batch->items.size()) return true;
+    Pending& next = batch->pending[batch->next];
+    if (waitMs < 0) {
+        next.wait();
+        return true;
+    }
+    const auto wait = std::chrono::duration<double, std::milli>(std::max(0.0, waitMs));
+    return next.wait_for(wait) == std::future_status::ready;
+}
+
 bool AssetManager::update() {
+    if (batches_.empty() && settling_ >= 0 && ++settling_ >= SETTLE_FRAMES) {
+        settling_ = -1;
+        releaseUndrawn();
+    }
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (int step = 0; !batches_.empty(); ++step) {
-        if (step >= itemsPerStep_) {
+        if (stepBudgetMs_ <= 0) {
+            if (step >= itemsPerStep_) break;
+            nextReady(-1);
+        } else {
             const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            if (stepBudgetMs_ <= 0 || spent >= stepBudgetMs_) break;
+            if (spent >= stepBudgetMs_ || !nextReady(stepBudgetMs_ - spent)) break;
         }
         advanceBatch();
     }
     return !batches_.empty();
 }
 
-// Loads one file of the oldest batch, or finishes a batch that has none left. The batch leaves the list
-// before its last report, so a callback that queues a new batch sees a consistent loader.
+// Files one finished file of the oldest batch, or finishes a batch that has none left. The batch leaves the
+// list before its last report, so a callback that queues a new batch sees a consistent loader.
 void AssetManager::advanceBatch() {
     Batch* batch = batches_.front().get();
     if (batch->next < batch->items.size()) {
-        const Item item = batch->items[batch->next++];
-        load(item);
-        batch->doneWeight += weightOf(item.kind);
+        const size_t index = batch->next++;
+        file(batch->items[index], batch->pending[index].get());
+        batch->doneWeight += weightOf(batch->items[index].kind);
     }
     if (batch->next < batch->items.size()) {
         if (batch->onProgress) batch->onProgress(double(batch->doneWeight) / batch->totalWeight);
@@ -115,6 +251,11 @@ void AssetManager::advanceBatch() {
     batches_.pop_front();
     // Exactly 1, never a sum that rounds to 0.999….
     if (finished->onProgress) finished->onProgress(1.0);
+    // Whatever was fetched ahead and is still unclaimed now has no batch that could ask for it.
+    if (batches_.empty()) {
+        prefetched_.clear();
+        settling_ = 0;
+    }
 }
 
 void AssetManager::finishLoading() {
@@ -124,23 +265,29 @@ void AssetManager::finishLoading() {
 
 void AssetManager::cancelLoading() {
     queue_.clear();
+    // Dropping a pool's future does not wait: a file still being read is read into nothing.
     batches_.clear();
+    prefetched_.clear();
 }
 
-bool AssetManager::readFile(const std::string& path, Bytes& out) {
+bool AssetManager::readFile(const std::string& path, Bytes& out, std::string& why) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        fail(path, "file not found");
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+        why = "file not found";
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        fail(path, "cannot be opened");
+        why = "cannot be opened";
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        fail(path, "read error");
+    // One read into a buffer of the file's size: byte by byte through a stream iterator, a large picture
+    // costs more to read than to decode.
+    out.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (in.bad() || in.gcount() != static_cast<std::streamsize>(out.size())) {
+        why = "read error";
         return false;
     }
     return true;
@@ -155,66 +302,71 @@ void AssetManager::fail(const std::string& path, const std::string& why) {
         std::cerr << "assets: " << error.message << '\n';
 }
 
-void AssetManager::load(const Item& item) {
+// On a worker: reads and decodes one item, touching nothing of the manager.
+AssetManager::Prepared AssetManager::prepare(const Item& item) {
+    Prepared out;
+    auto failed = [&out](const std::string& path, const std::string& why) {
+        out.errorPath = path;
+        out.error = why;
+    };
+    std::string why;
     switch (item.kind) {
-    case Kind::Raw: {
-        Bytes bytes;
-        // Assigning into the existing entry keeps pointers to it valid.
-        if (readFile(item.path, bytes)) raw_[nameOf(item.path)] = std::move(bytes);
+    case Kind::Raw:
+    case Kind::Sound:
+        if (!readFile(item.path, out.bytes, why)) failed(item.path, why);
+        break;
+    case Kind::Texture: {
+        Bytes encoded;
+        if (!readFile(item.path, encoded, why)) {
+            failed(item.path, why);
+            break;
+        }
+        out.picture = ImageDecoder::decode(encoded, item.density, why);
+        if (!out.picture) failed(item.path, why);
         break;
     }
-    case Kind::Sound: {
-        Bytes bytes;
-        if (readFile(item.path, bytes)) sounds_[nameOf(item.path)] = std::move(bytes);
+    case Kind::Atlas:
+        // Atlases go through submitAtlas(), page by page.
         break;
     }
+    return out;
+}
+
+// On the game's thread, in queue order: keeps what a worker prepared, or reports why it could not.
+void AssetManager::file(const Item& item, Prepared&& prepared) {
+    if (prepared.skipped || isLoaded(item)) return;
+    if (!prepared.error.empty()) {
+        fail(prepared.errorPath, prepared.error);
+        return;
+    }
+    const std::string name = nameOf(item.path);
+    switch (item.kind) {
+    // Assigning into the existing entry keeps pointers to it valid.
+    case Kind::Raw: raw_[name] = std::move(prepared.bytes); break;
+    case Kind::Sound: sounds_[name] = std::move(prepared.bytes); break;
     case Kind::Texture:
-        loadTextureFile(item);
+        prepared.picture->setReloader(reloaderOf(item.path));
+        textures_[name] = std::move(prepared.picture);
         break;
     case Kind::Atlas:
-        loadAtlasFile(item);
+        for (size_t i = 0; i < prepared.atlas->pageCount(); ++i)
+            prepared.atlas->page(i)->setReloader(reloaderOf(prepared.pagePaths[i]));
+        atlases_[name] = std::move(prepared.atlas);
         break;
     }
 }
 
-void AssetManager::loadTextureFile(const Item& item) {
-    const std::string name = nameOf(item.path);
-    // Images on screen point into the loaded pixels; a second load of the same name keeps them.
-    if (textures_.count(name)) return;
-    Bytes bytes;
-    if (!readFile(item.path, bytes)) return;
-    std::string why;
-    auto source = ImageDecoder::decode(bytes, item.density, why);
-    if (!source) {
-        fail(item.path, why);
-        return;
-    }
-    textures_[name] = std::move(source);
-}
-
-void AssetManager::loadAtlasFile(const Item& item) {
-    const std::string name = nameOf(item.path);
-    if (atlases_.count(name)) return;
-    Bytes xmlBytes;
-    if (!readFile(item.path, xmlBytes)) return;
-    const std::string xml(xmlBytes.begin(), xmlBytes.end());
-    std::string imageFile = TextureAtlas::imagePathOf(xml);
-    if (imageFile.empty()) imageFile = name + ".png";
-    const std::string imagePath = (std::filesystem::path(item.path).parent_path() / imageFile).string();
-    Bytes pixels;
-    if (!readFile(imagePath, pixels)) return;
-    std::string why;
-    auto source = ImageDecoder::decode(pixels, item.density, why);
-    if (!source) {
-        fail(imagePath, why);
-        return;
-    }
-    auto atlas = std::make_unique<TextureAtlas>(std::move(source));
-    if (!atlas->parse(xml, why)) {
-        fail(item.path, why);
-        return;
-    }
-    atlases_[name] = std::move(atlas);
+// Loaded pictures are let go once uploaded; they are read again from their file when needed.
+TextureSource::Reloader AssetManager::reloaderOf(const std::string& path) {
+    return [path](std::vector<std::uint8_t>& rgba) {
+        Bytes encoded;
+        std::string why;
+        if (!readFile(path, encoded, why)) return false;
+        std::unique_ptr<TextureSource> again = ImageDecoder::decode(encoded, 1, why);
+        if (!again) return false;
+        rgba = std::move(again->mutablePixels());
+        return true;
+    };
 }
 
 const AssetManager::Bytes* AssetManager::getRaw(const std::string& name) const {
@@ -297,12 +449,21 @@ void AssetManager::purge() {
     sounds_.clear();
 }
 
+void AssetManager::releaseUndrawn() {
+    for (auto& entry : textures_)
+        entry.second->releaseIfUndrawn();
+    for (auto& entry : atlases_)
+        for (size_t i = 0; i < entry.second->pageCount(); ++i)
+            entry.second->page(i)->releaseIfUndrawn();
+}
+
 void AssetManager::restoreTextures() {
-    // The pixels never left memory; a new version makes the backend upload them again.
+    // A new version makes the backend upload them again, reading back from its file what it let go.
     for (auto& entry : textures_)
         entry.second->touch();
     for (auto& entry : atlases_)
-        entry.second->source()->touch();
+        for (size_t i = 0; i < entry.second->pageCount(); ++i)
+            entry.second->page(i)->touch();
     dispatchEventWith(Event::TEXTURES_RESTORED);
 }
 

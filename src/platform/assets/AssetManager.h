@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,8 +21,9 @@ struct AssetError {
 };
 
 // Loads files in queues and keeps each under its name without directory and extension ("res/sd/atlas.xml"
-// is "atlas"). Queued files are loaded by update(), a few per call, so a loading screen can draw its
-// progress between frames; the ratio reported after each file rises to exactly 1.
+// is "atlas"). Files are read and pictures decoded on the shared worker pool as soon as a batch is handed
+// over; update() takes them in queue order, a few per call, so a loading screen can draw its progress
+// between frames; the ratio reported after each file rises to exactly 1.
 //
 // Raw files, textures, atlases and sounds are kept apart, so a raw "atlas" and a texture "atlas" can both
 // exist. Sounds are kept as their encoded bytes; the sound layer decodes them.
@@ -31,6 +33,11 @@ struct AssetError {
 //
 // TEXTURES_RESTORED is dispatched on the manager after a lost graphics context, once every texture it holds
 // is ready to be drawn again.
+//
+// Loaded pictures keep their pixels only until the graphics backend has its own copy; after that they are
+// read again from their file by whoever asks for them (the backend after a lost context included). A
+// picture that nothing has drawn SETTLE_FRAMES updates after loading ended gives its pixels up too, until
+// something draws it (such as the atlas pages of screens not shown yet).
 class AssetManager : public EventDispatcher {
   public:
     using Bytes = std::vector<std::uint8_t>;
@@ -45,9 +52,12 @@ class AssetManager : public EventDispatcher {
     double scaleFactor() const { return scaleFactor_; }
     // Files loaded per update() call; at least 1.
     void setItemsPerStep(int count);
-    // With a budget, update() goes on loading past its item count until the budget is spent, so loading
-    // takes as few frames as the disk allows while each frame still gets drawn. 0 switches it off.
+    // With a budget, update() takes the files the workers have finished, waiting for them at most until the
+    // budget is spent, so loading takes as few frames as the disk allows while each frame still gets drawn.
+    // Without one (0), update() waits for exactly its item count of files: a headless run repeats frame
+    // for frame.
     void setStepBudgetMs(double ms) { stepBudgetMs_ = ms; }
+    static constexpr int SETTLE_FRAMES = 2;
 
     void enqueueRaw(const std::string& path);
     void enqueueTexture(const std::string& path);
@@ -59,6 +69,17 @@ class AssetManager : public EventDispatcher {
     void enqueue(const std::string& path);
     // Files queued but not yet handed to loadQueue().
     int numQueuedAssets() const { return static_cast<int>(queue_.size()); }
+    // Starts reading (and decoding) a file that a batch will ask for soon, e.g. while the window opens.
+    // A batch that queues the same file with the same kind and density takes the result; one that nobody
+    // asks for is dropped when the last batch has finished.
+    void prefetchTexture(const std::string& path);
+    void prefetchAtlas(const std::string& xmlPath);
+    void prefetchRaw(const std::string& path);
+    void prefetchSound(const std::string& path);
+    // Files fetched ahead that no batch has asked for yet.
+    int numPrefetched() const { return static_cast<int>(prefetched_.size()); }
+    // Reads a whole file in one call into a buffer of its size; false and a reason in `why` when it cannot.
+    static bool readFile(const std::string& path, Bytes& out, std::string& why);
 
     // Hands everything queued so far to the loader as one batch. `onProgress` gets the batch's ratio after
     // every file; an empty batch reports 1 at the next update(). Batches load one after the other.
@@ -114,8 +135,20 @@ class AssetManager : public EventDispatcher {
         std::string path;
         double density;
     };
+    // What a worker makes of one item, away from the manager's state; the game's thread files it.
+    struct Prepared {
+        Bytes bytes;
+        std::unique_ptr<TextureSource> picture;
+        std::unique_ptr<TextureAtlas> atlas;
+        std::vector<std::string> pagePaths;
+        std::string errorPath;
+        std::string error;
+        bool skipped = false;
+    };
+    using Pending = std::future<Prepared>;
     struct Batch {
         std::vector<Item> items;
+        std::vector<Pending> pending;
         size_t next = 0;
         int doneWeight = 0;
         int totalWeight = 0;
@@ -124,18 +157,37 @@ class AssetManager : public EventDispatcher {
 
     static int weightOf(Kind kind) { return kind == Kind::Atlas ? 2 : 1; }
     static std::string nameOf(const std::string& path);
-    void load(const Item& item);
-    void loadTextureFile(const Item& item);
-    void loadAtlasFile(const Item& item);
-    bool readFile(const std::string& path, Bytes& out);
+    // One page of an atlas, decoded on a worker.
+    struct Page {
+        std::string path;
+        std::unique_ptr<TextureSource> picture;
+        std::string error;
+    };
+    static Prepared prepare(const Item& item);
+    static Pending ready(Prepared&& prepared);
+    static TextureSource::Reloader reloaderOf(const std::string& path);
+    Pending submit(const Item& item);
+    Pending submitAtlas(const Item& item);
+    static Prepared assembleAtlas(const Item& item, const std::string& xml, std::vector<std::future<Page>>& pages);
+    static std::string prefetchKey(const Item& item);
+    Pending startLoading(const Item& item);
+    void prefetch(Kind kind, const std::string& path);
+    void file(const Item& item, Prepared&& prepared);
+    bool isLoaded(const Item& item) const;
     void fail(const std::string& path, const std::string& why);
     void advanceBatch();
+    void releaseUndrawn();
+    // Whether the oldest batch's next file is ready within `waitMs` (negative: however long it takes).
+    bool nextReady(double waitMs);
 
     double scaleFactor_ = 1;
     int itemsPerStep_ = 1;
+    // Updates since the last batch finished, until SETTLE_FRAMES; -1 when nothing is to settle.
+    int settling_ = -1;
     double stepBudgetMs_ = 0;
     std::vector<Item> queue_;
     std::deque<std::unique_ptr<Batch>> batches_;
+    std::map<std::string, Pending> prefetched_;
     std::vector<AssetError> errors_;
     ErrorCallback onError_;
 

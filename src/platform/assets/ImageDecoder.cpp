@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -9,6 +10,38 @@ namespace pf {
 
 namespace {
 constexpr int BYTES_PER_PIXEL = 4;
+constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+bool isPng(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= sizeof PNG_SIGNATURE && std::memcmp(bytes.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0;
+}
+
+// A PNG decodes straight into the buffer the texture keeps: no surface to convert and copy, so a large
+// picture never sits in memory twice.
+std::unique_ptr<TextureSource> decodePng(const std::vector<std::uint8_t>& bytes, double density, std::string& error) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("not a readable picture (") + image.message + ")";
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        error = std::string("not a readable picture (") + image.message + ")";
+        png_image_free(&image);
+        return nullptr;
+    }
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    png_image_free(&image);
+    return std::make_unique<TextureSource>(w, h, density, std::move(pixels));
+}
+} // namespace
+
+void ImageDecoder::prepareForThreads() {
+    static const bool loaded = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);
+    (void)loaded;
 }
 
 std::unique_ptr<TextureSource> ImageDecoder::decode(const std::vector<std::uint8_t>& bytes, double density,
@@ -17,6 +50,7 @@ std::unique_ptr<TextureSource> ImageDecoder::decode(const std::vector<std::uint8
         error = "the file is empty";
         return nullptr;
     }
+    if (isPng(bytes)) return decodePng(bytes, density, error);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) {
         error = SDL_GetError();

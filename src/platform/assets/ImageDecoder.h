@@ -13,6 +13,8 @@ namespace pf {
 // Turns encoded picture bytes (PNG, and whatever else SDL2_image reads) into RGBA pixels in memory.
 class ImageDecoder {
   public:
+    // Loads the decoders on this thread, so that decoding on several threads at once races for nothing.
+    static void prepareForThreads();
     // nullptr and a reason in `error` when the bytes are not a picture SDL2_image can read.
     static std::unique_ptr<TextureSource> decode(const std::vector<std::uint8_t>& bytes, double density,
                                                  std::string& error);

@@ -26,12 +26,54 @@ bool readNumber(const pugi::xml_node& node, const char* name, double& out, std::
 
 } // namespace
 
-TextureAtlas::TextureAtlas(std::unique_ptr<TextureSource> source) : source_(std::move(source)) {}
+TextureAtlas::TextureAtlas(std::unique_ptr<TextureSource> source) {
+    pages_.push_back(std::move(source));
+}
+
+void TextureAtlas::addPage(std::unique_ptr<TextureSource> page) {
+    pages_.push_back(std::move(page));
+}
 
 std::string TextureAtlas::imagePathOf(const std::string& xml) {
     pugi::xml_document doc;
     if (!doc.load_string(xml.c_str())) return "";
     return doc.child("TextureAtlas").attribute("imagePath").value();
+}
+
+std::vector<std::string> TextureAtlas::imagePathsOf(const std::string& xml) {
+    pugi::xml_document doc;
+    if (!doc.load_string(xml.c_str())) return {};
+    pugi::xml_node root = doc.child("TextureAtlas");
+    std::vector<std::string> paths;
+    if (root.attribute("imagePath").value()[0] == '\0') return paths;
+    paths.push_back(root.attribute("imagePath").value());
+    for (pugi::xml_node page : root.children("Page"))
+        paths.push_back(page.attribute("imagePath").value());
+    return paths;
+}
+
+bool TextureAtlas::parseRegions(const pugi::xml_node& node, TextureSource* page,
+                                std::map<std::string, Texture>& found, std::string& error) const {
+    const double w = page ? page->pixelWidth() : 0;
+    const double h = page ? page->pixelHeight() : 0;
+    for (pugi::xml_node sub : node.children("SubTexture")) {
+        std::string name = sub.attribute("name").value();
+        if (name.empty()) {
+            error = "a SubTexture has no name";
+            return false;
+        }
+        Rectangle r;
+        if (!readNumber(sub, "x", r.x, error) || !readNumber(sub, "y", r.y, error) ||
+            !readNumber(sub, "width", r.width, error) || !readNumber(sub, "height", r.height, error))
+            return false;
+        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.right() > w || r.bottom() > h) {
+            error = "SubTexture \"" + name + "\" lies outside the " + std::to_string(int(w)) + "x" +
+                    std::to_string(int(h)) + " picture";
+            return false;
+        }
+        found[name] = Texture(page, r);
+    }
+    return true;
 }
 
 bool TextureAtlas::parse(const std::string& xml, std::string& error) {
@@ -47,33 +89,23 @@ bool TextureAtlas::parse(const std::string& xml, std::string& error) {
         error = "no TextureAtlas element";
         return false;
     }
-    const double w = source_ ? source_->pixelWidth() : 0;
-    const double h = source_ ? source_->pixelHeight() : 0;
-    std::map<std::string, Rectangle> found;
-    for (pugi::xml_node sub : root.children("SubTexture")) {
-        std::string name = sub.attribute("name").value();
-        if (name.empty()) {
-            error = "a SubTexture has no name";
+    std::map<std::string, Texture> found;
+    if (!parseRegions(root, source(), found, error)) return false;
+    size_t index = 1;
+    for (pugi::xml_node page : root.children("Page")) {
+        if (index >= pages_.size()) {
+            error = "page " + std::to_string(index) + " has no picture";
             return false;
         }
-        Rectangle r;
-        if (!readNumber(sub, "x", r.x, error) || !readNumber(sub, "y", r.y, error) ||
-            !readNumber(sub, "width", r.width, error) || !readNumber(sub, "height", r.height, error))
-            return false;
-        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.right() > w || r.bottom() > h) {
-            error = "SubTexture \"" + name + "\" lies outside the " + std::to_string(int(w)) + "x" +
-                    std::to_string(int(h)) + " picture";
-            return false;
-        }
-        found[name] = r;
+        if (!parseRegions(page, pages_[index++].get(), found, error)) return false;
     }
-    for (const auto& [name, r] : found)
-        addRegion(name, r);
+    for (auto& [name, texture] : found)
+        regions_[name] = texture;
     return true;
 }
 
 void TextureAtlas::addRegion(const std::string& name, const Rectangle& pixelRegion) {
-    regions_[name] = Texture(source_.get(), pixelRegion);
+    regions_[name] = Texture(source(), pixelRegion);
 }
 
 Texture TextureAtlas::getTexture(const std::string& name) const {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace pf {
 
@@ -27,11 +29,17 @@ class AudioDevice {
 
     virtual ~AudioDevice() = default;
 
-    // Decodes a whole effect (MP3 or WAV) now; NO_SOUND when the bytes do not decode.
+    // Keeps a whole effect (MP3 or WAV) to be played from PCM; a device may decode it later, but by its first
+    // play at the latest. NO_SOUND when the bytes are not a sound.
     virtual Sound loadEffect(std::span<const std::uint8_t> bytes) = 0;
     // Keeps a copy of a music piece, decoded while it plays; NO_SOUND when the bytes are not readable sound.
     virtual Sound loadMusic(std::span<const std::uint8_t> bytes) = 0;
-    // The sound's playing length in milliseconds (0 for an unknown sound).
+    // A music piece kept as its file: the bytes are read when a play of it starts and let go once it has
+    // been stopped or another piece has started, so only the piece that sounds takes memory. NO_SOUND when
+    // there is no such file. This default reads the file at once and keeps it, as loadMusic() does.
+    virtual Sound loadMusicFile(const std::string& path);
+    // The sound's playing length in milliseconds (0 for an unknown sound, and for a music file that has not
+    // been played yet).
     virtual unsigned getLength(Sound sound) const = 0;
 
     // Plays `sound` from `startMs` at `volume` (0 to 1). `onEnd` runs from poll() after the sound reached
@@ -64,6 +72,10 @@ class AudioDevice {
     static std::unique_ptr<AudioDevice> open(Clock clock = {});
     // The game's millisecond clock: real while playing, virtual when headless.
     static Clock defaultClock();
+
+  protected:
+    // The whole file in one read; false (and `out` empty) when it is missing, empty or unreadable.
+    static bool readMusicFile(const std::string& path, std::vector<std::uint8_t>& out);
 };
 
 } // namespace pf

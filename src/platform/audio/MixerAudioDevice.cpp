@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <atomic>
+#include <filesystem>
 #include <mutex>
 
 namespace pf {
@@ -129,6 +130,7 @@ MixerAudioDevice::~MixerAudioDevice() {
     for (Slot& s : slots_)
         for (Play& p : s.plays)
             if (p.part) Mix_FreeChunk(p.part);
+    resident_ = nullptr;
     for (auto& l : sounds_) {
         if (l->chunk) Mix_FreeChunk(l->chunk);
         if (l->music) Mix_FreeMusic(l->music);
@@ -152,15 +154,39 @@ void MixerAudioDevice::musicFinished() {
 }
 
 AudioDevice::Sound MixerAudioDevice::loadEffect(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return NO_SOUND;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(readFrom(bytes), 1);
-    if (!chunk) return NO_SOUND;
+    // The headers say whether this is a sound at all and how long it plays; the samples are decoded by the
+    // first play or, before it, one effect per poll(), so the start-up does not wait for all of them.
+    const unsigned lengthMs = SoundLength::ofFile(bytes);
+    if (lengthMs == 0) return NO_SOUND;
     auto l = std::make_unique<Loaded>();
-    l->chunk = chunk;
-    const Uint64 frames = chunk->alen / static_cast<Uint32>(frameBytes_);
-    l->lengthMs = static_cast<unsigned>((frames * 1000 + frequency_ / 2) / static_cast<Uint64>(frequency_));
+    l->bytes.assign(bytes.begin(), bytes.end());
+    l->lengthMs = lengthMs;
+    l->pendingEffect = true;
     sounds_.push_back(std::move(l));
     return static_cast<Sound>(sounds_.size());
+}
+
+bool MixerAudioDevice::decode(Loaded& effect) {
+    effect.pendingEffect = false;
+    effect.chunk = Mix_LoadWAV_RW(readFrom(effect.bytes), 1);
+    std::vector<std::uint8_t>().swap(effect.bytes);
+    if (!effect.chunk) return false;
+    const Uint64 frames = effect.chunk->alen / static_cast<Uint32>(frameBytes_);
+    effect.lengthMs = static_cast<unsigned>((frames * 1000 + frequency_ / 2) / static_cast<Uint64>(frequency_));
+    return true;
+}
+
+std::size_t MixerAudioDevice::undecodedEffects() const {
+    return static_cast<std::size_t>(
+        std::count_if(sounds_.begin(), sounds_.end(), [](const auto& l) { return l->pendingEffect; }));
+}
+
+void MixerAudioDevice::decodeNextPending() {
+    for (; nextPending_ < sounds_.size(); ++nextPending_)
+        if (sounds_[nextPending_]->pendingEffect) {
+            decode(*sounds_[nextPending_++]);
+            return;
+        }
 }
 
 AudioDevice::Sound MixerAudioDevice::loadMusic(std::span<const std::uint8_t> bytes) {
@@ -176,6 +202,41 @@ AudioDevice::Sound MixerAudioDevice::loadMusic(std::span<const std::uint8_t> byt
     return static_cast<Sound>(sounds_.size());
 }
 
+AudioDevice::Sound MixerAudioDevice::loadMusicFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return NO_SOUND;
+    auto l = std::make_unique<Loaded>();
+    l->path = path;
+    sounds_.push_back(std::move(l));
+    return static_cast<Sound>(sounds_.size());
+}
+
+bool MixerAudioDevice::makeResident(Loaded& piece) {
+    if (piece.music) return true;
+    // Halting reports the piece that gives way; freeing it alone would not.
+    Mix_HaltMusic();
+    releaseResident();
+    if (!readMusicFile(piece.path, piece.bytes)) return false;
+    piece.music = Mix_LoadMUS_RW(readFrom(piece.bytes), 1);
+    if (!piece.music) {
+        piece.bytes = {};
+        return false;
+    }
+    const double seconds = Mix_MusicDuration(piece.music);
+    piece.lengthMs = seconds > 0 ? static_cast<unsigned>(std::lround(seconds * 1000)) : SoundLength::ofFile(piece.bytes);
+    resident_ = &piece;
+    return true;
+}
+
+void MixerAudioDevice::releaseResident() {
+    if (!resident_) return;
+    // Freeing a piece halts it first, so the mixer no longer reads the bytes that go with it.
+    Mix_FreeMusic(resident_->music);
+    resident_->music = nullptr;
+    resident_->bytes = {};
+    resident_ = nullptr;
+}
+
 const MixerAudioDevice::Loaded* MixerAudioDevice::loaded(Sound sound) const {
     return sound == NO_SOUND || sound > sounds_.size() ? nullptr : sounds_[sound - 1].get();
 }
@@ -189,6 +250,12 @@ AudioDevice::Channel MixerAudioDevice::play(Sound sound, unsigned startMs, doubl
                                             bool repeat) {
     const Loaded* l = loaded(sound);
     if (!l) return NO_CHANNEL;
+    if (!l->path.empty()) {
+        if (!makeResident(*sounds_[sound - 1])) return NO_CHANNEL;
+        return playMusic(*l, startMs, volume, onEnd, repeat);
+    }
+    if (l->pendingEffect) decode(*sounds_[sound - 1]);
+    if (!l->music && !l->chunk) return NO_CHANNEL;
     return l->music ? playMusic(*l, startMs, volume, onEnd, repeat)
                     : playEffect(*l, startMs, volume, onEnd, repeat);
 }
@@ -268,10 +335,12 @@ void MixerAudioDevice::stop(Channel channel) {
     // that has just ended by itself reports nothing more, so each play gets exactly one report.
     if (!isNewest(*p)) return;
     const int slot = static_cast<int>(channel & SLOT_MASK);
-    if (slot == musicSlot())
+    if (slot == musicSlot()) {
         Mix_HaltMusic();
-    else
+        releaseResident();
+    } else {
         Mix_HaltChannel(slot);
+    }
 }
 
 void MixerAudioDevice::setVolume(Channel channel, double volume) {
@@ -334,6 +403,7 @@ void MixerAudioDevice::endOldest(int slot) {
 }
 
 void MixerAudioDevice::poll() {
+    decodeNextPending();
     {
         std::lock_guard lock(finishedMutex_);
         incoming_.swap(finished_);

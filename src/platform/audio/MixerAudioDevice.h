@@ -11,8 +11,8 @@ struct _Mix_Music;
 
 namespace pf {
 
-// Playback through SDL2_mixer: effects are decoded into mixer chunks when loaded, music pieces stream from
-// a private copy of their bytes. Only one mixer device can be open in a process (the mixer is global).
+// Playback through SDL2_mixer: effects are decoded into mixer chunks by their first play or, before it, one
+// per poll(); music pieces stream from a private copy of their bytes, or from their file while they play. Only one mixer device can be open in a process (the mixer is global).
 class MixerAudioDevice : public AudioDevice {
   public:
     // Frames per mixer buffer: about 12 ms at 44.1 kHz, so an effect sounds within a frame or two.
@@ -29,6 +29,7 @@ class MixerAudioDevice : public AudioDevice {
 
     Sound loadEffect(std::span<const std::uint8_t> bytes) override;
     Sound loadMusic(std::span<const std::uint8_t> bytes) override;
+    Sound loadMusicFile(const std::string& path) override;
     unsigned getLength(Sound sound) const override;
     Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd, bool repeat) override;
     void stop(Channel channel) override;
@@ -40,6 +41,9 @@ class MixerAudioDevice : public AudioDevice {
     void poll() override;
     bool isSilent() const override { return false; }
 
+    // Effects loaded whose samples are not decoded yet.
+    std::size_t undecodedEffects() const;
+
     // The driver SDL opened ("pulseaudio", "alsa", "dummy" …).
     const std::string& getDriver() const { return driver_; }
 
@@ -50,6 +54,10 @@ class MixerAudioDevice : public AudioDevice {
         // A music piece streams from these bytes, so they live as long as the piece.
         std::vector<std::uint8_t> bytes;
         unsigned lengthMs = 0;
+        // A piece read from this file when it plays and let go when it has stopped.
+        std::string path;
+        // An effect whose samples are still to be decoded from `bytes`.
+        bool pendingEffect = false;
     };
     struct Play {
         Channel id = NO_CHANNEL;
@@ -76,6 +84,12 @@ class MixerAudioDevice : public AudioDevice {
     Channel playMusic(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd, bool repeat);
     Channel record(int slot, Mix_Chunk* part, unsigned startMs, unsigned repeatMs, EndNotice& onEnd);
     const Loaded* loaded(Sound sound) const;
+    // Decodes a pending effect into its chunk and lets its encoded bytes go; false when they do not decode.
+    bool decode(Loaded& effect);
+    void decodeNextPending();
+    // Reads a piece kept as its file, letting go of the one read before; false when it cannot be read.
+    bool makeResident(Loaded& piece);
+    void releaseResident();
     const Play* find(Channel channel) const;
     Play* find(Channel channel);
     bool isNewest(const Play& play) const;
@@ -93,6 +107,10 @@ class MixerAudioDevice : public AudioDevice {
     int frequency_ = FREQUENCY;
     std::uint64_t nextSerial_ = 1;
     std::vector<std::unique_ptr<Loaded>> sounds_;
+    // Effects before this index are decoded.
+    std::size_t nextPending_ = 0;
+    // The piece kept as a file whose bytes are in memory now, if any.
+    Loaded* resident_ = nullptr;
     std::vector<Slot> slots_;
     bool opened_ = false;
     // Channel numbers (or the music's notice) queued by the audio thread, taken by poll().

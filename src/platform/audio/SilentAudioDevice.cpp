@@ -3,6 +3,7 @@
 #include "platform/audio/SoundLength.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace pf {
 
@@ -14,7 +15,7 @@ SilentAudioDevice::SilentAudioDevice(Clock clock) : clock_(clock ? std::move(clo
 AudioDevice::Sound SilentAudioDevice::add(std::span<const std::uint8_t> bytes, bool music) {
     const unsigned length = SoundLength::ofFile(bytes);
     if (length == 0) return NO_SOUND;
-    sounds_.push_back(Loaded{length, music});
+    sounds_.push_back(Loaded{length, music, {}});
     return static_cast<Sound>(sounds_.size());
 }
 
@@ -24,6 +25,24 @@ AudioDevice::Sound SilentAudioDevice::loadEffect(std::span<const std::uint8_t> b
 
 AudioDevice::Sound SilentAudioDevice::loadMusic(std::span<const std::uint8_t> bytes) {
     return add(bytes, true);
+}
+
+AudioDevice::Sound SilentAudioDevice::loadMusicFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return NO_SOUND;
+    sounds_.push_back(Loaded{0, true, path});
+    return static_cast<Sound>(sounds_.size());
+}
+
+unsigned SilentAudioDevice::lengthOf(Sound sound) {
+    if (sound == NO_SOUND || sound > sounds_.size()) return 0;
+    Loaded& l = sounds_[sound - 1];
+    if (!l.path.empty()) {
+        std::vector<std::uint8_t> bytes;
+        if (readMusicFile(l.path, bytes)) l.lengthMs = SoundLength::ofFile(bytes);
+        l.path.clear();
+    }
+    return l.lengthMs;
 }
 
 unsigned SilentAudioDevice::getLength(Sound sound) const {
@@ -36,7 +55,7 @@ std::uint64_t SilentAudioDevice::now() const {
 
 AudioDevice::Channel SilentAudioDevice::play(Sound sound, unsigned startMs, double, EndNotice onEnd,
                                              bool repeat) {
-    if (startMs >= getLength(sound)) return NO_CHANNEL;
+    if (startMs >= lengthOf(sound)) return NO_CHANNEL;
     const bool music = sounds_[sound - 1].music;
     if (music) {
         for (std::size_t i = 0; i < plays_.size(); ++i)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/audio/AudioDevice.h"
 
+#include <string>
 #include <vector>
 
 namespace pf {
@@ -14,6 +15,8 @@ class SilentAudioDevice : public AudioDevice {
 
     Sound loadEffect(std::span<const std::uint8_t> bytes) override;
     Sound loadMusic(std::span<const std::uint8_t> bytes) override;
+    // Only the length matters here: it is read from the file when the piece first plays.
+    Sound loadMusicFile(const std::string& path) override;
     unsigned getLength(Sound sound) const override;
     Channel play(Sound sound, unsigned startMs, double volume, EndNotice onEnd, bool repeat) override;
     void stop(Channel channel) override;
@@ -29,6 +32,8 @@ class SilentAudioDevice : public AudioDevice {
     struct Loaded {
         unsigned lengthMs = 0;
         bool music = false;
+        // A music file whose length is not known yet.
+        std::string path;
     };
     struct Play {
         Channel id = NO_CHANNEL;
@@ -43,6 +48,7 @@ class SilentAudioDevice : public AudioDevice {
     };
     Sound add(std::span<const std::uint8_t> bytes, bool music);
     std::uint64_t now() const;
+    unsigned lengthOf(Sound sound);
     const Play* find(Channel channel) const;
     unsigned positionOf(const Play& p) const;
     // Ends the play at `index`: its notice waits for the next poll().

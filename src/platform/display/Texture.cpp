@@ -17,11 +17,33 @@ TextureSource::~TextureSource() {
     if (g_backend && backendHandle) g_backend->release(*this);
 }
 
+void TextureSource::onUploaded() {
+    if (!reloader_ || released_ || rgba_.empty()) return;
+    // Looked at while the pixels are here, so drawing never reads them back for it.
+    isOpaque();
+    std::vector<std::uint8_t>().swap(rgba_);
+    released_ = true;
+}
+
+void TextureSource::releaseIfUndrawn() {
+    if (!reloader_ || released_ || backendHandle || uploadedVersion != 0) return;
+    std::vector<std::uint8_t>().swap(rgba_);
+    released_ = true;
+}
+
+void TextureSource::reload() const {
+    released_ = false;
+    const size_t size = static_cast<size_t>(pixelWidth_) * pixelHeight_ * 4;
+    // A file gone since is drawn clear rather than with whatever memory held.
+    if (!reloader_ || !reloader_(rgba_) || rgba_.size() != size) rgba_.assign(size, 0);
+}
+
 bool TextureSource::isOpaque() const {
     if (opaqueCheckedVersion_ != version_) {
         opaqueCheckedVersion_ = version_;
-        opaque_ = !rgba_.empty();
-        for (size_t i = 3; i < rgba_.size() && opaque_; i += 4) opaque_ = rgba_[i] == 255;
+        const std::vector<std::uint8_t>& rgba = pixels();
+        opaque_ = !rgba.empty();
+        for (size_t i = 3; i < rgba.size() && opaque_; i += 4) opaque_ = rgba[i] == 255;
     }
     return opaque_;
 }

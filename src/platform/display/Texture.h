@@ -2,6 +2,7 @@
 #include "platform/display/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,8 +29,22 @@ public:
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
     double density() const { return density_; }
-    const std::vector<std::uint8_t>& pixels() const { return rgba_; }
-    std::vector<std::uint8_t>& mutablePixels() { ++version_; return rgba_; }
+    // Pixels that were let go after their upload are read back from where they came from first.
+    const std::vector<std::uint8_t>& pixels() const { if (released_) reload(); return rgba_; }
+    std::vector<std::uint8_t>& mutablePixels() { if (released_) reload(); ++version_; return rgba_; }
+
+    // Fills `rgba` with this picture's pixels again, from its file; false when they cannot be had.
+    using Reloader = std::function<bool(std::vector<std::uint8_t>& rgba)>;
+    // A picture that can be read again is let go once the backend holds its own copy of it: the pixels
+    // come back when someone reads them or the backend needs them again after a lost context.
+    void setReloader(Reloader reloader) { reloader_ = std::move(reloader); }
+    // Called by the backend whenever it holds this version of the pixels; frees them if they can be read
+    // again. Cheap when there is nothing to free.
+    void onUploaded();
+    bool hasPixelsInMemory() const { return !released_; }
+    // Frees pixels that can be read again and that no backend has ever taken: a picture that nothing
+    // draws costs no memory until something does.
+    void releaseIfUndrawn();
     // Rises whenever the pixels change; the backend re-uploads on a new version.
     std::uint32_t version() const { return version_; }
     void touch() { ++version_; }
@@ -47,7 +62,11 @@ private:
     int pixelWidth_;
     int pixelHeight_;
     double density_;
-    std::vector<std::uint8_t> rgba_;
+    void reload() const;
+
+    mutable std::vector<std::uint8_t> rgba_;
+    Reloader reloader_;
+    mutable bool released_ = false;
     std::uint32_t version_ = 1;
     mutable std::uint32_t opaqueCheckedVersion_ = 0;
     mutable bool opaque_ = false;

@@ -21,7 +21,8 @@ SdlFontEngine::SdlFontEngine() {
 }
 
 SdlFontEngine::~SdlFontEngine() {
-    for (auto& [key, font] : open_) TTF_CloseFont(font);
+    for (auto& [key, face] : open_)
+        if (face.font) TTF_CloseFont(face.font);
     if (ready_) TTF_Quit();
 }
 
@@ -33,29 +34,28 @@ int SdlFontEngine::pixelSize(double size, double density) {
 
 TTF_Font* SdlFontEngine::open(const std::string& font, int px) {
     if (!ready_) return nullptr;
-    std::string name = font;
-    const FontFile* file = FontRegistry::find(name);
-    if (!file) {
-        name = FALLBACK_FONT;
-        file = FontRegistry::find(name);
-    }
+    const FontFile* file = FontRegistry::find(font);
+    if (!file) file = FontRegistry::find(FALLBACK_FONT);
     if (!file) {
         const auto names = FontRegistry::names();
         if (names.empty()) return nullptr;
-        name = names.front();
-        file = FontRegistry::find(name);
+        file = FontRegistry::find(names.front());
     }
-    auto key = std::make_pair(name, px);
+    // One face per file and face index, whatever the size: a new size is set on it, not opened again.
+    auto key = std::make_pair(file->path, file->faceIndex);
     auto it = open_.find(key);
-    if (it != open_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFontIndex(file->path.c_str(), px, file->faceIndex);
-    if (!f && !warned_) {
-        warned_ = true;
-        std::fprintf(stderr, "brimvex: cannot open font %s: %s\n", file->path.c_str(), TTF_GetError());
+    if (it == open_.end()) {
+        TTF_Font* f = TTF_OpenFontIndex(file->path.c_str(), px, file->faceIndex);
+        if (!f && !warned_) {
+            warned_ = true;
+            std::fprintf(stderr, "brimvex: cannot open font %s: %s\n", file->path.c_str(), TTF_GetError());
+        }
+        if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+        it = open_.emplace(key, OpenFace{f, px}).first;
     }
-    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    open_[key] = f;
-    return f;
+    OpenFace& face = it->second;
+    if (face.font && face.pixelSize != px && TTF_SetFontSize(face.font, px) == 0) face.pixelSize = px;
+    return face.pixelSize == px ? face.font : nullptr;
 }
 
 double SdlFontEngine::lineHeight(const std::string& font, double size) {

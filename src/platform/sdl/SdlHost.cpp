@@ -14,6 +14,8 @@ namespace pf {
 namespace {
 constexpr double WINDOW_SHARE_OF_DESKTOP = 0.85;
 constexpr int FALLBACK_DESKTOP_HEIGHT = 1080;
+constexpr int HEADLESS_SCREEN_WIDTH = 768;
+constexpr int HEADLESS_SCREEN_HEIGHT = 1024;
 constexpr Sint16 STICK_DEAD_ZONE = 8000;
 } // namespace
 
@@ -82,12 +84,48 @@ void SdlHost::desktopSize(int& w, int& h) {
     }
 }
 
+void SdlHost::windowSize(const HostOptions& o, int& ww, int& wh) {
+    int dw = 0, dh = 0;
+    desktopSize(dw, dh);
+    if (dh <= 0) dh = FALLBACK_DESKTOP_HEIGHT;
+    const double aspect = o.screenWidth > 0 && o.screenHeight > 0 ? double(o.screenWidth) / o.screenHeight : 0.75;
+    wh = static_cast<int>(dh * WINDOW_SHARE_OF_DESKTOP);
+    ww = static_cast<int>(std::lround(wh * aspect));
+    if (dw > 0 && ww > dw * WINDOW_SHARE_OF_DESKTOP) {
+        ww = static_cast<int>(dw * WINDOW_SHARE_OF_DESKTOP);
+        wh = static_cast<int>(std::lround(ww / aspect));
+    }
+    if (o.windowWidth > 0 && o.windowHeight > 0) {
+        ww = o.windowWidth;
+        wh = o.windowHeight;
+    }
+}
+
+void SdlHost::plannedScreenSize(const HostOptions& o, int& w, int& h) {
+    if (o.screenWidth > 0 && o.screenHeight > 0) {
+        w = o.screenWidth;
+        h = o.screenHeight;
+    } else if (o.headless) {
+        w = HEADLESS_SCREEN_WIDTH;
+        h = HEADLESS_SCREEN_HEIGHT;
+    } else {
+        // Full screen, the window is made as large as the display (see open()).
+        SDL_DisplayMode desktop;
+        if (o.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            w = desktop.w;
+            h = desktop.h;
+        } else {
+            windowSize(o, w, h);
+        }
+    }
+}
+
 bool SdlHost::open(const HostOptions& o, std::string& error) {
     headless_ = o.headless;
     if (o.headless) {
         // No window: the layout is fitted to the emulated screen, drawn by the software renderer in memory.
-        screenW_ = o.screenWidth > 0 ? o.screenWidth : 768;
-        screenH_ = o.screenHeight > 0 ? o.screenHeight : 1024;
+        screenW_ = o.screenWidth > 0 ? o.screenWidth : HEADLESS_SCREEN_WIDTH;
+        screenH_ = o.screenHeight > 0 ? o.screenHeight : HEADLESS_SCREEN_HEIGHT;
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) {
             error = SDL_GetError();
@@ -95,20 +133,8 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
         }
         sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
     } else {
-        int dw = 0, dh = 0;
-        desktopSize(dw, dh);
-        if (dh <= 0) dh = FALLBACK_DESKTOP_HEIGHT;
-        const double aspect = o.screenWidth > 0 && o.screenHeight > 0 ? double(o.screenWidth) / o.screenHeight : 0.75;
-        int wh = static_cast<int>(dh * WINDOW_SHARE_OF_DESKTOP);
-        int ww = static_cast<int>(std::lround(wh * aspect));
-        if (dw > 0 && ww > dw * WINDOW_SHARE_OF_DESKTOP) {
-            ww = static_cast<int>(dw * WINDOW_SHARE_OF_DESKTOP);
-            wh = static_cast<int>(std::lround(ww / aspect));
-        }
-        if (o.windowWidth > 0 && o.windowHeight > 0) {
-            ww = o.windowWidth;
-            wh = o.windowHeight;
-        }
+        int ww = 0, wh = 0;
+        windowSize(o, ww, wh);
         int wx = SDL_WINDOWPOS_CENTERED, wy = SDL_WINDOWPOS_CENTERED;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         SDL_DisplayMode desktop;

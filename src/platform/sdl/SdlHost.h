@@ -55,8 +55,13 @@ public:
     static std::string basePath();
     // The desktop's usable size, or 0×0 when unknown.
     static void desktopSize(int& w, int& h);
+    // The screen open() will fit the layout to, known before the window exists (after initVideo), so that
+    // work that depends on it can start while the window opens. A high-density desktop may still give a
+    // larger drawable; screenWidth()/screenHeight() are the figures that count.
+    static void plannedScreenSize(const HostOptions& options, int& w, int& h);
 
 private:
+    static void windowSize(const HostOptions& options, int& ww, int& wh);
     void handleWindowEvent(const void* event, InputSink& sink);
     long fingerSlot(long long fingerId);
     void openControllers();

@@ -73,7 +73,11 @@ SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
 SDL_Texture* SdlRenderer::upload(TextureSource& source) {
     if (source.isRenderTarget) return paint(static_cast<RenderTexture&>(source));
     auto* tex = static_cast<SDL_Texture*>(source.backendHandle);
-    if (tex && source.uploadedVersion == source.version()) return tex;
+    if (tex && source.uploadedVersion == source.version()) {
+        // Someone may have read the pixels back since; the texture holds them.
+        source.onUploaded();
+        return tex;
+    }
     if (!tex) {
         tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                 source.pixelWidth(), source.pixelHeight());
@@ -85,6 +89,7 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
     }
     SDL_UpdateTexture(tex, nullptr, source.pixels().data(), source.pixelWidth() * 4);
     source.uploadedVersion = source.version();
+    source.onUploaded();
     return tex;
 }
 

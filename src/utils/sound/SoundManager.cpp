@@ -51,18 +51,32 @@ void SoundManager::poll() {
 }
 
 void SoundManager::addSounds(const SoundLookup& loaded, const std::vector<SoundInfo>& infos) {
+    addSounds(loaded, MusicFileLookup{}, infos);
+}
+
+void SoundManager::addSounds(const SoundLookup& effects, const MusicFileLookup& musicFiles,
+                             const std::vector<SoundInfo>& infos) {
     for (const SoundInfo& info : infos) {
         if (isRegistered(info.id)) continue;
-        const SoundData bytes = loaded ? loaded(info.id) : SoundData{};
-        if (bytes.empty()) {
-            warnSilent(info.id, "was not loaded");
-            continue;
-        }
-        const pf::AudioDevice::Sound sound =
-            info.music ? device_->loadMusic(bytes) : device_->loadEffect(bytes);
-        if (sound == pf::AudioDevice::NO_SOUND) {
-            warnSilent(info.id, "does not decode");
-            continue;
+        pf::AudioDevice::Sound sound = pf::AudioDevice::NO_SOUND;
+        if (info.music && musicFiles) {
+            const std::string file = musicFiles(info.id);
+            if (!file.empty()) sound = device_->loadMusicFile(file);
+            if (sound == pf::AudioDevice::NO_SOUND) {
+                warnSilent(info.id, "was not loaded");
+                continue;
+            }
+        } else {
+            const SoundData bytes = effects ? effects(info.id) : SoundData{};
+            if (bytes.empty()) {
+                warnSilent(info.id, "was not loaded");
+                continue;
+            }
+            sound = info.music ? device_->loadMusic(bytes) : device_->loadEffect(bytes);
+            if (sound == pf::AudioDevice::NO_SOUND) {
+                warnSilent(info.id, "does not decode");
+                continue;
+            }
         }
         addSound(SoundRecord{info, sound});
     }

@@ -23,6 +23,8 @@ class SoundManager {
     using SoundData = std::span<const std::uint8_t>;
     // The bytes the asset loader keeps under an id; empty when it has none.
     using SoundLookup = std::function<SoundData(const std::string& id)>;
+    // The file a music id is kept in; empty when it has none.
+    using MusicFileLookup = std::function<std::string(const std::string& id)>;
     // Bytes by id, as the asset loader keeps its sounds.
     using SoundFiles = std::map<std::string, std::vector<std::uint8_t>>;
     using Items = std::map<std::string, std::unique_ptr<SoundItem>, std::less<>>;
@@ -43,6 +45,10 @@ class SoundManager {
     // id without bytes, or whose bytes do not decode, stays silent with one warning. Then applies the
     // volumes.
     void addSounds(const SoundLookup& loaded, const std::vector<SoundInfo>& infos);
+    // The same, except that each music piece is registered by its file, which the device reads only when
+    // the piece plays: of all the music only the piece that sounds is held in memory.
+    void addSounds(const SoundLookup& effects, const MusicFileLookup& musicFiles,
+                   const std::vector<SoundInfo>& infos);
     void addSounds(const SoundFiles& loaded, const std::vector<SoundInfo>& infos);
     // Registers one id; an id already registered keeps its first registration.
     void addSound(const SoundRecord& record);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -340,6 +341,186 @@ TEST_F(AssetManagerTest, WithoutAnErrorCallbackErrorsAreStillRecorded) {
     const std::string printed = testing::internal::GetCapturedStderr();
     ASSERT_EQ(plain.errors().size(), 1u);
     EXPECT_NE(printed.find(dir / "missing.txt"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetManagerTest, APrefetchedFileIsTakenByTheBatchThatAsksForItAndTheRestIsDropped) {
+    fixtures::writeFile(dir / "a.txt", std::string("one\0two", 7));
+    fixtures::writePng(dir / "sd/atlas.png", 8, 8);
+    fixtures::writeFile(dir / "sd/atlas.xml", fixtures::atlasXml({{"coin", 0, 0, 4, 4}}));
+    fixtures::writeFile(dir / "unused.txt", "never asked for");
+    assets.prefetchRaw(dir / "a.txt");
+    assets.prefetchAtlas(dir / "sd/atlas.xml");
+    assets.prefetchRaw(dir / "unused.txt");
+    assets.prefetchRaw(dir / "a.txt"); // once is enough
+    EXPECT_EQ(assets.numPrefetched(), 3);
+
+    assets.enqueueRaw(dir / "a.txt");
+    assets.enqueueAtlas(dir / "sd/atlas.xml");
+    assets.loadQueue(record());
+    EXPECT_EQ(assets.numPrefetched(), 1) << "the batch took its two files";
+    runFrames();
+    ASSERT_NE(assets.getRaw("a"), nullptr);
+    EXPECT_EQ(assets.getRawText("a"), std::string("one\0two", 7));
+    ASSERT_NE(assets.getTextureAtlas("atlas"), nullptr);
+    EXPECT_TRUE(assets.getTextureAtlas("atlas")->has("coin"));
+    EXPECT_EQ(assets.numPrefetched(), 0) << "nothing can ask for the rest once loading is over";
+    EXPECT_EQ(assets.getRaw("unused"), nullptr);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(AssetManagerTest, APrefetchAtAnotherDensityIsNotTakenForThisOne) {
+    fixtures::writePng(dir / "3.png", 4, 2);
+    assets.setScaleFactor(2);
+    assets.prefetchTexture(dir / "3.png");
+    assets.setScaleFactor(1);
+    assets.enqueueTexture(dir / "3.png");
+    assets.loadQueue(record());
+    EXPECT_EQ(assets.numPrefetched(), 1);
+    runFrames();
+    ASSERT_NE(assets.getTextureSource("3"), nullptr);
+    EXPECT_EQ(assets.getTextureSource("3")->density(), 1);
+    EXPECT_EQ(assets.getTexture("3").width(), 4);
+}
+
+TEST_F(AssetManagerTest, AFileThatFailedAheadIsReportedOnceAtItsTurn) {
+    fixtures::writeFile(dir / "first.txt", "x");
+    assets.prefetchTexture(dir / "missing.png");
+    assets.enqueueRaw(dir / "first.txt");
+    assets.enqueueTexture(dir / "missing.png");
+    assets.loadQueue(record());
+    assets.update();
+    EXPECT_TRUE(errors.empty()) << "the missing file's turn has not come";
+    runFrames();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, dir / "missing.png");
+    EXPECT_EQ(ratios.back(), 1.0);
+}
+
+TEST_F(AssetManagerTest, WithABudgetEveryFileStillArrivesInQueueOrder) {
+    std::vector<std::string> order;
+    for (int i = 0; i < 12; ++i) {
+        fixtures::writePng(dir / ("p" + std::to_string(i) + ".png"), 64, 64);
+        assets.enqueueTexture(dir / ("p" + std::to_string(i) + ".png"));
+    }
+    assets.setStepBudgetMs(5);
+    assets.loadQueue([&](double r) {
+        ratios.push_back(r);
+        for (int i = 0; i < 12; ++i)
+            if (assets.hasTexture("p" + std::to_string(i)) &&
+                std::find(order.begin(), order.end(), "p" + std::to_string(i)) == order.end())
+                order.push_back("p" + std::to_string(i));
+    });
+    runFrames(100000);
+    ASSERT_EQ(order.size(), 12u);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(order[i], "p" + std::to_string(i));
+    EXPECT_EQ(ratios.size(), 12u);
+    EXPECT_EQ(ratios.back(), 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetManagerTest, AnAtlasOfSeveralPagesLoadsEachPageAndItsRegions) {
+    fixtures::writePng(dir / "hd/atlas.png", 8, 8);
+    fixtures::writePng(dir / "hd/atlas_1.png", 6, 10);
+    fixtures::writeFile(dir / "hd/atlas.xml",
+                        "<TextureAtlas imagePath=\"atlas.png\">"
+                        "<SubTexture name=\"coin\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
+                        "<Page imagePath=\"atlas_1.png\">"
+                        "<SubTexture name=\"hand\" x=\"2\" y=\"4\" width=\"4\" height=\"6\"/></Page></TextureAtlas>");
+    assets.setScaleFactor(2);
+    assets.enqueueAtlas(dir / "hd/atlas.xml");
+    assets.loadQueue(record());
+    runFrames();
+    ASSERT_TRUE(errors.empty()) << errors.front().message;
+    const pf::TextureAtlas* atlas = assets.getTextureAtlas("atlas");
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->pageCount(), 2u);
+    const pf::Texture hand = assets.getTexture("hand");
+    ASSERT_EQ(hand.source(), atlas->page(1));
+    EXPECT_EQ(hand.source()->pixelWidth(), 6);
+    EXPECT_EQ(hand.source()->density(), 2);
+    EXPECT_DOUBLE_EQ(hand.width(), 2);
+    // The page's own pixels, not the first page's: the fixture's pixel (2, 4) starts the region.
+    const auto& pixels = hand.source()->pixels();
+    EXPECT_EQ(pixels[(4 * 6 + 2) * 4], fixtures::channel(2, 4, 0));
+    EXPECT_EQ(assets.getTexture("coin").source(), atlas->page(0));
+    EXPECT_EQ(ratios.back(), 1.0);
+}
+
+TEST_F(AssetManagerTest, AMissingPageIsAnErrorNamingItsPicture) {
+    fixtures::writePng(dir / "hd/atlas.png", 8, 8);
+    fixtures::writeFile(dir / "hd/atlas.xml", "<TextureAtlas imagePath=\"atlas.png\"><Page imagePath=\"atlas_1.png\">"
+                                              "</Page></TextureAtlas>");
+    assets.enqueueAtlas(dir / "hd/atlas.xml");
+    assets.loadQueue(record());
+    runFrames();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, dir / "hd/atlas_1.png");
+    EXPECT_EQ(assets.getTextureAtlas("atlas"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetManagerTest, LoadedPicturesAreLetGoOnceUploadedAndReadAgainFromTheirFiles) {
+    fixtures::writePng(dir / "7.png", 3, 2);
+    fixtures::writePng(dir / "sd/atlas.png", 8, 8);
+    fixtures::writeFile(dir / "sd/atlas.xml", fixtures::atlasXml({{"coin", 0, 0, 4, 4}}));
+    assets.enqueueTexture(dir / "7.png");
+    assets.enqueueAtlas(dir / "sd/atlas.xml");
+    assets.loadQueue(record());
+    runFrames();
+    pf::TextureSource* loose = assets.getTextureSource("7");
+    pf::TextureSource* page = assets.getTextureAtlas("atlas")->source();
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(page, nullptr);
+    const std::vector<std::uint8_t> loosePixels = loose->pixels(), pagePixels = page->pixels();
+    loose->onUploaded();
+    page->onUploaded();
+    EXPECT_FALSE(loose->hasPixelsInMemory());
+    EXPECT_FALSE(page->hasPixelsInMemory());
+    EXPECT_EQ(loose->pixels(), loosePixels);
+    EXPECT_EQ(page->pixels(), pagePixels);
+    EXPECT_EQ(page->pixels()[(1 * 8 + 2) * 4 + 1], fixtures::channel(2, 1, 1));
+    // A picture handed in already decoded has no file to come back from.
+    ASSERT_TRUE(assets.addTexture("made", std::make_unique<pf::TextureSource>(1, 1, 1, std::vector<std::uint8_t>(4, 9))));
+    assets.getTextureSource("made")->onUploaded();
+    EXPECT_TRUE(assets.getTextureSource("made")->hasPixelsInMemory());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AssetManagerTest, APictureNothingDrewSoonAfterLoadingGivesItsPixelsUpUntilDrawn) {
+    fixtures::writePng(dir / "shown.png", 2, 2);
+    fixtures::writePng(dir / "hidden.png", 3, 3);
+    assets.enqueueTexture(dir / "shown.png");
+    assets.enqueueTexture(dir / "hidden.png");
+    assets.loadQueue(record());
+    runFrames();
+    pf::TextureSource* shown = assets.getTextureSource("shown");
+    pf::TextureSource* hidden = assets.getTextureSource("hidden");
+    // The backend takes the first picture in the frame loading ends; the other is on no screen.
+    int handle = 0;
+    shown->backendHandle = &handle;
+    shown->uploadedVersion = shown->version();
+    for (int frame = 1; frame < pf::AssetManager::SETTLE_FRAMES; ++frame)
+        assets.update();
+    EXPECT_TRUE(hidden->hasPixelsInMemory()) << "not before the screens had their frames";
+    assets.update();
+    EXPECT_FALSE(hidden->hasPixelsInMemory());
+    EXPECT_TRUE(shown->hasPixelsInMemory()) << "what was drawn goes with its upload, not here";
+    EXPECT_EQ(hidden->pixels()[0], fixtures::channel(0, 0, 0));
+    shown->backendHandle = nullptr;
 }
 
 } // namespace

@@ -119,4 +119,55 @@ TEST(TextureAtlas, ImagePathIsReadFromTheRootElement) {
     EXPECT_EQ(pf::TextureAtlas::imagePathOf("<TextureAtlas"), "");
 }
 
+TEST(TextureAtlas, PagesAreListedInOrderAfterTheFirst) {
+    const std::string xml = "<TextureAtlas imagePath=\"a.png\"><Page imagePath=\"a_1.png\"/>"
+                            "<Page imagePath=\"a_2.png\"/></TextureAtlas>";
+    EXPECT_EQ(pf::TextureAtlas::imagePathsOf(xml), (std::vector<std::string>{"a.png", "a_1.png", "a_2.png"}));
+    EXPECT_EQ(pf::TextureAtlas::imagePathsOf(wrap("")), std::vector<std::string>{"atlas.png"});
+    EXPECT_TRUE(pf::TextureAtlas::imagePathsOf("<TextureAtlas/>").empty());
+    EXPECT_TRUE(pf::TextureAtlas::imagePathsOf("<TextureAtlas").empty());
+}
+
+TEST(TextureAtlas, RegionsOfAPageLieOnThatPageWithinItsSize) {
+    auto atlas = atlasOf(100, 50);
+    atlas->addPage(std::make_unique<pf::TextureSource>(30, 300, 1, std::vector<std::uint8_t>{}));
+    std::string error;
+    ASSERT_TRUE(atlas->parse("<TextureAtlas imagePath=\"a.png\">"
+                             "<SubTexture name=\"wide\" x=\"0\" y=\"0\" width=\"100\" height=\"50\"/>"
+                             "<Page imagePath=\"a_1.png\">"
+                             "<SubTexture name=\"tall\" x=\"0\" y=\"100\" width=\"30\" height=\"200\"/>"
+                             "</Page></TextureAtlas>",
+                             error))
+        << error;
+    ASSERT_EQ(atlas->pageCount(), 2u);
+    EXPECT_EQ(atlas->getTexture("wide").source(), atlas->page(0));
+    EXPECT_EQ(atlas->getTexture("tall").source(), atlas->page(1));
+    EXPECT_DOUBLE_EQ(atlas->getTexture("tall").v0(), 100.0 / 300);
+    EXPECT_EQ(atlas->getNames(), (std::vector<std::string>{"tall", "wide"}));
+
+    // A region that fits the second page but not the first is refused on the first, and the other way round.
+    for (const char* xml :
+         {"<TextureAtlas imagePath=\"a.png\"><SubTexture name=\"x\" x=\"0\" y=\"100\" width=\"30\" "
+          "height=\"200\"/><Page imagePath=\"a_1.png\"/></TextureAtlas>",
+          "<TextureAtlas imagePath=\"a.png\"><Page imagePath=\"a_1.png\"><SubTexture name=\"x\" x=\"0\" "
+          "y=\"0\" width=\"100\" height=\"50\"/></Page></TextureAtlas>"}) {
+        auto other = atlasOf(100, 50);
+        other->addPage(std::make_unique<pf::TextureSource>(30, 300, 1, std::vector<std::uint8_t>{}));
+        EXPECT_FALSE(other->parse(xml, error)) << xml;
+        EXPECT_NE(error.find("outside"), std::string::npos) << error;
+        EXPECT_EQ(other->size(), 0u);
+    }
+}
+
+TEST(TextureAtlas, APageWithoutItsPictureIsRefused) {
+    auto atlas = atlasOf(100, 50);
+    std::string error;
+    EXPECT_FALSE(atlas->parse("<TextureAtlas imagePath=\"a.png\"><Page imagePath=\"a_1.png\">"
+                              "<SubTexture name=\"x\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>"
+                              "</Page></TextureAtlas>",
+                              error));
+    EXPECT_NE(error.find("page 1"), std::string::npos) << error;
+    EXPECT_EQ(atlas->size(), 0u);
+}
+
 } // namespace

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include <cstdlib>
 #include <thread>
 
@@ -185,6 +188,98 @@ TEST_F(MixerAudioDeviceTest, theManagerFreesAVoiceWhenTheMixerEndsItsChannel) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(v->isBusy());
+}
+
+} // namespace
+
+namespace {
+
+void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string tempMusicPath(const char* name) {
+    return (std::filesystem::temp_directory_path() /
+            ("brimvex-music-" + std::to_string(::getpid()) + "-" + name + ".wav"))
+        .string();
+}
+
+// The file is read when the piece plays: once it has been let go, a piece whose file is gone stays silent,
+// while the piece that sounds needs its file no more.
+TEST_F(MixerAudioDeviceTest, aMusicFileIsReadWhenItPlaysAndLetGoWhenStoppedOrReplaced) {
+    const std::string first = tempMusicPath("first"), second = tempMusicPath("second");
+    writeBytes(first, makeSineWave(2000));
+    writeBytes(second, makeSineWave(1000));
+    EXPECT_EQ(device->loadMusicFile(tempMusicPath("missing")), AudioDevice::NO_SOUND);
+    const auto a = device->loadMusicFile(first);
+    const auto b = device->loadMusicFile(second);
+    ASSERT_NE(a, AudioDevice::NO_SOUND);
+    ASSERT_NE(b, AudioDevice::NO_SOUND);
+    EXPECT_EQ(device->getLength(a), 0u) << "not read before it plays";
+
+    bool aEnded = false;
+    const auto playingA = device->play(a, 0, 1, [&] { aEnded = true; }, true);
+    ASSERT_NE(playingA, AudioDevice::NO_CHANNEL);
+    EXPECT_NEAR(device->getLength(a), 2000, 1);
+    std::filesystem::remove(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(device->isPlaying(playingA)) << "the playing piece is in memory";
+
+    // Another piece takes over: the first one's end is reported and its bytes go.
+    const auto playingB = device->play(b, 0, 1, {}, true);
+    ASSERT_NE(playingB, AudioDevice::NO_CHANNEL);
+    device->poll();
+    EXPECT_TRUE(aEnded);
+    EXPECT_EQ(device->play(a, 0, 1, {}, true), AudioDevice::NO_CHANNEL) << "read again, from a file now gone";
+    EXPECT_TRUE(device->isPlaying(playingB));
+
+    // Stopping lets the piece go too; with its file back it plays again from the file.
+    writeBytes(first, makeSineWave(2000));
+    device->stop(playingB);
+    std::filesystem::remove(second);
+    EXPECT_EQ(device->play(b, 0, 1, {}, true), AudioDevice::NO_CHANNEL);
+    const auto again = device->play(a, 0, 1, {}, true);
+    EXPECT_NE(again, AudioDevice::NO_CHANNEL);
+    EXPECT_TRUE(device->isPlaying(again));
+    device->stop(again);
+    std::filesystem::remove(first);
+}
+
+} // namespace
+
+namespace {
+
+// Start-up does not wait for every effect to decode: each is decoded in an idle poll, or by its first play.
+TEST_F(MixerAudioDeviceTest, effectsDecodeOnePerPollOrWhenFirstPlayed) {
+    const auto a = device->loadEffect(makeSineWave(100));
+    const auto b = device->loadEffect(makeSineWave(120));
+    const auto c = device->loadEffect(makeSineWave(140));
+    ASSERT_NE(c, AudioDevice::NO_SOUND);
+    EXPECT_EQ(device->undecodedEffects(), 3u);
+    EXPECT_NEAR(device->getLength(b), 120, 1) << "known from the headers already";
+    const auto played = device->play(c, 0, 1, {}, false);
+    EXPECT_NE(played, AudioDevice::NO_CHANNEL);
+    EXPECT_EQ(device->undecodedEffects(), 2u);
+    device->poll();
+    EXPECT_EQ(device->undecodedEffects(), 1u);
+    device->poll();
+    EXPECT_EQ(device->undecodedEffects(), 0u);
+    device->poll();
+    for (auto sound : {a, b})
+        EXPECT_NE(device->play(sound, 0, 1, {}, false), AudioDevice::NO_CHANNEL);
+    EXPECT_NEAR(device->getLength(a), 100, 1);
+}
+
+TEST_F(MixerAudioDeviceTest, anEffectWhoseSamplesDoNotDecodeNeverPlays) {
+    std::vector<std::uint8_t> broken = makeSineWave(200);
+    // The headers stay, the format chunk says a codec nobody decodes.
+    broken[20] = 0x55;
+    broken[21] = 0x55;
+    const auto sound = device->loadEffect(broken);
+    ASSERT_NE(sound, AudioDevice::NO_SOUND) << "its headers still name a length";
+    EXPECT_EQ(device->play(sound, 0, 1, {}, false), AudioDevice::NO_CHANNEL);
+    EXPECT_EQ(device->undecodedEffects(), 0u);
 }
 
 } // namespace

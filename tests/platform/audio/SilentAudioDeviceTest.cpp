@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 using pf::AudioDevice;
@@ -129,6 +133,33 @@ TEST_F(SilentAudioDeviceTest, bytesThatAreNoSoundDoNotLoad) {
     EXPECT_EQ(device.loadEffect(junk), AudioDevice::NO_SOUND);
     EXPECT_EQ(device.loadMusic({}), AudioDevice::NO_SOUND);
     EXPECT_EQ(device.play(AudioDevice::NO_SOUND, 0, 1, counter(), false), AudioDevice::NO_CHANNEL);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SilentAudioDeviceTest, aMusicFileKeepsTheTimeOfItsPieceFromTheFirstPlay) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("brimvex-silent-" + std::to_string(::getpid()) + ".wav")).string();
+    {
+        const auto bytes = makeSineWave(1500);
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    EXPECT_EQ(device.loadMusicFile(path + ".missing"), AudioDevice::NO_SOUND);
+    const auto music = device.loadMusicFile(path);
+    ASSERT_NE(music, AudioDevice::NO_SOUND);
+    const auto ch = device.play(music, 0, 1, counter(), false);
+    ASSERT_NE(ch, AudioDevice::NO_CHANNEL);
+    EXPECT_EQ(device.getLength(music), 1500u);
+    pollAt(1499);
+    EXPECT_EQ(ends, 0);
+    pollAt(1500);
+    EXPECT_EQ(ends, 1);
+    std::filesystem::remove(path);
+    // Its length is known now: the file is not needed again.
+    EXPECT_NE(device.play(music, 0, 1, counter(), false), AudioDevice::NO_CHANNEL);
 }
 
 } // namespace

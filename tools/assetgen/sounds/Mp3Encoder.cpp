@@ -46,31 +46,33 @@ LamePtr makeEncoder(const Signal& signal, int kilobitsPerSecond) {
     return flags;
 }
 
-// The samples the encoder sees: the signal itself, or a loop wrapped in LOOP_CONTEXT of itself.
-std::vector<float> encoderInput(const Signal& signal, int c) {
-    const float* x = signal.channel(std::min(c, signal.getChannels() - 1));
+// Sample `at` of what the encoder sees: the signal itself, or a loop wrapped in LOOP_CONTEXT of itself.
+// The encoder is fed chunk by chunk from the signal, so no copy of a whole channel is ever made.
+std::size_t sourceFrame(const Signal& signal, std::size_t at) {
     const std::size_t n = signal.getFrames();
-    if (!signal.isLooping()) return {x, x + n};
-    std::vector<float> out;
-    out.reserve(n + 2 * LOOP_CONTEXT);
-    for (std::size_t i = 0; i < LOOP_CONTEXT; ++i)
-        out.push_back(x[(n - LOOP_CONTEXT % n + i) % n]);
-    out.insert(out.end(), x, x + n);
-    for (std::size_t i = 0; i < LOOP_CONTEXT; ++i)
-        out.push_back(x[i % n]);
-    return out;
+    if (!signal.isLooping()) return at;
+    return (at + n - LOOP_CONTEXT % n) % n;
+}
+
+std::size_t encoderFrames(const Signal& signal) {
+    return signal.getFrames() + (signal.isLooping() ? 2 * LOOP_CONTEXT : 0);
 }
 
 bool encodeAll(lame_global_flags* flags, const Signal& signal, std::vector<unsigned char>& mp3) {
-    const std::vector<float> left = encoderInput(signal, 0);
-    const std::vector<float> right = encoderInput(signal, 1);
+    const float* channels[2] = {signal.channel(0), signal.channel(std::min(1, signal.getChannels() - 1))};
+    std::vector<float> left(CHUNK_FRAMES), right(CHUNK_FRAMES);
     // LAME's own worst-case bound for one call: 1.25 × samples + 7200 bytes.
     std::vector<unsigned char> chunk(CHUNK_FRAMES * 5 / 4 + 7200);
-    const std::size_t total = left.size();
+    const std::size_t total = encoderFrames(signal);
     for (std::size_t at = 0; at < total; at += CHUNK_FRAMES) {
         const int n = static_cast<int>(std::min<std::size_t>(CHUNK_FRAMES, total - at));
-        const int written = lame_encode_buffer_ieee_float(flags, left.data() + at, right.data() + at, n,
-                                                          chunk.data(), static_cast<int>(chunk.size()));
+        for (int i = 0; i < n; ++i) {
+            const std::size_t frame = sourceFrame(signal, at + static_cast<std::size_t>(i));
+            left[i] = channels[0][frame];
+            right[i] = channels[1][frame];
+        }
+        const int written = lame_encode_buffer_ieee_float(flags, left.data(), right.data(), n, chunk.data(),
+                                                          static_cast<int>(chunk.size()));
         if (written < 0) return false;
         mp3.insert(mp3.end(), chunk.begin(), chunk.begin() + written);
     }

@@ -48,37 +48,55 @@ const Chord& MusicPiece::chordAt(int bar) const {
     return mood.chords[(bar / mood.barsPerChord) % mood.chords.size()];
 }
 
+// Each layer is mixed into the output and the reverb's send as soon as it is rendered and then let go, so
+// a piece holds four signals at most (the output, the send, the plucks and their echoes) rather than all
+// seven. The layers are rendered and mixed in the same order as ever: the result is the same to the bit.
 Signal MusicPiece::render(LayerLevels* levels) const {
     const std::size_t frames = static_cast<std::size_t>(bars) * BEATS_PER_BAR * framesPerBeat;
     Random rng(mood.seed);
-    Signal pads(2, frames, true), plucks(2, frames, true), rhythm(2, frames, true), colour(2, frames, true);
-    renderPads(pads);
-    renderBass(rhythm);
-    renderArpeggio(plucks, rng);
-    renderMelody(plucks, rng);
-    renderPulse(rhythm, rng);
-    renderBirds(colour, rng);
-    renderWind(colour, rng);
-
-    Signal echoes(2, frames, true);
-    EchoDelay(mood.echoBeats * beatSeconds(), mood.echoFeedback, ECHO_DAMPING)
-        .apply(plucks, echoes, mood.echoLevel);
-
-    if (levels) *levels = {pads.getRms(), plucks.getRms(), echoes.getRms(), rhythm.getRms(), colour.getRms()};
-
+    LayerLevels measured;
     Signal send(2, frames, true);
-    send.mix(pads, SEND_PADS);
-    send.mix(plucks, SEND_PLUCKS);
-    send.mix(echoes, SEND_ECHOES);
-    send.mix(rhythm, SEND_RHYTHM);
-    send.mix(colour, SEND_COLOUR);
-
     Signal out(2, frames, true);
-    out.mix(pads, 1);
-    out.mix(plucks, 1);
-    out.mix(echoes, 1);
-    out.mix(rhythm, 1);
-    out.mix(colour, 1);
+    auto mixIn = [&](const Signal& layer, float sendGain) {
+        out.mix(layer, 1);
+        send.mix(layer, sendGain);
+    };
+    {
+        Signal pads(2, frames, true);
+        renderPads(pads);
+        if (levels) measured.pads = pads.getRms();
+        mixIn(pads, SEND_PADS);
+    }
+    // The bass takes no random numbers: rendering the plucks before it leaves every draw where it was.
+    {
+        Signal plucks(2, frames, true);
+        renderArpeggio(plucks, rng);
+        renderMelody(plucks, rng);
+        Signal echoes(2, frames, true);
+        EchoDelay(mood.echoBeats * beatSeconds(), mood.echoFeedback, ECHO_DAMPING)
+            .apply(plucks, echoes, mood.echoLevel);
+        if (levels) {
+            measured.plucks = plucks.getRms();
+            measured.echoes = echoes.getRms();
+        }
+        mixIn(plucks, SEND_PLUCKS);
+        mixIn(echoes, SEND_ECHOES);
+    }
+    {
+        Signal rhythm(2, frames, true);
+        renderBass(rhythm);
+        renderPulse(rhythm, rng);
+        if (levels) measured.rhythm = rhythm.getRms();
+        mixIn(rhythm, SEND_RHYTHM);
+    }
+    {
+        Signal colour(2, frames, true);
+        renderBirds(colour, rng);
+        renderWind(colour, rng);
+        if (levels) measured.colour = colour.getRms();
+        mixIn(colour, SEND_COLOUR);
+    }
+    if (levels) *levels = measured;
     Reverb(mood.reverbSize, mood.reverbDecay, mood.reverbDamping).apply(send, out, mood.reverbLevel);
     return out;
 }

@@ -14,12 +14,28 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <malloc.h>
 #include <mutex>
+#include <sched.h>
+#include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
+
+// Music pieces rendered at the same time: each holds about 70 MB of signal while it renders, so one at a
+// time keeps the whole run within 150 MB while the other threads make the effects.
+constexpr std::ptrdiff_t MUSIC_AT_ONCE = 1;
+
+constexpr int LARGE_BLOCK_BYTES = 1 << 20;
+
+// The cores this process may run on (taskset and containers narrow them), not all the machine has.
+unsigned usableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 struct Options {
     std::string outDir;
@@ -81,6 +97,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: soundgen OUT_DIR [--stats] [--jobs N] [--only ID]...\n");
         return 2;
     }
+    // Signals are large and short-lived: with a fixed threshold every one is mapped on its own and given back
+    // whole when freed, where the allocator's sliding threshold would keep them in heaps that only grow.
+    mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK_BYTES);
     std::error_code ec;
     std::filesystem::create_directories(options.outDir, ec);
     if (ec) {
@@ -93,21 +112,43 @@ int main(int argc, char** argv) {
         std::erase_if(entries, [&](const SoundEntry& e) {
             return std::find(options.only.begin(), options.only.end(), e.id) == options.only.end();
         });
-    // The long music pieces go first so that no thread is left alone with one at the end.
+    // The long music pieces go first so that no thread is left alone with one at the end; but each piece
+    // holds several signals of its whole length, so only a few render at once while the other threads
+    // make the effects.
     std::stable_partition(entries.begin(), entries.end(), [](const SoundEntry& e) { return e.music; });
+    const std::size_t musicCount =
+        static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const SoundEntry& e) { return e.music; }));
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<Result> results(entries.size());
-    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> nextMusic{0};
+    std::atomic<std::size_t> nextEffect{musicCount};
+    std::counting_semaphore<> musicSlots(MUSIC_AT_ONCE);
     const unsigned threads =
-        std::min<unsigned>(options.jobs ? options.jobs : std::max(1u, std::thread::hardware_concurrency()),
+        std::min<unsigned>(options.jobs ? options.jobs : usableCores(),
                            static_cast<unsigned>(std::max<std::size_t>(1, entries.size())));
+    auto renderMusic = [&] {
+        const std::size_t i = nextMusic.fetch_add(1);
+        if (i < musicCount) results[i] = make(entries[i], options.outDir);
+        musicSlots.release();
+    };
     {
         std::vector<std::jthread> pool;
         for (unsigned t = 0; t < threads; ++t)
             pool.emplace_back([&] {
-                for (std::size_t i; (i = next.fetch_add(1)) < entries.size();)
-                    results[i] = make(entries[i], options.outDir);
+                for (;;) {
+                    if (nextMusic < musicCount && musicSlots.try_acquire()) {
+                        renderMusic();
+                        continue;
+                    }
+                    if (const std::size_t i = nextEffect.fetch_add(1); i < entries.size()) {
+                        results[i] = make(entries[i], options.outDir);
+                        continue;
+                    }
+                    if (nextMusic >= musicCount) break;
+                    musicSlots.acquire();
+                    renderMusic();
+                }
             });
     }
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
