@@ -49,7 +49,7 @@ bool boot(Booted& b, bool software) {
     GlobalProfile::open("");
     b.engine = std::make_unique<pf::Engine>(768, 1024);
     pf::HostOptions o;
-    o.software = software;
+    o.renderer = software ? pf::RendererChoice::Software : pf::RendererChoice::Gl;
     o.windowWidth = 1080;
     o.windowHeight = 1920;
     o.screenWidth = 1080;
