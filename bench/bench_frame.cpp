@@ -106,7 +106,8 @@ void measureCopies(SDL_Renderer* renderer, int w, int h, Report& r) {
         pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    const Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0] : SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 format =
+        info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return;
     SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
