@@ -31,7 +31,7 @@ class BusyScene {
     BusyScene(int width, int height)
         : width_(width), height_(height), scale_(width / STAGE_WIDTH),
           surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
-          sdl_(SDL_CreateSoftwareRenderer(surface_)), renderer_(sdl_),
+          sdl_(SDL_CreateSoftwareRenderer(surface_)), renderer_(sdl_, surface_),
           background_(width, height, scale_, gradient(width, height)),
           ball_(ballPixels(), ballPixels(), scale_, disc(ballPixels())), stage_(width, height) {
         pf::FontEngine::setCurrent(&fonts_);

@@ -21,7 +21,7 @@ public:
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888)),
           sdl_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
         if (sdl_) {
-            renderer_ = std::make_unique<pf::SdlRenderer>(sdl_);
+            renderer_ = std::make_unique<pf::SdlRenderer>(sdl_, surface_);
             pf::TextureSource::setBackend(renderer_.get());
         }
     }

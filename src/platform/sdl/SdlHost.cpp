@@ -170,7 +170,7 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, surface_);
     if (!o.headless) {
         if (o.screenWidth > 0 && o.screenHeight > 0) {
             screenW_ = o.screenWidth;

@@ -15,12 +15,35 @@ namespace pf {
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), scaledCopies_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer), target_(target), scaledCopies_(renderer) {
     TextureSource::setBackend(this);
     customEraseMode_ = static_cast<int>(SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
     software_ = rendererName() == "software";
+    // Our pixels are RGBA in memory. The software renderer copies a picture in its target's own layout with
+    // memcpy and blends ARGB onto it along a fast path; any other layout goes pixel by pixel through a
+    // generic blitter, several times slower. So there pictures are turned into those layouts once, when
+    // uploaded: opaque ones into the target's, the others into ARGB.
+    if (software_) {
+        blendedFormat_ = SDL_PIXELFORMAT_ARGB8888;
+        opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        const Uint32 own = target_ ? target_->format->format : window ? SDL_GetWindowPixelFormat(window) : 0;
+        if (SDL_BYTESPERPIXEL(own) == 4 && !SDL_ISPIXELFORMAT_FOURCC(own)) opaqueFormat_ = own;
+    }
+}
+
+Uint32 SdlRenderer::formatFor(const TextureSource& source) const {
+    return !source.isRenderTarget && source.isOpaque() ? opaqueFormat_ : blendedFormat_;
+}
+
+SDL_Surface* SdlRenderer::softwareSurface() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    if (target_) return target_;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -50,8 +73,8 @@ SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
     auto* tex = static_cast<SDL_Texture*>(target.backendHandle);
     if (tex && target.uploadedVersion == target.version()) return tex;
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
-                                target.pixelWidth(), target.pixelHeight());
+        tex = SDL_CreateTexture(renderer_, blendedFormat_, SDL_TEXTUREACCESS_TARGET, target.pixelWidth(),
+                                target.pixelHeight());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -78,16 +101,32 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
         source.onUploaded();
         return tex;
     }
+    const Uint32 format = formatFor(source);
+    if (tex) {
+        // New pixels may have made an opaque picture translucent or the other way round.
+        Uint32 current = 0;
+        SDL_QueryTexture(tex, &current, nullptr, nullptr, nullptr);
+        if (current != format) release(source);
+        tex = static_cast<SDL_Texture*>(source.backendHandle);
+    }
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                source.pixelWidth(), source.pixelHeight());
+        tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, source.pixelWidth(),
+                                source.pixelHeight());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         source.backendHandle = tex;
         uploaded_.push_back(&source);
     }
-    SDL_UpdateTexture(tex, nullptr, source.pixels().data(), source.pixelWidth() * 4);
+    const int pitch = source.pixelWidth() * 4;
+    if (format == SDL_PIXELFORMAT_ABGR8888) {
+        SDL_UpdateTexture(tex, nullptr, source.pixels().data(), pitch);
+    } else {
+        converted_.resize(source.pixels().size());
+        SDL_ConvertPixels(source.pixelWidth(), source.pixelHeight(), SDL_PIXELFORMAT_ABGR8888,
+                          source.pixels().data(), pitch, format, converted_.data(), pitch);
+        SDL_UpdateTexture(tex, nullptr, converted_.data(), pitch);
+    }
     source.uploadedVersion = source.version();
     source.onUploaded();
     return tex;
@@ -184,8 +223,8 @@ bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL
     for (int k = 0; k < fill.contourCount; ++k)
         contourCounts_.push_back(list.contours()[fill.firstContour + k].count);
     const Point* first = list.outlinePoints().data() + list.contours()[fill.firstContour].first;
-    return coverageFiller_.draw(renderer_, first, contourCounts_.data(), fill.contourCount, fill.color,
-                                viewport.w, viewport.h);
+    return coverageFiller_.draw(renderer_, softwareSurface(), viewport, first, contourCounts_.data(),
+                                fill.contourCount, fill.color);
 }
 
 void SdlRenderer::drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,

@@ -18,7 +18,9 @@ class RenderTexture;
 
 class SdlRenderer : public TextureBackend {
   public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // `target` is the surface a software renderer made with SDL_CreateSoftwareRenderer draws on; a window's
+    // renderer finds its own.
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -35,6 +37,10 @@ class SdlRenderer : public TextureBackend {
 
   private:
     SDL_Texture* upload(TextureSource& source);
+    // The pixel layout a picture is kept in (see the constructor).
+    Uint32 formatFor(const TextureSource& source) const;
+    // The surface the software renderer is drawing on now, or none (another renderer, a render texture).
+    SDL_Surface* softwareSurface() const;
     // Paints a render texture from its snapshots (again after a lost context).
     SDL_Texture* paint(RenderTexture& target);
     void drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
@@ -48,6 +54,9 @@ class SdlRenderer : public TextureBackend {
     SpanFiller spanFiller_;
     CoverageFiller coverageFiller_;
     std::vector<int> contourCounts_;
+    SDL_Surface* target_ = nullptr;
+    Uint32 blendedFormat_ = SDL_PIXELFORMAT_ABGR8888, opaqueFormat_ = SDL_PIXELFORMAT_ABGR8888;
+    std::vector<std::uint8_t> converted_;
     ScaledCopies scaledCopies_;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;
