@@ -133,7 +133,16 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
 }
 
 void SdlRenderer::clear(Rgb color) {
-    SDL_SetRenderDrawColor(renderer_, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
+    // Done when drawing starts, and only if the frame's first picture does not cover the screen anyway.
+    clearColor_ = color;
+    clearPending_ = true;
+}
+
+void SdlRenderer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, (clearColor_ >> 16) & 0xFF, (clearColor_ >> 8) & 0xFF, clearColor_ & 0xFF,
+                           255);
     SDL_RenderClear(renderer_);
 }
 
@@ -164,17 +173,38 @@ bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rec
 
 } // namespace
 
+bool SdlRenderer::coversViewport(const RenderList& list, const SDL_Rect& viewport) const {
+    for (const Batch& b : list.batches()) {
+        if (b.indexCount == 0) continue;
+        SDL_FRect dst;
+        SDL_Rect src;
+        if (!b.texture || b.texture->isRenderTarget || b.blend == BlendMode::Add || b.blend == BlendMode::Erase ||
+            !asPlainCopy(list, b, dst, src, *b.texture))
+            return false;
+        const Vertex& v = list.vertices()[list.indices()[b.firstIndex]];
+        return v.a == 255 && v.r == 255 && v.g == 255 && v.b == 255 && b.texture->isOpaque() && dst.x <= 0 &&
+               dst.y <= 0 && dst.x + dst.w >= static_cast<float>(viewport.w) &&
+               dst.y + dst.h >= static_cast<float>(viewport.h);
+    }
+    return false;
+}
+
 void SdlRenderer::draw(const RenderList& list) {
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
     const int vertexCount = static_cast<int>(list.vertices().size());
     // Spans are whole pixels of the target, so a scaled renderer keeps SDL's own filler.
     SDL_Rect viewport{0, 0, 0, 0};
     float scaleX = 1, scaleY = 1;
-    if (software_) {
-        SDL_RenderGetViewport(renderer_, &viewport);
-        SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    }
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     const bool spans = software_ && scaleX == 1 && scaleY == 1;
+    if (clearPending_) {
+        // An opaque picture over the whole screen (a background) leaves nothing of the clear to see.
+        if (scaleX == 1 && scaleY == 1 && coversViewport(list, viewport))
+            clearPending_ = false;
+        else
+            clearNow();
+    }
     for (const Batch& b : list.batches()) {
         if (b.indexCount == 0) continue;
         if (b.outline >= 0 && spans && drawOutlines(list, b, viewport)) continue;
@@ -252,11 +282,13 @@ void SdlRenderer::drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode 
 }
 
 void SdlRenderer::present() {
+    clearNow();
     SDL_RenderPresent(renderer_);
     scaledCopies_.endFrame();
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& path) const {
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    clearNow();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);

@@ -31,7 +31,7 @@ class SdlRenderer : public TextureBackend {
     void release(TextureSource& source) override;
     // The renderer lost its textures (SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET).
     void forgetUploads();
-    bool saveScreenshot(const std::string& path) const;
+    bool saveScreenshot(const std::string& path);
     std::string rendererName() const;
     SDL_Renderer* sdl() const { return renderer_; }
 
@@ -45,6 +45,9 @@ class SdlRenderer : public TextureBackend {
     SDL_Texture* paint(RenderTexture& target);
     void drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
                        const SDL_FRect& dst, bool stretchAhead, const Vertex& v);
+    void clearNow();
+    // True when the list's first drawing is an opaque picture covering the whole viewport.
+    bool coversViewport(const RenderList& list, const SDL_Rect& viewport) const;
     // Fills a batch's outlines with exact edge coverage; false when it has to be drawn from its triangles.
     bool drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport);
 
@@ -55,6 +58,8 @@ class SdlRenderer : public TextureBackend {
     CoverageFiller coverageFiller_;
     std::vector<int> contourCounts_;
     SDL_Surface* target_ = nullptr;
+    Rgb clearColor_ = 0;
+    bool clearPending_ = false;
     Uint32 blendedFormat_ = SDL_PIXELFORMAT_ABGR8888, opaqueFormat_ = SDL_PIXELFORMAT_ABGR8888;
     std::vector<std::uint8_t> converted_;
     ScaledCopies scaledCopies_;
