@@ -1,8 +1,9 @@
 #pragma once
 // A busy game frame drawn by the software renderer into memory: a full-screen picture, a turned notched
 // figure, seven turned balls, twenty squares and ten lines of text, laid out on the 768-point-wide stage
-// and shown at any pixel size; next to it, the two yardsticks of the same size, one full-screen texture
-// copied plainly and the same copied with blending.
+// and shown at any pixel size; the figure and the balls turn a little every frame, as in play. Next to it,
+// the two yardsticks of the same size, one full-screen texture copied plainly and the same copied with
+// blending.
 #include "platform/assets/FontRegistry.h"
 #include "platform/display/FontEngine.h"
 #include "platform/display/Image.h"
@@ -61,11 +62,13 @@ class BusyScene {
         figure->fillPolygon(outline, 0xE7E6DA);
         figure->setPosition(384, 512);
         figure->setRotation(0.3);
+        turning_.push_back(figure);
         for (int i = 0; i < 7; ++i) {
             auto* ball = add<pf::Image>(pf::Texture(&ball_));
             ball->setPivot(43, 43);
             ball->setPosition(200 + i * 60, 400 + (i % 3) * 80);
             ball->setRotation(i * 0.7);
+            turning_.push_back(ball);
         }
         for (int i = 0; i < 20; ++i)
             add<pf::Quad>(24, 24, 0x101010)->setPosition(20 + i * 36, 950);
@@ -77,6 +80,8 @@ class BusyScene {
     void buildPlainCopy() { add<pf::Image>(pf::Texture(&background_)); }
 
     void drawFrame() {
+        for (pf::DisplayObject* o : turning_)
+            o->setRotation(o->rotation() + TURN_PER_FRAME);
         list_.clear();
         pf::RenderContext ctx(list_);
         pf::RenderState state;
@@ -105,6 +110,8 @@ class BusyScene {
     };
 
   private:
+    static constexpr double TURN_PER_FRAME = 0.01;
+
     template <class T, class... A> T* add(A&&... a) {
         auto o = std::make_unique<T>(std::forward<A>(a)...);
         T* raw = o.get();
@@ -153,4 +160,5 @@ class BusyScene {
     pf::Sprite root_;
     pf::RenderList list_;
     std::vector<std::unique_ptr<pf::DisplayObject>> objects_;
+    std::vector<pf::DisplayObject*> turning_;
 };

@@ -35,6 +35,7 @@ public:
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
     bool ready() const { return renderer_ != nullptr; }
+    pf::SdlRenderer& renderer() { return *renderer_; }
 
     // Draws the stage on a plain background; with a path, also writes the frame there.
     bool draw(pf::Stage& stage, pf::Rgb background, const std::string& path = {}) {

@@ -16,7 +16,7 @@ static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Verte
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
-    : renderer_(renderer), target_(target), scaledCopies_(renderer) {
+    : renderer_(renderer), target_(target), scaledCopies_(renderer), lead_(renderer) {
     TextureSource::setBackend(this);
     customEraseMode_ = static_cast<int>(SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -67,6 +67,7 @@ void SdlRenderer::forgetUploads() {
         s->backendHandle = nullptr;
     uploaded_.clear();
     scaledCopies_.abandon();
+    lead_.abandon();
 }
 
 SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
@@ -190,60 +191,77 @@ bool SdlRenderer::coversViewport(const RenderList& list, const SDL_Rect& viewpor
 }
 
 void SdlRenderer::draw(const RenderList& list) {
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
-    const int vertexCount = static_cast<int>(list.vertices().size());
     // Spans are whole pixels of the target, so a scaled renderer keeps SDL's own filler.
     SDL_Rect viewport{0, 0, 0, 0};
     float scaleX = 1, scaleY = 1;
     SDL_RenderGetViewport(renderer_, &viewport);
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     const bool spans = software_ && scaleX == 1 && scaleY == 1;
-    if (clearPending_) {
+    // Render textures are painted from inside a frame's drawing, into a target of their own.
+    const bool onScreen = SDL_GetRenderTarget(renderer_) == nullptr;
+    UnchangedLead::Plan plan;
+    int outW = 0, outH = 0;
+    if (onScreen) {
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        const bool whole = viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH;
+        plan = lead_.plan(list, clearColor_, spans && whole);
+    }
+    if (plan.fromKept > 0) {
+        clearPending_ = false;
+        lead_.drawKept();
+    } else if (clearPending_) {
         // An opaque picture over the whole screen (a background) leaves nothing of the clear to see.
         if (scaleX == 1 && scaleY == 1 && coversViewport(list, viewport))
             clearPending_ = false;
         else
             clearNow();
     }
-    for (const Batch& b : list.batches()) {
-        if (b.indexCount == 0) continue;
-        if (b.outline >= 0 && spans && drawOutlines(list, b, viewport)) continue;
-        SDL_Texture* tex = b.texture ? upload(*b.texture) : nullptr;
-        if (b.texture && !tex) continue;
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        switch (b.blend) {
-        case BlendMode::Normal:
-            mode = SDL_BLENDMODE_BLEND;
-            break;
-        case BlendMode::Add:
-            mode = SDL_BLENDMODE_ADD;
-            break;
-        case BlendMode::None:
-            mode = SDL_BLENDMODE_NONE;
-            break;
-        case BlendMode::Erase:
-            mode = static_cast<SDL_BlendMode>(customEraseMode_);
-            break;
-        }
-        if (!tex && mode == SDL_BLENDMODE_BLEND && b.opaque) mode = SDL_BLENDMODE_NONE;
-        if (tex)
-            SDL_SetTextureBlendMode(tex, mode);
-        else
-            SDL_SetRenderDrawBlendMode(renderer_, mode);
-        SDL_FRect dst;
-        SDL_Rect src;
-        if (tex && asPlainCopy(list, b, dst, src, *b.texture)) {
-            drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[b.firstIndex]]);
-        } else if (!tex && spans && SpanFiller::supports(mode)) {
-            spanFiller_.draw(renderer_, list.vertices().data(), vertexCount,
-                             list.indices().data() + b.firstIndex, b.indexCount, mode, viewport.w,
-                             viewport.h);
-        } else {
-            SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex,
-                               b.indexCount);
-        }
-        if (tex && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    const int count = static_cast<int>(list.batches().size());
+    for (int i = plan.fromKept; i < count; ++i) {
+        drawBatch(list, list.batches()[i], viewport, spans);
+        if (i + 1 == plan.keepAfter) lead_.keep(plan.keepAfter, outW, outH, opaqueFormat_);
     }
+}
+
+void SdlRenderer::drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, bool spans) {
+    if (b.indexCount == 0) return;
+    if (b.outline >= 0 && spans && drawOutlines(list, b, viewport)) return;
+    SDL_Texture* tex = b.texture ? upload(*b.texture) : nullptr;
+    if (b.texture && !tex) return;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    switch (b.blend) {
+    case BlendMode::Normal:
+        mode = SDL_BLENDMODE_BLEND;
+        break;
+    case BlendMode::Add:
+        mode = SDL_BLENDMODE_ADD;
+        break;
+    case BlendMode::None:
+        mode = SDL_BLENDMODE_NONE;
+        break;
+    case BlendMode::Erase:
+        mode = static_cast<SDL_BlendMode>(customEraseMode_);
+        break;
+    }
+    if (!tex && mode == SDL_BLENDMODE_BLEND && b.opaque) mode = SDL_BLENDMODE_NONE;
+    if (tex)
+        SDL_SetTextureBlendMode(tex, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
+    const int vertexCount = static_cast<int>(list.vertices().size());
+    SDL_FRect dst;
+    SDL_Rect src;
+    if (tex && asPlainCopy(list, b, dst, src, *b.texture)) {
+        drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[b.firstIndex]]);
+    } else if (!tex && spans && SpanFiller::supports(mode)) {
+        spanFiller_.draw(renderer_, list.vertices().data(), vertexCount, list.indices().data() + b.firstIndex,
+                         b.indexCount, mode, viewport.w, viewport.h);
+    } else {
+        SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex,
+                           b.indexCount);
+    }
+    if (tex && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport) {

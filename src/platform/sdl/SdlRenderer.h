@@ -5,6 +5,7 @@
 #include "platform/sdl/CoverageFiller.h"
 #include "platform/sdl/ScaledCopies.h"
 #include "platform/sdl/SpanFiller.h"
+#include "platform/sdl/UnchangedLead.h"
 
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class SdlRenderer : public TextureBackend {
     bool saveScreenshot(const std::string& path);
     std::string rendererName() const;
     SDL_Renderer* sdl() const { return renderer_; }
+    // How many of the last frame's leading batches came from kept pixels.
+    int keptLeadBatches() const { return lead_.keptBatches(); }
 
   private:
     SDL_Texture* upload(TextureSource& source);
@@ -46,6 +49,7 @@ class SdlRenderer : public TextureBackend {
     void drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
                        const SDL_FRect& dst, bool stretchAhead, const Vertex& v);
     void clearNow();
+    void drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, bool spans);
     // True when the list's first drawing is an opaque picture covering the whole viewport.
     bool coversViewport(const RenderList& list, const SDL_Rect& viewport) const;
     // Fills a batch's outlines with exact edge coverage; false when it has to be drawn from its triangles.
@@ -63,6 +67,7 @@ class SdlRenderer : public TextureBackend {
     Uint32 blendedFormat_ = SDL_PIXELFORMAT_ABGR8888, opaqueFormat_ = SDL_PIXELFORMAT_ABGR8888;
     std::vector<std::uint8_t> converted_;
     ScaledCopies scaledCopies_;
+    UnchangedLead lead_;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;
 };
