@@ -151,10 +151,10 @@ namespace {
 
 // A lone textured quad that is not turned and has one colour is drawn as a plain copy: on the software
 // renderer a blit is several times faster than rasterising two triangles.
-bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rect& src,
-                 const TextureSource& tex) {
-    if (b.indexCount != 6) return false;
-    const int* idx = list.indices().data() + b.firstIndex;
+// The six indices from `at` as a quad; a batch of pictures sharing one texture (a background and its side
+// strips) holds several in a row.
+bool asPlainCopy(const RenderList& list, int at, SDL_FRect& dst, SDL_Rect& src, const TextureSource& tex) {
+    const int* idx = list.indices().data() + at;
     const int first = idx[0];
     if (idx[1] != first + 1 || idx[2] != first + 2 || idx[3] != first || idx[4] != first + 2 ||
         idx[5] != first + 3)
@@ -177,15 +177,20 @@ bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rec
 bool SdlRenderer::coversViewport(const RenderList& list, const SDL_Rect& viewport) const {
     for (const Batch& b : list.batches()) {
         if (b.indexCount == 0) continue;
-        SDL_FRect dst;
-        SDL_Rect src;
         if (!b.texture || b.texture->isRenderTarget || b.blend == BlendMode::Add || b.blend == BlendMode::Erase ||
-            !asPlainCopy(list, b, dst, src, *b.texture))
+            b.indexCount % 6 != 0 || !b.texture->isOpaque())
             return false;
-        const Vertex& v = list.vertices()[list.indices()[b.firstIndex]];
-        return v.a == 255 && v.r == 255 && v.g == 255 && v.b == 255 && b.texture->isOpaque() && dst.x <= 0 &&
-               dst.y <= 0 && dst.x + dst.w >= static_cast<float>(viewport.w) &&
-               dst.y + dst.h >= static_cast<float>(viewport.h);
+        // One opaque picture over the whole screen anywhere in the batch: what came before it is hidden.
+        for (int at = b.firstIndex; at < b.firstIndex + b.indexCount; at += 6) {
+            SDL_FRect dst;
+            SDL_Rect src;
+            if (!asPlainCopy(list, at, dst, src, *b.texture)) continue;
+            const Vertex& v = list.vertices()[list.indices()[at]];
+            if (v.a == 255 && v.r == 255 && v.g == 255 && v.b == 255 && dst.x <= 0 && dst.y <= 0 &&
+                dst.x + dst.w >= static_cast<float>(viewport.w) && dst.y + dst.h >= static_cast<float>(viewport.h))
+                return true;
+        }
+        return false;
     }
     return false;
 }
@@ -244,24 +249,44 @@ void SdlRenderer::drawBatch(const RenderList& list, const Batch& b, const SDL_Re
         break;
     }
     if (!tex && mode == SDL_BLENDMODE_BLEND && b.opaque) mode = SDL_BLENDMODE_NONE;
-    if (tex)
-        SDL_SetTextureBlendMode(tex, mode);
-    else
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
-    const int vertexCount = static_cast<int>(list.vertices().size());
-    SDL_FRect dst;
-    SDL_Rect src;
-    if (tex && asPlainCopy(list, b, dst, src, *b.texture)) {
-        drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[b.firstIndex]]);
-    } else if (!tex && spans && SpanFiller::supports(mode)) {
-        spanFiller_.draw(renderer_, list.vertices().data(), vertexCount, list.indices().data() + b.firstIndex,
-                         b.indexCount, mode, viewport.w, viewport.h);
+    if (tex) {
+        drawPictures(list, b, tex, mode, spans);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (spans && SpanFiller::supports(mode)) {
+        spanFiller_.draw(renderer_, list.vertices().data(), static_cast<int>(list.vertices().size()),
+                         list.indices().data() + b.firstIndex, b.indexCount, mode, viewport.w, viewport.h);
     } else {
-        SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex,
+        SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(list.vertices().data()),
+                           static_cast<int>(list.vertices().size()), list.indices().data() + b.firstIndex,
                            b.indexCount);
     }
-    if (tex && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawPictures(const RenderList& list, const Batch& b, SDL_Texture* tex, SDL_BlendMode mode,
+                               bool spans) {
+    // Quads that are not turned are copied; the others, in runs between them, go to SDL as triangles.
+    auto geometry = [&](int from, int to) {
+        if (from >= to) return;
+        SDL_SetTextureBlendMode(tex, mode);
+        SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(list.vertices().data()),
+                           static_cast<int>(list.vertices().size()), list.indices().data() + from, to - from);
+    };
+    const int end = b.firstIndex + b.indexCount;
+    int pending = b.firstIndex;
+    if (b.indexCount % 6 == 0) {
+        for (int at = b.firstIndex; at < end; at += 6) {
+            SDL_FRect dst;
+            SDL_Rect src;
+            if (!asPlainCopy(list, at, dst, src, *b.texture)) continue;
+            geometry(pending, at);
+            drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[at]]);
+            pending = at + 6;
+        }
+    }
+    geometry(pending, end);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport) {

@@ -50,6 +50,7 @@ class SdlRenderer : public TextureBackend {
                        const SDL_FRect& dst, bool stretchAhead, const Vertex& v);
     void clearNow();
     void drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, bool spans);
+    void drawPictures(const RenderList& list, const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, bool spans);
     // True when the list's first drawing is an opaque picture covering the whole viewport.
     bool coversViewport(const RenderList& list, const SDL_Rect& viewport) const;
     // Fills a batch's outlines with exact edge coverage; false when it has to be drawn from its triangles.
