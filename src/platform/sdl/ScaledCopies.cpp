@@ -97,6 +97,11 @@ void ScaledCopies::forget(const TextureSource& source) {
         }
 }
 
+void ScaledCopies::keepAlive(const TextureSource& source) {
+    for (Entry& e : entries_)
+        if (e.source == &source) e.lastUsed = frame_;
+}
+
 void ScaledCopies::clear() {
     for (Entry& e : entries_)
         if (e.stretched) SDL_DestroyTexture(e.stretched);

@@ -214,6 +214,9 @@ void SdlRenderer::draw(const RenderList& list) {
     if (plan.fromKept > 0) {
         clearPending_ = false;
         lead_.drawKept();
+        // Their stretched copies stay ready for the frame in which the lead changes.
+        for (int i = 0; i < plan.fromKept; ++i)
+            if (const TextureSource* t = list.batches()[i].texture) scaledCopies_.keepAlive(*t);
     } else if (clearPending_) {
         // An opaque picture over the whole screen (a background) leaves nothing of the clear to see.
         if (scaleX == 1 && scaleY == 1 && coversViewport(list, viewport))

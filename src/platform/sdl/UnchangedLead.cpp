@@ -10,7 +10,7 @@ namespace pf {
 namespace {
 // A lead must come out the same this many frames in a row before it is kept: while things move (the figure
 // growing into play) it changes every frame, and keeping it each time would cost more than it saves.
-constexpr int STEADY_FRAMES = 8;
+constexpr int STEADY_FRAMES = 3;
 } // namespace
 
 UnchangedLead::UnchangedLead(SDL_Renderer* renderer) : renderer_(renderer) {}
