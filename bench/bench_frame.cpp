@@ -1,31 +1,46 @@
-// A whole frame of play (logic and drawing) in the real game at 1080×1920 pixels, with the renderer SDL
-// picks by default and with the software renderer: median and 99th percentile over many frames. A bot
-// steers, so the round goes on; when it ends, the next one starts.
+// Whole frames, each run in a process of its own so its memory is its own: a frame of play in the real game
+// at 1080×1920 pixels with SDL's OpenGL renderer and with its software renderer (a bot steers; a finished
+// round is followed by the next), and the busy display-list frame at 1080×1920 and 768×1024 on the software
+// renderer. A frame ends when its pixels are drawn: one pixel is read back after presenting, which waits for
+// a renderer drawing on other threads (Mesa's llvmpipe). Beside the wall time of each frame stands the CPU
+// time the whole process spent on it, and beside the frame, on the same renderer and in the same run, the
+// two yardsticks: one full-screen texture copied plainly and copied with blending.
+#include "BusyScene.h"
+#include "app/Bot.h"
 #include "app/DisplayFitting.h"
 #include "app/GlobalProfile.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
-#include "app/Bot.h"
 #include "platform/services/Clock.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "spikes/Game.h"
-#include "spikes/Menu.h"
 #include "spikes/Resources.h"
 #include "spikes/mode/classic/ClassicMode.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+constexpr int WARM_UP_FRAMES = 120;
+constexpr int PLAY_FRAMES = 1200;
+constexpr int BUSY_FRAMES = 600;
+constexpr int COPIES = 200;
 
 long peakRssKb() {
     std::ifstream status("/proc/self/status");
@@ -35,25 +50,99 @@ long peakRssKb() {
     return -1;
 }
 
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double wallMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits until the renderer has drawn everything asked of it.
+void finishDrawing(SDL_Renderer* renderer) {
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+}
+
+// What a child process measured.
+struct Report {
+    std::vector<double> wall, cpu; // per frame, in milliseconds
+    double copyWall = 0, copyCpu = 0, blendWall = 0, blendCpu = 0; // per full-screen copy, medians
+    double peakKb = 0;
+    std::string renderer, error;
+};
+
+struct Timer {
+    double wall0 = wallMs(), cpu0 = cpuMs();
+    void lap(Report& r) {
+        const double w = wallMs(), c = cpuMs();
+        r.wall.push_back(w - wall0);
+        r.cpu.push_back(c - cpu0);
+        wall0 = w;
+        cpu0 = c;
+    }
+};
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double percentile99(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(v.size() * 0.99))];
+}
+
+// Both yardsticks on `renderer`, drawn and finished like a frame, from a texture in the renderer's first
+// format, the one it copies fastest.
+void measureCopies(SDL_Renderer* renderer, int w, int h, Report& r) {
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    const Uint32 format =
+        info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) return;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+    SDL_RenderSetViewport(renderer, nullptr);
+    for (const SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+        SDL_SetTextureBlendMode(texture, mode);
+        Report laps;
+        Timer t;
+        for (int i = 0; i < COPIES; ++i) {
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+            finishDrawing(renderer);
+            t.lap(laps);
+        }
+        (mode == SDL_BLENDMODE_NONE ? r.copyWall : r.blendWall) = median(laps.wall);
+        (mode == SDL_BLENDMODE_NONE ? r.copyCpu : r.blendCpu) = median(laps.cpu);
+    }
+    SDL_DestroyTexture(texture);
+}
+
 struct Booted {
     std::unique_ptr<pf::Engine> engine;
     std::unique_ptr<Preloader> preloader;
     Bot bot;
-    std::string renderer;
 };
 
-bool boot(Booted& b, bool software) {
-    std::string error;
+bool boot(Booted& b, pf::RendererChoice renderer, std::string& error) {
     if (!pf::SdlHost::initVideo(false, error)) return false;
     pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
     GlobalProfile::open("");
     b.engine = std::make_unique<pf::Engine>(768, 1024);
     pf::HostOptions o;
-    o.software = software;
-    o.windowWidth = 1080;
-    o.windowHeight = 1920;
-    o.screenWidth = 1080;
-    o.screenHeight = 1920;
+    o.renderer = renderer;
+    o.windowWidth = o.screenWidth = 1080;
+    o.windowHeight = o.screenHeight = 1920;
     if (!b.engine->open(o, error)) return false;
     const DisplayFitting fitting = DisplayFitting::compute(1080, 1920);
     fitting.apply();
@@ -63,13 +152,14 @@ bool boot(Booted& b, bool software) {
     b.preloader = std::make_unique<Preloader>(b.engine->stage(), [](int) {});
     b.engine->stage().addChild(b.preloader.get());
     b.engine->start();
-    for (int i = 0; i < 600 && !b.preloader->isFinished(); ++i) b.engine->runFrames(1, {});
-    b.renderer = b.engine->host().renderer().rendererName();
+    for (int i = 0; i < 600 && !b.preloader->isFinished(); ++i)
+        b.engine->runFrames(1, {});
+    if (!Game::exists()) error = "no game (generated assets missing)";
     return Game::exists();
 }
 
-// One frame: the bot's turn, the frame's logic, drawing and presenting. A finished round is restarted.
-void frame(Booted& b) {
+// One frame of play: the bot's turn, the frame's logic, drawing, presenting and waiting for the pixels.
+void playFrame(Booted& b) {
     Game& game = Game::getGame();
     if (game.isMenuState()) {
         b.engine->touchBegan(0, 540, 1800);
@@ -78,40 +168,153 @@ void frame(Booted& b) {
     if (ClassicMode* mode = game.getClassicMode(); mode && game.getState() == Game::STATE_GAME)
         mode->rotate(b.bot.decide(*mode));
     b.engine->runFrames(1, {});
-    b.engine->host().renderer().present();
+    pf::SdlRenderer& renderer = b.engine->host().renderer();
+    renderer.present();
+    finishDrawing(renderer.sdl());
 }
 
-void runFrames(benchmark::State& state, bool software) {
+Report measurePlay(pf::RendererChoice choice) {
+    Report r;
     Booted b;
-    if (!boot(b, software)) {
-        state.SkipWithError("no game (generated assets or video missing)");
+    if (!boot(b, choice, r.error)) return r;
+    r.renderer = b.engine->host().renderer().rendererName();
+    for (int i = 0; i < WARM_UP_FRAMES; ++i)
+        playFrame(b);
+    Timer t;
+    for (int i = 0; i < PLAY_FRAMES; ++i) {
+        playFrame(b);
+        t.lap(r);
+    }
+    measureCopies(b.engine->host().renderer().sdl(), 1080, 1920, r);
+    r.peakKb = static_cast<double>(peakRssKb());
+    return r;
+}
+
+Report measureBusy(int w, int h) {
+    Report r;
+    SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "0");
+    SDL_Init(SDL_INIT_EVENTS);
+    BusyScene scene(w, h);
+    scene.buildBusy();
+    r.renderer = "software";
+    for (int i = 0; i < WARM_UP_FRAMES; ++i)
+        scene.drawFrame();
+    Timer t;
+    for (int i = 0; i < BUSY_FRAMES; ++i) {
+        scene.drawFrame();
+        finishDrawing(scene.sdl());
+        t.lap(r);
+    }
+    measureCopies(scene.sdl(), w, h, r);
+    r.peakKb = static_cast<double>(peakRssKb());
+    return r;
+}
+
+// The report crosses the pipe as lines of text: the name, the error, the scalars, then the frames.
+void send(int fd, const Report& r) {
+    std::string text = r.renderer + "\n" + r.error + "\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "%.6f %.6f %.6f %.6f %.0f %zu\n", r.copyWall, r.copyCpu, r.blendWall,
+                  r.blendCpu, r.peakKb, r.wall.size());
+    text += line;
+    for (size_t i = 0; i < r.wall.size(); ++i) {
+        std::snprintf(line, sizeof line, "%.6f %.6f\n", r.wall[i], r.cpu[i]);
+        text += line;
+    }
+    for (size_t at = 0; at < text.size();) {
+        const ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n <= 0) return;
+        at += static_cast<size_t>(n);
+    }
+}
+
+Report receive(const std::string& text) {
+    Report r;
+    size_t at = 0;
+    auto nextLine = [&] {
+        const size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        return line;
+    };
+    r.renderer = nextLine();
+    r.error = nextLine();
+    size_t frames = 0;
+    if (std::sscanf(nextLine().c_str(), "%lf %lf %lf %lf %lf %zu", &r.copyWall, &r.copyCpu, &r.blendWall,
+                    &r.blendCpu, &r.peakKb, &frames) != 6 && r.error.empty())
+        r.error = "the measuring process gave no figures";
+    for (size_t i = 0; i < frames; ++i) {
+        double w = 0, c = 0;
+        if (std::sscanf(nextLine().c_str(), "%lf %lf", &w, &c) != 2) break;
+        r.wall.push_back(w);
+        r.cpu.push_back(c);
+    }
+    return r;
+}
+
+Report inChild(const std::function<Report()>& measure) {
+    int fds[2];
+    if (pipe(fds) != 0) return Report{{}, {}, 0, 0, 0, 0, 0, "", "no pipe"};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        send(fds[1], measure());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[65536];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Report r = receive(text);
+    if (!WIFEXITED(status) && r.error.empty()) r.error = "the measuring process died";
+    return r;
+}
+
+// Each iteration is one of the child's frames, timed by its wall clock.
+void report(benchmark::State& state, const Report& r) {
+    if (!r.error.empty() || r.wall.empty()) {
+        state.SkipWithError(r.error.empty() ? "no frames measured" : r.error.c_str());
         return;
     }
-    for (int i = 0; i < 120; ++i) frame(b);
-    const long menuRss = peakRssKb();
-    std::vector<double> ms;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        frame(b);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    if (!ms.empty()) {
-        state.counters["median_ms"] = ms[ms.size() / 2];
-        state.counters["p99_ms"] = ms[std::min(ms.size() - 1, size_t(ms.size() * 0.99))];
-    }
-    state.counters["rss_menu_kb"] = double(menuRss);
-    state.counters["rss_end_kb"] = double(peakRssKb());
-    state.SetLabel(b.renderer);
-    b.preloader.reset();
-    b.engine.reset();
-    SDL_Quit();
+    size_t i = 0;
+    for (auto _ : state)
+        state.SetIterationTime(r.wall[i++ % r.wall.size()] / 1e3);
+    const double med = median(r.wall);
+    state.counters["median_ms"] = med;
+    state.counters["p99_ms"] = percentile99(r.wall);
+    state.counters["cpu_median_ms"] = median(r.cpu);
+    state.counters["cpu_p99_ms"] = percentile99(r.cpu);
+    state.counters["copy_ms"] = r.copyWall;
+    state.counters["copy_cpu_ms"] = r.copyCpu;
+    state.counters["blend_copy_ms"] = r.blendWall;
+    state.counters["blend_copy_cpu_ms"] = r.blendCpu;
+    state.counters["x_copy"] = r.copyWall > 0 ? med / r.copyWall : 0;
+    state.counters["x_blend_copy"] = r.blendWall > 0 ? med / r.blendWall : 0;
+    state.counters["peak_rss_mb"] = r.peakKb / 1024;
+    state.SetLabel(r.renderer);
 }
 
-void BM_PlayFrameDefaultRenderer(benchmark::State& state) { runFrames(state, false); }
-void BM_PlayFrameSoftwareRenderer(benchmark::State& state) { runFrames(state, true); }
-BENCHMARK(BM_PlayFrameDefaultRenderer)->Iterations(1200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayFrameSoftwareRenderer)->Iterations(1200)->Unit(benchmark::kMillisecond);
+void BM_PlayFrame1080x1920Gl(benchmark::State& state) {
+    report(state, inChild([] { return measurePlay(pf::RendererChoice::Gl); }));
+}
+void BM_PlayFrame1080x1920Software(benchmark::State& state) {
+    report(state, inChild([] { return measurePlay(pf::RendererChoice::Software); }));
+}
+void BM_BusyFrame1080x1920Software(benchmark::State& state) {
+    report(state, inChild([] { return measureBusy(1080, 1920); }));
+}
+void BM_BusyFrame768x1024Software(benchmark::State& state) {
+    report(state, inChild([] { return measureBusy(768, 1024); }));
+}
+
+BENCHMARK(BM_PlayFrame1080x1920Gl)->Iterations(PLAY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame1080x1920Software)->Iterations(PLAY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrame1080x1920Software)->Iterations(BUSY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrame768x1024Software)->Iterations(BUSY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -34,7 +34,7 @@ bool boot(Booted& b, int w, int h) {
     GlobalProfile::open("");
     b.engine = std::make_unique<pf::Engine>(768, 1024);
     pf::HostOptions o;
-    o.software = true;
+    o.renderer = pf::RendererChoice::Software;
     o.windowWidth = o.screenWidth = w;
     o.windowHeight = o.screenHeight = h;
     if (!b.engine->open(o, error)) return false;

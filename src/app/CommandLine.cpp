@@ -77,8 +77,9 @@ int CommandLine::parse(int argc, char** argv) {
     CLI::App app{"Brimvex: turn the figure, keep the ball off the spikes."};
     app.name("brimvex");
     app.set_version_flag("--version", BuildInfo::versionText(), "print the version and the build's commit");
-    std::string screen, yearClass, seed, frames, level, maxTime;
+    std::string screen, yearClass, seed, frames, level, maxTime, renderer;
     std::optional<std::string> lang, profile;
+    bool software = false;
 
     auto addPlayOptions = [&](CLI::App& a) {
         a.add_option("--screen", screen, "emulate a phone screen of WxH pixels");
@@ -91,7 +92,9 @@ int CommandLine::parse(int argc, char** argv) {
         a.add_option("--seed", seed, "seed of the random generator");
         a.add_option("--push", options_.pushFile, "deliver a push payload file at start");
         a.add_flag("--headless", options_.headless, "run without a window");
-        a.add_flag("--software", options_.software, "use the software renderer");
+        a.add_option("--renderer", renderer, "gl, software, or auto: OpenGL unless it runs on the CPU")
+            ->check(CLI::IsMember({"gl", "software", "auto"}));
+        a.add_flag("--software", software, "the same as --renderer software");
         a.add_flag("!--no-game-services", options_.gameServices, "start without game services");
     };
     addPlayOptions(app);
@@ -136,6 +139,10 @@ int CommandLine::parse(int argc, char** argv) {
     const Texts texts{screen, yearClass, seed, frames, level, maxTime, lang, profile};
     if (const int status = checkDevice(texts); status >= 0) return status;
     if (const int status = checkValues(texts); status >= 0) return status;
+    if (software && !renderer.empty() && renderer != "software")
+        return usage("--software contradicts --renderer " + renderer);
+    if (software) renderer = "software";
+    if (!renderer.empty()) pf::RendererPicker::parse(renderer, options_.renderer);
     if (*shot && options_.shotOut.empty() && options_.shotLayout.empty())
         return usage("--out wants the name of a PNG file to write (or --layout that of a JSON file)");
     if (*shot) {

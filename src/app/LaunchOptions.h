@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/sdl/RendererPicker.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +11,7 @@ struct LaunchOptions {
     int screenHeight = 0;
     bool fullscreen = false;
     bool headless = false;
-    bool software = false;
+    pf::RendererChoice renderer = pf::RendererChoice::Auto;
     std::string lang;          // empty: the system's language
     std::optional<int> yearClass;
     std::string ads = "demo";  // "demo" shows the built-in video break, "none" never has a video

@@ -158,14 +158,14 @@ bool Startup::boot(std::string& error) {
 
     // Headless runs are heard by nobody: the silent driver keeps them quiet and the same on every machine.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!pf::SdlHost::initVideo(options_.headless, error)) return false;
+    if (!pf::SdlHost::initVideo(options_.headless, error, &options_.renderer)) return false;
 
     pf::HostOptions host;
     host.screenWidth = options_.screenWidth;
     host.screenHeight = options_.screenHeight;
     host.fullscreen = options_.fullscreen;
     host.headless = options_.headless;
-    host.software = options_.software;
+    host.renderer = options_.renderer;
     host.title = Constants::NAME;
     // Opening the window mostly waits for the display; the start-up files are read and decoded meanwhile,
     // for the resolution the planned screen will have.

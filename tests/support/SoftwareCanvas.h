@@ -21,7 +21,7 @@ public:
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888)),
           sdl_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
         if (sdl_) {
-            renderer_ = std::make_unique<pf::SdlRenderer>(sdl_);
+            renderer_ = std::make_unique<pf::SdlRenderer>(sdl_, surface_);
             pf::TextureSource::setBackend(renderer_.get());
         }
     }
@@ -35,6 +35,7 @@ public:
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
     bool ready() const { return renderer_ != nullptr; }
+    pf::SdlRenderer& renderer() { return *renderer_; }
 
     // Draws the stage on a plain background; with a path, also writes the frame there.
     bool draw(pf::Stage& stage, pf::Rgb background, const std::string& path = {}) {

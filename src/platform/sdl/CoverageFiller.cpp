@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace pf {
 
 namespace {
@@ -14,8 +18,9 @@ constexpr double COVERAGE_EPSILON = 1.0 / 1024;
 
 } // namespace
 
-bool CoverageFiller::draw(SDL_Renderer* renderer, const Point* points, const int* counts, int contourCount,
-                          Rgba8 color, int clipW, int clipH) {
+bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
+                          const Point* points, const int* counts, int contourCount, Rgba8 color) {
+    const int clipW = viewport.w, clipH = viewport.h;
     int total = 0;
     for (int k = 0; k < contourCount; ++k)
         total += counts[k];
@@ -23,6 +28,17 @@ bool CoverageFiller::draw(SDL_Renderer* renderer, const Point* points, const int
         if (!(std::fabs(points[i].x) < COORD_LIMIT && std::fabs(points[i].y) < COORD_LIMIT)) return false;
     if (color.a == 0 || clipW <= 0 || clipH <= 0) return true;
     renderer_ = renderer;
+    surface_ = surface && surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface) ? surface : nullptr;
+    if (surface_) {
+        // The rectangle is the viewport's part of the surface.
+        const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+        SDL_Rect inside;
+        if (!SDL_IntersectRect(&viewport, &whole, &inside) || inside.x != viewport.x || inside.y != viewport.y ||
+            inside.w != viewport.w || inside.h != viewport.h)
+            surface_ = nullptr;
+    }
+    originX_ = viewport.x;
+    originY_ = viewport.y;
     color_ = color;
     clipW_ = clipW;
     clipH_ = clipH;
@@ -134,7 +150,72 @@ void CoverageFiller::emitRun(int y, int from, int to, double coverage) {
     rects->push_back(SDL_FRect{static_cast<float>(from), static_cast<float>(y), static_cast<float>(to - from), 1});
 }
 
+namespace {
+
+// dst = src·a + dst·(255 − a), over 255 and rounded, for all four bytes at once in two pairs of lanes;
+// the source's fourth byte (alpha or padding) is 255, which blends a target's alpha as SDL does.
+void blendRow(std::uint32_t* row, int n, std::uint32_t src, unsigned alpha) {
+    const std::uint32_t redBlue = (src & 0x00FF00FFu) * alpha, greenAlpha = ((src >> 8) & 0x00FF00FFu) * alpha;
+    const unsigned keep = 255 - alpha;
+    int i = 0;
+#ifdef __SSE2__
+    // The same sums four pixels at a time, in sixteen-bit lanes.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i srcTimesAlpha =
+        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero),
+                        _mm_set1_epi16(static_cast<short>(alpha)));
+    const __m128i keepLanes = _mm_set1_epi16(static_cast<short>(keep));
+    const __m128i half = _mm_set1_epi16(128);
+    auto mix = [&](__m128i d) {
+        __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(d, keepLanes), srcTimesAlpha), half);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i lo = mix(_mm_unpacklo_epi8(d, zero)), hi = mix(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::uint32_t d = row[i];
+        std::uint32_t rb = redBlue + (d & 0x00FF00FFu) * keep + 0x00800080u;
+        std::uint32_t ga = greenAlpha + ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        row[i] = rb | (ga << 8);
+    }
+}
+
+} // namespace
+
+void CoverageFiller::writeRects(const std::vector<SDL_FRect>& rects, std::uint8_t alpha) {
+    const std::uint32_t src = SDL_MapRGBA(surface_->format, color_.r, color_.g, color_.b, 255);
+    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+    for (const SDL_FRect& r : rects) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<size_t>(originY_ + static_cast<int>(r.y)) *
+                                                                  static_cast<size_t>(surface_->pitch)) +
+                    originX_ + static_cast<int>(r.x);
+        const int n = static_cast<int>(r.w);
+        if (alpha == 255)
+            std::fill(row, row + n, src);
+        else
+            blendRow(row, n, src, alpha);
+    }
+}
+
 void CoverageFiller::flush() {
+    if (surface_) {
+        // What SDL still has queued lies beneath.
+        SDL_RenderFlush(renderer_);
+        writeRects(solid_, color_.a);
+        solid_.clear();
+        for (std::uint8_t alpha : usedAlphas_) {
+            writeRects(byAlpha_[alpha], alpha);
+            byAlpha_[alpha].clear();
+        }
+        usedAlphas_.clear();
+        return;
+    }
     if (!solid_.empty()) {
         SDL_SetRenderDrawBlendMode(renderer_, color_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color_.r, color_.g, color_.b, color_.a);

@@ -19,10 +19,12 @@ namespace pf {
 // SDL's triangle filler moves each to a whole pixel.
 class CoverageFiller {
   public:
-    // Draws the contours (each `counts[k]` points in a row of `points`, in target pixels) inside a
-    // clipW×clipH viewport. False when a point lies too far out for the arithmetic; nothing is drawn then.
-    bool draw(SDL_Renderer* renderer, const Point* points, const int* counts, int contourCount, Rgba8 color,
-              int clipW, int clipH);
+    // Draws the contours (each `counts[k]` points in a row of `points`, in target pixels) inside the
+    // viewport. False when a point lies too far out for the arithmetic; nothing is drawn then. Given the
+    // surface the renderer draws on (32 bits a pixel), the pixels are written there directly: SDL's own
+    // blended rectangle fill costs several times as much per pixel as its blended copy.
+    bool draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport, const Point* points,
+              const int* counts, int contourCount, Rgba8 color);
 
   private:
     struct Cell {
@@ -37,8 +39,11 @@ class CoverageFiller {
     void emitPixel(int y, int x, double coverage);
     void emitRun(int y, int from, int to, double coverage);
     void flush();
+    void writeRects(const std::vector<SDL_FRect>& rects, std::uint8_t alpha);
 
     SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    int originX_ = 0, originY_ = 0;
     Rgba8 color_;
     int clipW_ = 0, clipH_ = 0;
     std::vector<Cell> cells_;

@@ -44,8 +44,10 @@ SDL_Texture* ScaledCopies::find(TextureSource& source, SDL_Texture* texture, con
 
 bool ScaledCopies::stretch(Entry& e, SDL_Texture* texture) {
     if (!e.stretched) {
-        e.stretched =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
+        // The picture's own pixel format, which the renderer was given because it copies that one fastest.
+        Uint32 format = SDL_PIXELFORMAT_ABGR8888;
+        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+        e.stretched = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, e.w, e.h);
         if (!e.stretched) return false;
     }
     // The copy keeps the picture's own colours and alpha; blending and tinting happen when it is drawn.
@@ -93,6 +95,11 @@ void ScaledCopies::forget(const TextureSource& source) {
             if (e.stretched) SDL_DestroyTexture(e.stretched);
             e = Entry{};
         }
+}
+
+void ScaledCopies::keepAlive(const TextureSource& source) {
+    for (Entry& e : entries_)
+        if (e.source == &source) e.lastUsed = frame_;
 }
 
 void ScaledCopies::clear() {

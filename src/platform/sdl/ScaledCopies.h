@@ -25,6 +25,8 @@ class ScaledCopies {
     // A frame has been shown: stretched copies not drawn for a while are let go.
     void endFrame();
     void forget(const TextureSource& source);
+    // The picture's copies count as drawn this frame (they are on screen from kept pixels).
+    void keepAlive(const TextureSource& source);
     void clear();
     // The renderer lost its textures: the records go without destroying anything.
     void abandon() { entries_.clear(); }

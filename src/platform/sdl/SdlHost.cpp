@@ -23,7 +23,7 @@ SdlHost::SdlHost() = default;
 
 SdlHost::~SdlHost() { close(); }
 
-bool SdlHost::initVideo(bool headless, std::string& error) {
+bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* renderer) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // a touch is handled once, as a touch
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -37,6 +37,16 @@ bool SdlHost::initVideo(bool headless, std::string& error) {
         }
         return true;
     }
+    // Asked before this process touches OpenGL: a CPU rasteriser, once loaded, keeps its memory.
+    if (renderer && *renderer == RendererChoice::Auto)
+        *renderer = RendererPicker::probe([] {
+            std::string ignored;
+            return startVideo(ignored);
+        });
+    return startVideo(error);
+}
+
+bool SdlHost::startVideo(std::string& error) {
     // With no display server at all, go straight to the offscreen driver rather than let each window
     // system fail (and complain) in turn.
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
@@ -153,16 +163,14 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
             error = SDL_GetError();
             return false;
         }
-        Uint32 rflags = o.software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-        sdlRenderer_ = SDL_CreateRenderer(window_, -1, rflags);
-        if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        sdlRenderer_ = RendererPicker::create(window_, o.renderer);
         openControllers();
     }
     if (!sdlRenderer_) {
         error = SDL_GetError();
         return false;
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_);
+    renderer_ = std::make_unique<SdlRenderer>(sdlRenderer_, surface_);
     if (!o.headless) {
         if (o.screenWidth > 0 && o.screenHeight > 0) {
             screenW_ = o.screenWidth;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/sdl/InputSink.h"
+#include "platform/sdl/RendererPicker.h"
 
 #include <map>
 #include <memory>
@@ -18,7 +19,7 @@ struct HostOptions {
     int screenHeight = 0;
     bool fullscreen = false;
     bool headless = false;   // no window at all: the software renderer draws into memory
-    bool software = false;   // ask for the software renderer in a window too
+    RendererChoice renderer = RendererChoice::Auto; // which renderer draws a window
     int windowWidth = 0;     // an exact window size (benchmarks); 0 sizes it to the desktop
     int windowHeight = 0;
     std::string title = "Brimvex";
@@ -49,8 +50,9 @@ public:
     void setTitle(const std::string& title);
 
     // Starts SDL's video, falling back to the offscreen and then the dummy driver when there is no
-    // display (saying so once on stderr). Returns false only when no video at all can be had.
-    static bool initVideo(bool headless, std::string& error);
+    // display (saying so once on stderr). Returns false only when no video at all can be had. With a
+    // renderer choice of Auto, first settles it on Gl or Software (see RendererPicker::probe).
+    static bool initVideo(bool headless, std::string& error, RendererChoice* renderer = nullptr);
     // The folder the executable lives in, with a trailing slash.
     static std::string basePath();
     // The desktop's usable size, or 0×0 when unknown.
@@ -62,6 +64,7 @@ public:
 
 private:
     static void windowSize(const HostOptions& options, int& ww, int& wh);
+    static bool startVideo(std::string& error);
     void handleWindowEvent(const void* event, InputSink& sink);
     long fingerSlot(long long fingerId);
     void openControllers();

@@ -15,12 +15,35 @@ namespace pf {
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), scaledCopies_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
+    : renderer_(renderer), target_(target), scaledCopies_(renderer), lead_(renderer) {
     TextureSource::setBackend(this);
     customEraseMode_ = static_cast<int>(SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
     software_ = rendererName() == "software";
+    // Our pixels are RGBA in memory. The software renderer copies a picture in its target's own layout with
+    // memcpy and blends ARGB onto it along a fast path; any other layout goes pixel by pixel through a
+    // generic blitter, several times slower. So there pictures are turned into those layouts once, when
+    // uploaded: opaque ones into the target's, the others into ARGB.
+    if (software_) {
+        blendedFormat_ = SDL_PIXELFORMAT_ARGB8888;
+        opaqueFormat_ = SDL_PIXELFORMAT_ARGB8888;
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        const Uint32 own = target_ ? target_->format->format : window ? SDL_GetWindowPixelFormat(window) : 0;
+        if (SDL_BYTESPERPIXEL(own) == 4 && !SDL_ISPIXELFORMAT_FOURCC(own)) opaqueFormat_ = own;
+    }
+}
+
+Uint32 SdlRenderer::formatFor(const TextureSource& source) const {
+    return !source.isRenderTarget && source.isOpaque() ? opaqueFormat_ : blendedFormat_;
+}
+
+SDL_Surface* SdlRenderer::softwareSurface() const {
+    if (!software_ || SDL_GetRenderTarget(renderer_)) return nullptr;
+    if (target_) return target_;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -44,14 +67,15 @@ void SdlRenderer::forgetUploads() {
         s->backendHandle = nullptr;
     uploaded_.clear();
     scaledCopies_.abandon();
+    lead_.abandon();
 }
 
 SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
     auto* tex = static_cast<SDL_Texture*>(target.backendHandle);
     if (tex && target.uploadedVersion == target.version()) return tex;
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
-                                target.pixelWidth(), target.pixelHeight());
+        tex = SDL_CreateTexture(renderer_, blendedFormat_, SDL_TEXTUREACCESS_TARGET, target.pixelWidth(),
+                                target.pixelHeight());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -78,23 +102,48 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
         source.onUploaded();
         return tex;
     }
+    const Uint32 format = formatFor(source);
+    if (tex) {
+        // New pixels may have made an opaque picture translucent or the other way round.
+        Uint32 current = 0;
+        SDL_QueryTexture(tex, &current, nullptr, nullptr, nullptr);
+        if (current != format) release(source);
+        tex = static_cast<SDL_Texture*>(source.backendHandle);
+    }
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                source.pixelWidth(), source.pixelHeight());
+        tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, source.pixelWidth(),
+                                source.pixelHeight());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         source.backendHandle = tex;
         uploaded_.push_back(&source);
     }
-    SDL_UpdateTexture(tex, nullptr, source.pixels().data(), source.pixelWidth() * 4);
+    const int pitch = source.pixelWidth() * 4;
+    if (format == SDL_PIXELFORMAT_ABGR8888) {
+        SDL_UpdateTexture(tex, nullptr, source.pixels().data(), pitch);
+    } else {
+        converted_.resize(source.pixels().size());
+        SDL_ConvertPixels(source.pixelWidth(), source.pixelHeight(), SDL_PIXELFORMAT_ABGR8888,
+                          source.pixels().data(), pitch, format, converted_.data(), pitch);
+        SDL_UpdateTexture(tex, nullptr, converted_.data(), pitch);
+    }
     source.uploadedVersion = source.version();
     source.onUploaded();
     return tex;
 }
 
 void SdlRenderer::clear(Rgb color) {
-    SDL_SetRenderDrawColor(renderer_, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF, 255);
+    // Done when drawing starts, and only if the frame's first picture does not cover the screen anyway.
+    clearColor_ = color;
+    clearPending_ = true;
+}
+
+void SdlRenderer::clearNow() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, (clearColor_ >> 16) & 0xFF, (clearColor_ >> 8) & 0xFF, clearColor_ & 0xFF,
+                           255);
     SDL_RenderClear(renderer_);
 }
 
@@ -102,10 +151,10 @@ namespace {
 
 // A lone textured quad that is not turned and has one colour is drawn as a plain copy: on the software
 // renderer a blit is several times faster than rasterising two triangles.
-bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rect& src,
-                 const TextureSource& tex) {
-    if (b.indexCount != 6) return false;
-    const int* idx = list.indices().data() + b.firstIndex;
+// The six indices from `at` as a quad; a batch of pictures sharing one texture (a background and its side
+// strips) holds several in a row.
+bool asPlainCopy(const RenderList& list, int at, SDL_FRect& dst, SDL_Rect& src, const TextureSource& tex) {
+    const int* idx = list.indices().data() + at;
     const int first = idx[0];
     if (idx[1] != first + 1 || idx[2] != first + 2 || idx[3] != first || idx[4] != first + 2 ||
         idx[5] != first + 3)
@@ -125,56 +174,122 @@ bool asPlainCopy(const RenderList& list, const Batch& b, SDL_FRect& dst, SDL_Rec
 
 } // namespace
 
+bool SdlRenderer::coversViewport(const RenderList& list, const SDL_Rect& viewport) const {
+    for (const Batch& b : list.batches()) {
+        if (b.indexCount == 0) continue;
+        if (!b.texture || b.texture->isRenderTarget || b.blend == BlendMode::Add || b.blend == BlendMode::Erase ||
+            b.indexCount % 6 != 0 || !b.texture->isOpaque())
+            return false;
+        // One opaque picture over the whole screen anywhere in the batch: what came before it is hidden.
+        for (int at = b.firstIndex; at < b.firstIndex + b.indexCount; at += 6) {
+            SDL_FRect dst;
+            SDL_Rect src;
+            if (!asPlainCopy(list, at, dst, src, *b.texture)) continue;
+            const Vertex& v = list.vertices()[list.indices()[at]];
+            if (v.a == 255 && v.r == 255 && v.g == 255 && v.b == 255 && dst.x <= 0 && dst.y <= 0 &&
+                dst.x + dst.w >= static_cast<float>(viewport.w) && dst.y + dst.h >= static_cast<float>(viewport.h))
+                return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 void SdlRenderer::draw(const RenderList& list) {
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(list.vertices().data());
-    const int vertexCount = static_cast<int>(list.vertices().size());
     // Spans are whole pixels of the target, so a scaled renderer keeps SDL's own filler.
     SDL_Rect viewport{0, 0, 0, 0};
     float scaleX = 1, scaleY = 1;
-    if (software_) {
-        SDL_RenderGetViewport(renderer_, &viewport);
-        SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    }
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     const bool spans = software_ && scaleX == 1 && scaleY == 1;
-    for (const Batch& b : list.batches()) {
-        if (b.indexCount == 0) continue;
-        if (b.outline >= 0 && spans && drawOutlines(list, b, viewport)) continue;
-        SDL_Texture* tex = b.texture ? upload(*b.texture) : nullptr;
-        if (b.texture && !tex) continue;
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        switch (b.blend) {
-        case BlendMode::Normal:
-            mode = SDL_BLENDMODE_BLEND;
-            break;
-        case BlendMode::Add:
-            mode = SDL_BLENDMODE_ADD;
-            break;
-        case BlendMode::None:
-            mode = SDL_BLENDMODE_NONE;
-            break;
-        case BlendMode::Erase:
-            mode = static_cast<SDL_BlendMode>(customEraseMode_);
-            break;
-        }
-        if (!tex && mode == SDL_BLENDMODE_BLEND && b.opaque) mode = SDL_BLENDMODE_NONE;
-        if (tex)
-            SDL_SetTextureBlendMode(tex, mode);
-        else
-            SDL_SetRenderDrawBlendMode(renderer_, mode);
-        SDL_FRect dst;
-        SDL_Rect src;
-        if (tex && asPlainCopy(list, b, dst, src, *b.texture)) {
-            drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[b.firstIndex]]);
-        } else if (!tex && spans && SpanFiller::supports(mode)) {
-            spanFiller_.draw(renderer_, list.vertices().data(), vertexCount,
-                             list.indices().data() + b.firstIndex, b.indexCount, mode, viewport.w,
-                             viewport.h);
-        } else {
-            SDL_RenderGeometry(renderer_, tex, vertices, vertexCount, list.indices().data() + b.firstIndex,
-                               b.indexCount);
-        }
-        if (tex && mode != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    // Render textures are painted from inside a frame's drawing, into a target of their own.
+    const bool onScreen = SDL_GetRenderTarget(renderer_) == nullptr;
+    UnchangedLead::Plan plan;
+    int outW = 0, outH = 0;
+    if (onScreen) {
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        const bool whole = viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH;
+        plan = lead_.plan(list, clearColor_, spans && whole);
     }
+    if (plan.fromKept > 0) {
+        clearPending_ = false;
+        lead_.drawKept();
+        // Their stretched copies stay ready for the frame in which the lead changes.
+        for (int i = 0; i < plan.fromKept; ++i)
+            if (const TextureSource* t = list.batches()[i].texture) scaledCopies_.keepAlive(*t);
+    } else if (clearPending_) {
+        // An opaque picture over the whole screen (a background) leaves nothing of the clear to see.
+        if (scaleX == 1 && scaleY == 1 && coversViewport(list, viewport))
+            clearPending_ = false;
+        else
+            clearNow();
+    }
+    const int count = static_cast<int>(list.batches().size());
+    for (int i = plan.fromKept; i < count; ++i) {
+        drawBatch(list, list.batches()[i], viewport, spans);
+        if (i + 1 == plan.keepAfter) lead_.keep(plan.keepAfter, outW, outH, opaqueFormat_);
+    }
+}
+
+void SdlRenderer::drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, bool spans) {
+    if (b.indexCount == 0) return;
+    if (b.outline >= 0 && spans && drawOutlines(list, b, viewport)) return;
+    SDL_Texture* tex = b.texture ? upload(*b.texture) : nullptr;
+    if (b.texture && !tex) return;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    switch (b.blend) {
+    case BlendMode::Normal:
+        mode = SDL_BLENDMODE_BLEND;
+        break;
+    case BlendMode::Add:
+        mode = SDL_BLENDMODE_ADD;
+        break;
+    case BlendMode::None:
+        mode = SDL_BLENDMODE_NONE;
+        break;
+    case BlendMode::Erase:
+        mode = static_cast<SDL_BlendMode>(customEraseMode_);
+        break;
+    }
+    if (!tex && mode == SDL_BLENDMODE_BLEND && b.opaque) mode = SDL_BLENDMODE_NONE;
+    if (tex) {
+        drawPictures(list, b, tex, mode, spans);
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (spans && SpanFiller::supports(mode)) {
+        spanFiller_.draw(renderer_, list.vertices().data(), static_cast<int>(list.vertices().size()),
+                         list.indices().data() + b.firstIndex, b.indexCount, mode, viewport.w, viewport.h);
+    } else {
+        SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(list.vertices().data()),
+                           static_cast<int>(list.vertices().size()), list.indices().data() + b.firstIndex,
+                           b.indexCount);
+    }
+}
+
+void SdlRenderer::drawPictures(const RenderList& list, const Batch& b, SDL_Texture* tex, SDL_BlendMode mode,
+                               bool spans) {
+    // Quads that are not turned are copied; the others, in runs between them, go to SDL as triangles.
+    auto geometry = [&](int from, int to) {
+        if (from >= to) return;
+        SDL_SetTextureBlendMode(tex, mode);
+        SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(list.vertices().data()),
+                           static_cast<int>(list.vertices().size()), list.indices().data() + from, to - from);
+    };
+    const int end = b.firstIndex + b.indexCount;
+    int pending = b.firstIndex;
+    if (b.indexCount % 6 == 0) {
+        for (int at = b.firstIndex; at < end; at += 6) {
+            SDL_FRect dst;
+            SDL_Rect src;
+            if (!asPlainCopy(list, at, dst, src, *b.texture)) continue;
+            geometry(pending, at);
+            drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[at]]);
+            pending = at + 6;
+        }
+    }
+    geometry(pending, end);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
 bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport) {
@@ -184,8 +299,8 @@ bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL
     for (int k = 0; k < fill.contourCount; ++k)
         contourCounts_.push_back(list.contours()[fill.firstContour + k].count);
     const Point* first = list.outlinePoints().data() + list.contours()[fill.firstContour].first;
-    return coverageFiller_.draw(renderer_, first, contourCounts_.data(), fill.contourCount, fill.color,
-                                viewport.w, viewport.h);
+    return coverageFiller_.draw(renderer_, softwareSurface(), viewport, first, contourCounts_.data(),
+                                fill.contourCount, fill.color);
 }
 
 void SdlRenderer::drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
@@ -213,11 +328,13 @@ void SdlRenderer::drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode 
 }
 
 void SdlRenderer::present() {
+    clearNow();
     SDL_RenderPresent(renderer_);
     scaledCopies_.endFrame();
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& path) const {
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    clearNow();
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);

@@ -5,6 +5,7 @@
 #include "platform/sdl/CoverageFiller.h"
 #include "platform/sdl/ScaledCopies.h"
 #include "platform/sdl/SpanFiller.h"
+#include "platform/sdl/UnchangedLead.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ class RenderTexture;
 
 class SdlRenderer : public TextureBackend {
   public:
-    explicit SdlRenderer(SDL_Renderer* renderer);
+    // `target` is the surface a software renderer made with SDL_CreateSoftwareRenderer draws on; a window's
+    // renderer finds its own.
+    explicit SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -29,16 +32,27 @@ class SdlRenderer : public TextureBackend {
     void release(TextureSource& source) override;
     // The renderer lost its textures (SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET).
     void forgetUploads();
-    bool saveScreenshot(const std::string& path) const;
+    bool saveScreenshot(const std::string& path);
     std::string rendererName() const;
     SDL_Renderer* sdl() const { return renderer_; }
+    // How many of the last frame's leading batches came from kept pixels.
+    int keptLeadBatches() const { return lead_.keptBatches(); }
 
   private:
     SDL_Texture* upload(TextureSource& source);
+    // The pixel layout a picture is kept in (see the constructor).
+    Uint32 formatFor(const TextureSource& source) const;
+    // The surface the software renderer is drawing on now, or none (another renderer, a render texture).
+    SDL_Surface* softwareSurface() const;
     // Paints a render texture from its snapshots (again after a lost context).
     SDL_Texture* paint(RenderTexture& target);
     void drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
                        const SDL_FRect& dst, bool stretchAhead, const Vertex& v);
+    void clearNow();
+    void drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, bool spans);
+    void drawPictures(const RenderList& list, const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, bool spans);
+    // True when the list's first drawing is an opaque picture covering the whole viewport.
+    bool coversViewport(const RenderList& list, const SDL_Rect& viewport) const;
     // Fills a batch's outlines with exact edge coverage; false when it has to be drawn from its triangles.
     bool drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport);
 
@@ -48,7 +62,13 @@ class SdlRenderer : public TextureBackend {
     SpanFiller spanFiller_;
     CoverageFiller coverageFiller_;
     std::vector<int> contourCounts_;
+    SDL_Surface* target_ = nullptr;
+    Rgb clearColor_ = 0;
+    bool clearPending_ = false;
+    Uint32 blendedFormat_ = SDL_PIXELFORMAT_ABGR8888, opaqueFormat_ = SDL_PIXELFORMAT_ABGR8888;
+    std::vector<std::uint8_t> converted_;
     ScaledCopies scaledCopies_;
+    UnchangedLead lead_;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;
 };

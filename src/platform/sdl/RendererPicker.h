@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace pf {
+
+// Which of SDL's renderers draws a window.
+enum class RendererChoice {
+    Auto,     // OpenGL when a graphics card runs it, else the software renderer
+    Gl,       // SDL's accelerated renderer, whatever runs it
+    Software, // SDL's software renderer
+};
+
+// Creates the renderer for a window. OpenGL drawn by Mesa's CPU rasterisers costs several times the CPU
+// time and memory of SDL's own software renderer for our frames, so on such a machine "auto" takes the
+// latter and says so once on stderr.
+class RendererPicker {
+  public:
+    // "gl", "software" or "auto" (the command line's words); false for anything else.
+    static bool parse(const std::string& word, RendererChoice& choice);
+    // True for the renderer strings of CPU rasterisers (llvmpipe, softpipe, swrast and the like).
+    static bool isSoftwareRasteriser(const std::string& glRenderer);
+    // The OpenGL renderer string of the context current for an OpenGL SDL renderer, or "" for any other.
+    static std::string glRendererOf(SDL_Renderer* renderer);
+
+    // Settles Auto before this process starts its video: a child process starts it with `startVideo`,
+    // opens a hidden window with SDL's accelerated renderer and reports what runs OpenGL. Software when
+    // that is a CPU rasteriser (said once on stderr), Gl otherwise.
+    static RendererChoice probe(const std::function<bool()>& startVideo);
+    // Gl and Software as asked; Auto decides with the window's own OpenGL context.
+    static SDL_Renderer* create(SDL_Window* window, RendererChoice choice);
+
+  private:
+    static void sayTakingSoftware(const std::string& glRenderer);
+};
+
+} // namespace pf

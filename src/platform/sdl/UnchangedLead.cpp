@@ -1,0 +1,103 @@
+#include "platform/sdl/UnchangedLead.h"
+
+#include "platform/display/Texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pf {
+
+namespace {
+// A lead must come out the same this many frames in a row before it is kept: while things move (the figure
+// growing into play) it changes every frame, and keeping it each time would cost more than it saves.
+constexpr int STEADY_FRAMES = 3;
+} // namespace
+
+UnchangedLead::UnchangedLead(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+UnchangedLead::~UnchangedLead() {
+    if (kept_) SDL_DestroyTexture(kept_);
+}
+
+bool UnchangedLead::sameBatch(const RenderList& list, size_t i) const {
+    const Batch& a = list.batches()[i];
+    const Batch& b = previous_.batches()[i];
+    if (a.texture != b.texture || a.blend != b.blend || a.opaque != b.opaque || a.firstIndex != b.firstIndex ||
+        a.indexCount != b.indexCount || (a.outline < 0) != (b.outline < 0))
+        return false;
+    if (a.texture && (a.texture->isRenderTarget || a.texture->version() != previousVersions_[i])) return false;
+    const int* ia = list.indices().data() + a.firstIndex;
+    const int* ib = previous_.indices().data() + b.firstIndex;
+    if (std::memcmp(ia, ib, sizeof(int) * static_cast<size_t>(a.indexCount)) != 0) return false;
+    const auto [low, high] = std::minmax_element(ia, ia + a.indexCount);
+    if (static_cast<size_t>(*high) >= previous_.vertices().size()) return false;
+    if (std::memcmp(list.vertices().data() + *low, previous_.vertices().data() + *low,
+                    sizeof(Vertex) * static_cast<size_t>(*high - *low + 1)) != 0)
+        return false;
+    if (a.outline < 0) return true;
+    // The triangles are the same, so the outlines are the same points; only their colour could differ.
+    const OutlineFill& fa = list.outlines()[a.outline];
+    const OutlineFill& fb = previous_.outlines()[b.outline];
+    return fa.contourCount == fb.contourCount && fa.color.r == fb.color.r && fa.color.g == fb.color.g &&
+           fa.color.b == fb.color.b && fa.color.a == fb.color.a;
+}
+
+int UnchangedLead::sameLeadingBatches(const RenderList& list) const {
+    const size_t n = std::min(list.batches().size(), previous_.batches().size());
+    size_t same = 0;
+    while (same < n && sameBatch(list, same))
+        ++same;
+    return static_cast<int>(same);
+}
+
+void UnchangedLead::remember(const RenderList& list, Rgb clearColor) {
+    previous_ = list;
+    previousVersions_.clear();
+    for (const Batch& b : list.batches())
+        previousVersions_.push_back(b.texture ? b.texture->version() : 0);
+    previousClear_ = clearColor;
+    havePrevious_ = true;
+}
+
+UnchangedLead::Plan UnchangedLead::plan(const RenderList& list, Rgb clearColor, bool eligible) {
+    Plan p;
+    const int same = eligible && havePrevious_ && clearColor == previousClear_ ? sameLeadingBatches(list) : 0;
+    remember(list, clearColor);
+    if (same < keptBatches_) keptBatches_ = 0;
+    steadyFrames_ = same == lastSame_ ? steadyFrames_ + 1 : 0;
+    lastSame_ = same;
+    p.fromKept = keptBatches_;
+    if (same > keptBatches_ && steadyFrames_ >= STEADY_FRAMES) p.keepAfter = same;
+    return p;
+}
+
+void UnchangedLead::drawKept() {
+    SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+}
+
+void UnchangedLead::keep(int batches, int width, int height, Uint32 format) {
+    if (!kept_ || keptW_ != width || keptH_ != height) {
+        if (kept_) SDL_DestroyTexture(kept_);
+        kept_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+        keptW_ = width;
+        keptH_ = height;
+        keptBatches_ = 0;
+        if (!kept_) return;
+        SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(kept_, nullptr, &pixels, &pitch) != 0) return;
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, format, pixels, pitch) == 0;
+    SDL_UnlockTexture(kept_);
+    keptBatches_ = read ? batches : 0;
+}
+
+void UnchangedLead::abandon() {
+    // The texture went with the renderer's others.
+    kept_ = nullptr;
+    keptBatches_ = 0;
+    havePrevious_ = false;
+}
+
+} // namespace pf
