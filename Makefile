@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz clean
+.PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean
 
 all: build
 
@@ -50,5 +50,27 @@ asan: bootstrap
 fuzz: bootstrap
 	@JOBS=$(JOBS) ./scripts/fuzz
 
+# The browser build: a static folder $(WEB_BUILD)/ (index.html, brimvex.js, .wasm, .data) built with Debian's
+# emscripten against libraries that scripts/bootstrap-web builds once into ~/.cache/brimvex-web. The data
+# comes from the desktop build's generated res/.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8642
+export NODE_PATH := /usr/share/nodejs
+
+web: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target brimvex_res brimvex_assets brimvex_sounds
+	@prefix=$$(./scripts/bootstrap-web | tail -n 1) && \
+	  emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBRIMVEX_WEB_PREFIX="$$prefix" \
+	    -DBRIMVEX_WEB_RES=$(abspath $(BUILD))/res >/dev/null
+	@cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	@echo "serving $(WEB_BUILD) on http://127.0.0.1:$(WEB_PORT)/"
+	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# Plays the page in Debian's chromium, headless, on a phone's viewport (390x844 at pixel ratio 3, touch).
+web-test: web
+	@node tests/web/play.test.js $(WEB_BUILD)
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(WEB_BUILD)

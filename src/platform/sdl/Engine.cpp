@@ -8,6 +8,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserMainLoop.h"
+#endif
+
 #include <algorithm>
 
 namespace pf {
@@ -15,6 +19,8 @@ namespace pf {
 namespace {
 // A long stall (a debugger, a suspended laptop) must not make animations jump to their ends.
 constexpr double MAX_FRAME_SECONDS = 0.25;
+// Animation frames arrive with some jitter; one a little early for our rate still counts as on time.
+constexpr double BROWSER_FRAME_SLACK_SECONDS = 0.004;
 } // namespace
 
 Engine::Engine(double w, double h) : stage_(w, h), touches_(stage_) { FontEngine::setCurrent(&fonts_); }
@@ -79,19 +85,36 @@ void Engine::frame(double seconds, bool drawNow) {
     }
 }
 
+void Engine::tick() {
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    double passed = std::min(MAX_FRAME_SECONDS, (start - lastTick_) / freq);
+    if (Clock::get().isVirtual()) passed = 1.0 / fps_;
+    lastTick_ = start;
+    Clock::get().advance(passed * 1000);
+    frame(passed, true);
+    if (afterFrame) afterFrame();
+}
+
+bool Engine::isEarly() const {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return (SDL_GetPerformanceCounter() - lastTick_) / freq < 1.0 / fps_ - BROWSER_FRAME_SLACK_SECONDS;
+}
+
 void Engine::run() {
     quit_ = false;
-    Uint64 last = SDL_GetPerformanceCounter();
+    lastTick_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    BrowserMainLoop::run([this] {
+        if (!isEarly()) tick();
+        return !quit_;
+    });
+#else
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!quit_) {
         const unsigned fps = fps_;
         const Uint64 start = SDL_GetPerformanceCounter();
-        double passed = std::min(MAX_FRAME_SECONDS, (start - last) / freq);
-        if (Clock::get().isVirtual()) passed = 1.0 / fps_;
-        last = start;
-        Clock::get().advance(passed * 1000);
-        frame(passed, true);
-        if (afterFrame) afterFrame();
+        tick();
         // Pace to the frame rate: sleep most of the rest, then yield the last bit.
         const double budget = 1.0 / fps;
         for (;;) {
@@ -101,6 +124,7 @@ void Engine::run() {
             SDL_Delay(left > 0.002 ? static_cast<Uint32>((left - 0.001) * 1000) : 0);
         }
     }
+#endif
 }
 
 void Engine::runFrames(unsigned long frames, const std::vector<ScriptedTouch>& script) {

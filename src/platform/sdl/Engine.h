@@ -84,6 +84,10 @@ public:
 private:
     void updateFitting();
     void frame(double seconds, bool drawNow);
+    // One played frame in real time (virtual when the clock is), drawn and shown.
+    void tick();
+    // The browser calls at the display's rate: true when this call is early for our frame rate.
+    bool isEarly() const;
 
     Stage stage_;
     TouchProcessor touches_;
@@ -98,6 +102,7 @@ private:
     bool quit_ = false;
     bool active_ = true;
     unsigned long frame_ = 0;
+    std::uint64_t lastTick_ = 0;
 };
 
 } // namespace pf

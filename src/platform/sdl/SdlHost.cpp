@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserViewport.h"
+#endif
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +53,7 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
 bool SdlHost::startVideo(std::string& error) {
     // With no display server at all, go straight to the offscreen driver rather than let each window
     // system fail (and complain) in turn.
+#ifndef __EMSCRIPTEN__ // a page always has its canvas
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
@@ -57,6 +62,7 @@ bool SdlHost::startVideo(std::string& error) {
         }
         unsetenv("SDL_VIDEODRIVER");
     }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         const char* driver = SDL_GetCurrentVideoDriver();
@@ -145,6 +151,10 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
     } else {
         int ww = 0, wh = 0;
         windowSize(o, ww, wh);
+#ifdef __EMSCRIPTEN__
+        // In a page the window is the canvas, which the page sizes to the whole viewport.
+        BrowserViewport::size(ww, wh);
+#endif
         int wx = SDL_WINDOWPOS_CENTERED, wy = SDL_WINDOWPOS_CENTERED;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         SDL_DisplayMode desktop;
@@ -176,8 +186,12 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
             screenW_ = o.screenWidth;
             screenH_ = o.screenHeight;
         } else {
+#ifdef __EMSCRIPTEN__
+            BrowserViewport::layoutScreen(screenW_, screenH_);
+#else
             screenW_ = drawableWidth();
             screenH_ = drawableHeight();
+#endif
         }
     }
     return true;

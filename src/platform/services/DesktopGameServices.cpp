@@ -1,5 +1,7 @@
 #include "platform/services/DesktopGameServices.h"
 
+#include "platform/storage/StoreSync.h"
+
 #include "platform/display/Quad.h"
 #include "platform/display/Shape.h"
 #include "platform/display/TextField.h"
@@ -136,6 +138,7 @@ void DesktopGameServices::openDatabase(const std::string& path) {
             db_ = nullptr;
         }
     }
+    StoreSync::watch(db_);
 }
 
 void DesktopGameServices::init(Service service, std::function<void()> onInitialised) {

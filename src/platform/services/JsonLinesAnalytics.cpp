@@ -75,6 +75,11 @@ void JsonLinesAnalytics::append(const std::string& hit, const std::string& first
     if (!second.empty()) line[second] = secondValue;
     // Texts that are not UTF-8 are written with replacement characters rather than lost.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+#ifdef __EMSCRIPTEN__
+    // A page has no file the player could read: the lines go to the browser's console.
+    std::fputs(text.c_str(), stdout);
+    return;
+#endif
     std::ofstream out(path_, std::ios::binary | std::ios::app);
     out << text;
     out.flush();

@@ -52,6 +52,12 @@ bool ProcessLauncher::start(const std::vector<std::string>& argv, long& pidOut, 
         error = "no program to start";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A page cannot start programs: the caller hears so, as on a desktop without the program installed.
+    error = argv.front() + ": a web page cannot start programs";
+    pidOut = 0;
+    return false;
+#else
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
@@ -71,6 +77,7 @@ bool ProcessLauncher::start(const std::vector<std::string>& argv, long& pidOut, 
     }
     pidOut = pid;
     return true;
+#endif
 }
 
 void ProcessLauncher::reap() {

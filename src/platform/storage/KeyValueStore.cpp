@@ -1,5 +1,7 @@
 #include "platform/storage/KeyValueStore.h"
 
+#include "platform/storage/StoreSync.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -213,6 +215,7 @@ KeyValueStore::OpenResult KeyValueStore::openAt(const std::string& file) {
         return OpenResult::Damaged;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    StoreSync::watch(db_);
     return OpenResult::Ok;
 }
 

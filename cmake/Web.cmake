@@ -1,0 +1,79 @@
+# The browser build, configured with emcmake: the same game compiled to WebAssembly and linked against the
+# static libraries that scripts/bootstrap-web built into BRIMVEX_WEB_PREFIX. The game's data comes from a
+# desktop build folder (BRIMVEX_WEB_RES: its res/, where the generator drew the pictures and sounds),
+# trimmed for the page by scripts/web-data. The output is a static folder: index.html, brimvex.js,
+# brimvex.wasm and brimvex.data.
+
+set(BRIMVEX_WEB_PREFIX "$ENV{HOME}/.cache/brimvex-web/prefix" CACHE PATH "Libraries built by scripts/bootstrap-web")
+set(BRIMVEX_WEB_RES "" CACHE PATH "A desktop build's res/ folder")
+if(NOT EXISTS ${BRIMVEX_WEB_PREFIX}/lib/libSDL2.a)
+  message(FATAL_ERROR "no browser libraries in ${BRIMVEX_WEB_PREFIX}: run scripts/bootstrap-web")
+endif()
+if(NOT EXISTS ${BRIMVEX_WEB_RES}/config.xml)
+  message(FATAL_ERROR "BRIMVEX_WEB_RES (${BRIMVEX_WEB_RES}) is not a desktop build's res/ folder")
+endif()
+
+add_compile_options(-Wall -Wextra -Wpedantic -fexceptions
+  "SHELL:$<$<COMPILE_LANGUAGE:CXX>:-include ${CMAKE_SOURCE_DIR}/src/platform/web/FloatCharconv.h>")
+
+# One imported target for each library, in link order (SDL2_ttf needs FreeType, everything SDL2).
+set(web_link_order SDL2_ttf freetype SDL2_image SDL2_mixer SDL2 sqlite3 pugixml z)
+foreach(lib ${web_link_order})
+  add_library(web::${lib} STATIC IMPORTED)
+  set_target_properties(web::${lib} PROPERTIES IMPORTED_LOCATION ${BRIMVEX_WEB_PREFIX}/lib/lib${lib}.a)
+endforeach()
+add_library(brimvex_web_libs INTERFACE)
+target_include_directories(brimvex_web_libs INTERFACE ${BRIMVEX_WEB_PREFIX}/include ${BRIMVEX_WEB_PREFIX}/include/SDL2)
+foreach(lib ${web_link_order})
+  target_link_libraries(brimvex_web_libs INTERFACE web::${lib})
+endforeach()
+
+file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+add_library(brimvex_platform STATIC ${PLATFORM_SOURCES})
+target_include_directories(brimvex_platform PUBLIC src)
+target_link_libraries(brimvex_platform PUBLIC brimvex_web_libs)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/spikes/*.cpp src/utils/*.cpp)
+add_library(brimvex_game STATIC ${GAME_SOURCES})
+target_include_directories(brimvex_game PUBLIC src)
+target_link_libraries(brimvex_game PUBLIC brimvex_platform)
+target_compile_definitions(brimvex_game PUBLIC BRIMVEX_VERSION="${PROJECT_VERSION}")
+
+set(BRIMVEX_COMMIT "" CACHE STRING "Commit to report in --version (empty: ask git)")
+set(BRIMVEX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+add_custom_target(brimvex_commit
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT=${BRIMVEX_GENERATED_DIR}/BuildCommit.h
+          -DCOMMIT=${BRIMVEX_COMMIT} -P ${CMAKE_SOURCE_DIR}/cmake/WriteBuildCommit.cmake
+  BYPRODUCTS ${BRIMVEX_GENERATED_DIR}/BuildCommit.h
+  VERBATIM)
+add_dependencies(brimvex_game brimvex_commit)
+target_include_directories(brimvex_game PRIVATE ${BRIMVEX_GENERATED_DIR})
+
+# The page's data: the desktop's res/ with the fonts cut to the glyphs of the string tables and only the
+# standard-resolution pictures.
+set(WEB_DATA_DIR ${CMAKE_BINARY_DIR}/data/res)
+set(WEB_DATA_STAMP ${CMAKE_BINARY_DIR}/data.stamp)
+file(GLOB_RECURSE WEB_RES_INPUTS CONFIGURE_DEPENDS ${BRIMVEX_WEB_RES}/*)
+add_custom_command(OUTPUT ${WEB_DATA_STAMP}
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-data ${BRIMVEX_WEB_RES} ${WEB_DATA_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${WEB_DATA_STAMP}
+  DEPENDS ${WEB_RES_INPUTS} ${CMAKE_SOURCE_DIR}/scripts/web-data
+  COMMENT "Preparing the page's data"
+  VERBATIM)
+add_custom_target(brimvex_web_data DEPENDS ${WEB_DATA_STAMP})
+
+set(WEB_SHELL_DIR ${CMAKE_SOURCE_DIR}/src/platform/web/page)
+add_executable(brimvex src/main.cpp)
+target_link_libraries(brimvex PRIVATE brimvex_game)
+add_dependencies(brimvex brimvex_web_data)
+set_target_properties(brimvex PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js"
+  LINK_DEPENDS "${WEB_DATA_STAMP};${WEB_SHELL_DIR}/pre.js;${CMAKE_SOURCE_DIR}/cmake/web/library-functions.json")
+target_link_options(brimvex PRIVATE
+  -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMAX_WEBGL_VERSION=2
+  # SDL's audio code calls these two helpers of the runtime, which are left out unless asked for.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library-functions.json
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=[FS,callMain] -sMINIFY_HTML=0
+  --pre-js ${WEB_SHELL_DIR}/pre.js --preload-file ${WEB_DATA_DIR}@/res)
+add_custom_command(TARGET brimvex POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${WEB_SHELL_DIR}/index.html ${CMAKE_BINARY_DIR}/index.html
+  VERBATIM)

@@ -1,0 +1,98 @@
+// The phone's screen in the browser: screenshots as pictures to compare, and touches at CSS pixel
+// positions through the DevTools protocol, the way a touch screen delivers them.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {decode} = require('./Png');
+
+// Two pixels differ when a channel differs by more than this (ignores dithering and filtering noise).
+const CHANNEL_TOLERANCE = 24;
+const MOVE_INTERVAL_MS = 16;
+
+class Picture {
+  constructor(image) {
+    this.width = image.width;
+    this.height = image.height;
+    this.rgba = image.rgba;
+  }
+
+  // The pixels of a region given as fractions of the width and height.
+  *pixels(region) {
+    const x0 = Math.floor(region.x0 * this.width), x1 = Math.floor(region.x1 * this.width);
+    const y0 = Math.floor(region.y0 * this.height), y1 = Math.floor(region.y1 * this.height);
+    for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) yield (y * this.width + x) * 4;
+  }
+
+  // The share of the region's pixels that differ from the other picture's.
+  changedFraction(other, region) {
+    let changed = 0, all = 0;
+    for (const i of this.pixels(region)) {
+      all++;
+      for (let c = 0; c < 3; c++) {
+        if (Math.abs(this.rgba[i + c] - other.rgba[i + c]) > CHANNEL_TOLERANCE) {
+          changed++;
+          break;
+        }
+      }
+    }
+    return all ? changed / all : 0;
+  }
+
+  // The mean distance (largest channel difference) of the region's pixels from a colour 0xRRGGBB.
+  meanDistance(region, colour) {
+    const want = [(colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff];
+    let sum = 0, all = 0;
+    for (const i of this.pixels(region)) {
+      all++;
+      sum += Math.max(...want.map((v, c) => Math.abs(this.rgba[i + c] - v)));
+    }
+    return all ? sum / all : 0;
+  }
+}
+
+class Screen {
+  constructor(page, viewport) {
+    this.page = page;
+    this.viewport = viewport;
+    this.folder = fs.mkdtempSync(path.join(os.tmpdir(), 'brimvex-web-shots-'));
+    this.session = null;
+  }
+
+  async cdp() {
+    if (!this.session) this.session = await this.page.target().createCDPSession();
+    return this.session;
+  }
+
+  async shot(name) {
+    const file = path.join(this.folder, name + '.png');
+    await this.page.screenshot({path: file});
+    return new Picture(decode(fs.readFileSync(file)));
+  }
+
+  async touch(type, point) {
+    const session = await this.cdp();
+    await session.send('Input.dispatchTouchEvent', {type, touchPoints: point ? [{x: point.x, y: point.y, id: 1}] : []});
+  }
+
+  async tap(point) {
+    await this.touch('touchStart', point);
+    await new Promise((r) => setTimeout(r, 60));
+    await this.touch('touchEnd');
+  }
+
+  // A finger pressed at `from`, moved in `steps` even steps to `to` and lifted there; the time it took.
+  async drag(from, to, steps) {
+    const started = Date.now();
+    await this.touch('touchStart', from);
+    for (let s = 1; s <= steps; s++) {
+      await new Promise((r) => setTimeout(r, MOVE_INTERVAL_MS));
+      await this.touch('touchMove', {x: from.x + ((to.x - from.x) * s) / steps, y: from.y + ((to.y - from.y) * s) / steps});
+    }
+    await new Promise((r) => setTimeout(r, MOVE_INTERVAL_MS));
+    await this.touch('touchEnd');
+    return Date.now() - started;
+  }
+}
+
+module.exports = {Screen, Picture};

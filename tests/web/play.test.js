@@ -1,0 +1,142 @@
+// Plays the browser build the way a player's phone would: Debian's chromium, headless, with a 390×844
+// viewport at pixel ratio 3 and a touch screen, the page served on 127.0.0.1. Every check goes through
+// what the player sees and touches: screenshots, and touches at the screen positions where things are
+// drawn.
+//   node tests/web/play.test.js BUILD_WEB_DIR
+'use strict';
+const path = require('path');
+const os = require('os');
+const fs = require('fs');
+const {serve} = require('./StaticServer');
+const {Screen} = require('./Screen');
+
+const puppeteer = require(path.join(__dirname, '../../third_party/web/node_modules/puppeteer-core'));
+
+const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// CSS pixels on 390×844 (the shape of a 1080×2340 phone): the finger strip, and a point of the menu
+// beside the best score, clear of the small figure (a touch there would start a round), where a sideways
+// drag belongs to the drawers.
+const STRIP = {x: 195, y: 757};
+const MENU_POINT = {x: 370, y: 120};
+// Parts of the screen, as fractions of its width and height.
+const TUTORIAL_BAND = {x0: 0.05, x1: 0.95, y0: 0.66, y1: 0.82};
+const TITLE = {x0: 0.1, x1: 0.9, y0: 0.02, y1: 0.2};
+const FIGURE = {x0: 0.1, x1: 0.9, y0: 0.25, y1: 0.62};
+const RIGHT_SIDE = {x0: 0.45, x1: 0.98, y0: 0.05, y1: 0.6};
+const LIGHT = 0xe7e6da;
+const SETTLE_MS = 2000;
+const TIMEOUT_MS = 60000;
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+let failures = 0;
+function check(name, ok, detail) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ' (' + detail + ')' : ''}`);
+  if (!ok) failures++;
+}
+
+async function waitFor(what, test) {
+  const until = Date.now() + TIMEOUT_MS;
+  while (Date.now() < until) {
+    if (await test()) return true;
+    await sleep(100);
+  }
+  throw new Error('timed out waiting for ' + what);
+}
+
+// Waits until the game has reported its main screen to analytics (the browser console), which it does
+// once the loading is over and the controller that builds the menu is made.
+async function loadToMenu(page, consoleLines, load) {
+  const before = consoleLines.length;
+  const started = Date.now();
+  await load();
+  await waitFor('the main screen', () =>
+    consoleLines.slice(before).some((l) => l.includes('"hit":"screenview"') && l.includes('"screen":"main"')));
+  const menuMs = Date.now() - started;
+  await sleep(SETTLE_MS);
+  return menuMs;
+}
+
+async function main() {
+  const root = path.resolve(process.argv[2] || 'build-web');
+  if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error('no web build in ' + root);
+  const server = await serve(root);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brimvex-web-test-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: 'new',
+    userDataDir: profile,
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+           '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    const page = await browser.newPage();
+    const consoleLines = [];
+    const errors = [];
+    page.on('console', (m) => consoleLines.push(m.text()));
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.setViewport(VIEWPORT);
+    const screen = new Screen(page, VIEWPORT);
+
+    // --- first launch: loading, then the menu under the first-launch overlay
+    const menuMs = await loadToMenu(page, consoleLines, () => page.goto(server.url, {waitUntil: 'load'}));
+    const firstLoadBytes = server.bytesSent();
+    const menu = await screen.shot('menu-first');
+    const band = menu.meanDistance(TUTORIAL_BAND, LIGHT);
+    check('loading reaches the menu, with the first-launch overlay', band < 40,
+          `band's mean distance from the light colour ${band.toFixed(1)}`);
+
+    // --- a touch in the finger strip starts a round: the title leaves, the overlay goes
+    await screen.tap(STRIP);
+    await sleep(SETTLE_MS);
+    const round = await screen.shot('round-start');
+    const titleGone = menu.changedFraction(round, TITLE);
+    check('a touch in the finger strip starts a round', titleGone > 0.02 && round.meanDistance(TUTORIAL_BAND, LIGHT) > 80,
+          `title area changed ${(titleGone * 100).toFixed(1)} %`);
+
+    // --- a touch drag along the strip turns the figure; the same time without a finger changes less
+    const beforeDrag = await screen.shot('round-before-drag');
+    const dragMs = await screen.drag(STRIP, {x: STRIP.x + 90, y: STRIP.y}, 15);
+    const afterDrag = await screen.shot('round-after-drag');
+    await sleep(dragMs);
+    const idle = await screen.shot('round-idle');
+    const turned = beforeDrag.changedFraction(afterDrag, FIGURE);
+    const still = afterDrag.changedFraction(idle, FIGURE);
+    check('a touch drag turns the figure', turned > 0.05 && turned > 2 * still,
+          `figure area changed ${(turned * 100).toFixed(1)} % by the drag, ${(still * 100).toFixed(1)} % without it`);
+
+    // --- the profile is saved in the browser and read back after a reload
+    await waitFor('the profile to be saved', () =>
+      page.evaluate(() => Module.brimvexStorage.saves() > 0 && Module.brimvexStorage.isIdle()));
+    await loadToMenu(page, consoleLines, () => page.reload({waitUntil: 'load'}));
+    const menuAgain = await screen.shot('menu-reloaded');
+    const bandAgain = menuAgain.meanDistance(TUTORIAL_BAND, LIGHT);
+    check('after a reload the first launch is over (no overlay)', bandAgain > 80,
+          `band's mean distance from the light colour ${bandAgain.toFixed(1)}, was ${band.toFixed(1)}`);
+
+    // --- the level drawer opens by a touch drag from right to left over the menu
+    await screen.drag(MENU_POINT, {x: 40, y: MENU_POINT.y}, 12);
+    await sleep(SETTLE_MS);
+    const drawer = await screen.shot('level-drawer');
+    const covered = menuAgain.changedFraction(drawer, RIGHT_SIDE);
+    check('the level drawer opens by a touch drag', covered > 0.3, `right side changed ${(covered * 100).toFixed(1)} %`);
+
+    check('no script errors on the page', errors.length === 0, errors.join('; '));
+    console.log(`first load: ${(firstLoadBytes / 1e6).toFixed(2)} MB transferred, main screen after ${menuMs} ms`);
+    console.log(`screenshots in ${screen.folder}`);
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+  if (failures) {
+    console.log(`${failures} check(s) failed`);
+    process.exit(1);
+  }
+  console.log('all checks passed');
+}
+
+main().catch((e) => {
+  console.error('web test: ' + e.message);
+  process.exit(1);
+});
