@@ -66,8 +66,7 @@ async function main() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: 'new',
     userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-           '--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
   });
   try {
     const page = await browser.newPage();
@@ -86,13 +85,20 @@ async function main() {
     check('loading reaches the menu, with the first-launch overlay', band < 40,
           `band's mean distance from the light colour ${band.toFixed(1)}`);
 
-    // --- a touch in the finger strip starts a round: the title leaves, the overlay goes
+    // --- a touch in the finger strip starts a round: the title leaves, the overlay goes; and sound, which
+    // a browser holds back until the page is first touched, starts
+    const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const soundBefore = await audioState();
     await screen.tap(STRIP);
     await sleep(SETTLE_MS);
     const round = await screen.shot('round-start');
     const titleGone = menu.changedFraction(round, TITLE);
     check('a touch in the finger strip starts a round', titleGone > 0.02 && round.meanDistance(TUTORIAL_BAND, LIGHT) > 80,
           `title area changed ${(titleGone * 100).toFixed(1)} %`);
+
+    const soundAfter = await audioState();
+    check('sound starts at the first touch', soundBefore === 'suspended' && soundAfter === 'running',
+          `audio ${soundBefore} before the touch, ${soundAfter} after it`);
 
     // --- a touch drag along the strip turns the figure; the same time without a finger changes less
     const beforeDrag = await screen.shot('round-before-drag');

@@ -20,7 +20,12 @@ class DesktopNotifier : public LocalNotifications {
     // `storePath` is the reminders file; empty keeps them in memory. `nowMs` is the wall clock at start.
     DesktopNotifier(std::string storePath, std::int64_t nowMs);
 
+    // A page cannot start the desktop's notifier: no reminders in a browser.
+#ifdef __EMSCRIPTEN__
+    bool isSupported() const override { return false; }
+#else
     bool isSupported() const override { return true; }
+#endif
     void declareChannel(const std::string& id, const std::string& name) override;
     NotificationAuthorization getAuthorization() const override {
         return NotificationAuthorization::Authorised;

@@ -35,7 +35,12 @@ class DesktopPush : public PushService {
     // An empty data folder keeps the token in memory and has no inbox.
     DesktopPush(std::string dataFolder, std::string pushFile);
 
+    // A page has no inbox folder that anything could drop a payload into: no push in a browser.
+#ifdef __EMSCRIPTEN__
+    bool isSupported() const override { return false; }
+#else
     bool isSupported() const override { return true; }
+#endif
     bool setUp(const Config& config) override;
     void setNotificationListener(NotificationListener listener) override { listener_ = std::move(listener); }
     void setAuthorizationListener(AuthorizationListener listener) override {
