@@ -13,6 +13,10 @@ const {Screen} = require('./Screen');
 const puppeteer = require(path.join(__dirname, '../../third_party/web/node_modules/puppeteer-core'));
 
 const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// A tablet, exactly 3:4: the finger strip is where the stage puts it, 919 of 1024 points down.
+const TABLET = {width: 1024, height: 1366, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
+const TABLET_STRIP = {x: 512, y: 1226};
+const TABLET_TUTORIAL_BAND = {x0: 0.05, x1: 0.95, y0: 0.72, y1: 0.82};
 // CSS pixels on 390×844 (the shape of a 1080×2340 phone): the finger strip, and a point of the menu
 // beside the best score, clear of the small figure (a touch there would start a round), where a sideways
 // drag belongs to the drawers.
@@ -126,6 +130,22 @@ async function main() {
     const drawer = await screen.shot('level-drawer');
     const covered = menuAgain.changedFraction(drawer, RIGHT_SIDE);
     check('the level drawer opens by a touch drag', covered > 0.3, `right side changed ${(covered * 100).toFixed(1)} %`);
+
+    // --- the same on a tablet's viewport, with a profile of its own: the menu, and a round by a touch
+    const tablet = await (await browser.createIncognitoBrowserContext()).newPage();
+    tablet.on('console', (m) => consoleLines.push(m.text()));
+    tablet.on('pageerror', (e) => errors.push(e.message));
+    await tablet.setViewport(TABLET);
+    const tabletScreen = new Screen(tablet, TABLET);
+    tabletScreen.folder = screen.folder;
+    await loadToMenu(tablet, consoleLines, () => tablet.goto(server.url, {waitUntil: 'load'}));
+    const tabletMenu = await tabletScreen.shot('tablet-menu');
+    await tabletScreen.tap(TABLET_STRIP);
+    await sleep(SETTLE_MS);
+    const tabletRound = await tabletScreen.shot('tablet-round');
+    check('on 1024x1366 the menu shows and a touch in the strip starts a round',
+          tabletMenu.meanDistance(TABLET_TUTORIAL_BAND, LIGHT) < 40 &&
+          tabletRound.meanDistance(TABLET_TUTORIAL_BAND, LIGHT) > 80 && tabletMenu.changedFraction(tabletRound, TITLE) > 0.02);
 
     check('no script errors on the page', errors.length === 0, errors.join('; '));
     console.log(`first load: ${(firstLoadBytes / 1e6).toFixed(2)} MB transferred, main screen after ${menuMs} ms`);
