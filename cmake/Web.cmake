@@ -50,12 +50,13 @@ add_dependencies(brimvex_game brimvex_commit)
 target_include_directories(brimvex_game PRIVATE ${BRIMVEX_GENERATED_DIR})
 
 # The page's data: the desktop's res/ with the fonts cut to the glyphs of the string tables and only the
-# standard-resolution pictures.
+# standard-resolution pictures; the backgrounds stay beside it in lazy/, fetched when first shown.
 set(WEB_DATA_DIR ${CMAKE_BINARY_DIR}/data/res)
+set(WEB_ON_DEMAND_DIR ${CMAKE_BINARY_DIR}/lazy/res)
 set(WEB_DATA_STAMP ${CMAKE_BINARY_DIR}/data.stamp)
 file(GLOB_RECURSE WEB_RES_INPUTS CONFIGURE_DEPENDS ${BRIMVEX_WEB_RES}/*)
 add_custom_command(OUTPUT ${WEB_DATA_STAMP}
-  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-data ${BRIMVEX_WEB_RES} ${WEB_DATA_DIR}
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-data ${BRIMVEX_WEB_RES} ${WEB_DATA_DIR} ${WEB_ON_DEMAND_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${WEB_DATA_STAMP}
   DEPENDS ${WEB_RES_INPUTS} ${CMAKE_SOURCE_DIR}/scripts/web-data
   COMMENT "Preparing the page's data"

@@ -148,6 +148,8 @@ async function main() {
           tabletRound.meanDistance(TABLET_TUTORIAL_BAND, LIGHT) > 80 && tabletMenu.changedFraction(tabletRound, TITLE) > 0.02);
 
     check('no script errors on the page', errors.length === 0, errors.join('; '));
+    const unloaded = consoleLines.filter((l) => l.includes('cannot load') || l.includes('could not be fetched'));
+    check('every file the game asked for was loaded', unloaded.length === 0, unloaded.join('; '));
     console.log(`first load: ${(firstLoadBytes / 1e6).toFixed(2)} MB transferred, main screen after ${menuMs} ms`);
     console.log(`screenshots in ${screen.folder}`);
   } finally {

@@ -1,5 +1,9 @@
 #include "platform/assets/AssetManager.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFiles.h"
+#endif
+
 #include <chrono>
 
 #include "platform/assets/ImageDecoder.h"
@@ -196,6 +200,13 @@ void AssetManager::loadQueue(ProgressCallback onProgress) {
     queue_.clear();
     for (const Item& item : batch->items) {
         batch->totalWeight += weightOf(item.kind);
+#ifdef __EMSCRIPTEN__
+        // A file the page fetches only when asked for starts coming now; it is read once it is here.
+        if (BrowserFiles::isComing(item.path)) {
+            batch->pending.emplace_back();
+            continue;
+        }
+#endif
         batch->pending.push_back(startLoading(item));
     }
     batch->onProgress = std::move(onProgress);
@@ -206,6 +217,7 @@ bool AssetManager::nextReady(double waitMs) {
     Batch* batch = batches_.front().get();
     if (batch->next >= batch->items.size()) return true;
     Pending& next = batch->pending[batch->next];
+    if (!next.valid()) return true; // not started: advanceBatch starts it or waits for its file
     if (waitMs < 0) {
         next.wait();
         return true;
@@ -229,23 +241,33 @@ bool AssetManager::update() {
             const double spent = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             if (spent >= stepBudgetMs_ || !nextReady(stepBudgetMs_ - spent)) break;
         }
-        advanceBatch();
+        if (!advanceBatch(true)) break;
     }
     return !batches_.empty();
 }
 
 // Files one finished file of the oldest batch, or finishes a batch that has none left. The batch leaves the
 // list before its last report, so a callback that queues a new batch sees a consistent loader.
-void AssetManager::advanceBatch() {
+bool AssetManager::advanceBatch(bool mayWait) {
     Batch* batch = batches_.front().get();
     if (batch->next < batch->items.size()) {
-        const size_t index = batch->next++;
+        const size_t index = batch->next;
+        // A file held back while the page fetched it is read now that it is here.
+        if (!batch->pending[index].valid()) {
+#ifdef __EMSCRIPTEN__
+            if (mayWait && BrowserFiles::isComing(batch->items[index].path)) return false;
+#else
+            (void)mayWait;
+#endif
+            batch->pending[index] = startLoading(batch->items[index]);
+        }
+        batch->next++;
         file(batch->items[index], batch->pending[index].get());
         batch->doneWeight += weightOf(batch->items[index].kind);
     }
     if (batch->next < batch->items.size()) {
         if (batch->onProgress) batch->onProgress(double(batch->doneWeight) / batch->totalWeight);
-        return;
+        return true;
     }
     std::unique_ptr<Batch> finished = std::move(batches_.front());
     batches_.pop_front();
@@ -256,11 +278,12 @@ void AssetManager::advanceBatch() {
         prefetched_.clear();
         settling_ = 0;
     }
+    return true;
 }
 
 void AssetManager::finishLoading() {
     while (!batches_.empty())
-        advanceBatch();
+        advanceBatch(false);
 }
 
 void AssetManager::cancelLoading() {

@@ -175,7 +175,8 @@ class AssetManager : public EventDispatcher {
     void file(const Item& item, Prepared&& prepared);
     bool isLoaded(const Item& item) const;
     void fail(const std::string& path, const std::string& why);
-    void advanceBatch();
+    // False when the next file is not here yet and `mayWait` lets the batch wait for it.
+    bool advanceBatch(bool mayWait);
     void releaseUndrawn();
     // Whether the oldest batch's next file is ready within `waitMs` (negative: however long it takes).
     bool nextReady(double waitMs);

@@ -39,3 +39,37 @@ Module.brimvexStorage = (function () {
     saves: function () { return saves; }
   };
 })();
+
+// The backgrounds that are not on show stay on the server (under lazy/) until the game asks for one;
+// scripts/web-data leaves them out of the packed data.
+Module.brimvexOnDemand = (function () {
+  var FOLDER = /^\/res\/(sd|hd)\/themes\/[^/]+$/;
+  var coming = {};
+  var failed = {};
+  function absolute(path) {
+    if (path.charAt(0) === '/') return path;
+    return (FS.cwd().replace(/\/$/, '') + '/' + path).replace(/\/\.\//g, '/');
+  }
+  return {
+    isComing: function (path) {
+      var file = absolute(path);
+      if (!FOLDER.test(file) || failed[file] || FS.analyzePath(file).exists) return 0;
+      if (!coming[file]) {
+        coming[file] = true;
+        fetch('lazy' + file).then(function (response) {
+          if (!response.ok) throw new Error('status ' + response.status);
+          return response.arrayBuffer();
+        }).then(function (bytes) {
+          FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+          FS.writeFile(file, new Uint8Array(bytes));
+        }).catch(function (error) {
+          console.warn('brimvex: ' + file + ' could not be fetched', error);
+          failed[file] = true;
+        }).finally(function () {
+          delete coming[file];
+        });
+      }
+      return 1;
+    }
+  };
+})();
