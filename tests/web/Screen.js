@@ -39,6 +39,24 @@ class Picture {
     return all ? changed / all : 0;
   }
 
+  // How much of its bounding box a shape of one colour (within `tolerance` per channel) fills in the
+  // region: 1 for a rectangle standing straight, about 0.5 for a square turned by 35°; a shift of the
+  // whole picture leaves it as it is.
+  boxFill(region, colour, tolerance) {
+    const want = [(colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff];
+    let area = 0, left = Infinity, right = -Infinity, top = Infinity, bottom = -Infinity;
+    for (const i of this.pixels(region)) {
+      if (want.some((v, c) => Math.abs(this.rgba[i + c] - v) > tolerance)) continue;
+      const x = (i / 4) % this.width, y = Math.floor(i / 4 / this.width);
+      area++;
+      left = Math.min(left, x);
+      right = Math.max(right, x);
+      top = Math.min(top, y);
+      bottom = Math.max(bottom, y);
+    }
+    return area ? area / ((right - left + 1) * (bottom - top + 1)) : 0;
+  }
+
   // The mean distance (largest channel difference) of the region's pixels from a colour 0xRRGGBB.
   meanDistance(region, colour) {
     const want = [(colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff];

@@ -104,16 +104,18 @@ async function main() {
     check('sound starts at the first touch', soundBefore === 'suspended' && soundAfter === 'running',
           `audio ${soundBefore} before the touch, ${soundAfter} after it`);
 
-    // --- a touch drag along the strip turns the figure; the same time without a finger changes less
+    // --- a touch drag along the strip turns the figure: the first level's figure is a square in the
+    // light colour, standing straight until it is turned, which a ball, spikes or a shake of the screen
+    // never do. A touch that does not move leaves it straight.
+    const FIGURE_TOLERANCE = 12;
+    await screen.drag(STRIP, {x: STRIP.x, y: STRIP.y + 2}, 5);
     const beforeDrag = await screen.shot('round-before-drag');
-    const dragMs = await screen.drag(STRIP, {x: STRIP.x + 90, y: STRIP.y}, 15);
+    await screen.drag(STRIP, {x: STRIP.x + 90, y: STRIP.y}, 15);
     const afterDrag = await screen.shot('round-after-drag');
-    await sleep(dragMs);
-    const idle = await screen.shot('round-idle');
-    const turned = beforeDrag.changedFraction(afterDrag, FIGURE);
-    const still = afterDrag.changedFraction(idle, FIGURE);
-    check('a touch drag turns the figure', turned > 0.05 && turned > 2 * still,
-          `figure area changed ${(turned * 100).toFixed(1)} % by the drag, ${(still * 100).toFixed(1)} % without it`);
+    const straight = beforeDrag.boxFill(FIGURE, LIGHT, FIGURE_TOLERANCE);
+    const turned = afterDrag.boxFill(FIGURE, LIGHT, FIGURE_TOLERANCE);
+    check('a touch drag turns the figure', straight > 0.85 && turned < 0.75,
+          `the figure fills ${(straight * 100).toFixed(0)} % of its box before the drag, ${(turned * 100).toFixed(0)} % after it`);
 
     // --- the profile is saved in the browser and read back after a reload
     await waitFor('the profile to be saved', () =>
