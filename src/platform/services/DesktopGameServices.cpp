@@ -47,7 +47,7 @@ constexpr double CLOSE_GAP = 12; // between the heading and the close mark
 constexpr const char* CLOSE_NAME = "services.close";
 constexpr double PAGER_HEIGHT = 72;
 constexpr double ARROW_SIZE = 64;
-constexpr double PAGE_SIZE = 34;
+constexpr double PAGE_NUMBER_SIZE = 34; // not PAGE_SIZE: the browser's C library defines that name as a macro
 constexpr double RANK_SHARE = 0.14;  // of the leaderboard's width
 constexpr double SCORE_SHARE = 0.34;
 constexpr double EMPTY_SIZE = 40;
@@ -377,7 +377,7 @@ std::unique_ptr<Button> DesktopGameServices::makeArrowButton(bool forward, doubl
 void DesktopGameServices::addPageArrows(Sprite& parent, double y) {
     const double middle = visible_.x + visible_.width / 2;
     addText(parent, middle - 100, y, 200, PAGER_HEIGHT, std::to_string(page_ + 1) + " / " + std::to_string(pages_),
-            PAGE_SIZE, LIGHT, ALIGN_CENTER);
+            PAGE_NUMBER_SIZE, LIGHT, ALIGN_CENTER);
     const double arrowY = y + (PAGER_HEIGHT - ARROW_SIZE) / 2;
     if (page_ > 0) {
         auto back = makeArrowButton(false, ARROW_SIZE);
