@@ -117,6 +117,11 @@ async function main() {
     check('a touch drag turns the figure', straight > 0.85 && turned < 0.75,
           `the figure fills ${(straight * 100).toFixed(0)} % of its box before the drag, ${(turned * 100).toFixed(0)} % after it`);
 
+    const viewState = await page.evaluate(() => ({x: window.scrollX, y: window.scrollY, zoom: window.visualViewport.scale,
+                                                selected: String(window.getSelection())}));
+    check('the page neither scrolls, zooms nor selects under the finger',
+          viewState.x === 0 && viewState.y === 0 && viewState.zoom === 1 && viewState.selected === '', JSON.stringify(viewState));
+
     // --- the profile is saved in the browser and read back after a reload
     await waitFor('the profile to be saved', () =>
       page.evaluate(() => Module.brimvexStorage.saves() > 0 && Module.brimvexStorage.isIdle()));
