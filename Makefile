@@ -55,7 +55,8 @@ fuzz: bootstrap
 # comes from the desktop build's generated res/.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8642
-export NODE_PATH := /usr/share/nodejs
+# Debian's emcc runs its JavaScript tools with the system's node modules.
+web web-test: export NODE_PATH := /usr/share/nodejs
 
 web: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target brimvex_res brimvex_assets brimvex_sounds
