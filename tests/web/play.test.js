@@ -29,6 +29,7 @@ const FIGURE = {x0: 0.1, x1: 0.9, y0: 0.25, y1: 0.62};
 const RIGHT_SIDE = {x0: 0.45, x1: 0.98, y0: 0.05, y1: 0.6};
 const LIGHT = 0xe7e6da;
 const SETTLE_MS = 2000;
+const ROUND_START_MS = 1200;
 const TIMEOUT_MS = 60000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -94,7 +95,9 @@ async function main() {
     const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
     const soundBefore = await audioState();
     await screen.tap(STRIP);
-    await sleep(SETTLE_MS);
+    // Long enough for the figure to grow into its place, short enough that the unsteered ball is still
+    // alive for the drag below.
+    await sleep(ROUND_START_MS);
     const round = await screen.shot('round-start');
     const titleGone = menu.changedFraction(round, TITLE);
     check('a touch in the finger strip starts a round', titleGone > 0.02 && round.meanDistance(TUTORIAL_BAND, LIGHT) > 80,

@@ -86,6 +86,10 @@ void AssetManager::prefetchRaw(const std::string& path) { prefetch(Kind::Raw, pa
 void AssetManager::prefetchSound(const std::string& path) { prefetch(Kind::Sound, path); }
 
 void AssetManager::prefetch(Kind kind, const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // A file the page fetches on demand starts coming now and is read when its batch reaches it.
+    if (BrowserFiles::isComing(path)) return;
+#endif
     const Item item{kind, path, scaleFactor_};
     const std::string key = prefetchKey(item);
     if (prefetched_.count(key) || isLoaded(item)) return;

@@ -5,6 +5,11 @@
 namespace pf {
 
 WorkerPool::WorkerPool(unsigned threads) {
+#ifdef __EMSCRIPTEN__
+    // A page has no threads to start: every job runs as it is handed in (see push).
+    threads = 0;
+    return;
+#endif
     threads = std::max(1u, threads);
     threads_.reserve(threads);
     for (unsigned i = 0; i < threads; ++i)
@@ -29,6 +34,10 @@ WorkerPool& WorkerPool::shared() {
 }
 
 void WorkerPool::push(std::function<void()> job) {
+#ifdef __EMSCRIPTEN__
+    job();
+    return;
+#endif
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
