@@ -110,13 +110,25 @@ async function main() {
     // --- a touch drag along the strip turns the figure: the first level's figure is a square in the
     // light colour, standing straight until it is turned, which a ball, spikes or a shake of the screen
     // never do. A touch that does not move leaves it straight.
+    // The unsteered ball may die on a spike before the drag (then the touch turns nothing): a new round is
+    // started for another try. A drag that never turns the figure fails every try.
     const FIGURE_TOLERANCE = 12;
-    await screen.drag(STRIP, {x: STRIP.x, y: STRIP.y + 2}, 5);
-    const beforeDrag = await screen.shot('round-before-drag');
-    await screen.drag(STRIP, {x: STRIP.x + 90, y: STRIP.y}, 15);
-    const afterDrag = await screen.shot('round-after-drag');
-    const straight = beforeDrag.boxFill(FIGURE, LIGHT, FIGURE_TOLERANCE);
-    const turned = afterDrag.boxFill(FIGURE, LIGHT, FIGURE_TOLERANCE);
+    const DRAG_TRIES = 3;
+    let straight = 0, turned = 1;
+    for (let attempt = 1; attempt <= DRAG_TRIES; attempt++) {
+      if (attempt > 1) {
+        await sleep(3 * SETTLE_MS); // the burst, then the menu coming back
+        await screen.tap(STRIP);
+        await sleep(ROUND_START_MS);
+      }
+      await screen.drag(STRIP, {x: STRIP.x, y: STRIP.y + 2}, 5);
+      const beforeDrag = await screen.shot('round-before-drag-' + attempt);
+      await screen.drag(STRIP, {x: STRIP.x + 90, y: STRIP.y}, 15);
+      const afterDrag = await screen.shot('round-after-drag-' + attempt);
+      straight = beforeDrag.boxFill(FIGURE, LIGHT, FIGURE_TOLERANCE);
+      turned = afterDrag.boxFill(FIGURE, LIGHT, FIGURE_TOLERANCE);
+      if (straight > 0.85 && turned < 0.75) break;
+    }
     check('a touch drag turns the figure', straight > 0.85 && turned < 0.75,
           `the figure fills ${(straight * 100).toFixed(0)} % of its box before the drag, ${(turned * 100).toFixed(0)} % after it`);
 
