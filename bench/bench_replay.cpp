@@ -5,6 +5,7 @@
 #include "app/ReplayFile.h"
 #include "app/Simulator.h"
 #include "platform/audio/SilentAudioDevice.h"
+#include "spikes/Resources.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/sound/SoundManager.h"
 
@@ -57,6 +58,13 @@ const std::vector<std::uint8_t>& recordedFile() {
 
 bool setUp(benchmark::State& state) {
     GlobalProfile::open("");
+    static bool pictures = false;
+    if (!pictures) {
+        // As the command plays: with the pictures, whose sizes the balls take.
+        pictures = true;
+        Resources::setRoot(BRIMVEX_RES_DIR);
+        Simulator::loadPictures();
+    }
     SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
     if (firstLevel()) return true;
     state.SkipWithError("no level configuration");

@@ -105,6 +105,10 @@ const LevelTemplate* Simulator::prepareHeadless(const char* command, unsigned le
     return level;
 }
 
+void Simulator::loadPictures() {
+    loadAtlasIfPresent();
+}
+
 std::string Simulator::recordName(unsigned level, unsigned round) {
     char name[64];
     std::snprintf(name, sizeof name, "level%u-round%04u.bvr", level, round);

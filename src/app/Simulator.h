@@ -84,6 +84,9 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     // or null after printing one line, with `status` the exit status to end with.
     static const LevelTemplate* prepareHeadless(const char* command, unsigned levelId, int& status,
                                                 bool keepProfile = false);
+    // Loads the atlas from the resource folder when there is one: ball sizes follow their pictures, so a
+    // round played without them is not the round played with them.
+    static void loadPictures();
     // The replay file name of a round in a --record folder.
     static std::string recordName(unsigned level, unsigned round);
 
