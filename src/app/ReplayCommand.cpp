@@ -68,6 +68,7 @@ int ReplayCommand::run(const LaunchOptions& options) {
         if (!ReplayFile::read(options.replayFile, record, error)) return refuse(options.replayFile.c_str(), error);
         if (options.replayCheck) return check(record, options.replayFile.c_str());
     }
-    std::fprintf(stderr, "brimvex: replay: watching a round in the window is not built yet; use --check\n");
+    std::fprintf(stderr, "brimvex: replay: only --check FILE is built so far (watching, and the rounds kept "
+                         "in the profile, are not)\n");
     return EXIT_REFUSED;
 }
