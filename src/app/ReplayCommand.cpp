@@ -1,8 +1,10 @@
 #include "app/ReplayCommand.h"
 
 #include "app/Constants.h"
+#include "app/GlobalProfile.h"
 #include "app/LaunchOptions.h"
 #include "app/ReplayFile.h"
+#include "app/ReplayStore.h"
 #include "app/Simulator.h"
 #include "utils/sound/SoundManager.h"
 
@@ -64,11 +66,24 @@ int ReplayCommand::check(const ReplayRecord& record, const char* name) {
 int ReplayCommand::run(const LaunchOptions& options) {
     ReplayRecord record;
     std::string error;
+    std::string name = options.replayFile;
     if (!options.replayFile.empty()) {
         if (!ReplayFile::read(options.replayFile, record, error)) return refuse(options.replayFile.c_str(), error);
-        if (options.replayCheck) return check(record, options.replayFile.c_str());
+    } else {
+        const std::string profile = options.profilePath.empty() ? GlobalProfile::storePath() : options.profilePath;
+        const ReplayStore store(profile);
+        const auto kind = options.replayBest ? ReplayStore::Kind::Best : ReplayStore::Kind::Last;
+        name = "level " + std::to_string(options.simLevel) + (options.replayBest ? " best" : " last");
+        const std::optional<ReplayRecord> kept = store.load(options.simLevel, kind);
+        if (!kept) return refuse(name.c_str(), "the profile keeps no such round");
+        record = *kept;
+        if (!options.replayExport.empty()) {
+            if (!ReplayFile::write(options.replayExport, record, error)) return refuse(name.c_str(), error);
+            if (!options.replayCheck) return 0;
+        }
     }
-    std::fprintf(stderr, "brimvex: replay: only --check FILE is built so far (watching, and the rounds kept "
-                         "in the profile, are not)\n");
+    if (options.replayCheck) return check(record, name.c_str());
+    std::fprintf(stderr, "brimvex: replay: watching a round in the window is not built yet: use --check or "
+                         "--export\n");
     return EXIT_REFUSED;
 }
