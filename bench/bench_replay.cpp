@@ -101,7 +101,8 @@ void BM_CheckFiveMinuteRound(benchmark::State& state) {
         o.replay = &record;
         Simulator sim(*firstLevel(), o);
         sim.play();
-        matched = matched && sim.lastRecord().score == record.score && sim.lastRecord().frames == record.frames;
+        matched =
+            matched && sim.lastRecord().score == record.score && sim.lastRecord().frames == record.frames;
         frames += record.frames;
     }
     if (!matched) state.SkipWithError("the replay did not match its record");
@@ -128,7 +129,10 @@ void BM_CheckCommandFiveMinuteRound(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 
-BENCHMARK(BM_RecordFiveMinuteRoundWithBot)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RecordFiveMinuteRoundWithBot)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_CheckFiveMinuteRound)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 // A child process's CPU time is not the benchmark's own: this one reports wall time only.
 BENCHMARK(BM_CheckCommandFiveMinuteRound)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -32,7 +32,8 @@ int refuse(const char* name, const std::string& why) {
 
 int ReplayCommand::check(const ReplayRecord& record, const char* name) {
     if (record.fps != OLD_DEVICE_FPS && record.fps != FULL_FPS)
-        return refuse(name, "the record's frame rate " + std::to_string(record.fps) + " is not one the game runs at");
+        return refuse(name, "the record's frame rate " + std::to_string(record.fps) +
+                                " is not one the game runs at");
     int status = 0;
     const LevelTemplate* level = Simulator::prepareHeadless("replay", record.level, status);
     if (!level) return EXIT_REFUSED;
@@ -50,8 +51,8 @@ int ReplayCommand::check(const ReplayRecord& record, const char* name) {
         if (summary.rounds == 1) replayed = sim.lastRecord();
     }
     SoundManager::setInstance(nullptr);
-    const bool match =
-        replayed.score == record.score && replayed.frames == record.frames && replayed.reward == record.reward;
+    const bool match = replayed.score == record.score && replayed.frames == record.frames &&
+                       replayed.reward == record.reward;
     Json line;
     line["file"] = name;
     line["level"] = record.level;
@@ -68,9 +69,11 @@ int ReplayCommand::run(const LaunchOptions& options) {
     std::string error;
     std::string name = options.replayFile;
     if (!options.replayFile.empty()) {
-        if (!ReplayFile::read(options.replayFile, record, error)) return refuse(options.replayFile.c_str(), error);
+        if (!ReplayFile::read(options.replayFile, record, error))
+            return refuse(options.replayFile.c_str(), error);
     } else {
-        const std::string profile = options.profilePath.empty() ? GlobalProfile::storePath() : options.profilePath;
+        const std::string profile =
+            options.profilePath.empty() ? GlobalProfile::storePath() : options.profilePath;
         const ReplayStore store(profile);
         const auto kind = options.replayBest ? ReplayStore::Kind::Best : ReplayStore::Kind::Last;
         name = "level " + std::to_string(options.simLevel) + (options.replayBest ? " best" : " last");

@@ -32,7 +32,7 @@ class Reader {
   public:
     Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     template <class T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     bool get(T& value, unsigned bytes) {
         if (size_ - pos_ < bytes) return false;
         std::uint64_t v = 0;
@@ -87,12 +87,12 @@ bool parsePayload(const std::vector<std::uint8_t>& payload, ReplayRecord& r, std
     std::uint8_t chance = 0, atCentre = 0;
     ReplayRecord::SecondChance sc;
     std::uint32_t turnBytes = 0;
-    const bool complete = in.get(versionBytes, 1) && in.getBytes(version, versionBytes) && in.get(r.level, 4) &&
-                          in.get(r.fps, 4) && in.get(r.seed, 8) && in.get(r.startAngle, 8) && in.get(atCentre, 1) && in.get(r.openingScore, 4) && in.get(r.bonusDelay, 4) &&
-                          in.get(r.maxBonuses, 4) &&
-                          in.get(chance, 1) && in.get(sc.frame, 4) && in.get(sc.angle, 8) &&
-                          in.get(r.score, 4) && in.get(r.frames, 4) && in.get(r.reward, 4) &&
-                          in.get(turnBytes, 4) && in.getBytes(r.turns, turnBytes);
+    const bool complete =
+        in.get(versionBytes, 1) && in.getBytes(version, versionBytes) && in.get(r.level, 4) &&
+        in.get(r.fps, 4) && in.get(r.seed, 8) && in.get(r.startAngle, 8) && in.get(atCentre, 1) &&
+        in.get(r.openingScore, 4) && in.get(r.bonusDelay, 4) && in.get(r.maxBonuses, 4) &&
+        in.get(chance, 1) && in.get(sc.frame, 4) && in.get(sc.angle, 8) && in.get(r.score, 4) &&
+        in.get(r.frames, 4) && in.get(r.reward, 4) && in.get(turnBytes, 4) && in.getBytes(r.turns, turnBytes);
     if (!complete || !in.atEnd() || chance > ACCEPTED || atCentre > 1) {
         error = "the record inside is damaged";
         return false;
@@ -124,7 +124,8 @@ std::vector<std::uint8_t> ReplayFile::encode(const ReplayRecord& record) {
     const std::vector<std::uint8_t> payload = payloadOf(record);
     uLongf packedSize = compressBound(static_cast<uLong>(payload.size()));
     std::vector<std::uint8_t> packed(packedSize);
-    compress2(packed.data(), &packedSize, payload.data(), static_cast<uLong>(payload.size()), Z_BEST_COMPRESSION);
+    compress2(packed.data(), &packedSize, payload.data(), static_cast<uLong>(payload.size()),
+              Z_BEST_COMPRESSION);
     packed.resize(packedSize);
 
     std::vector<std::uint8_t> out(std::begin(MAGIC), std::end(MAGIC));
@@ -186,6 +187,7 @@ bool ReplayFile::read(const std::string& path, ReplayRecord& record, std::string
         error = "cannot read '" + path + "'";
         return false;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     return decode(bytes, record, error);
 }

@@ -54,8 +54,9 @@ std::optional<unsigned> ReplayStore::keptScore(unsigned level, const char* kind)
 bool ReplayStore::put(const ReplayRecord& record, const char* kind) {
     const std::vector<std::uint8_t> bytes = ReplayFile::encode(record);
     sqlite3_stmt* s = nullptr;
-    bool ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO replays (level, kind, score, data) VALUES (?, ?, ?, ?)",
-                                 -1, &s, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_prepare_v2(
+                  db_, "INSERT OR REPLACE INTO replays (level, kind, score, data) VALUES (?, ?, ?, ?)", -1,
+                  &s, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_int64(s, 1, record.level);
         sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
@@ -91,8 +92,11 @@ std::optional<ReplayRecord> ReplayStore::load(unsigned level, Kind kind) const {
             const std::vector<std::uint8_t> bytes(data, data + sqlite3_column_bytes(s, 0));
             ReplayRecord r;
             std::string error;
-            if (ReplayFile::decode(bytes, r, error)) record = std::move(r);
-            else std::fprintf(stderr, "replays: the kept %s round of level %u: %s\n", kindName(kind), level, error.c_str());
+            if (ReplayFile::decode(bytes, r, error))
+                record = std::move(r);
+            else
+                std::fprintf(stderr, "replays: the kept %s round of level %u: %s\n", kindName(kind), level,
+                             error.c_str());
         }
     }
     sqlite3_finalize(s);

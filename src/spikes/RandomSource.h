@@ -5,7 +5,7 @@
 // One seeded stream of random numbers with the game's helpers over it. The shared one serves menus, the
 // wheel and effects; a round has its own, so that nothing drawn outside the round can shift its course.
 class RandomSource {
-public:
+  public:
     explicit RandomSource(std::uint64_t initial = DEFAULT_SEED) { seed(initial); }
 
     // Uniform in [0, 1).
@@ -20,7 +20,7 @@ public:
 
     static constexpr std::uint64_t DEFAULT_SEED = 5489u;
 
-private:
+  private:
     std::uint64_t seed_ = DEFAULT_SEED;
     std::mt19937_64 generator_;
 };

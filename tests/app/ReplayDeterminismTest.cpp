@@ -21,7 +21,8 @@ std::string run(const std::string& args, int& status) {
     std::string out;
     FILE* p = popen((std::string(BRIMVEX_BINARY) + " " + args).c_str(), "r");
     char buf[4096];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    while (p && fgets(buf, sizeof buf, p))
+        out += buf;
     const int raw = p ? pclose(p) : -1;
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return out;
@@ -36,10 +37,10 @@ TEST_P(ReplayDeterminism, everyRecordedBotRoundReplaysToTheSameEnd) {
     fs::remove_all(dir);
     int status = 0;
     // The revive flag takes every second chance offered, so recorded answers are played back too.
-    const std::string summary = run("sim --level " + std::to_string(level) + " --seed " + std::to_string(40 + level) +
-                                        " --rounds " + std::to_string(ROUNDS) + " --bot --revive --max-time 60 --record " +
-                                        dir.string(),
-                                    status);
+    const std::string summary =
+        run("sim --level " + std::to_string(level) + " --seed " + std::to_string(40 + level) + " --rounds " +
+                std::to_string(ROUNDS) + " --bot --revive --max-time 60 --record " + dir.string(),
+            status);
     ASSERT_EQ(status, 0) << summary;
     const auto sim = nlohmann::json::parse(summary);
     unsigned checked = 0;

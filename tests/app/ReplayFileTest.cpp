@@ -28,7 +28,8 @@ ReplayRecord sampleRecord() {
     r.score = 42;
     r.reward = 9;
     // Still frames, small and full-width changes.
-    for (std::uint64_t t : {0ull, 0ull, 1ull, 127ull, 128ull, 0xffff'ffff'ffff'ffffull, 0x0008'0000'0000'0001ull}) {
+    for (std::uint64_t t :
+         {0ull, 0ull, 1ull, 127ull, 128ull, 0xffff'ffff'ffff'ffffull, 0x0008'0000'0000'0001ull}) {
         r.appendTurn(t);
         ++r.frames;
     }
@@ -43,7 +44,8 @@ TEST(ReplayFile, aRecordReadsBackExactlyAndItsTurnsInOrder) {
     EXPECT_EQ(back, r);
     TurnReader turns(back.turns);
     std::uint64_t t = 0;
-    for (std::uint64_t want : {0ull, 0ull, 1ull, 127ull, 128ull, 0xffff'ffff'ffff'ffffull, 0x0008'0000'0000'0001ull}) {
+    for (std::uint64_t want :
+         {0ull, 0ull, 1ull, 127ull, 128ull, 0xffff'ffff'ffff'ffffull, 0x0008'0000'0000'0001ull}) {
         ASSERT_TRUE(turns.next(t));
         EXPECT_EQ(t, want);
     }
@@ -73,7 +75,8 @@ const Damage DAMAGES[] = {
     {"a later format version", [](std::vector<std::uint8_t>& b) { b[4] = 2; }, "version 2 is not known"},
     {"an announced length far too long", [](std::vector<std::uint8_t>& b) { b[9] = 0x7f; }, "damaged"},
     {"a length one short", [](std::vector<std::uint8_t>& b) { --b[6]; }, "damaged"},
-    {"a flipped byte in the stream", [](std::vector<std::uint8_t>& b) { b[b.size() / 2 + 6] ^= 0x5a; }, "damaged"},
+    {"a flipped byte in the stream", [](std::vector<std::uint8_t>& b) { b[b.size() / 2 + 6] ^= 0x5a; },
+     "damaged"},
     {"the end cut off", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 5); }, "damaged"},
     {"only the header", [](std::vector<std::uint8_t>& b) { b.resize(10); }, "damaged"},
     {"nothing at all", [](std::vector<std::uint8_t>& b) { b.clear(); }, "not a replay file"},
@@ -105,7 +108,8 @@ std::string run(const std::string& args, int& status) {
     std::string out;
     FILE* p = popen((std::string(BRIMVEX_BINARY) + " " + args + " 2>&1").c_str(), "r");
     char buf[512];
-    while (p && fgets(buf, sizeof buf, p)) out += buf;
+    while (p && fgets(buf, sizeof buf, p))
+        out += buf;
     const int raw = p ? pclose(p) : -1;
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return out;
@@ -120,7 +124,8 @@ TEST(ReplayCheckCommand, refusesAForeignVersionAndADamagedFileWithOneLineAndStat
     damaged.resize(damaged.size() - 3);
     for (const auto& [name, bytes] : {std::pair{"foreign.bvr", foreign}, std::pair{"damaged.bvr", damaged}}) {
         const fs::path file = dir / name;
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         int status = 0;
         const std::string out = run("replay --check " + file.string(), status);
         EXPECT_EQ(status, 1) << name << ": " << out;

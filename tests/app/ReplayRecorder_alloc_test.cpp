@@ -3,8 +3,8 @@
 #include "app/ReplayRecorder.h"
 #include "spikes/parser/LevelTemplate.h"
 
-#include <gtest/gtest.h>
 #include "support/CountingAllocator.h"
+#include <gtest/gtest.h>
 
 #include <bit>
 

@@ -41,7 +41,8 @@ class ReplayWindowRound : public ::testing::TestWithParam<Screen> {};
 TEST_P(ReplayWindowRound, aTappedAndDraggedRoundIsKeptAndReplaysToTheSameEnd) {
     const Screen s = GetParam();
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
-    const fs::path dir = fs::temp_directory_path() / ("brimvex-replay-window-" + size + "-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("brimvex-replay-window-" + size + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     int status = -1;
@@ -62,18 +63,21 @@ TEST_P(ReplayWindowRound, aTappedAndDraggedRoundIsKeptAndReplaysToTheSameEnd) {
         script << "700 up\n";
     }
     const fs::path db = dir / "profile.db";
-    const std::string shot = std::string(BRIMVEX_BINARY) + " shot --frames 6000 --seed 2 --ads none --lang en" +
-                             " --screen " + size + " --script " + (dir / "taps.txt").string() + " --profile " +
-                             db.string() + " --out " + (dir / "end.png").string() + " 2>&1";
+    const std::string shot = std::string(BRIMVEX_BINARY) +
+                             " shot --frames 6000 --seed 2 --ads none --lang en" + " --screen " + size +
+                             " --script " + (dir / "taps.txt").string() + " --profile " + db.string() +
+                             " --out " + (dir / "end.png").string() + " 2>&1";
     const std::string shotOut = output(shot, status);
     ASSERT_EQ(status, 0) << shotOut;
     for (const char* kind : {"--best", "--last"}) {
         const fs::path file = dir / (std::string(kind + 2) + ".bvr");
-        const std::string exported = output(std::string(BRIMVEX_BINARY) + " replay --level 0 " + kind +
-                                                " --export " + file.string() + " --profile " + db.string() + " 2>&1",
-                                            status);
+        const std::string exported =
+            output(std::string(BRIMVEX_BINARY) + " replay --level 0 " + kind + " --export " + file.string() +
+                       " --profile " + db.string() + " 2>&1",
+                   status);
         ASSERT_EQ(status, 0) << exported;
-        const std::string line = output(std::string(BRIMVEX_BINARY) + " replay --check " + file.string(), status);
+        const std::string line =
+            output(std::string(BRIMVEX_BINARY) + " replay --check " + file.string(), status);
         const auto j = nlohmann::json::parse(line);
         EXPECT_EQ(status, 0) << line;
         EXPECT_TRUE(j["match"].get<bool>()) << line;
@@ -92,7 +96,8 @@ TEST_P(ReplayWindowRound, aTappedAndDraggedRoundIsKeptAndReplaysToTheSameEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReplayWindowRound, ::testing::Values(Screen{390, 844}, Screen{768, 1024}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 } // namespace
