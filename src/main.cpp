@@ -1,5 +1,6 @@
-// Entry: parses the command line and picks play, sim, shot or info.
+// Entry: parses the command line and picks play, sim, replay, shot or info.
 #include "app/CommandLine.h"
+#include "app/ReplayCommand.h"
 #include "app/Simulator.h"
 #include "app/Startup.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     switch (cli.command()) {
     case CommandLine::Command::Info: return Startup::info(cli.options());
     case CommandLine::Command::Sim: return Simulator::run(cli.options());
+    case CommandLine::Command::Replay: return ReplayCommand::run(cli.options());
     case CommandLine::Command::Shot: return Startup(cli.options()).shot();
     case CommandLine::Command::Play: return Startup(cli.options()).play();
     }

@@ -119,6 +119,16 @@ int CommandLine::parse(int argc, char** argv) {
     sim->add_option("--trace", options_.simTrace, "write every event of play as JSON lines to this file");
     sim->add_flag("--revive", options_.simRevive, "take the second chance when it is offered");
     sim->add_option("--max-time", maxTime, "played seconds after which the player gives up");
+    sim->add_option("--record", options_.simRecordDir, "write one replay file per round into this folder");
+
+    CLI::App* replay = app.add_subcommand("replay", "watch, check or export a recorded round");
+    addPlayOptions(*replay);
+    replay->add_option("file", options_.replayFile, "replay file (.bvr)");
+    replay->add_flag("--check", options_.replayCheck, "replay headless and print whether the outcome matches");
+    replay->add_option("--level", level, "level whose kept round to take (with --best or --last)");
+    replay->add_flag("--best", options_.replayBest, "the level's best round");
+    replay->add_flag("--last", options_.replayLast, "the level's last round");
+    replay->add_option("--export", options_.replayExport, "write the kept round to this replay file");
 
     try {
         app.parse(argc, argv);
@@ -153,7 +163,20 @@ int CommandLine::parse(int argc, char** argv) {
     } else if (*sim) {
         command_ = Command::Sim;
         options_.headless = true;
+    } else if (*replay) {
+        command_ = Command::Replay;
+        return checkReplay(!level.empty());
     }
+    return -1;
+}
+
+int CommandLine::checkReplay(bool levelGiven) const {
+    const LaunchOptions& o = options_;
+    const bool kept = o.replayBest || o.replayLast;
+    if (o.replayBest && o.replayLast) return usage("replay: --best and --last exclude each other");
+    if (kept != levelGiven) return usage("replay: --level goes with --best or --last, and they with it");
+    if (kept == !o.replayFile.empty()) return usage("replay: name a replay file or --level L --best|--last");
+    if (!o.replayExport.empty() && !kept) return usage("replay: --export writes a kept round: add --level L --best|--last");
     return -1;
 }
 

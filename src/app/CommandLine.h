@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
-// The one binary's command line: `brimvex` plays; `brimvex shot`, `brimvex info` and `brimvex sim`
+// The one binary's command line: `brimvex` plays; `brimvex shot`, `brimvex info`, `brimvex sim` and
+// `brimvex replay`
 // pick the other modes. Every malformed value gives one clear line and exit status 2.
 class CommandLine {
 public:
-    enum class Command { Play, Shot, Info, Sim };
+    enum class Command { Play, Shot, Info, Sim, Replay };
 
     // −1 to go on; otherwise the exit status to end with (0 after --help, 2 after a mistake).
     int parse(int argc, char** argv);
@@ -29,6 +30,7 @@ private:
     // Check the values against their ranges and store them; −1 when all hold, else the exit status.
     int checkDevice(const Texts& texts);
     int checkValues(const Texts& texts);
+    int checkReplay(bool levelGiven) const;
 
     Command command_ = Command::Play;
     LaunchOptions options_;

@@ -62,6 +62,8 @@ class GlobalProfile {
     // Chooses where the first getInstance() opens the store (the --profile option); nullopt goes back to
     // defaultPath().
     static void setPath(std::optional<std::string> path);
+    // The file the profile is (or will be) kept in; empty when it lives in memory.
+    static std::string storePath() { return chosenPath_ ? *chosenPath_ : defaultPath(); }
     // Closes the single profile, committing any batch; the next getInstance() opens it again.
     static void close();
     // $XDG_DATA_HOME/brimvex/profile.db, else ~/.local/share/brimvex/profile.db; empty when neither

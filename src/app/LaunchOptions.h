@@ -33,4 +33,12 @@ struct LaunchOptions {
     bool simRevive = false;
     std::string simTrace;
     double simMaxTime = 300;
+    std::string simRecordDir; // one replay file per round played goes here
+
+    // replay: a file, or the best or last round of a level kept in the profile (`simLevel` names it)
+    std::string replayFile;
+    bool replayCheck = false;
+    bool replayBest = false;
+    bool replayLast = false;
+    std::string replayExport;
 };

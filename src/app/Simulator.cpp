@@ -4,6 +4,7 @@
 #include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
 #include "app/LaunchOptions.h"
+#include "app/ReplayFile.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/display/Tweens.h"
@@ -75,26 +76,46 @@ unsigned Simulator::rewardFor(double playedTime) {
     return coins < 1 ? 1 : static_cast<unsigned>(coins);
 }
 
-int Simulator::run(const LaunchOptions& launch) {
+const LevelTemplate* Simulator::prepareHeadless(const char* command, unsigned levelId, int& status,
+                                                bool keepProfile) {
+    status = EXIT_FAILURE_TO_RUN;
     // Before anything can open the player's own profile: the simulation keeps its coins in memory.
-    GlobalProfile::open("");
+    if (!keepProfile) GlobalProfile::open("");
     std::string error;
     if (!GameDataFolder::locate(error)) {
-        std::fprintf(stderr, "brimvex: sim: %s\n", error.c_str());
-        return EXIT_FAILURE_TO_RUN;
+        std::fprintf(stderr, "brimvex: %s: %s\n", command, error.c_str());
+        return nullptr;
     }
     const std::string configPath = Resources::getRoot() + "/" + ConfigParser::FILE_NAME;
     ConfigParser& parser = ConfigParser::getInstance();
     if (!parser.isLoaded() && !parser.parseFile(configPath, error)) {
-        std::fprintf(stderr, "brimvex: sim: cannot read the level configuration: %s\n", error.c_str());
-        return EXIT_FAILURE_TO_RUN;
+        std::fprintf(stderr, "brimvex: %s: cannot read the level configuration: %s\n", command, error.c_str());
+        return nullptr;
     }
-    const LevelTemplate* level = parser.getLevel(launch.simLevel);
+    const LevelTemplate* level = parser.getLevel(levelId);
     if (!level) {
-        std::fprintf(stderr, "brimvex: sim: there is no level %u (the configuration has %s)\n",
-                     launch.simLevel, knownLevels(parser.getLevels()).c_str());
-        return EXIT_USAGE;
+        std::fprintf(stderr, "brimvex: %s: there is no level %u (the configuration has %s)\n", command, levelId,
+                     knownLevels(parser.getLevels()).c_str());
+        status = EXIT_USAGE;
+        return nullptr;
     }
+    loadAtlasIfPresent();
+    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+    status = 0;
+    return level;
+}
+
+void Simulator::loadPictures() {
+    loadAtlasIfPresent();
+}
+
+std::string Simulator::recordName(unsigned level, unsigned round) {
+    char name[64];
+    std::snprintf(name, sizeof name, "level%u-round%04u.bvr", level, round);
+    return name;
+}
+
+int Simulator::run(const LaunchOptions& launch) {
     std::ofstream traceFile;
     if (!launch.simTrace.empty()) {
         traceFile.open(launch.simTrace, std::ios::out | std::ios::trunc);
@@ -103,8 +124,17 @@ int Simulator::run(const LaunchOptions& launch) {
             return EXIT_USAGE;
         }
     }
-    loadAtlasIfPresent();
-    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+    if (!launch.simRecordDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(launch.simRecordDir, ec);
+        if (!std::filesystem::is_directory(launch.simRecordDir, ec)) {
+            std::fprintf(stderr, "brimvex: sim: cannot make the record folder '%s'\n", launch.simRecordDir.c_str());
+            return EXIT_USAGE;
+        }
+    }
+    int status = 0;
+    const LevelTemplate* level = prepareHeadless("sim", launch.simLevel, status);
+    if (!level) return status;
 
     Options options;
     options.level = launch.simLevel;
@@ -113,18 +143,22 @@ int Simulator::run(const LaunchOptions& launch) {
     options.bot = launch.simBot;
     options.revive = launch.simRevive;
     options.maxTime = launch.simMaxTime;
+    options.recordDir = launch.simRecordDir;
     Summary summary;
+    unsigned failures = 0;
     {
         Simulator sim(*level, options, traceFile.is_open() ? &traceFile : nullptr);
         summary = sim.play();
+        failures = sim.recordFailures();
     }
     std::cout << summary.toJson(options) << std::endl;
     SoundManager::setInstance(nullptr);
-    return 0;
+    return failures == 0 ? 0 : EXIT_FAILURE_TO_RUN;
 }
 
 Simulator::Simulator(const LevelTemplate& level, const Options& options, std::ostream* trace)
-    : level_(level), options_(options), trace_(trace) {
+    : level_(level), options_(options), trace_(trace),
+      recorder_([this](const ReplayRecord& record) { roundRecorded(record); }) {
     // A run repeats exactly: the shared generator and the round's clock start from the same place.
     Utils::seed(options_.seed);
     GameClock::set(0);
@@ -136,6 +170,7 @@ Simulator::Simulator(const LevelTemplate& level, const Options& options, std::os
     mode_->setY(SMALL_FORM_Y);
     mode_->init(level_);
     mode_->setObserver(this);
+    mode_->setRecorder(&recorder_);
 }
 
 template <class Fill> void Simulator::event(const char* name, Fill fill) {
@@ -163,7 +198,8 @@ Simulator::Summary Simulator::play() {
         beginRound();
         while (phase_ != Phase::Done) {
             frame();
-            if (phase_ == Phase::Playing && mode_->getPlayedTime() > abandonAt) {
+            const bool stuck = options_.replay ? overran() : mode_->getPlayedTime() > abandonAt;
+            if (phase_ == Phase::Playing && stuck) {
                 ++summary_.abandoned;
                 event("abandon");
                 break;
@@ -191,13 +227,48 @@ void Simulator::beginRound() {
     mode_->show([this] {
         gameState_ = true;
         phase_ = Phase::Playing;
-        mode_->start();
+        startRound();
     });
+}
+
+void Simulator::startRound() {
+    if (const ReplayRecord* replay = options_.replay) {
+        mode_->setNextRoundSeed(replay->seed);
+        mode_->setFirstPlay(replay->ballAtCentre);
+        mode_->setOpeningScore(replay->openingScore);
+        mode_->getBonusGenerator()->setCarriedOver(replay->bonusDelay, replay->maxBonuses);
+        mode_->setAngleBits(replay->startAngle);
+        replayTurns_.emplace(replay->turns);
+    }
+    mode_->start();
+}
+
+bool Simulator::overran() const {
+    return mode_->getRoundFrames() > options_.replay->frames + REPLAY_OVERRUN_FRAMES;
+}
+
+void Simulator::replayTurn() {
+    std::uint64_t turn = 0;
+    if (!mode_->isRunning() || !replayTurns_ || !replayTurns_->next(turn)) return;
+    if (turn != 0) mode_->setAngleBits(mode_->getAngleBits() ^ turn);
+}
+
+void Simulator::roundRecorded(const ReplayRecord& record) {
+    ++recorded_;
+    if (options_.recordDir.empty()) return;
+    const std::string path = (std::filesystem::path(options_.recordDir) / recordName(options_.level, recorded_)).string();
+    std::string error;
+    if (!ReplayFile::write(path, record, error)) {
+        ++recordFailures_;
+        std::fprintf(stderr, "brimvex: sim: %s\n", error.c_str());
+    }
 }
 
 void Simulator::frame() {
     ++frame_;
-    if (phase_ == Phase::Playing && gameState_) {
+    if (options_.replay) {
+        replayTurn();
+    } else if (phase_ == Phase::Playing && gameState_) {
         const bool giveUp = mode_->getPlayedTime() > options_.maxTime;
         if (options_.bot || giveUp) mode_->rotate(bot_.decide(*mode_, giveUp));
     }
@@ -232,11 +303,18 @@ void Simulator::showSavePopUp(unsigned ball, std::function<void(bool)> callback)
     (void)ball;
     ++summary_.offers;
     event("offer");
-    if (options_.revive) {
+    bool revive = options_.revive;
+    if (const ReplayRecord* replay = options_.replay) {
+        // The answer the player gave, and the angle the figure had when play went on.
+        revive = replay->secondChance && replay->secondChance->accepted;
+        if (replay->secondChance)
+            mode_->setAngleBits(replay->secondChance->angle);
+    }
+    if (revive) {
         ++summary_.revives;
         event("revive");
     }
-    callback(options_.revive);
+    callback(revive);
 }
 
 void Simulator::onWallHit(unsigned score, unsigned side, unsigned ball) {

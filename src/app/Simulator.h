@@ -1,5 +1,7 @@
 #pragma once
 #include "app/Bot.h"
+#include "app/ReplayRecord.h"
+#include "app/ReplayRecorder.h"
 #include "spikes/mode/RoundController.h"
 #include "spikes/mode/classic/ClassicMode.h"
 
@@ -7,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -44,7 +47,14 @@ class Simulator : public RoundController, private ClassicMode::Observer {
         // The simulated player watches the video for a second chance; it declines by default.
         bool revive = false;
         double maxTime = DEFAULT_MAX_TIME;
+        // Each round's replay file is written into this folder when it is not empty.
+        std::string recordDir;
+        // Plays this recorded round again instead of steering: its seed, its turns, its answer to the
+        // second chance. Must outlive the simulator; `rounds` should be 1.
+        const ReplayRecord* replay = nullptr;
     };
+    // A replay whose round runs this many frames past its recorded end cannot match; it is stopped there.
+    static constexpr std::uint32_t REPLAY_OVERRUN_FRAMES = 600;
 
     struct Summary {
         unsigned long frames = 0;
@@ -69,6 +79,16 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     // The `brimvex sim` command: loads the level configuration (and the atlas when there is one) from the
     // resource folder next to the executable, plays, prints the summary line. Returns the exit status.
     static int run(const LaunchOptions& options);
+    // What every headless command needs first: the profile kept in memory (unless `keepProfile`), the data
+    // folder, the level configuration, the pictures if any and a silent sound manager. Returns the level,
+    // or null after printing one line, with `status` the exit status to end with.
+    static const LevelTemplate* prepareHeadless(const char* command, unsigned levelId, int& status,
+                                                bool keepProfile = false);
+    // Loads the atlas from the resource folder when there is one: ball sizes follow their pictures, so a
+    // round played without them is not the round played with them.
+    static void loadPictures();
+    // The replay file name of a round in a --record folder.
+    static std::string recordName(unsigned level, unsigned round);
 
     // `trace` may be null. The level must outlive the simulator.
     Simulator(const LevelTemplate& level, const Options& options, std::ostream* trace = nullptr);
@@ -77,6 +97,10 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     Simulator& operator=(const Simulator&) = delete;
 
     Summary play();
+    // The record of the last round played (as recorded while it ran).
+    const ReplayRecord& lastRecord() const { return recorder_.current(); }
+    // Replay files that could not be written; the run goes on without them.
+    unsigned recordFailures() const { return recordFailures_; }
 
     // The end-of-round reward the controller pays: one coin per started GOLD_TIME seconds, at least one.
     static unsigned rewardFor(double playedTime);
@@ -103,7 +127,11 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     void onRecover(unsigned ball, bool reset) override;
 
     void beginRound();
+    void startRound();
     void frame();
+    void replayTurn();
+    bool overran() const;
+    void roundRecorded(const ReplayRecord& record);
     template <class Fill> void event(const char* name, Fill fill);
     void event(const char* name);
 
@@ -119,4 +147,8 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     unsigned long frame_ = 0;
     // Frame of each ball's last hit on each side, this round.
     std::map<std::pair<const Ball*, unsigned>, unsigned long> lastHits_;
+    ReplayRecorder recorder_;
+    std::optional<TurnReader> replayTurns_;
+    unsigned recorded_ = 0;
+    unsigned recordFailures_ = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
+#include "app/ReplayRecorder.h"
+#include "app/ReplayStore.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"
@@ -232,6 +234,11 @@ void Game::selectMode(const LevelTemplate& level) {
     }
     mode_.reset();
     mode_ = std::make_unique<ClassicMode>(menu_->getMinFormScale(), *this);
+    if (!replayRecorder_) {
+        replayStore_ = std::make_unique<ReplayStore>(GlobalProfile::storePath());
+        replayRecorder_ = std::make_unique<ReplayRecorder>([this](const ReplayRecord& r) { replayStore_->save(r); });
+    }
+    mode_->setRecorder(replayRecorder_.get());
     mode_->init(level);
     mode_->setPosition(Constants::WIDTH / 2.0, smallFormY_);
     mainScreen_.addChildAt(mode_.get(), 0);

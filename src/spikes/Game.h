@@ -24,6 +24,8 @@ class LevelTemplate;
 class Menu;
 class Mode;
 class PopUp;
+class ReplayRecorder;
+class ReplayStore;
 class SavePopUp;
 class ThemeManager;
 class Tutorial2;
@@ -145,6 +147,10 @@ private:
     pf::AdService* ads_;
     std::unique_ptr<ThemeManager> theme_;
     pf::Sprite mainScreen_;
+    // Every round played is recorded; the profile keeps each level's last and best. Made before the
+    // round, which points at the recorder, so they outlive it.
+    std::unique_ptr<ReplayStore> replayStore_;
+    std::unique_ptr<ReplayRecorder> replayRecorder_;
     std::unique_ptr<ClassicMode> mode_;
     pf::Quad fullRect_;
     pf::Shape touchArea_;

@@ -55,6 +55,11 @@ const FPSHandler* EnterFrameManager::group(unsigned fps, bool always) const {
     return it == handlers_.end() ? nullptr : it->second.get();
 }
 
+void EnterFrameManager::restartGroup(unsigned fps, bool always) {
+    auto it = handlers_.find(Key{fps, always});
+    if (it != handlers_.end()) it->second->restart();
+}
+
 void EnterFrameManager::forgetEverywhere(const FrameFunction* func) {
     for (EnterFrameManager* m : s_all)
         for (auto& [key, h] : m->handlers_) h->remove(func);

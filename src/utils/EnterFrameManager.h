@@ -36,6 +36,8 @@ public:
     void tick();
 
     const FPSHandler* group(unsigned fps, bool always = false) const;
+    // The group of that rate runs at the next tick, whatever its phase was (no effect when there is none).
+    void restartGroup(unsigned fps, bool always = false);
     static void forgetEverywhere(const FrameFunction* func);
     // The scheduler made last (the main object's); per-frame jobs register with it.
     static EnterFrameManager* current() { return s_all.empty() ? nullptr : s_all.back(); }

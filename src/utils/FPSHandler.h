@@ -13,6 +13,8 @@ public:
     bool has(const FrameFunction* func) const;
     void setSpeed(double speed) { speed_ = speed; }
     void update();
+    // The next update runs the functions: a job that must keep step with another starts both together.
+    void restart() { counter_ = 0; }
 
     unsigned time() const { return time_; }
     unsigned counter() const { return counter_; }

@@ -89,7 +89,7 @@ TEST_P(RoundEndShot, aRoundStartedByATapEndsWithScoresRewardAndReports) {
         script << "400 down " << px << " " << py << "\n403 up " << px << " " << py << "\n";
     }
     const fs::path db = dir / "profile.db";
-    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot --frames 20000 --seed 3 --ads none --lang en" +
+    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot --frames 20000 --seed 2 --ads none --lang en" +
                             " --screen " + size + " --script " + (dir / "tap.txt").string() + " --profile " +
                             db.string() + " --out " + (dir / "end.png").string() + " 2>&1";
     const std::string out = output(cmd, status);

@@ -61,7 +61,7 @@ struct Route {
 constexpr const char* STRIP = "@strip";
 // Left alone, the seeded first round's last ball dies after more than ten seconds, so the second chance
 // is offered.
-constexpr unsigned long ROUND_TO_OFFER = 1150;
+constexpr unsigned long ROUND_TO_OFFER = 1000;
 
 const Route ROUTES[] = {
     {"tutorial", Screen::Tutorial, {}, {}},

@@ -92,7 +92,7 @@ inline std::optional<Layout> run(int w, int h, const std::filesystem::path& prof
                             " --layout " + json.string() + " --script " + script.string() + " --profile " +
                             profile.string() + " --frames " + std::to_string(frames) + " --screen " +
                             std::to_string(w) + "x" + std::to_string(h) +
-                            (extra.find("--lang") == std::string::npos ? " --lang en" : "") + " --seed 7 " +
+                            (extra.find("--lang") == std::string::npos ? " --lang en" : "") + " --seed 19 " +
                             extra + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;
     std::ifstream in(json);

@@ -69,20 +69,24 @@ TEST_F(SquareFixture, clearanceIsNegativeOnASpikeAndTurningFindsClearWall) {
     spikes.destroy();
 }
 
+// The round draws from a seed of its own: the bot is held to a handful of them, not to one lucky stream.
 TEST(Bot, turnsNoFasterThanAFingerAndKeepsTheBallAlive) {
-    roundtest::RoundWorld w;
-    const LevelTemplate level = roundtest::spikyLevel({roundtest::randomBall()}, 3);
-    w.play(level);
-    Bot bot;
-    for (int f = 0; f < 3000 && w.mode->isRunning() && w.observer.deaths.empty(); ++f) {
-        const double before = w.mode->getRotation();
-        const double after = bot.decide(*w.mode);
-        ASSERT_LE(std::fabs(after - before), Bot::MAX_TURN + 1e-12) << "frame " << f;
-        w.mode->rotate(after);
-        w.frame();
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        roundtest::RoundWorld w;
+        const LevelTemplate level = roundtest::spikyLevel({roundtest::randomBall()}, 3);
+        w.mode->setNextRoundSeed(seed);
+        w.play(level);
+        Bot bot;
+        for (int f = 0; f < 3000 && w.mode->isRunning() && w.observer.deaths.empty(); ++f) {
+            const double before = w.mode->getRotation();
+            const double after = bot.decide(*w.mode);
+            ASSERT_LE(std::fabs(after - before), Bot::MAX_TURN + 1e-12) << "seed " << seed << ", frame " << f;
+            w.mode->rotate(after);
+            w.frame();
+        }
+        EXPECT_TRUE(w.observer.deaths.empty()) << "three spikes a hit for fifty seconds, seed " << seed;
+        EXPECT_GT(w.mode->getScore(), 20u) << "seed " << seed;
     }
-    EXPECT_TRUE(w.observer.deaths.empty()) << "three spikes a hit for fifty seconds";
-    EXPECT_GT(w.mode->getScore(), 20u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The whole game booted the way start-up boots it, headless, on an emulated screen of
-// BRIMVEX_SCREEN_WIDTH × BRIMVEX_SCREEN_HEIGHT pixels, with an in-memory profile and seed 4, and touched
+// BRIMVEX_SCREEN_WIDTH × BRIMVEX_SCREEN_HEIGHT pixels, with an in-memory profile and seed 19, and touched
 // the way a player touches it: at screen pixels, found from the display list's own bounds. Each shape is
 // a test binary of its own, since the display constants are fixed once per process.
 #include "app/Constants.h"
@@ -35,7 +35,7 @@ class ScreenGame : public ::testing::Test {
   protected:
     static constexpr int SCREEN_WIDTH = BRIMVEX_SCREEN_WIDTH;
     static constexpr int SCREEN_HEIGHT = BRIMVEX_SCREEN_HEIGHT;
-    static constexpr std::uint64_t SEED = 4;
+    static constexpr std::uint64_t SEED = 19;
 
     static void SetUpTestSuite() {
         if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) return;

@@ -36,7 +36,7 @@ bool fileHasEvent(const fs::path& file, const std::string& category, const std::
 TEST_F(SecondChanceShot, theProgramPlaysTheScriptedSecondChanceToTheSameEnd) {
     ASSERT_EQ(played, 0u) << "needs a fresh launch";
     tapTheFingerStrip();
-    ASSERT_TRUE(playUntilTheOffer()) << "seed 4's first round ends before ten seconds";
+    ASSERT_TRUE(playUntilTheOffer()) << "seed 19's first round ends before ten seconds";
     seconds(0.6);
     ASSERT_TRUE(tapOn(offer().watchButton()));
     ASSERT_TRUE(ads().isShowing());

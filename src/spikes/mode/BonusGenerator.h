@@ -45,6 +45,11 @@ class BonusGenerator : public pf::Sprite {
     unsigned getCollectedTotal() const { return collectedTotal_; }
     const std::vector<Bonus*>& getBonuses() const { return bonuses_; }
     unsigned getDelay() const { return delay_; }
+    // What a round played again must start from: the delay and maximum its first play found.
+    void setCarriedOver(unsigned delay, unsigned maxBonuses) {
+        delay_ = delay;
+        maxBonuses_ = maxBonuses;
+    }
     unsigned getMaxBonuses() const { return maxBonuses_; }
     double getLastHit() const { return lastHit_; }
 

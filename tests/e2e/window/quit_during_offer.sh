@@ -10,7 +10,7 @@ BIN=$1 SHAPE=$2 TAPS=$3
 W=${SHAPE%x*} H=${SHAPE#*x}
 read -r _ _ STRIP_X STRIP_Y < <(sed -n 1p "$TAPS")
 D=$(mktemp -d /tmp/brimvex-quit-XXXX)
-"$BIN" --screen "$SHAPE" --seed 4 --software --profile "$D/profile.db" 2>"$D/stderr" &
+"$BIN" --screen "$SHAPE" --seed 19 --software --profile "$D/profile.db" 2>"$D/stderr" &
 GAME=$!
 WIN=""
 for _ in $(seq 1 100); do WIN=$(xdotool search --name Brimvex 2>/dev/null | head -1); [ -n "$WIN" ] && break; sleep 0.1; done
@@ -22,7 +22,7 @@ sleep 1
 xdotool mousemove --window "$WIN" "$(scale "$STRIP_X" "$WIDTH" "$W")" "$(scale "$STRIP_Y" "$HEIGHT" "$H")" mousedown 1
 sleep 0.05
 xdotool mouseup 1
-sleep 13.5 # seed 4's ball dies after about eleven seconds; the offer then counts down for five
+sleep 15.5 # seed 19's ball dies after about thirteen seconds; the offer then counts down for five
 kill -TERM "$GAME"
 wait "$GAME"
 SCORE=$(sqlite3 "$D/profile.db" "select value from kv where key = 'score0true'")

@@ -15,7 +15,7 @@ read -r _ _ STRIP_X STRIP_Y < <(sed -n 1p "$TAPS")
 read -r _ _ WATCH_X WATCH_Y < <(sed -n 3p "$TAPS")
 read -r _ _ CLOSE_X CLOSE_Y < <(sed -n 5p "$TAPS")
 D=$(mktemp -d /tmp/brimvex-window-XXXX)
-"$BIN" --screen "$SHAPE" --seed 4 --software --profile "$D/profile.db" 2>"$D/stderr" &
+"$BIN" --screen "$SHAPE" --seed 19 --software --profile "$D/profile.db" 2>"$D/stderr" &
 GAME=$!
 fail() { echo "FAILED: $*"; kill -TERM "$GAME" 2>/dev/null; exit 1; }
 has() { grep -q "\"category\":\"$1\"" "$D/analytics.jsonl" 2>/dev/null; }

@@ -11,6 +11,7 @@
 #include "spikes/mode/Ball.h"
 #include "spikes/mode/Bonus.h"
 #include "spikes/mode/GameClock.h"
+#include "spikes/mode/RoundRecorder.h"
 #include "spikes/mode/RoundController.h"
 #include "spikes/mode/SpikeHandler.h"
 #include "spikes/mode/classic/FigureFactory.h"
@@ -22,6 +23,7 @@
 #include "utils/sound/SoundManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -93,6 +95,14 @@ void ClassicMode::rotate(double angle) {
     if (figure_) figure_->rotate(angle);
 }
 
+std::uint64_t ClassicMode::getAngleBits() const {
+    return std::bit_cast<std::uint64_t>(getRotation());
+}
+
+void ClassicMode::setAngleBits(std::uint64_t bits) {
+    rotate(std::bit_cast<double>(bits));
+}
+
 void ClassicMode::init(const LevelTemplate& level) {
     level_ = &level;
     score_.reset();
@@ -131,6 +141,16 @@ void ClassicMode::start() {
     // A star taken just before the last round's end must not spare the next round's first hits.
     noSpikesCounter_ = 0;
     maxScore_ = level_->getCount();
+    // Every round's clock starts from zero: its time differences then round the same in every run.
+    GameClock::set(0);
+    roundRandom_.seed(nextRoundSeed_ ? *nextRoundSeed_ : Utils::shared().next());
+    nextRoundSeed_.reset();
+    const Utils::UseSource ownNumbers(roundRandom_);
+    recordedAngle_ = getAngleBits();
+    roundFrames_ = 0;
+    if (recorder_)
+        recorder_->roundStarted(*level_, {roundRandom_.currentSeed(), recordedAngle_, firstPlay_, score_.getScore(),
+                                          bonusGenerator_.getDelay(), bonusGenerator_.getMaxBonuses()});
 
     // The opening bonus step and spike change see the score the panel still shows (see the guards: on
     // random levels neither places anything).
@@ -186,6 +206,9 @@ void ClassicMode::registerRoutine() {
         return;
     }
     frames->addFunction(Constants::FPS, &routine_);
+    // Spikes grow at half the round's rate: the growth keeps the same step with the round's frames in
+    // every run, however long the menu or the offer stood before.
+    frames->restartGroup(SpikeHandler::SPIKE_FPS);
     routineRegistered_ = true;
     // Turns made while the round stood still (the show, the offer) are not swept through.
     if (figure_) settledRotation_ = figure_->getRotation();
@@ -198,6 +221,13 @@ void ClassicMode::unregisterRoutine() {
 }
 
 void ClassicMode::routine() {
+    const Utils::UseSource ownNumbers(roundRandom_);
+    ++roundFrames_;
+    if (recorder_) {
+        const std::uint64_t angle = getAngleBits();
+        recorder_->frameTurned(angle ^ recordedAngle_);
+        recordedAngle_ = angle;
+    }
     playedTime_ += Constants::FRAME_TIME;
     // The round's clock is game time: it runs exactly while the round does.
     GameClock::advance(Constants::FRAME_TIME * MS_PER_SECOND);
@@ -446,6 +476,9 @@ void ClassicMode::onSecondChance(bool accepted) {
     // The round waits for exactly one answer; any later one finds nothing to decide.
     if (!offering_) return;
     offering_ = false;
+    const Utils::UseSource ownNumbers(roundRandom_);
+    recordedAngle_ = getAngleBits();
+    if (recorder_) recorder_->secondChance(roundFrames_, accepted, recordedAngle_);
     balls_.front()->setVisible(true);
     if (!accepted) {
         endRound();
@@ -463,6 +496,7 @@ void ClassicMode::onSecondChance(bool accepted) {
 
 void ClassicMode::endRound() {
     firstPlay_ = false;
+    if (recorder_) recorder_->roundEnded(getScore(), roundFrames_, playedTime_);
     unregisterRoutine();
     spike_->stop();
     bonusGenerator_.hide();

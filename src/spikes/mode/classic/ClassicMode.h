@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/display/Sprite.h"
+#include "spikes/RandomSource.h"
 #include "spikes/mode/BonusGenerator.h"
 #include "spikes/mode/FigureBack.h"
 #include "spikes/mode/Mode.h"
@@ -7,8 +8,10 @@
 #include "spikes/mode/classic/FigureFactory.h"
 #include "utils/FrameFunction.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Ball;
@@ -17,6 +20,7 @@ class Bonus;
 class Figure;
 class LevelTemplate;
 class RoundController;
+class RoundRecorder;
 class SpikeHandler;
 
 // The classic round: the figure with its spikes, the balls, the bonuses and the score. It lives across
@@ -86,6 +90,18 @@ class ClassicMode : public Mode {
     bool isSecondAttempt() const { return secondAttempt_; }
 
     void setObserver(Observer* observer) { observer_ = observer; }
+    // `recorder` may be null; it is told of every round from its start on.
+    void setRecorder(RoundRecorder* recorder) { recorder_ = recorder; }
+    // The next round draws from this seed instead of a fresh one from the shared source (a replay).
+    void setNextRoundSeed(std::uint64_t seed) { nextRoundSeed_ = seed; }
+    // The first round of a launch starts its ball at the centre, later ones where the last ball lay.
+    void setFirstPlay(bool first) { firstPlay_ = first; }
+    void setOpeningScore(unsigned score) { score_.setScore(score); }
+    std::uint64_t getRoundSeed() const { return roundRandom_.currentSeed(); }
+    // The figure's angle as the bits of its double: a replay sets exactly the angle the round had.
+    std::uint64_t getAngleBits() const;
+    void setAngleBits(std::uint64_t bits);
+    std::uint32_t getRoundFrames() const { return roundFrames_; }
     Figure* getFigure() { return figure_.get(); }
     SpikeHandler* getSpikeHandler() { return spike_.get(); }
     const std::vector<Ball*>& getBalls() const { return balls_; }
@@ -156,4 +172,10 @@ class ClassicMode : public Mode {
     // Made once: handing a fresh lambda to every frame's collection test would build a function each time.
     BonusGenerator::CollectCallback collect_;
     Observer* observer_ = nullptr;
+    RoundRecorder* recorder_ = nullptr;
+    // The round's own numbers: seeded at its start, drawn from only while it plays.
+    RandomSource roundRandom_;
+    std::optional<std::uint64_t> nextRoundSeed_;
+    std::uint64_t recordedAngle_ = 0;
+    std::uint32_t roundFrames_ = 0;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+struct LaunchOptions;
+struct ReplayRecord;
+
+// The `brimvex replay` command: checks a recorded round headless, exports a kept one, or shows one.
+class ReplayCommand {
+  public:
+    static constexpr int EXIT_MISMATCH = 1;
+    static constexpr int EXIT_REFUSED = 1;
+
+    static int run(const LaunchOptions& options);
+
+    // Plays `record` headless as fast as it goes and prints one JSON line comparing the outcome with the
+    // recorded one; 0 when they match, 1 when not (or when the round cannot be played here).
+    static int check(const ReplayRecord& record, const char* name);
+};
