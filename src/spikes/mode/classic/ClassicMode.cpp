@@ -23,9 +23,9 @@
 #include "utils/sound/SoundManager.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -95,12 +95,18 @@ void ClassicMode::rotate(double angle) {
     if (figure_) figure_->rotate(angle);
 }
 
+// The angle's bits are copied rather than bit-cast: the browser build's standard library has no std::bit_cast.
 std::uint64_t ClassicMode::getAngleBits() const {
-    return std::bit_cast<std::uint64_t>(getRotation());
+    const double angle = getRotation();
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &angle, sizeof bits);
+    return bits;
 }
 
 void ClassicMode::setAngleBits(std::uint64_t bits) {
-    rotate(std::bit_cast<double>(bits));
+    double angle = 0;
+    std::memcpy(&angle, &bits, sizeof angle);
+    rotate(angle);
 }
 
 void ClassicMode::init(const LevelTemplate& level) {
