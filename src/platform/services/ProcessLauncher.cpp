@@ -30,6 +30,14 @@ void ProcessLauncher::setSpawner(Spawner s) {
     spawner() = std::move(s);
 }
 
+bool ProcessLauncher::canStartPrograms() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool ProcessLauncher::launch(const std::vector<std::string>& argv, std::string& error) {
     reap();
     if (argv.empty() || argv.front().empty() || argv.front().front() == '-') {

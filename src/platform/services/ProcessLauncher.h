@@ -22,6 +22,9 @@ class ProcessLauncher {
     // Starts the program and hands its process id to the caller, who then waits for it (to learn how it
     // ended); nothing is reaped for it here. The same refusals as launch(); no test spawner applies.
     static bool start(const std::vector<std::string>& argv, long& pid, std::string& error);
+    // False where this platform cannot start other programs at all (a web page): what needs one is not
+    // offered there.
+    static bool canStartPrograms();
     // Collects children that have ended, so none lingers as a zombie.
     static void reap();
     // Tests put a recorder in place of the real start; an empty function restores it.

@@ -2,6 +2,7 @@
 
 #include "app/Push.h"
 #include "app/RatePrompt.h"
+#include "platform/services/ProcessLauncher.h"
 #include "platform/services/Settings.h"
 #include "spikes/Game.h"
 #include "spikes/achievs/AchievManager.h"
@@ -57,6 +58,7 @@ DrawerHost DrawerHost::fromGame() {
     h.playSound = [](const std::string& id) { SoundManager::getInstance().playSound(id); };
     h.trackUnlocks = [](unsigned level) { AchievManager::getInstance().trackUnlocks(level); };
     h.screenPixels = [] { return knownScreen(); };
+    h.canStartPrograms = [] { return pf::ProcessLauncher::canStartPrograms(); };
     h.pushToken = [] { return Push::getInstance().getDeviceToken(); };
     return h;
 }

@@ -31,6 +31,8 @@ struct DrawerHost {
     std::function<void(unsigned level)> trackUnlocks;
     // The push service's device token, empty when there is none.
     std::function<std::string()> pushToken;
+    // Whether this platform can start the mail composer at all; unset means it can.
+    std::function<bool()> canStartPrograms;
     // The screen's size in pixels, none when it is not known.
     std::function<std::optional<std::pair<int, int>>()> screenPixels;
     // Where addresses and the support mail come from; null means the game's settings.

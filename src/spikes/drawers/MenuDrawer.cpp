@@ -137,13 +137,15 @@ void MenuDrawer::buildSupport() {
     addRow(g, Messages::SUPPORT_MORE_GAMES, sized(SMALL_TEXT_SIZE),
            [this] { openAddress(MORE_GAMES_ADDRESS); });
     addRow(g, Messages::SUPPORT_BACK, {}, [this] { showMenu(); });
-    // A row with nothing behind it on this platform is not offered: no store page to rate, no address
-    // for our other games.
+    // A row with nothing behind it on this platform is not offered: no mail composer to start, no store
+    // page to rate, no address for our other games.
     const pf::Settings& settings = host_.getSettings();
+    const bool noMail = host_.canStartPrograms && !host_.canStartPrograms();
     if (!settings.getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress)) collapseRow(g, RATE_INDEX);
     // "Our games" is optional: left out of the settings, its row goes without a word.
     if (!settings.has(MORE_GAMES_ADDRESS) || !settings.getText(MORE_GAMES_ADDRESS, pf::Settings::Form::WebAddress))
         collapseRow(g, MORE_GAMES_INDEX);
+    if (noMail) collapseRow(g, MESSAGE_INDEX);
 }
 
 void MenuDrawer::collapseRow(Group group, unsigned i) {

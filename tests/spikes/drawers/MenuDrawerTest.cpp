@@ -331,6 +331,18 @@ TEST_F(MenuDrawerTest, rowsWithNothingBehindThemAreNotShownAndLeaveNoGap) {
     EXPECT_FALSE(none[2].first);
     EXPECT_DOUBLE_EQ(none[3].second, all[1].second) << "Back takes the rating row's place";
     EXPECT_DOUBLE_EQ(none[0].second, all[0].second);
+
+    // A platform that cannot start the mail composer (a web page) offers no message row either.
+    recorder.settings.loadTexts(
+        R"({"store": {"address": "https://store.example/brimvex"}, "moreGames": "https://brimvex.example/games"})", "");
+    DrawerHost noPrograms = recorder.host();
+    noPrograms.canStartPrograms = [] { return false; };
+    MenuDrawer noMail(noPrograms);
+    auto withoutMail = rows(noMail);
+    EXPECT_FALSE(withoutMail[0].first);
+    EXPECT_TRUE(withoutMail[1].first);
+    EXPECT_DOUBLE_EQ(withoutMail[1].second, all[0].second) << "Rate takes the message row's place";
+    EXPECT_DOUBLE_EQ(withoutMail[3].second, all[2].second);
 }
 
 } // namespace
