@@ -1,3 +1,4 @@
+#include "support/CommandOutput.h"
 #include "app/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,10 @@ struct ProcessResult {
 // Runs the real binary; the arguments here are fixed test strings, never outside input.
 ProcessResult runBrimvex(const std::string& args) {
     const std::string cmd = std::string(BRIMVEX_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
+    const CommandOutput c = runCommand(cmd);
     ProcessResult r{-1, {}};
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = c.status;
+    r.out = c.out;
     return r;
 }
 

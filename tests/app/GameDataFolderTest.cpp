@@ -1,5 +1,6 @@
 // The real program, placed as a build, an installation or a lone copy, finds its data (or says in one
 // line where it looked) by its own location and $XDG_DATA_DIRS.
+#include "support/CommandOutput.h"
 #include "platform/assets/AssetFixtures.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,10 @@ ProcessResult run(const fs::path& program, const std::string& args, const fs::pa
     const std::string cmd = "cd / && XDG_DATA_HOME=" + (xdgDataDirs / "home").string() +
                             " XDG_DATA_DIRS=" + xdgDataDirs.string() + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                             program.string() + " " + args + " 2>&1";
+    const CommandOutput c = runCommand(cmd);
     ProcessResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = c.status;
+    r.out = c.out;
     return r;
 }
 

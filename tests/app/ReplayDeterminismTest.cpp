@@ -1,5 +1,6 @@
 // Every shipped level: twenty bot rounds recorded by `brimvex sim --record`, each played again by
 // `brimvex replay --check`, must end with the same score, frames and reward.
+#include "support/CommandOutput.h"
 #include "app/ReplayFile.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,9 @@ constexpr unsigned LEVELS = 7;
 constexpr unsigned ROUNDS = 20;
 
 std::string run(const std::string& args, int& status) {
-    std::string out;
-    FILE* p = popen((std::string(BRIMVEX_BINARY) + " " + args).c_str(), "r");
-    char buf[4096];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    const int raw = p ? pclose(p) : -1;
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    const CommandOutput c = runCommand(std::string(BRIMVEX_BINARY) + " " + args);
+    status = c.status;
+    return c.out;
 }
 
 class ReplayDeterminism : public ::testing::TestWithParam<unsigned> {};

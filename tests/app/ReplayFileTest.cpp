@@ -1,5 +1,6 @@
 // The replay file: what is written reads back the same; a damaged, cut or foreign file is refused; and the
 // command line refuses such a file with one line and status 1.
+#include "support/CommandOutput.h"
 #include "app/ReplayFile.h"
 
 #include <gtest/gtest.h>
@@ -105,14 +106,9 @@ TEST(ReplayFile, aRecordWhoseTurnsDoNotMatchItsFramesIsRefused) {
 }
 
 std::string run(const std::string& args, int& status) {
-    std::string out;
-    FILE* p = popen((std::string(BRIMVEX_BINARY) + " " + args + " 2>&1").c_str(), "r");
-    char buf[512];
-    while (p && fgets(buf, sizeof buf, p))
-        out += buf;
-    const int raw = p ? pclose(p) : -1;
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    const CommandOutput c = runCommand(std::string(BRIMVEX_BINARY) + " " + args + " 2>&1");
+    status = c.status;
+    return c.out;
 }
 
 TEST(ReplayCheckCommand, refusesAForeignVersionAndADamagedFileWithOneLineAndStatusOne) {

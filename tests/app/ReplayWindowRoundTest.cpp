@@ -1,6 +1,7 @@
 // End to end: a round played by the real game, started by a scripted tap where the finger strip is drawn
 // on a phone-shaped screen and on 768×1024 and steered by scripted drags, is kept in the profile as the
 // level's best and last round; exported, it replays headless to the same score, frames and reward.
+#include "support/CommandOutput.h"
 #include "app/ReplayFile.h"
 
 #include <gtest/gtest.h>
@@ -20,16 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string output(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    const int raw = pclose(p);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    const CommandOutput c = runCommand(command);
+    status = c.status;
+    return c.out;
 }
 
 struct Screen {

@@ -2,6 +2,7 @@
 // the finger strip where it is drawn on that screen; the round plays unsteered until the ball meets a spike,
 // and the profile and analytics it leaves tell what the round's end did: the game counted, best and last
 // score stored, the reward paid, the reports made once the menu was back.
+#include "support/CommandOutput.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -20,16 +21,9 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string output(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    const int raw = pclose(p);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    const CommandOutput c = runCommand(command);
+    status = c.status;
+    return c.out;
 }
 
 std::map<std::string, double> numbersIn(const fs::path& db) {

@@ -1,5 +1,6 @@
 // Whole rounds through the simulator: repeatable traces, the simulated player's skill, the second chance,
 // and the `brimvex sim` command's output and mistakes.
+#include "support/CommandOutput.h"
 #include "app/Simulator.h"
 
 #include "platform/audio/SilentAudioDevice.h"
@@ -183,15 +184,10 @@ struct ProcessResult {
 // Runs the real binary; the arguments here are fixed test strings.
 ProcessResult runBrimvex(const std::string& args, const std::string& env = "") {
     const std::string cmd = env + " " + std::string(BRIMVEX_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
+    const CommandOutput c = runCommand(cmd);
     ProcessResult r{-1, {}};
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = c.status;
+    r.out = c.out;
     return r;
 }
 

@@ -1,5 +1,6 @@
 // A start that cannot give the player a game ends the program with status 1 and one line: a level file
 // with a number no level can use, or a game controller that could not be built.
+#include "support/CommandOutput.h"
 #include "platform/storage/ProfileTestDir.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,10 @@ Outcome runShot(const std::string& binary, const ProfileTestDir& dir, const std:
     const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env + " " + binary +
                             " shot --frames 150 --out " + dir.file("shot.png") + " --profile " +
                             dir.file("profile.db") + " 2>&1 >/dev/null";
+    const CommandOutput c = runCommand(cmd);
     Outcome result;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return result;
-    std::array<char, 4096> buffer;
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), p)) > 0;)
-        result.err.append(buffer.data(), n);
-    const int raw = pclose(p);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.status = c.status;
+    result.err = c.out;
     return result;
 }
 

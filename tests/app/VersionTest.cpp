@@ -1,5 +1,6 @@
 // `brimvex --version`: the game's name and the version of its constants, then the commit it was built
 // from, the same as the build folder's own commit.
+#include "support/CommandOutput.h"
 #include "app/BuildInfo.h"
 #include "app/Constants.h"
 
@@ -13,15 +14,9 @@
 namespace {
 
 std::string output(const std::string& cmd, int& status) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 512> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    const int raw = pclose(p);
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
+    const CommandOutput c = runCommand(cmd);
+    status = c.status;
+    return c.out;
 }
 
 TEST(Version, printsNameVersionAndCommit) {

@@ -1,5 +1,6 @@
 // The real program with a level configuration whose scripted spike starts past the end of its side: both
 // the simulator and the game itself refuse it with one line naming the file and the line, and status 1.
+#include "support/CommandOutput.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -29,15 +30,10 @@ struct Result {
 };
 
 Result run(const std::string& command) {
+    const CommandOutput c = runCommand(command + " 2>&1");
     Result r;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.out.append(buf.data(), n);
-    const int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = c.status;
+    r.out = c.out;
     return r;
 }
 
