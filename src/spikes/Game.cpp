@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
+#include "app/ReplayPlayback.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayStore.h"
 #include "platform/display/TouchEvent.h"
@@ -205,7 +206,7 @@ void Game::shapeTouchArea(bool menu) {
     }
 }
 
-void Game::selectLevel(const LevelTemplate& level) {
+void Game::selectLevel(const LevelTemplate& level, bool remember) {
     if (currentLevel_ == &level) return;
     GlobalProfile& profile = GlobalProfile::getInstance();
     currentLevel_ = &level;
@@ -214,13 +215,16 @@ void Game::selectLevel(const LevelTemplate& level) {
     const unsigned ball = lastBall >= 0
                               ? unsigned(lastBall)
                               : (level.getStuffBalls().empty() ? 1u : level.getStuffBalls().front());
-    changeBall(level.getId(), ball);
+    if (remember)
+        changeBall(level.getId(), ball);
+    else
+        GamePool::getInstance().changeBallSkin(ball);
     const int lastTheme = profile.getLastTheme(level.getId());
     const int theme = lastTheme >= 0
                           ? lastTheme
                           : (level.getStuffThemes().empty() ? 1 : int(level.getStuffThemes().front()));
     if (theme_) theme_->changeTheme(static_cast<int>(level.getId()), theme);
-    profile.setLastLevel(static_cast<int>(level.getId()));
+    if (remember) profile.setLastLevel(static_cast<int>(level.getId()));
     selectMode(level);
     SoundManager& sounds = SoundManager::getInstance();
     sounds.stopMusic();
@@ -280,6 +284,8 @@ void Game::changeThemeScore() {
 // --- touches -------------------------------------------------------------------------------------------
 
 void Game::onTouch(pf::Event& event) {
+    // A played-back round is steered by its record alone.
+    if (watching_) return;
     auto& e = static_cast<pf::TouchEvent&>(event);
     const pf::Touch* began = e.getTouch(&touchArea_, pf::TouchPhase::Began);
     if (state_ == STATE_MENU) {
@@ -325,6 +331,11 @@ void Game::startOfRound() {
     if (!GlobalProfile::getInstance().isMusicMuted()) fadeMusic(0);
     SoundManager::getInstance().playSound(Sounds::START_GAME);
     setState(STATE_GAME);
+    if (watching_) {
+        watching_->prepareRound(*mode_);
+        mode_->start();
+        return;
+    }
     mode_->start();
     GlobalProfile::getInstance().increaseGames();
     if (tutorial_->isOnScreen()) tutorial_->hide();
@@ -333,6 +344,8 @@ void Game::startOfRound() {
 void Game::gameOver() {
     SoundManager::getInstance().playSound(Sounds::END_GAME);
     setState(STATE_TRANSITION);
+    // A played-back round stays on its last picture until the watching ends; it stores nothing.
+    if (watching_) return;
     GlobalProfile& profile = GlobalProfile::getInstance();
     const unsigned level = currentLevel_ ? currentLevel_->getId() : 0;
     profile.setScore(level, mode_->getScore());
@@ -346,6 +359,11 @@ void Game::gameOver() {
 
 void Game::backInMenu() {
     setState(STATE_MENU);
+    reportRound();
+    settleInMenu();
+}
+
+void Game::reportRound() {
     const unsigned level = currentLevel_ ? currentLevel_->getId() : 0;
     const unsigned score = mode_->getScore();
     AchievManager& achievements = AchievManager::getInstance();
@@ -364,6 +382,9 @@ void Game::backInMenu() {
         ga->trackEvent("theme", static_cast<long long>(theme));
     }
     RatePrompt::getInstance().logEvent();
+}
+
+void Game::settleInMenu() {
     shapeTouchArea(true);
     drawers_->setOpenByDrag(navigator_.activeScreenId() == SCREEN_MAIN);
     showHeldNotice();
@@ -456,6 +477,10 @@ void Game::hidePopUp() {
 }
 
 void Game::showSavePopUp(unsigned ball, std::function<void(bool)> callback) {
+    if (watching_) {
+        callback(watching_->answerSecondChance(*mode_));
+        return;
+    }
     if (!isVideoLoaded()) {
         callback(false);
         return;
@@ -558,6 +583,11 @@ void Game::stickTurn(double value) {
 void Game::everyFrame() {
     // The menu gives way to a drawer as it slides out, so none of the menu's texts shows behind the drawer's.
     menu_->setAlpha(1 - drawers_->progress());
+    // Before the round's own frame: the played-back figure takes the frame's recorded angle.
+    if (watching_) {
+        if (mode_) watching_->steerFrame(*mode_);
+        return;
+    }
     const double steer = keyDirection_ != 0 ? keyDirection_ : stick_;
     if (steer == 0) return;
     const bool canTurn = state_ == STATE_GAME || (state_ == STATE_TRANSITION && oldState_ == STATE_MENU);
@@ -603,4 +633,40 @@ bool Game::backKey() {
         return true;
     }
     return false;
+}
+
+// --- watching a recorded round ------------------------------------------------------------------------
+
+bool Game::watch(ReplayPlayback& playback, const LevelTemplate& level) {
+    if (state_ != STATE_MENU || watching_ || !mode_ || !menu_) return false;
+    selectLevel(level, false);
+    if (!mode_) return false;
+    BonusGenerator& bonuses = *mode_->getBonusGenerator();
+    carriedOver_ = {mode_->isFirstPlay(), mode_->getScore(), bonuses.getDelay(), bonuses.getMaxBonuses()};
+    watching_ = &playback;
+    mode_->setWatched(true);
+    keyDirection_ = 0;
+    stick_ = 0;
+    touchPoint_.reset();
+    startPlay();
+    return true;
+}
+
+void Game::stopWatching() {
+    if (!watching_) return;
+    watching_ = nullptr;
+    mode_->setWatched(false);
+    mode_->setRecorder(replayRecorder_.get());
+    // The player's next round starts from what the player's last one left.
+    mode_->setFirstPlay(carriedOver_.firstPlay);
+    mode_->setOpeningScore(carriedOver_.score);
+    mode_->getBonusGenerator()->setCarriedOver(carriedOver_.bonusDelay, carriedOver_.maxBonuses);
+    setState(STATE_TRANSITION);
+    if (currentLevel_) menu_->show(*currentLevel_);
+    theme_->showShadow();
+    mode_->hide([this] {
+        setState(STATE_MENU);
+        settleInMenu();
+    });
+    if (!GlobalProfile::getInstance().isMusicMuted()) fadeMusic(1);
 }

@@ -24,6 +24,7 @@ class LevelTemplate;
 class Menu;
 class Mode;
 class PopUp;
+class ReplayPlayback;
 class ReplayRecorder;
 class ReplayStore;
 class SavePopUp;
@@ -56,7 +57,8 @@ public:
     // The set-up steps; the main object calls it once the controller is on the stage.
     void setUp();
 
-    void selectLevel(const LevelTemplate& level);
+    // `remember`: the choice is the player's and is kept in the profile (a played-back round's is not).
+    void selectLevel(const LevelTemplate& level, bool remember = true);
     void selectMode(const LevelTemplate& level);
     void changeBall(unsigned level, unsigned id);
     bool isMenuState() const { return state_ == STATE_MENU; }
@@ -108,6 +110,14 @@ public:
     // The window is closing: an open second-chance offer is declined.
     void quitting();
 
+    // Plays a recorded round back from the menu on `level` (see ReplayPlayback, which steers it); nothing
+    // of it reaches the profile. False when the game is not resting in its menu.
+    bool watch(ReplayPlayback& playback, const LevelTemplate& level);
+    // The watching is over (the round has ended): the round goes back to rest and the menu returns.
+    void stopWatching();
+    bool isWatching() const { return watching_ != nullptr; }
+    ReplayPlayback* getPlayback() const { return watching_; }
+
     // RoundController
     int getSmallFormY() const override;
     int getBigFormY() const override { return bigFormY_; }
@@ -134,6 +144,8 @@ private:
     void startPlay();
     void startOfRound();
     void backInMenu();
+    void reportRound();
+    void settleInMenu();
     void fadeMusic(double to);
     void setMusicVolume(double v);
     void setState(unsigned s);
@@ -181,5 +193,14 @@ private:
     double stick_ = 0;
     FrameFunction frameJob_;
     std::optional<std::string> heldNotice_;
+    // What the player's own last round left for the next one, kept aside while a recorded round plays.
+    struct CarriedOver {
+        bool firstPlay = true;
+        unsigned score = 0;
+        unsigned bonusDelay = 0;
+        unsigned maxBonuses = 1;
+    };
+    ReplayPlayback* watching_ = nullptr;
+    CarriedOver carriedOver_;
     static inline Game* instance_ = nullptr;
 };

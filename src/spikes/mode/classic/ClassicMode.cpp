@@ -387,7 +387,7 @@ void ClassicMode::applyBonus(unsigned type, Ball& ball) {
     if (observer_) observer_->onBonusCollected(type, indexOf(ball));
     switch (type) {
     case Bonus::TYPE_COIN:
-        CoinManager::getInstance().increase(1);
+        if (!watched_) CoinManager::getInstance().increase(1);
         break;
     case Bonus::TYPE_TRIPLE:
         splitBall(ball);

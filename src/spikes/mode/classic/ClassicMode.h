@@ -90,6 +90,9 @@ class ClassicMode : public Mode {
     bool isSecondAttempt() const { return secondAttempt_; }
 
     void setObserver(Observer* observer) { observer_ = observer; }
+    // A watched round (a recorded one played back) changes nothing outside itself: its coins are not paid.
+    void setWatched(bool watched) { watched_ = watched; }
+    bool isWatched() const { return watched_; }
     // `recorder` may be null; it is told of every round from its start on.
     void setRecorder(RoundRecorder* recorder) { recorder_ = recorder; }
     // The next round draws from this seed instead of a fresh one from the shared source (a replay).
@@ -163,6 +166,7 @@ class ClassicMode : public Mode {
     unsigned noSpikesCounter_ = 0;
     unsigned maxScore_ = 0;
     bool firstPlay_ = true;
+    bool watched_ = false;
     bool secondAttempt_ = false;
     bool offering_ = false;
     // Set by a death during the current ball's pass: the pass ends there.
