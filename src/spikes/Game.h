@@ -117,6 +117,8 @@ public:
     void stopWatching();
     bool isWatching() const { return watching_ != nullptr; }
     ReplayPlayback* getPlayback() const { return watching_; }
+    // The player's rounds are recorded here (the last one stays until the next starts).
+    const ReplayRecorder* getReplayRecorder() const { return replayRecorder_.get(); }
 
     // RoundController
     int getSmallFormY() const override;

@@ -1,6 +1,7 @@
 #include "spikes/mode/Ball.h"
 
 #include "app/Constants.h"
+#include "platform/display/Easing.h"
 #include "platform/display/Tweens.h"
 #include "spikes/GamePool.h"
 #include "spikes/Resources.h"
@@ -47,7 +48,6 @@ Ball::Ball(unsigned skinId) {
 }
 
 Ball::~Ball() {
-    pf::Tweens::forgetTarget(&velocity_);
     clearHistory();
     PointPool::getInstance().putPoints(dirPolygon_);
 }
@@ -76,13 +76,13 @@ void Ball::refreshDirPolygon() {
 }
 
 void Ball::setSpeed(double vx, double vy) {
-    pf::Tweens::main().removeTweens(&velocity_);
+    ramping_ = false;
     velocity_ = {vx, vy};
     refreshDirPolygon();
 }
 
 void Ball::prepareBall(const BallTemplate* tmpl, const Ball* parent) {
-    pf::Tweens::main().removeTweens(&velocity_);
+    ramping_ = false;
     template_ = tmpl;
     setPosition(0, 0);
     clearHistory();
@@ -123,10 +123,9 @@ void Ball::prepareBall(const BallTemplate* tmpl, const Ball* parent) {
         velocity_ = {vx, vy};
     } else {
         velocity_ = {0, 0};
-        pf::Tweens::main()
-            .tween(&velocity_, RAMP_TIME, pf::Ease::EaseOut)
-            .animate([this] { return velocity_.x; }, [this](double v) { velocity_.x = v; }, vx)
-            .animate([this] { return velocity_.y; }, [this](double v) { velocity_.y = v; }, vy);
+        rampTarget_ = {vx, vy};
+        rampElapsed_ = 0;
+        ramping_ = true;
     }
     refreshDirPolygon();
     firstHit_ = false;
@@ -167,7 +166,7 @@ void Ball::revertPos() {
 void Ball::hitWall(Figure& figure) {
     if (!firstHit_) {
         // The ramp-up ends here: the ball keeps the speed it has reached.
-        pf::Tweens::main().removeTweens(&velocity_);
+        ramping_ = false;
         firstHit_ = true;
     }
     figure.getDirection(*this);
@@ -206,7 +205,7 @@ void Ball::keepOff(const pf::Point& contact, const pf::Point& outward) {
 
 void Ball::mirror(const pf::Point& outward) {
     if (!firstHit_) {
-        pf::Tweens::main().removeTweens(&velocity_);
+        ramping_ = false;
         firstHit_ = true;
     }
     const double dot = velocity_.x * outward.x + velocity_.y * outward.y;
@@ -223,6 +222,17 @@ int Ball::recoverInside(const Figure& figure) {
     setPosition(0, 0);
     refreshDirPolygon();
     return RECOVER_RESET;
+}
+
+void Ball::rampStep() {
+    if (!ramping_) return;
+    // The ease-out curve of the ramp, over RAMP_TIME of game time. A position reverted meanwhile flies on
+    // at the ramp's speed, as it always did.
+    rampElapsed_ += Constants::FRAME_TIME;
+    const double ratio = std::min(1.0, rampElapsed_ / RAMP_TIME);
+    const double eased = pf::applyEase(pf::Ease::EaseOut, ratio);
+    velocity_ = {rampTarget_.x * eased, rampTarget_.y * eased};
+    if (ratio >= 1) ramping_ = false;
 }
 
 void Ball::increaseSpeed(double pow) {

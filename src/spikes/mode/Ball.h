@@ -71,6 +71,12 @@ class Ball : public pf::Sprite {
     void clearContacts() { contacts_ = 0; }
     std::uint64_t getContacts() const { return contacts_; }
 
+    // One game frame of the start's speed ramp (called by the round after each of its frames, whoever
+    // moved): the ramp follows the game's frames, never the wall clock, so a round plays the same however
+    // unevenly its frames come.
+    void rampStep();
+    bool isRamping() const { return ramping_; }
+
     void increaseSpeed(double pow = 1);
     void decreaseSpeed(double pow = 1);
     void changeSize(bool decreased);
@@ -112,6 +118,10 @@ class Ball : public pf::Sprite {
     double speedMod_ = 1;
     double speedModDelta_ = DEFAULT_SPEED_MOD_DELTA;
     pf::Point velocity_;
+    // The speed the ramp leads to, and the game time it has run.
+    pf::Point rampTarget_;
+    double rampElapsed_ = 0;
+    bool ramping_ = false;
     bool firstHit_ = false;
     std::uint64_t contacts_ = 0;
     std::vector<pf::Point*> history_;

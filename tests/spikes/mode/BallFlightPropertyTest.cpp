@@ -54,6 +54,7 @@ TEST(BallFlightProperty, CentreNeverEndsAFrameOutsideAnyFigure) {
             figure->rotate(figure->getRotation() +
                            Utils::getRandomNumber(-MAX_TRAVEL, MAX_TRAVEL) * RADIANS_PER_POINT);
             pf::Tweens::main().advanceTime(Constants::FRAME_TIME);
+            ball->rampStep();
             ball->changePos();
             if (figure->isWallHit(*ball)) {
                 ball->hitWall(*figure);

@@ -29,10 +29,13 @@ class BallTest : public ::testing::Test {
         GamePool::getInstance().putBall(ball);
         Constants::setFrameRate(60);
     }
+    // Game frames: the tweens (the size animation) and the round's per-frame step of the speed ramp.
     void advance(double seconds) {
         const int steps = static_cast<int>(std::lround(seconds * 60));
-        for (int i = 0; i < steps; ++i)
+        for (int i = 0; i < steps; ++i) {
             pf::Tweens::main().advanceTime(1.0 / 60);
+            ball->rampStep();
+        }
     }
     double speedLength() const { return std::hypot(ball->getSpeed().x, ball->getSpeed().y); }
 
@@ -91,6 +94,21 @@ TEST_F(BallTest, SpeedClampsAndUnclampedTemplateSpeed) {
     EXPECT_DOUBLE_EQ(ball->getSpeedModDelta(), 0.02);
     ball->increaseSpeed();
     EXPECT_DOUBLE_EQ(ball->getSpeedMod(), 1.5);
+}
+
+TEST_F(BallTest, theSpeedRampCountsGameFramesNotPassedTime) {
+    const BallTemplate down(0.9, 1.1, 0.015, 90, false);
+    ball->prepareBall(&down);
+    // A window's long frame passes time for the animations but is one frame of play like any other.
+    pf::Tweens::main().advanceTime(0.4);
+    EXPECT_EQ(ball->getSpeed().y, 0);
+    for (int f = 0; f < 15; ++f)
+        ball->rampStep();
+    EXPECT_GT(ball->getSpeed().y, 0);
+    EXPECT_LT(ball->getSpeed().y, 6.5);
+    for (int f = 0; f < 15; ++f)
+        ball->rampStep();
+    EXPECT_NEAR(ball->getSpeed().y, 6.5, 1e-12) << "half a second of frames at 60 per second";
 }
 
 TEST_F(BallTest, RampUpAndFixedDirection) {

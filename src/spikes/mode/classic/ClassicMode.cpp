@@ -241,6 +241,9 @@ void ClassicMode::routine() {
     const std::size_t count = balls_.size();
     for (std::size_t i = 0; i < count && i < balls_.size(); ++i)
         if (!playBall(i)) break;
+    // After every ball's pass, moved or not: the start's speed ramp counts the round's frames.
+    for (Ball* ball : balls_)
+        ball->rampStep();
     if (figure_) settledRotation_ = figure_->getRotation();
 }
 
