@@ -1,4 +1,5 @@
 #pragma once
+#include "app/ReplayRecord.h"
 #include "platform/sdl/RendererPicker.h"
 
 #include <cstdint>
@@ -41,4 +42,6 @@ struct LaunchOptions {
     bool replayBest = false;
     bool replayLast = false;
     std::string replayExport;
+    // The round to watch as soon as the game is up (`brimvex replay FILE`); leaving it ends the program.
+    std::optional<ReplayRecord> watchRecord;
 };

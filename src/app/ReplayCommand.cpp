@@ -2,22 +2,30 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
+#include "app/GameDataFolder.h"
 #include "app/LaunchOptions.h"
+#include "app/ProfileSnapshot.h"
 #include "app/ReplayFile.h"
 #include "app/ReplayStore.h"
 #include "app/Simulator.h"
+#include "app/Startup.h"
+#include "spikes/Resources.h"
+#include "spikes/parser/ConfigParser.h"
 #include "utils/sound/SoundManager.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace {
 
 using Json = nlohmann::ordered_json;
 constexpr std::uint32_t OLD_DEVICE_FPS = 30;
 constexpr std::uint32_t FULL_FPS = 60;
+constexpr int OLD_DEVICE_YEAR_CLASS = Startup::OLD_DEVICE_YEAR_CLASS;
+constexpr int CURRENT_YEAR_CLASS = OLD_DEVICE_YEAR_CLASS + 10;
 
 Json outcome(std::uint32_t score, std::uint32_t frames, std::uint32_t reward) {
     return Json{{"score", score}, {"frames", frames}, {"reward", reward}};
@@ -68,13 +76,19 @@ int ReplayCommand::run(const LaunchOptions& options) {
     ReplayRecord record;
     std::string error;
     std::string name = options.replayFile;
+    const bool watching = !options.replayCheck && options.replayExport.empty();
+    const std::string profile = options.profilePath.empty() ? GlobalProfile::storePath() : options.profilePath;
+    // Watching reads everything from a copy of the profile, so that nothing of the launch reaches it.
+    std::optional<ProfileSnapshot> snapshot;
+    if (watching) {
+        snapshot.emplace(profile);
+        if (!snapshot->isReady()) return refuse("watching", snapshot->error());
+    }
     if (!options.replayFile.empty()) {
         if (!ReplayFile::read(options.replayFile, record, error))
             return refuse(options.replayFile.c_str(), error);
     } else {
-        const std::string profile =
-            options.profilePath.empty() ? GlobalProfile::storePath() : options.profilePath;
-        const ReplayStore store(profile);
+        const ReplayStore store(snapshot ? snapshot->path() : profile);
         const auto kind = options.replayBest ? ReplayStore::Kind::Best : ReplayStore::Kind::Last;
         name = "level " + std::to_string(options.simLevel) + (options.replayBest ? " best" : " last");
         const std::optional<ReplayRecord> kept = store.load(options.simLevel, kind);
@@ -86,7 +100,26 @@ int ReplayCommand::run(const LaunchOptions& options) {
         }
     }
     if (options.replayCheck) return check(record, name.c_str());
-    std::fprintf(stderr, "brimvex: replay: watching a round in the window is not built yet: use --check or "
-                         "--export\n");
-    return EXIT_REFUSED;
+    return watch(record, name.c_str(), options, snapshot->path());
+}
+
+int ReplayCommand::watch(const ReplayRecord& record, const char* name, LaunchOptions options,
+                         const std::string& profileCopy) {
+    if (record.fps != OLD_DEVICE_FPS && record.fps != FULL_FPS)
+        return refuse(name, "the record's frame rate " + std::to_string(record.fps) +
+                                " is not one the game runs at");
+    std::string error;
+    if (!GameDataFolder::locate(error)) return refuse(name, error);
+    ConfigParser& parser = ConfigParser::getInstance();
+    const std::string configPath = Resources::getRoot() + "/" + ConfigParser::FILE_NAME;
+    if (!parser.isLoaded() && !parser.parseFile(configPath, error))
+        return refuse(name, "cannot read the level configuration: " + error);
+    if (!parser.getLevel(record.level))
+        return refuse(name, "the round was played on level " + std::to_string(record.level) +
+                                ", which this game does not have");
+    // The game runs at the frame rate the round was played at: a device of that class.
+    options.yearClass = record.fps == OLD_DEVICE_FPS ? OLD_DEVICE_YEAR_CLASS : CURRENT_YEAR_CLASS;
+    options.profilePath = profileCopy;
+    options.watchRecord = record;
+    return Startup(options).play();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 struct LaunchOptions;
 struct ReplayRecord;
@@ -14,4 +15,9 @@ class ReplayCommand {
     // Plays `record` headless as fast as it goes and prints one JSON line comparing the outcome with the
     // recorded one; 0 when they match, 1 when not (or when the round cannot be played here).
     static int check(const ReplayRecord& record, const char* name);
+    // Opens the game and plays `record` back in it at the game's speed (Space pauses, the arrows step,
+    // Escape leaves with status 0); the game runs on `profileCopy`, a copy of the player's profile. Headless,
+    // the program ends with the round.
+    static int watch(const ReplayRecord& record, const char* name, LaunchOptions options,
+                     const std::string& profileCopy);
 };

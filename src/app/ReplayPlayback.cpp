@@ -19,7 +19,8 @@ ReplayPlayback::ReplayPlayback(Game& game)
     : game_(game), recorder_([this](const ReplayRecord&) { ended_ = true; }) {}
 
 ReplayPlayback::~ReplayPlayback() {
-    if (started_) stop();
+    // Going without stop() (the program ends): the game is simply given back, where it stands.
+    if (started_) game_.stopWatching(false);
 }
 
 bool ReplayPlayback::start(const ReplayRecord& record, std::string* error) {

@@ -23,6 +23,7 @@ class Game;
 //   if (!playback.start(record, &error)) ...;    // the game must be in its menu
 //   while (!playback.finished()) { playback.advance(); draw; }   // headless, the engine not running
 //   playback.stop();                             // the menu comes back
+// Destroyed without stop() (the program ending), it hands the game back where it stands.
 // In a window the engine's own frames play the round and advance() is only for stepping one frame while
 // the frame scheduler is paused. The round ends on its last picture and stays there until stop().
 class ReplayPlayback {

@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
+#include "app/KeyControls.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
 #include "platform/display/Image.h"
@@ -186,17 +187,7 @@ bool Startup::boot(std::string& error) {
     engine_->setFrameRate(Constants::FPS);
 
     followLifecycle(*engine_);
-    engine_->onKey = [](pf::Key key, bool down) {
-        if (!Game::exists()) return;
-        Game& game = Game::getGame();
-        switch (key) {
-        case pf::Key::Left: game.keyTurn(-1, down); break;
-        case pf::Key::Right: game.keyTurn(1, down); break;
-        case pf::Key::Start: if (down) game.startKey(); break;
-        case pf::Key::Back: if (down) game.backKey(); break;
-        default: break;
-        }
-    };
+    engine_->onKey = KeyControls::route;
     engine_->onAxis = [](double v) {
         if (Game::exists()) Game::getGame().stickTurn(v);
     };

@@ -5,6 +5,9 @@
 #include "app/ReplayPlayback.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayStore.h"
+#include "app/ReplayViewer.h"
+#include "app/Main.h"
+#include "platform/sdl/SdlHost.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"
@@ -70,7 +73,9 @@ Game::~Game() {
     if (auto* efm = EnterFrameManager::current()) efm->removeFunction(Constants::FPS, &frameJob_);
     if (ads_) ads_->setListener(nullptr);
     pf::Tweens::main().removeTweens(this);
-    // The round holds balls of the pool and its figure; it goes before the screens it lives in.
+    // A viewer plays its round on the controller; the round holds balls of the pool and its figure, and
+    // goes before the screens it lives in.
+    viewer_.reset();
     mode_.reset();
     if (instance_ == this) instance_ = nullptr;
 }
@@ -142,6 +147,14 @@ void Game::setUp() {
     Push::getInstance().setGiftListener([this](std::int64_t coins) {
         showNotice(TextTables::fillPlaceholders(Resources::getText(Messages::GIFT_RECEIVED), coins));
     });
+    // 10. Started to watch a recorded round (`brimvex replay FILE`): it plays at once.
+    if (const std::optional<ReplayRecord>& watch = Main::launchOptions().watchRecord) {
+        std::string error;
+        if (!watchInViewer(*watch, true, &error)) {
+            std::fprintf(stderr, "brimvex: replay: %s\n", error.c_str());
+            pf::SdlHost::requestQuit();
+        }
+    }
 }
 
 void Game::showNotice(const std::string& text) {
@@ -570,6 +583,11 @@ void Game::quitting() {
 // --- keys and gamepad ------------------------------------------------------------------------------------
 
 void Game::keyTurn(int direction, bool down) {
+    // Watching, the arrows step a paused round by a frame.
+    if (viewer_) {
+        if (down) viewer_->step();
+        return;
+    }
     if (down)
         keyDirection_ = direction;
     else if (keyDirection_ == direction)
@@ -583,6 +601,9 @@ void Game::stickTurn(double value) {
 void Game::everyFrame() {
     // The menu gives way to a drawer as it slides out, so none of the menu's texts shows behind the drawer's.
     menu_->setAlpha(1 - drawers_->progress());
+    // Nobody can press Escape in a headless run that was started to watch: it ends with the round.
+    if (viewer_ && quitAfterViewer_ && Main::launchOptions().headless && viewer_->playback().finished())
+        leaveViewer();
     // Before the round's own frame: the played-back figure takes the frame's recorded angle.
     if (watching_) {
         if (mode_) watching_->steerFrame(*mode_);
@@ -595,14 +616,25 @@ void Game::everyFrame() {
     if (canTurn) turnBy(steer * KEY_TURN_PER_SECOND * Constants::FRAME_TIME);
 }
 
-void Game::startKey() {
+bool Game::isFreeMenu() const {
     // Nothing starts beneath a pop-up or an overlay (the rating prompt, the services' screens, a video).
-    if (state_ == STATE_MENU && navigator_.activeScreenId() == SCREEN_MAIN && !drawers_->isAnyOpen() &&
-        !pf::PopUpManager::main().topmost() && pf::StageLayers::main().overlays().numChildren() == 0)
-        startPlay();
+    return state_ == STATE_MENU && navigator_.activeScreenId() == SCREEN_MAIN && !drawers_->isAnyOpen() &&
+           !pf::PopUpManager::main().topmost() && pf::StageLayers::main().overlays().numChildren() == 0;
+}
+
+void Game::startKey() {
+    if (viewer_) {
+        viewer_->togglePause();
+        return;
+    }
+    if (isFreeMenu()) startPlay();
 }
 
 bool Game::backKey() {
+    if (viewer_) {
+        leaveViewer();
+        return true;
+    }
     if (ads_ && ads_->closeShown()) return true;
     if (pf::GameServices* services = GameServicesHandler::getInstance().services(); services && services->closeShownScreen())
         return true;
@@ -652,7 +684,7 @@ bool Game::watch(ReplayPlayback& playback, const LevelTemplate& level) {
     return true;
 }
 
-void Game::stopWatching() {
+void Game::stopWatching(bool backToMenu) {
     if (!watching_) return;
     watching_ = nullptr;
     mode_->setWatched(false);
@@ -661,6 +693,7 @@ void Game::stopWatching() {
     mode_->setFirstPlay(carriedOver_.firstPlay);
     mode_->setOpeningScore(carriedOver_.score);
     mode_->getBonusGenerator()->setCarriedOver(carriedOver_.bonusDelay, carriedOver_.maxBonuses);
+    if (!backToMenu) return;
     setState(STATE_TRANSITION);
     if (currentLevel_) menu_->show(*currentLevel_);
     theme_->showShadow();
@@ -669,4 +702,36 @@ void Game::stopWatching() {
         settleInMenu();
     });
     if (!GlobalProfile::getInstance().isMusicMuted()) fadeMusic(1);
+}
+
+void Game::replayKey() {
+    if (viewer_ || !isFreeMenu() || !currentLevel_ || !replayStore_) return;
+    const std::optional<ReplayRecord> best = replayStore_->load(currentLevel_->getId(), ReplayStore::Kind::Best);
+    if (!best) return;
+    std::string error;
+    if (!watchInViewer(*best, false, &error)) std::fprintf(stderr, "brimvex: replay: %s\n", error.c_str());
+}
+
+bool Game::watchInViewer(const ReplayRecord& record, bool quitAfter, std::string* error) {
+    if (viewer_) {
+        if (error) *error = "a round is already being watched";
+        return false;
+    }
+    auto viewer = std::make_unique<ReplayViewer>(*this, *this);
+    if (!viewer->start(record, error)) return false;
+    viewer_ = std::move(viewer);
+    quitAfterViewer_ = quitAfter;
+    return true;
+}
+
+void Game::leaveViewer() {
+    if (quitAfterViewer_) {
+        // Started only to watch: leaving ends the program the way closing its window does.
+        if (!quitRequested_) pf::SdlHost::requestQuit();
+        quitRequested_ = true;
+        return;
+    }
+    // The viewer goes once it has handed the round back, not from inside its own call.
+    const std::unique_ptr<ReplayViewer> viewer = std::move(viewer_);
+    viewer->leave();
 }

@@ -27,6 +27,8 @@ class PopUp;
 class ReplayPlayback;
 class ReplayRecorder;
 class ReplayStore;
+class ReplayViewer;
+struct ReplayRecord;
 class SavePopUp;
 class ThemeManager;
 class Tutorial2;
@@ -107,18 +109,29 @@ public:
     void startKey();
     // True when something was closed.
     bool backKey();
+    // R in the menu: the current level's best round, kept in the profile, is watched; with none kept,
+    // nothing happens.
+    void replayKey();
     // The window is closing: an open second-chance offer is declined.
     void quitting();
 
     // Plays a recorded round back from the menu on `level` (see ReplayPlayback, which steers it); nothing
     // of it reaches the profile. False when the game is not resting in its menu.
     bool watch(ReplayPlayback& playback, const LevelTemplate& level);
-    // The watching is over (the round has ended): the round goes back to rest and the menu returns.
-    void stopWatching();
+    // The watching is over (the round has ended): the round goes back to rest and, with `backToMenu`, the
+    // menu returns (the program is ending otherwise).
+    void stopWatching(bool backToMenu = true);
     bool isWatching() const { return watching_ != nullptr; }
     ReplayPlayback* getPlayback() const { return watching_; }
+    // Watching `record` in a viewer (the keys pause, step and leave); `quitAfter`: leaving it ends the
+    // program, as when the game was started only to watch it. False, with the reason, when it cannot be
+    // played back here.
+    bool watchInViewer(const ReplayRecord& record, bool quitAfter, std::string* error = nullptr);
+    ReplayViewer* getViewer() const { return viewer_.get(); }
     // The player's rounds are recorded here (the last one stays until the next starts).
     const ReplayRecorder* getReplayRecorder() const { return replayRecorder_.get(); }
+    // Where the profile keeps each level's last and best round (null until a level is shown).
+    const ReplayStore* getReplayStore() const { return replayStore_.get(); }
 
     // RoundController
     int getSmallFormY() const override;
@@ -156,6 +169,9 @@ private:
     void onDrawerClosed();
     void showHeldNotice();
     void everyFrame();
+    void leaveViewer();
+    // The menu is up with nothing over it: a key may start something.
+    bool isFreeMenu() const;
     static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer, pf::Drawers::Side side);
 
     pf::AdService* ads_;
@@ -204,5 +220,8 @@ private:
     };
     ReplayPlayback* watching_ = nullptr;
     CarriedOver carriedOver_;
+    std::unique_ptr<ReplayViewer> viewer_;
+    bool quitAfterViewer_ = false;
+    bool quitRequested_ = false;
     static inline Game* instance_ = nullptr;
 };

@@ -80,6 +80,8 @@ class Messages {
     static constexpr const char* GIFT_READY_TITLE = "GIFT_READY_TITLE";
     static constexpr const char* GIFT_READY_TEXT = "GIFT_READY_TEXT";
     static constexpr const char* GIFT_RECEIVED = "GIFT_RECEIVED";
+    // The small mark over a round that is played back.
+    static constexpr const char* REPLAY_MARK = "REPLAY_MARK";
     // Pop-ups
     static constexpr const char* POPUP_OK = "POPUP_OK";
     static constexpr const char* NOAD_TEXT = "NOAD_TEXT";
@@ -101,7 +103,7 @@ class Messages {
     static constexpr unsigned ACHIEV_COUNT = 45;
     static constexpr unsigned LEVEL_COUNT = 7;
 
-    static constexpr std::array<const char*, 74> ALL_KEYS = {
+    static constexpr std::array<const char*, 75> ALL_KEYS = {
         MAIN_TITLE,     MAIN_SCORE,     MAIN_BEST_SCORE, TUTORIAL_TEXT,    TUTORIAL_HINT,
         LEVELS_TITLE,   LEVELS_BACK,    LEVEL_TITLE_0,   LEVEL_TITLE_1,    LEVEL_TITLE_2,
         LEVEL_TITLE_3,  LEVEL_TITLE_4,  LEVEL_TITLE_5,   LEVEL_TITLE_6,    MENU_TITLE,
@@ -117,7 +119,7 @@ class Messages {
         GIFT_FREE_SPIN, GIFT_NEXT_SPIN, GIFT_BACK,       GIFT_READY_TITLE, GIFT_READY_TEXT,
         POPUP_OK,       NOAD_TEXT,      SAVE_ME_TEXT,    SAVE_ME_WATCH_AD, SAVE_ME_NO_THANKS,
         RATE_TITLE,     RATE_TEXT,      RATE_NOW,        RATE_NOT_NOW,     RATE_NEVER,
-        REPORT_NO_STORE, GIFT_RECEIVED,
+        REPORT_NO_STORE, GIFT_RECEIVED,  REPLAY_MARK,
     };
 
     static std::string levelTitle(unsigned levelId);

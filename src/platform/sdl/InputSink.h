@@ -2,7 +2,8 @@
 
 namespace pf {
 
-enum class Key { Left, Right, Start, Back, ToggleFullscreen };
+// Replay: watch the best round kept for the level (R).
+enum class Key { Left, Right, Start, Back, ToggleFullscreen, Replay };
 
 // What the event pump reports. Positions are in drawable pixels; finger 0 is the mouse.
 class InputSink {

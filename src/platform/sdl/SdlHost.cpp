@@ -258,6 +258,12 @@ void SdlHost::handleWindowEvent(const void* raw, InputSink& sink) {
     }
 }
 
+void SdlHost::requestQuit() {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
 void SdlHost::pumpEvents(InputSink& sink) {
     // Window coordinates to drawable pixels (they differ on high-DPI screens).
     double sx = 1, sy = 1;
@@ -316,6 +322,7 @@ void SdlHost::pumpEvents(InputSink& sink) {
             case SDLK_ESCAPE:
             case SDLK_AC_BACK: sink.key(Key::Back, down); break;
             case SDLK_F11: sink.key(Key::ToggleFullscreen, down); break;
+            case SDLK_r: sink.key(Key::Replay, down); break;
             default: break;
             }
             break;

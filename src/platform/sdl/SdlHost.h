@@ -53,6 +53,8 @@ public:
     // display (saying so once on stderr). Returns false only when no video at all can be had. With a
     // renderer choice of Auto, first settles it on Gl or Software (see RendererPicker::probe).
     static bool initVideo(bool headless, std::string& error, RendererChoice* renderer = nullptr);
+    // Asks the event pump to end the run, as closing the window does (the next pump reports the quit).
+    static void requestQuit();
     // The folder the executable lives in, with a trailing slash.
     static std::string basePath();
     // The desktop's usable size, or 0×0 when unknown.

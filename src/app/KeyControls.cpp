@@ -1,0 +1,27 @@
+#include "app/KeyControls.h"
+
+#include "spikes/Game.h"
+
+void KeyControls::route(pf::Key key, bool down) {
+    if (!Game::exists()) return;
+    Game& game = Game::getGame();
+    switch (key) {
+    case pf::Key::Left:
+        game.keyTurn(-1, down);
+        break;
+    case pf::Key::Right:
+        game.keyTurn(1, down);
+        break;
+    case pf::Key::Start:
+        if (down) game.startKey();
+        break;
+    case pf::Key::Back:
+        if (down) game.backKey();
+        break;
+    case pf::Key::Replay:
+        if (down) game.replayKey();
+        break;
+    default:
+        break;
+    }
+}
