@@ -13,12 +13,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// SQLite's online backup reads a consistent picture of the database, its write-ahead log included, while
-// opening the source only for reading.
+// SQLite's online backup reads a consistent picture of the database, its write-ahead log included. The
+// source is opened as the game opens it, though only read: its last connection closing then tidies the
+// log files away as the game's own exit does (a read-only connection would leave them behind).
 bool copyDatabase(const std::string& from, const std::string& to, std::string& error) {
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
-    bool ok = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+    bool ok = sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
               sqlite3_open(to.c_str(), &target) == SQLITE_OK;
     if (ok) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
