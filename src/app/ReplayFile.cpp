@@ -12,6 +12,10 @@ namespace {
 constexpr std::size_t HEADER_BYTES = sizeof(ReplayFile::MAGIC) + 2 + 4;
 constexpr std::uint8_t NO_SECOND_CHANCE = 0, DECLINED = 1, ACCEPTED = 2;
 constexpr unsigned BYTE_BITS = 8;
+constexpr unsigned VARINT_BITS = 7;
+constexpr std::uint8_t VARINT_MORE = 0x80;
+constexpr std::uint8_t VARINT_MASK = 0x7f;
+constexpr unsigned MAX_VARINT_SHIFT = 63;
 constexpr std::size_t MAX_VERSION_TEXT = 255;
 
 class Writer {
@@ -80,7 +84,35 @@ std::vector<std::uint8_t> payloadOf(const ReplayRecord& r) {
     return out;
 }
 
-bool parsePayload(const std::vector<std::uint8_t>& payload, ReplayRecord& r, std::string& error) {
+// The first version's stream: each frame's angle bits exclusive-or the last frame's (from the start angle,
+// and from the second chance's angle once play resumed), as variable-length numbers.
+bool recodeFirstVersionTurns(ReplayRecord& r) {
+    std::vector<std::uint8_t> recoded;
+    recoded.reserve(r.turns.size());
+    TurnWriter writer;
+    writer.start(r.startAngle);
+    std::size_t pos = 0;
+    for (std::uint32_t frame = 0; pos < r.turns.size(); ++frame) {
+        if (r.secondChance && frame == r.secondChance->frame) writer.start(r.secondChance->angle);
+        std::uint64_t turn = 0;
+        bool complete = false;
+        for (unsigned shift = 0; pos < r.turns.size() && shift <= MAX_VARINT_SHIFT; shift += VARINT_BITS) {
+            const std::uint8_t byte = r.turns[pos++];
+            turn |= static_cast<std::uint64_t>(byte & VARINT_MASK) << shift;
+            if (!(byte & VARINT_MORE)) {
+                complete = true;
+                break;
+            }
+        }
+        if (!complete) return false;
+        writer.write(writer.last() ^ turn, recoded);
+    }
+    r.turns = std::move(recoded);
+    return true;
+}
+
+bool parsePayload(const std::vector<std::uint8_t>& payload, std::uint16_t formatVersion, ReplayRecord& r,
+                  std::string& error) {
     Reader in(payload.data(), payload.size());
     std::size_t versionBytes = 0;
     std::vector<std::uint8_t> version;
@@ -103,8 +135,12 @@ bool parsePayload(const std::vector<std::uint8_t>& payload, ReplayRecord& r, std
         sc.accepted = chance == ACCEPTED;
         r.secondChance = sc;
     }
+    if (formatVersion == ReplayFile::FIRST_VERSION && !recodeFirstVersionTurns(r)) {
+        error = "the record's turns are cut short";
+        return false;
+    }
     // The stream must hold exactly one turn per frame.
-    TurnReader turns(r.turns);
+    TurnReader turns(r);
     std::uint64_t turn = 0;
     std::uint32_t count = 0;
     while (!turns.atEnd()) {
@@ -146,9 +182,9 @@ bool ReplayFile::decode(const std::vector<std::uint8_t>& bytes, ReplayRecord& re
     std::uint32_t size = 0;
     header.get(version, 2);
     header.get(size, 4);
-    if (version != FORMAT_VERSION) {
+    if (version != FORMAT_VERSION && version != FIRST_VERSION) {
         error = "replay format version " + std::to_string(version) + " is not known (this game reads " +
-                std::to_string(FORMAT_VERSION) + ")";
+                std::to_string(FIRST_VERSION) + " to " + std::to_string(FORMAT_VERSION) + ")";
         return false;
     }
     if (size > MAX_RECORD_BYTES) {
@@ -164,7 +200,7 @@ bool ReplayFile::decode(const std::vector<std::uint8_t>& bytes, ReplayRecord& re
         return false;
     }
     ReplayRecord parsed;
-    if (!parsePayload(payload, parsed, error)) return false;
+    if (!parsePayload(payload, version, parsed, error)) return false;
     record = std::move(parsed);
     return true;
 }

@@ -6,11 +6,13 @@
 #include <vector>
 
 // The replay file (.bvr): a four-byte mark, the format version, the length of the record and the record
-// itself compressed in the zlib format. Anything damaged, cut short or of another version is refused with
-// a reason.
+// itself compressed in the zlib format. Anything damaged, cut short or of an unknown version is refused
+// with a reason. Files of the first version, whose turns were the changed bits of each frame's angle,
+// still read: their turns are coded anew.
 class ReplayFile {
   public:
-    static constexpr std::uint16_t FORMAT_VERSION = 1;
+    static constexpr std::uint16_t FORMAT_VERSION = 2;
+    static constexpr std::uint16_t FIRST_VERSION = 1;
     static constexpr char MAGIC[4] = {'B', 'V', 'R', 'P'};
     // No round comes near this; a larger length announced in a file is damage, not a round.
     static constexpr std::uint32_t MAX_RECORD_BYTES = 16u << 20;

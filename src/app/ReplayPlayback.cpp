@@ -49,14 +49,14 @@ void ReplayPlayback::prepareRound(ClassicMode& mode) {
     mode.getBonusGenerator()->setCarriedOver(record_.bonusDelay, record_.maxBonuses);
     mode.setAngleBits(record_.startAngle);
     mode.setRecorder(&recorder_);
-    turns_.emplace(record_.turns);
+    turns_.emplace(record_);
 }
 
 void ReplayPlayback::steerFrame(ClassicMode& mode) {
     if (!mode.isRunning() || !turns_) return;
-    std::uint64_t turn = 0;
-    if (turns_->next(turn)) {
-        if (turn != 0) mode.setAngleBits(mode.getAngleBits() ^ turn);
+    std::uint64_t angle = 0;
+    if (turns_->next(angle)) {
+        mode.setAngleBits(angle);
         return;
     }
     // A round that plays back as recorded ends with its last turn. One that outlives its record (made by

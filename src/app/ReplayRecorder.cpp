@@ -18,15 +18,19 @@ void ReplayRecorder::roundStarted(const LevelTemplate& level, const Start& start
     record_.score = record_.frames = record_.reward = 0;
     record_.turns.clear();
     record_.turns.reserve(RESERVED_TURN_BYTES);
+    turns_.start(start.angle);
     recording_ = true;
 }
 
 void ReplayRecorder::frameTurned(std::uint64_t turn) {
-    if (recording_) record_.appendTurn(turn);
+    // The round reports the turn as the bits that changed; the stream keeps the angle itself.
+    if (recording_) turns_.write(turns_.last() ^ turn, record_.turns);
 }
 
 void ReplayRecorder::secondChance(std::uint32_t frame, bool accepted, std::uint64_t angle) {
-    if (recording_) record_.secondChance = ReplayRecord::SecondChance{frame, accepted, angle};
+    if (!recording_) return;
+    record_.secondChance = ReplayRecord::SecondChance{frame, accepted, angle};
+    turns_.start(angle);
 }
 
 void ReplayRecorder::roundEnded(unsigned score, std::uint32_t frames, double playedTime) {

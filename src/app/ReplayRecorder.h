@@ -9,8 +9,8 @@
 class ReplayRecorder : public RoundRecorder {
   public:
     using Finished = std::function<void(const ReplayRecord&)>;
-    // Room for five minutes of turns at 60 frames per second, each up to ten bytes.
-    static constexpr std::size_t RESERVED_TURN_BYTES = 5 * 60 * 60 * 10;
+    // Room for five minutes of frames at 60 per second, each at its costliest.
+    static constexpr std::size_t RESERVED_TURN_BYTES = 5 * 60 * 60 * TurnWriter::MAX_FRAME_BYTES;
 
     explicit ReplayRecorder(Finished finished) : finished_(std::move(finished)) {}
 
@@ -26,5 +26,6 @@ class ReplayRecorder : public RoundRecorder {
   private:
     Finished finished_;
     ReplayRecord record_;
+    TurnWriter turns_;
     bool recording_ = false;
 };

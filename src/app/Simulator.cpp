@@ -238,7 +238,7 @@ void Simulator::startRound() {
         mode_->setOpeningScore(replay->openingScore);
         mode_->getBonusGenerator()->setCarriedOver(replay->bonusDelay, replay->maxBonuses);
         mode_->setAngleBits(replay->startAngle);
-        replayTurns_.emplace(replay->turns);
+        replayTurns_.emplace(*replay);
     }
     mode_->start();
 }
@@ -248,9 +248,9 @@ bool Simulator::overran() const {
 }
 
 void Simulator::replayTurn() {
-    std::uint64_t turn = 0;
-    if (!mode_->isRunning() || !replayTurns_ || !replayTurns_->next(turn)) return;
-    if (turn != 0) mode_->setAngleBits(mode_->getAngleBits() ^ turn);
+    std::uint64_t angle = 0;
+    if (!mode_->isRunning() || !replayTurns_ || !replayTurns_->next(angle)) return;
+    mode_->setAngleBits(angle);
 }
 
 void Simulator::roundRecorded(const ReplayRecord& record) {

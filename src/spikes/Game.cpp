@@ -319,16 +319,21 @@ void Game::onTouch(pf::Event& event) {
         touchPoint_.reset();
     } else if (const pf::Touch* moved = e.getTouch(&touchArea_, pf::TouchPhase::Moved);
                moved && touchPoint_) {
+        // The drag's whole travel is rounded to steps, so the figure keeps up with the finger exactly.
         const double delta = touchPoint_->x - moved->globalX;
-        turnBy(PIX_TO_RAD * (delta - lastDelta_));
+        turnBySteps(std::round(delta * TURN_STEPS_PER_POINT) - std::round(lastDelta_ * TURN_STEPS_PER_POINT));
         lastDelta_ = delta;
     }
 }
 
 void Game::turnBy(double change) {
-    if (!mode_) return;
-    if (GlobalProfile::getInstance().isControlsInverted()) change = -change;
-    mode_->rotate(mode_->getRotation() + change);
+    turnBySteps(std::round(change / TURN_STEP));
+}
+
+void Game::turnBySteps(double steps) {
+    if (!mode_ || steps == 0) return;
+    if (GlobalProfile::getInstance().isControlsInverted()) steps = -steps;
+    mode_->rotate(mode_->getRotation() + steps * TURN_STEP);
 }
 
 void Game::startPlay() {
@@ -666,6 +671,8 @@ bool Game::backKey() {
     }
     return false;
 }
+
+static_assert(Game::TURN_STEP == TurnWriter::TURN_STEP, "the record codes turns in the controller's steps");
 
 // --- watching a recorded round ------------------------------------------------------------------------
 

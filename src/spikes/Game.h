@@ -39,6 +39,10 @@ class Tutorial2;
 class Game : public pf::Sprite, public RoundController, public GiftHost {
 public:
     static constexpr double PIX_TO_RAD = 0.007853981633974483; // π/400 per point of finger travel
+    // The figure turns by whole steps of a sixteenth of a point of finger travel: a round's record then
+    // codes a frame's turn as a small whole number (see TurnWriter).
+    static constexpr double TURN_STEPS_PER_POINT = 16;
+    static constexpr double TURN_STEP = PIX_TO_RAD / TURN_STEPS_PER_POINT;
     static constexpr unsigned STATE_MENU = 0, STATE_GAME = 1, STATE_TRANSITION = 2;
     static constexpr const char* SCREEN_MAIN = "main";
     static constexpr const char* SCREEN_GIFT = "gift";
@@ -156,6 +160,7 @@ private:
     void shapeTouchArea(bool menu);
     void onTouch(pf::Event& e);
     void turnBy(double radians);
+    void turnBySteps(double steps);
     void startPlay();
     void startOfRound();
     void backInMenu();

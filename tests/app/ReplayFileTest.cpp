@@ -1,18 +1,52 @@
 // The replay file: what is written reads back the same; a damaged, cut or foreign file is refused; and the
 // command line refuses such a file with one line and status 1.
-#include "support/CommandOutput.h"
 #include "app/ReplayFile.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The bits of a double angle.
+std::uint64_t bitsOf(double angle) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &angle, sizeof bits);
+    return bits;
+}
+
+// The angles of the sample's frames: still, turned by whole steps (one, many, back), turned off the steps,
+// turned across ±π where the display list wraps the angle, and then any bits at all.
+std::vector<std::uint64_t> sampleAngles() {
+    const double step = std::numbers::pi / 400 / 16;
+    std::vector<std::uint64_t> a;
+    double angle = 0.5;
+    auto add = [&](double to) {
+        angle = to;
+        a.push_back(bitsOf(angle));
+    };
+    add(angle);
+    add(angle);
+    add(angle + step);
+    add(angle + 250 * step);
+    add(angle - 3 * step);
+    add(angle + 0.123456789);
+    add(std::numbers::pi - step / 2);
+    add(std::remainder(angle + 7 * step, 2 * std::numbers::pi));
+    a.push_back(0xffff'ffff'ffff'ffffull);
+    a.push_back(0x0008'0000'0000'0001ull);
+    return a;
+}
 
 ReplayRecord sampleRecord() {
     ReplayRecord r;
@@ -20,39 +54,107 @@ ReplayRecord sampleRecord() {
     r.level = 3;
     r.fps = 60;
     r.seed = 0x1234'5678'9abc'def0ull;
-    r.startAngle = 0x3fe0'0000'0000'0000ull; // 0.5
+    r.startAngle = bitsOf(0.5);
     r.ballAtCentre = false;
     r.openingScore = 17;
     r.bonusDelay = 2;
     r.maxBonuses = 3;
-    r.secondChance = ReplayRecord::SecondChance{700, true, 0xbff0'0000'0000'0000ull};
     r.score = 42;
     r.reward = 9;
-    // Still frames, small and full-width changes.
-    for (std::uint64_t t :
-         {0ull, 0ull, 1ull, 127ull, 128ull, 0xffff'ffff'ffff'ffffull, 0x0008'0000'0000'0001ull}) {
-        r.appendTurn(t);
+    TurnWriter writer;
+    writer.start(r.startAngle);
+    for (std::uint64_t angle : sampleAngles()) {
+        writer.write(angle, r.turns);
+        ++r.frames;
+    }
+    // Play resumed after the last frame at another angle; the frames after it are coded from there.
+    r.secondChance = ReplayRecord::SecondChance{r.frames, true, bitsOf(-1.0)};
+    writer.start(r.secondChance->angle);
+    for (std::uint64_t angle : {bitsOf(-1.0), bitsOf(-1.0 + std::numbers::pi / 400 / 16)}) {
+        writer.write(angle, r.turns);
         ++r.frames;
     }
     return r;
 }
 
-TEST(ReplayFile, aRecordReadsBackExactlyAndItsTurnsInOrder) {
+std::vector<std::uint64_t> anglesOf(const ReplayRecord& r) {
+    std::vector<std::uint64_t> angles;
+    TurnReader turns(r);
+    for (std::uint64_t a = 0; turns.next(a);)
+        angles.push_back(a);
+    EXPECT_TRUE(turns.atEnd());
+    return angles;
+}
+
+TEST(ReplayFile, aRecordReadsBackExactlyAndItsAnglesInOrder) {
     const ReplayRecord r = sampleRecord();
     ReplayRecord back;
     std::string error;
     ASSERT_TRUE(ReplayFile::decode(ReplayFile::encode(r), back, error)) << error;
     EXPECT_EQ(back, r);
-    TurnReader turns(back.turns);
-    std::uint64_t t = 0;
-    for (std::uint64_t want :
-         {0ull, 0ull, 1ull, 127ull, 128ull, 0xffff'ffff'ffff'ffffull, 0x0008'0000'0000'0001ull}) {
-        ASSERT_TRUE(turns.next(t));
-        EXPECT_EQ(t, want);
+    std::vector<std::uint64_t> want = sampleAngles();
+    want.push_back(bitsOf(-1.0));
+    want.push_back(bitsOf(-1.0 + std::numbers::pi / 400 / 16));
+    EXPECT_EQ(anglesOf(back), want);
+}
+
+TEST(ReplayFile, aStillFrameCostsOneByteAndSoDoesASteadyTurnBySteps) {
+    const double step = std::numbers::pi / 400 / 16;
+    TurnWriter writer;
+    writer.start(bitsOf(0.25));
+    std::vector<std::uint8_t> still, steady;
+    for (int f = 0; f < 100; ++f)
+        writer.write(bitsOf(0.25), still);
+    double angle = 0.25;
+    for (int f = 0; f < 100; ++f) {
+        angle += 9 * step; // a finger going 9/16 of a point a frame
+        writer.write(bitsOf(angle), steady);
     }
-    EXPECT_TRUE(turns.atEnd());
-    // A still frame costs one byte of the stream, a full-width change ten.
-    EXPECT_EQ(r.turns.size(), 1u + 1 + 1 + 1 + 2 + 10 + 8);
+    EXPECT_EQ(still.size(), 100u);
+    EXPECT_EQ(steady.size(), 100u);
+}
+
+TEST(ReplayFile, aFileOfTheFirstVersionStillReads) {
+    // The first version: the same header and fields, and each frame the bits that changed since the last.
+    const ReplayRecord want = sampleRecord();
+    const std::vector<std::uint64_t> angles = anglesOf(want);
+    std::vector<std::uint8_t> payload;
+    auto put = [&payload](std::uint64_t v, unsigned bytes) {
+        for (unsigned i = 0; i < bytes; ++i)
+            payload.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    put(want.gameVersion.size(), 1);
+    payload.insert(payload.end(), want.gameVersion.begin(), want.gameVersion.end());
+    put(want.level, 4), put(want.fps, 4), put(want.seed, 8), put(want.startAngle, 8), put(0, 1);
+    put(want.openingScore, 4), put(want.bonusDelay, 4), put(want.maxBonuses, 4);
+    put(2, 1), put(want.secondChance->frame, 4), put(want.secondChance->angle, 8);
+    put(want.score, 4), put(want.frames, 4), put(want.reward, 4);
+    std::vector<std::uint8_t> turns;
+    std::uint64_t last = want.startAngle;
+    for (std::size_t f = 0; f < angles.size(); ++f) {
+        if (f == want.secondChance->frame) last = want.secondChance->angle;
+        for (std::uint64_t v = angles[f] ^ last;; v >>= 7) {
+            turns.push_back(static_cast<std::uint8_t>(v < 0x80 ? v : (v & 0x7f) | 0x80));
+            if (v < 0x80) break;
+        }
+        last = angles[f];
+    }
+    put(turns.size(), 4);
+    payload.insert(payload.end(), turns.begin(), turns.end());
+    uLongf packedSize = compressBound(static_cast<uLong>(payload.size()));
+    std::vector<std::uint8_t> file = {'B', 'V', 'R', 'P', 1, 0};
+    file.resize(10 + packedSize);
+    for (unsigned i = 0; i < 4; ++i)
+        file[6 + i] = static_cast<std::uint8_t>(payload.size() >> (8 * i));
+    ASSERT_EQ(compress(file.data() + 10, &packedSize, payload.data(), static_cast<uLong>(payload.size())),
+              Z_OK);
+    file.resize(10 + packedSize);
+
+    ReplayRecord back;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::decode(file, back, error)) << error;
+    EXPECT_EQ(back, want) << "read back in the present coding";
+    EXPECT_EQ(anglesOf(back), angles);
 }
 
 TEST(ReplayFile, startsWithItsMarkAndVersionAndHoldsAZlibStream) {
@@ -73,7 +175,7 @@ struct Damage {
 
 const Damage DAMAGES[] = {
     {"another mark", [](std::vector<std::uint8_t>& b) { b[0] = 'X'; }, "not a replay file"},
-    {"a later format version", [](std::vector<std::uint8_t>& b) { b[4] = 2; }, "version 2 is not known"},
+    {"a later format version", [](std::vector<std::uint8_t>& b) { b[4] = 3; }, "version 3 is not known"},
     {"an announced length far too long", [](std::vector<std::uint8_t>& b) { b[9] = 0x7f; }, "damaged"},
     {"a length one short", [](std::vector<std::uint8_t>& b) { --b[6]; }, "damaged"},
     {"a flipped byte in the stream", [](std::vector<std::uint8_t>& b) { b[b.size() / 2 + 6] ^= 0x5a; },

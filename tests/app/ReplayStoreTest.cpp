@@ -17,8 +17,9 @@ ReplayRecord round(unsigned level, unsigned score) {
     r.fps = 60;
     r.seed = level * 1000 + score;
     r.score = score;
+    TurnWriter turns;
     for (unsigned f = 0; f < score; ++f) {
-        r.appendTurn(f);
+        turns.write(f, r.turns);
         ++r.frames;
     }
     return r;

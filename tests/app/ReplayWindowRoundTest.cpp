@@ -79,10 +79,10 @@ TEST_P(ReplayWindowRound, aTappedAndDraggedRoundIsKeptAndReplaysToTheSameEnd) {
         ReplayRecord record;
         std::string error;
         ASSERT_TRUE(ReplayFile::read(file.string(), record, error)) << error;
-        TurnReader turns(record.turns);
+        TurnReader turns(record);
         unsigned turned = 0;
-        for (std::uint64_t t = 0; turns.next(t);)
-            turned += t != 0;
+        for (std::uint64_t angle = 0, last = record.startAngle; turns.next(angle); last = angle)
+            turned += angle != last;
         EXPECT_GT(turned, 20u) << "the drags turned the figure in the recorded frames";
     }
     fs::remove_all(dir);
