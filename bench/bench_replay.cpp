@@ -5,16 +5,20 @@
 #include "app/ReplayFile.h"
 #include "app/Simulator.h"
 #include "platform/audio/SilentAudioDevice.h"
+#include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/sound/SoundManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <unistd.h>
 
@@ -129,6 +133,61 @@ void BM_CheckCommandFiveMinuteRound(benchmark::State& state) {
     std::filesystem::remove(file);
 }
 
+// A minute of a finger dragging to and fro every frame, as the game turns the figure for it (whole steps
+// from the rounded travel), coded and written as a file and read back; beside it a minute of the bot,
+// which turns to any angle at all. The counters give each one's file size per minute of play.
+ReplayRecord draggedMinute() {
+    ReplayRecord r;
+    r.fps = 60;
+    r.frames = 3600;
+    double angle = 0, lastTravel = 0;
+    TurnWriter writer;
+    writer.start(0);
+    for (std::uint32_t f = 0; f < r.frames; ++f) {
+        const double travel = 120 * std::sin(f / 23.0) + 40 * std::sin(f / 7.3) + 0.37 * f;
+        angle = std::remainder(angle + (std::round(travel * Game::TURN_STEPS_PER_POINT) -
+                                        std::round(lastTravel * Game::TURN_STEPS_PER_POINT)) *
+                                           Game::TURN_STEP,
+                               2 * std::numbers::pi);
+        lastTravel = travel;
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &angle, sizeof bits);
+        writer.write(bits, r.turns);
+    }
+    return r;
+}
+
+void codeAndRead(benchmark::State& state, const ReplayRecord& record) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> file = ReplayFile::encode(record);
+        ReplayRecord back;
+        std::string error;
+        if (!ReplayFile::decode(file, back, error) || back != record) {
+            state.SkipWithError("the file did not read back the same");
+            return;
+        }
+        bytes = file.size();
+    }
+    state.SetItemsProcessed(static_cast<long>(state.iterations()) * record.frames);
+    state.counters["fileBytesPerMinute"] =
+        benchmark::Counter(static_cast<double>(bytes) * 3600 / record.frames);
+}
+
+void BM_FileOfADraggedMinute(benchmark::State& state) {
+    codeAndRead(state, draggedMinute());
+}
+
+void BM_FileOfTheBotsFiveMinutes(benchmark::State& state) {
+    if (!setUp(state)) return;
+    ReplayRecord record;
+    std::string error;
+    ReplayFile::decode(recordedFile(), record, error);
+    codeAndRead(state, record);
+}
+
+BENCHMARK(BM_FileOfADraggedMinute)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FileOfTheBotsFiveMinutes)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RecordFiveMinuteRoundWithBot)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

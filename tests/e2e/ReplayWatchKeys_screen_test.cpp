@@ -118,6 +118,7 @@ TEST_F(ReplayWatchKeys, theKeysPauseStepAndLeaveAndTheProfileStaysAsItWas) {
     EXPECT_EQ(playback.reward(), best.reward);
     seconds(3);
     EXPECT_NE(viewer(), nullptr) << "the last picture stays until Escape";
+    savePicture("replay-last-picture");
     EXPECT_FALSE(game().isMenuState());
 
     press(pf::Key::Back);
