@@ -12,6 +12,7 @@
 #include "spikes/Finger.h"
 #include "spikes/Game.h"
 #include "spikes/GameDrawers.h"
+#include "spikes/GameWorld.h"
 #include "spikes/Menu.h"
 #include "spikes/Resources.h"
 #include "spikes/mode/Ball.h"
@@ -32,27 +33,16 @@ constexpr int FPS = 60;
 class GameRoundEnd : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) return;
-        std::string error;
-        if (!pf::SdlHost::initVideo(true, error)) return;
-        pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
-        GlobalProfile::open("");
-        engine = new pf::Engine(768, 1024);
-        pf::HostOptions o;
-        o.headless = true;
-        if (!engine->open(o, error)) return;
-        Resources::setRoot(BRIMVEX_RES_DIR);
-        Resources::loadIntro();
-        preloader = new Preloader(engine->stage(), [](int) {});
-        engine->stage().addChild(preloader);
-        engine->start();
-        for (int i = 0; i < 600 && !preloader->isFinished(); ++i) engine->runFrames(1, {});
+        if (!gameworld::World::boot()) return;
+        engine = &gameworld::World::engine();
+        preloader = &gameworld::World::preloader();
         frames(40);
         // The first-launch hint lies over everything until the first round; a tap in the strip starts one.
     }
     static void TearDownTestSuite() {
-        delete preloader;
-        delete engine;
+        engine = nullptr;
+        preloader = nullptr;
+        gameworld::World::shutdown();
     }
     void SetUp() override {
         if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";

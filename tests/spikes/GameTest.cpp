@@ -39,30 +39,15 @@ double wrap(double a) {
 class GameTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) return;
-        std::string error;
-        if (!pf::SdlHost::initVideo(true, error)) return;
-        pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
-        GlobalProfile::open("");
-        engine = new pf::Engine(768, 1024);
-        pf::HostOptions o;
-        o.headless = true;
-        if (!engine->open(o, error)) return;
-        Resources::setRoot(BRIMVEX_RES_DIR);
-        Resources::loadIntro();
-        preloader = new Preloader(engine->stage(), [](int) {});
-        engine->stage().addChild(preloader);
-        engine->start();
-        for (int i = 0; i < 600 && !preloader->isFinished(); ++i) engine->runFrames(1, {});
+        if (!gameworld::World::boot()) return;
+        engine = &gameworld::World::engine();
+        preloader = &gameworld::World::preloader();
         frames(40); // the first video loads meanwhile
     }
     static void TearDownTestSuite() {
-        delete preloader;
-        delete engine;
-        preloader = nullptr;
         engine = nullptr;
-        // What the boot filled, put back for the suites that follow in the same process.
-        gameworld::World::resetShared();
+        preloader = nullptr;
+        gameworld::World::shutdown();
     }
     void SetUp() override {
         if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";
