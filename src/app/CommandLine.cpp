@@ -106,6 +106,7 @@ int CommandLine::parse(int argc, char** argv) {
     shot->add_option("--script", options_.shotScript, "touch script: lines 'FRAME down X Y', 'FRAME move X Y', 'FRAME up'");
     shot->add_option("--layout", options_.shotLayout,
                      "write every visible text and button of the last frame, in screen pixels, as JSON");
+    shot->add_option("--replay", options_.shotReplay, "watch this replay file (.bvr) from the start");
 
     CLI::App* info = app.add_subcommand("info", "print the display constants as JSON");
     info->add_option("--screen", screen, "screen of WxH pixels");

@@ -26,6 +26,7 @@ struct LaunchOptions {
     unsigned long shotFrames = 120;
     std::string shotScript;
     std::string shotLayout; // also write what the last frame shows, as JSON, here
+    std::string shotReplay; // a replay file the shot watches from the start
 
     // sim (the seed comes from `seed`)
     unsigned simLevel = 0;

@@ -103,6 +103,15 @@ int ReplayCommand::run(const LaunchOptions& options) {
     return watch(record, name.c_str(), options, snapshot->path());
 }
 
+int ReplayCommand::prepareShot(LaunchOptions& options) {
+    if (options.shotReplay.empty()) return 0;
+    ReplayRecord record;
+    std::string error;
+    if (!ReplayFile::read(options.shotReplay, record, error)) return refuse(options.shotReplay.c_str(), error);
+    options.watchRecord = std::move(record);
+    return 0;
+}
+
 int ReplayCommand::watch(const ReplayRecord& record, const char* name, LaunchOptions options,
                          const std::string& profileCopy) {
     if (record.fps != OLD_DEVICE_FPS && record.fps != FULL_FPS)

@@ -20,4 +20,7 @@ class ReplayCommand {
     // the program ends with the round.
     static int watch(const ReplayRecord& record, const char* name, LaunchOptions options,
                      const std::string& profileCopy);
+    // `brimvex shot --replay FILE`: reads the file into the options' round to watch at launch; 0, or the
+    // exit status after one line naming what is wrong with it.
+    static int prepareShot(LaunchOptions& options);
 };
