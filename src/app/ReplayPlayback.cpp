@@ -37,6 +37,7 @@ bool ReplayPlayback::start(const ReplayRecord& record, std::string* error) {
     record_ = record;
     turns_.reset();
     ended_ = false;
+    begun_ = false;
     if (!game_.watch(*this, *level)) return refuse("a round can be played back only from the menu");
     started_ = true;
     return true;
@@ -50,6 +51,7 @@ void ReplayPlayback::prepareRound(ClassicMode& mode) {
     mode.setAngleBits(record_.startAngle);
     mode.setRecorder(&recorder_);
     turns_.emplace(record_);
+    begun_ = true;
 }
 
 void ReplayPlayback::steerFrame(ClassicMode& mode) {
@@ -91,8 +93,9 @@ unsigned ReplayPlayback::score() const {
 }
 
 std::uint32_t ReplayPlayback::frame() const {
+    // Until the round starts (it first grows to its place) the count is still the last round's.
     ClassicMode* mode = game_.getClassicMode();
-    return started_ && mode ? mode->getRoundFrames() : 0;
+    return begun_ && mode ? mode->getRoundFrames() : 0;
 }
 
 bool ReplayPlayback::matchesRecord() const {

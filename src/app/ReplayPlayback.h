@@ -49,7 +49,7 @@ class ReplayPlayback {
     // and unheard, then the round goes back to rest and the menu returns.
     void stop();
 
-    // The round as played back so far.
+    // The round as played back so far: its score, and its frames (0 until it starts).
     unsigned score() const;
     std::uint32_t frame() const;
     // The end-of-round reward the round earned (0 until it has ended); no coin of it is paid.
@@ -72,5 +72,7 @@ class ReplayPlayback {
     ReplayRecorder recorder_;
     Bot giveUp_;
     bool started_ = false;
+    // The round itself has started (after the figure has grown to its place).
+    bool begun_ = false;
     bool ended_ = false;
 };

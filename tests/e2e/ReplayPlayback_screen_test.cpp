@@ -58,6 +58,9 @@ TEST_P(ReplayPlaybackOnScreen, theRoundEndsAsRecordedAndPaysNothing) {
     std::string error;
     ASSERT_TRUE(playback.start(record, &error)) << error;
     EXPECT_TRUE(game().isWatching());
+    // The figure grows to its place first; the last round's frames are not this one's.
+    EXPECT_EQ(playback.frame(), 0u);
+    EXPECT_FALSE(playback.finished());
     for (std::uint32_t f = 0; f < record.frames + 2 * ReplayPlayback::OVERRUN_FRAMES && !playback.finished();
          ++f)
         playback.advance();
