@@ -94,8 +94,12 @@ TEST_F(ReplayWatchKeys, theKeysPauseStepAndLeaveAndTheProfileStaysAsItWas) {
     engine->touchEnded(0, s.width / 2 + 300, s.height * 0.8);
     savePicture("replay-mid-round");
 
+    EXPECT_FALSE(viewer()->pauseSign().visible());
     press(pf::Key::Start);
     ASSERT_TRUE(viewer()->isPaused());
+    EXPECT_TRUE(viewer()->pauseSign().visible()) << "a pause sign says the round is paused";
+    EXPECT_TRUE(inside(onScreen(viewer()->pauseSign()), screen()));
+    savePicture("replay-paused");
     const std::uint32_t paused = playback.frame();
     seconds(1);
     EXPECT_EQ(playback.frame(), paused) << "paused, the round's frames stop";
@@ -107,6 +111,7 @@ TEST_F(ReplayWatchKeys, theKeysPauseStepAndLeaveAndTheProfileStaysAsItWas) {
     EXPECT_EQ(playback.frame(), paused + 2);
     press(pf::Key::Start);
     EXPECT_FALSE(viewer()->isPaused());
+    EXPECT_FALSE(viewer()->pauseSign().visible());
     seconds(0.5);
     EXPECT_GT(playback.frame(), paused + 2);
 
