@@ -5,6 +5,7 @@
 #include "platform/display/Tweens.h"
 #include "spikes/Resources.h"
 
+#include <algorithm>
 #include <charconv>
 
 ScorePanel::ScorePanel(double radius) : radius_(radius) {
@@ -37,6 +38,15 @@ ScorePanel::ScorePanel(double radius) : radius_(radius) {
     digits_->setPosition(-radius_ + DIGITS_INSET, -radius_ + DIGITS_INSET);
     digits_->setAlpha(DIGITS_ALPHA);
     addChild(digits_.get());
+    placeTitleAboveDigits();
+}
+
+void ScorePanel::placeTitleAboveDigits() {
+    // The digits' line, centred in its tall box, begins well above the centre: a caption hung a fixed
+    // distance above the centre sat on the digits. It ends where their line begins instead; a one-digit
+    // score, drawn at full size, has the tallest line, and a longer one shrinks to fit below that.
+    const double digitsTop = digits_->y() + digits_->textBounds().y;
+    title_->setY(std::min(-TITLE_TOP, digitsTop - title_->textBounds().height));
 }
 
 ScorePanel::~ScorePanel() {
