@@ -60,6 +60,8 @@ struct Route {
 };
 
 constexpr const char* STRIP = "@strip";
+// Points between the prize wheel's texts and the screen's edges, at the least.
+constexpr double WHEEL_TEXT_MARGIN = 16;
 // Left alone, the seeded first round's last ball dies after more than ten seconds, so the second chance
 // is offered.
 constexpr unsigned long ROUND_TO_OFFER = 1000;
@@ -265,6 +267,13 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_GE(text->box.x, spin->box.x) << spin->text << " in " << l.picture;
         EXPECT_LE(text->box.right(), spin->box.right()) << spin->text << " in " << l.picture;
         if (route.options.empty()) EXPECT_EQ(spin->text, "SPIN") << l.picture;
+        // A long title or message keeps clear of the screen's edges instead of running from one to the other.
+        const double left = (shape.width - visiblePoints() * k) / 2, right = left + visiblePoints() * k;
+        for (const shot::Item* t : l.texts()) {
+            EXPECT_GE(t->box.x - left, WHEEL_TEXT_MARGIN * k) << shot::describe(*t) << " in " << l.picture;
+            EXPECT_GE(right - t->box.right(), WHEEL_TEXT_MARGIN * k)
+                << shot::describe(*t) << " in " << l.picture;
+        }
         break;
     }
     case Screen::VideoBreak:
