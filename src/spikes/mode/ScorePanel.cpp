@@ -4,6 +4,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/Tweens.h"
 #include "spikes/Resources.h"
+#include "spikes/TextUtils.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,10 +14,8 @@ ScorePanel::ScorePanel(double radius) : radius_(radius) {
     circle_->setPivot(circle_->width() / 2, circle_->height() / 2);
     addChild(circle_.get());
 
-    pf::TextFormat titleFormat;
-    titleFormat.font = Resources::FONT_NOTO_B;
-    titleFormat.size = TITLE_SIZE;
-    titleFormat.color = TEXT_COLOR;
+    // The bold face of the player's language: the Latin one has no Chinese or Korean letters.
+    pf::TextFormat titleFormat = TextUtils::createTextFormat(Resources::FONT_NOTO_B, TITLE_SIZE, TEXT_COLOR);
     titleFormat.hAlign = pf::HAlign::Center;
     titleFormat.vAlign = pf::VAlign::Top;
     title_ = std::make_unique<pf::TextField>(2 * radius_, TITLE_SIZE * 2, Resources::getText(TITLE_KEY),
