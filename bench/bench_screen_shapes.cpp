@@ -1,7 +1,9 @@
 // What a wide screen costs: a whole menu frame (logic, drawing and presenting) of the real game with the
 // software renderer on a 1920×1080 full-screen desktop, where the stage stands pillar-boxed between the
 // background's stretched edges, beside the same frame on the 810×1080 portrait screen of the same height
-// (the same stage pixels, nothing beside them) and on a 1080×2340 phone. Each case boots its own game.
+// (the same stage pixels, nothing beside them) and on a 1080×2340 phone; and the same menu under the message
+// pop-up, whose half-dark backdrop covers the whole screen, beside the stage too, on the desktop and on the
+// portrait screen. Each case boots its own game.
 #include "app/DisplayFitting.h"
 #include "app/GlobalProfile.h"
 #include "app/Preloader.h"
@@ -9,6 +11,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/services/Clock.h"
 #include "spikes/Game.h"
+#include "spikes/Messages.h"
 #include "spikes/Resources.h"
 #include "spikes/themes/ThemeManager.h"
 
@@ -53,7 +56,7 @@ bool boot(Booted& b, int w, int h) {
 
 // The menu with its sweeping hand: every frame changes, so every frame is drawn. Without sides, the
 // screen's black shows beside the stage, for comparison.
-void menuFrames(benchmark::State& state, int w, int h, bool sides = true) {
+void menuFrames(benchmark::State& state, int w, int h, bool sides = true, bool popUp = false) {
     Booted b;
     if (!boot(b, w, h)) {
         state.SkipWithError("no game (generated assets or video missing)");
@@ -64,6 +67,8 @@ void menuFrames(benchmark::State& state, int w, int h, bool sides = true) {
         for (pf::DisplayObject* child : theme.children())
             if (auto* s = dynamic_cast<ThemeSides*>(child)) s->setVisible(false);
     }
+    // The pop-up slides in within half a second; it stays until tapped.
+    if (popUp) Game::getGame().showPopUp(Messages::NOAD_TEXT, true);
     for (int i = 0; i < 60; ++i)
         b.engine->runFrames(1, {});
     std::vector<double> ms;
@@ -96,10 +101,18 @@ void BM_MenuFramePortrait810x1080(benchmark::State& state) {
 void BM_MenuFramePhone1080x2340(benchmark::State& state) {
     menuFrames(state, 1080, 2340);
 }
+void BM_PopUpFrameDesktop1920x1080(benchmark::State& state) {
+    menuFrames(state, 1920, 1080, true, true);
+}
+void BM_PopUpFramePortrait810x1080(benchmark::State& state) {
+    menuFrames(state, 810, 1080, true, true);
+}
 BENCHMARK(BM_MenuFrameDesktop1920x1080)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFrameDesktopBlackSides)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFramePortrait810x1080)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFramePhone1080x2340)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopUpFrameDesktop1920x1080)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PopUpFramePortrait810x1080)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

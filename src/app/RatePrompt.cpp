@@ -5,6 +5,7 @@
 #include "platform/services/Clock.h"
 #include "platform/services/ProcessLauncher.h"
 #include "platform/services/Settings.h"
+#include "platform/ui/ScreenCover.h"
 #include "spikes/Resources.h"
 #include "spikes/TextUtils.h"
 #include "utils/LayoutHelper.h"
@@ -130,9 +131,11 @@ void RatePrompt::build() {
 }
 
 void RatePrompt::layout() {
-    shade_.setSize(width_, height_);
-    // The shade takes every touch, so nothing under the prompt reacts while it is up.
-    view_.setHitArea({0, 0, width_, height_});
+    // The shade darkens and takes every touch of the whole screen, a wide screen's side bands too, so
+    // nothing under the prompt reacts while it is up.
+    const pf::Rectangle stage{0, 0, width_, height_};
+    pf::ScreenCover::cover(shade_, stage, width_, height_);
+    view_.setHitArea(pf::ScreenCover::widen(stage, width_, height_));
     // The panel keeps to the part of the stage the screen shows: on a tall phone the sides are cut off,
     // and a button there could not be reached.
     const pf::Rectangle visible = LayoutHelper::visibleArea();

@@ -13,6 +13,7 @@
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/storage/WholeFile.h"
 #include "platform/ui/LayoutReport.h"
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
@@ -205,11 +206,11 @@ bool Startup::boot(std::string& error) {
     return true;
 }
 
-bool Startup::writeLayout(const std::string& path) {
+bool Startup::writeLayout(const std::string& path, std::string& why) {
     const auto items = pf::LayoutReport::collect(engine_->stage(), engine_->stageToPixels());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << pf::LayoutReport::toJson(items, engine_->host().drawableWidth(), engine_->host().drawableHeight()) << "\n";
-    return static_cast<bool>(out);
+    const std::string json =
+        pf::LayoutReport::toJson(items, engine_->host().drawableWidth(), engine_->host().drawableHeight()) + "\n";
+    return pf::WholeFile::write(path, json, why);
 }
 
 void Startup::showIntro() {
@@ -284,12 +285,13 @@ int Startup::shot() {
     }
     engine_->runFrames(options_.shotFrames, script);
     if (preloader_->exitStatus() != 0) return preloader_->exitStatus();
-    if (!options_.shotOut.empty() && !engine_->saveScreenshot(options_.shotOut)) {
-        std::fprintf(stderr, "brimvex: cannot write %s\n", options_.shotOut.c_str());
+    std::string why;
+    if (!options_.shotOut.empty() && !engine_->saveScreenshot(options_.shotOut, &why)) {
+        std::fprintf(stderr, "brimvex: cannot write %s: %s\n", options_.shotOut.c_str(), why.c_str());
         return EXIT_FAILED_START;
     }
-    if (!options_.shotLayout.empty() && !writeLayout(options_.shotLayout)) {
-        std::fprintf(stderr, "brimvex: cannot write %s\n", options_.shotLayout.c_str());
+    if (!options_.shotLayout.empty() && !writeLayout(options_.shotLayout, why)) {
+        std::fprintf(stderr, "brimvex: cannot write %s: %s\n", options_.shotLayout.c_str(), why.c_str());
         return EXIT_FAILED_START;
     }
     return 0;

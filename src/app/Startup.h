@@ -47,7 +47,7 @@ private:
     bool boot(std::string& error);
     void showIntro();
     // What the last frame shows (texts and buttons in screen pixels), as JSON.
-    bool writeLayout(const std::string& path);
+    bool writeLayout(const std::string& path, std::string& why);
 
     LaunchOptions options_;
     std::unique_ptr<pf::Engine> engine_;

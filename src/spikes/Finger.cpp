@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"
+#include "platform/ui/ScreenCover.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
 #include "spikes/StretchedStrip.h"
@@ -60,7 +61,9 @@ void Finger::buildHint() {
     const pf::Rectangle text = hint_->textBounds();
     band_ = std::make_unique<pf::Quad>(Constants::WIDTH, text.height, 0x000000);
     band_->setAlpha(HINT_BAND_ALPHA);
-    band_->setY(areaY_ + text.y);
+    // Across the whole screen: on a wide one the band goes on into the side bands.
+    pf::ScreenCover::cover(*band_, {0, areaY_ + text.y, double(Constants::WIDTH), text.height},
+                           Constants::WIDTH, Constants::HEIGHT);
     textGroup_.addChild(band_.get());
     textGroup_.addChild(hint_.get());
 }

@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"
 #include "platform/ui/PopUpManager.h"
+#include "platform/ui/ScreenCover.h"
 #include "spikes/Button.h"
 #include "spikes/Resources.h"
 #include "spikes/TextUtils.h"
@@ -14,10 +15,13 @@ PopUpLook::PopUpLook() : backdrop_(Constants::WIDTH, Constants::HEIGHT, 0x000000
     // The rectangle is half dark; its own opacity fades the whole of it in and out.
     backdrop_.setColor(0x000000);
     backdrop_.setAlpha(0);
+    // The whole screen is dimmed and kept from touches, a wide screen's side bands too.
+    const pf::Rectangle stage{0, 0, double(Constants::WIDTH), double(Constants::HEIGHT)};
+    pf::ScreenCover::cover(backdrop_, stage, Constants::WIDTH, Constants::HEIGHT);
     addChild(&backdrop_);
     band_.setY(BAND_TOP);
     addChild(&band_);
-    setHitArea({0, 0, double(Constants::WIDTH), double(Constants::HEIGHT)});
+    setHitArea(pf::ScreenCover::widen(stage, Constants::WIDTH, Constants::HEIGHT));
 }
 
 PopUpLook::~PopUpLook() {

@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"
 #include "platform/ui/PopUpManager.h"
+#include "platform/ui/ScreenCover.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
 #include "spikes/TextUtils.h"
@@ -19,6 +20,9 @@ Tutorial2::Tutorial2()
             Resources::getText(Messages::TUTORIAL_TEXT),
             TextUtils::createTextFormat(Resources::FONT_NOTO_EL, FONT_SIZE, 0x000000)) {
     dark_.setAlpha(DARK_FILL);
+    // Beside and above the stage the screen darkens too: a wide screen's side bands must not stay bright.
+    pf::ScreenCover::cover(dark_, {0, 0, double(Constants::WIDTH), DARK_HEIGHT}, Constants::WIDTH,
+                           Constants::HEIGHT);
     addChild(&dark_);
     pf::TextFormat f = text_.format();
     f.hAlign = pf::HAlign::Center;

@@ -45,6 +45,7 @@ enum class Screen {
     LevelItems,
     Wheel,
     SecondChance,
+    MenuAfterRound,
 };
 
 struct Route {
@@ -59,9 +60,14 @@ struct Route {
 };
 
 constexpr const char* STRIP = "@strip";
+// Points between the prize wheel's texts and the screen's edges, at the least.
+constexpr double WHEEL_TEXT_MARGIN = 16;
 // Left alone, the seeded first round's last ball dies after more than ten seconds, so the second chance
 // is offered.
 constexpr unsigned long ROUND_TO_OFFER = 1000;
+// With no video to offer, the same round ends there and the menu is back, the resting figure showing the
+// round's score under its caption, well within this.
+constexpr unsigned long ROUND_TO_MENU = ROUND_TO_OFFER + 300;
 
 const Route ROUTES[] = {
     {"tutorial", Screen::Tutorial, {}, {}},
@@ -97,6 +103,7 @@ const Route ROUTES[] = {
     {"wheelGerman", Screen::Wheel, {"menu.gift"}, "--lang de"},
     {"wheelBelarusian", Screen::Wheel, {"menu.gift"}, "--lang be"},
     {"secondChance", Screen::SecondChance, {STRIP}, "", ROUND_TO_OFFER},
+    {"menuAfterRound", Screen::MenuAfterRound, {STRIP}, "--ads none", ROUND_TO_MENU},
 };
 
 constexpr unsigned long FIRST_TAP = 120; // loading is over well before
@@ -260,6 +267,13 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_GE(text->box.x, spin->box.x) << spin->text << " in " << l.picture;
         EXPECT_LE(text->box.right(), spin->box.right()) << spin->text << " in " << l.picture;
         if (route.options.empty()) EXPECT_EQ(spin->text, "SPIN") << l.picture;
+        // A long title or message keeps clear of the screen's edges instead of running from one to the other.
+        const double left = (shape.width - visiblePoints() * k) / 2, right = left + visiblePoints() * k;
+        for (const shot::Item* t : l.texts()) {
+            EXPECT_GE(t->box.x - left, WHEEL_TEXT_MARGIN * k) << shot::describe(*t) << " in " << l.picture;
+            EXPECT_GE(right - t->box.right(), WHEEL_TEXT_MARGIN * k)
+                << shot::describe(*t) << " in " << l.picture;
+        }
         break;
     }
     case Screen::VideoBreak:
@@ -269,6 +283,21 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_TRUE(l.button("Watch video")) << l.picture;
         EXPECT_TRUE(l.button("No, thanks")) << l.picture;
         break;
+    case Screen::MenuAfterRound: {
+        // Back in the menu: the resting figure's caption and the round's digits are both on show (the
+        // check above keeps them apart), the caption above the digits.
+        const shot::Item* caption = l.text("Score");
+        ASSERT_TRUE(caption) << l.picture;
+        ASSERT_TRUE(l.button("menu.levels")) << "not back in the menu: " << l.picture;
+        const shot::Item* digits = nullptr;
+        for (const shot::Item& i : l.items)
+            if (i.kind == "text" && !i.text.empty() &&
+                i.text.find_first_not_of("0123456789") == std::string::npos)
+                digits = &i;
+        ASSERT_TRUE(digits) << l.picture;
+        EXPECT_LT(caption->box.centerY(), digits->box.centerY()) << l.picture;
+        break;
+    }
     default:
         break;
     }

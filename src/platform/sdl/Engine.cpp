@@ -143,7 +143,9 @@ void Engine::runFrames(unsigned long frames, const std::vector<ScriptedTouch>& s
     draw();
 }
 
-bool Engine::saveScreenshot(const std::string& path) { return host_.renderer().saveScreenshot(path); }
+bool Engine::saveScreenshot(const std::string& path, std::string* why) {
+    return host_.renderer().saveScreenshot(path, why);
+}
 
 void Engine::touchBegan(long id, double px, double py) {
     Point p = pixelsToStage(px, py);

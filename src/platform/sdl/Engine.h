@@ -56,7 +56,7 @@ public:
     void runFrames(unsigned long frames, const std::vector<ScriptedTouch>& script);
     void quitLoop() { quit_ = true; }
     unsigned long frameCount() const { return frame_; }
-    bool saveScreenshot(const std::string& path);
+    bool saveScreenshot(const std::string& path, std::string* why = nullptr);
 
     // One frame of logic: ENTER_FRAME, then tweens, by `seconds` of passed time.
     void advance(double seconds);

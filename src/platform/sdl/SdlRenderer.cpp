@@ -1,6 +1,8 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include "platform/display/RenderTexture.h"
+#include "platform/sdl/PngEncoder.h"
+#include "platform/storage/WholeFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace pf {
 
@@ -333,12 +336,17 @@ void SdlRenderer::present() {
     scaledCopies_.endFrame();
 }
 
-bool SdlRenderer::saveScreenshot(const std::string& path) {
+bool SdlRenderer::saveScreenshot(const std::string& path, std::string* why) {
+    std::string reason = "the screen could not be read";
     clearNow();
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return false;
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!shot) return false;
+    SDL_Surface* shot = SDL_GetRendererOutputSize(renderer_, &w, &h) == 0
+                            ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888)
+                            : nullptr;
+    if (!shot) {
+        if (why) *why = reason;
+        return false;
+    }
     bool ok =
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) == 0;
     // A screenshot is of an opaque screen.
@@ -348,9 +356,13 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
             for (int x = 0; x < w; ++x)
                 row[x * 4 + 3] = 255;
         }
-        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+        std::vector<unsigned char> png;
+        ok = PngEncoder::encode(shot, png);
+        reason = ok ? "" : "the picture could not be encoded";
+        ok = ok && WholeFile::write(path, png.data(), png.size(), reason);
     }
     SDL_FreeSurface(shot);
+    if (!ok && why) *why = reason;
     return ok;
 }
 

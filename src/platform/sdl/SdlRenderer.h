@@ -32,7 +32,8 @@ class SdlRenderer : public TextureBackend {
     void release(TextureSource& source) override;
     // The renderer lost its textures (SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET).
     void forgetUploads();
-    bool saveScreenshot(const std::string& path);
+    // Writes the screen as a PNG file in one piece; when that fails, why it did goes to `why`.
+    bool saveScreenshot(const std::string& path, std::string* why = nullptr);
     std::string rendererName() const;
     SDL_Renderer* sdl() const { return renderer_; }
     // How many of the last frame's leading batches came from kept pixels.

@@ -9,6 +9,7 @@
 #include "platform/display/Tweens.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ScreenCover.h"
 
 #include <sqlite3.h>
 
@@ -98,7 +99,7 @@ std::string formatDate(std::int64_t ms) {
 
 DesktopGameServices::DesktopGameServices(const std::string& databasePath) {
     openDatabase(databasePath);
-    screen_.setHitArea({0, 0, width_, height_});
+    screen_.setHitArea(ScreenCover::widen({0, 0, width_, height_}, width_, height_));
     screen_.addEventListener(TouchEvent::TOUCH, [this](Event& e) {
         const Touch* touch = static_cast<TouchEvent&>(e).getTouch(&screen_, TouchPhase::Ended);
         if (touch && !isOnButton(touch->target)) closeScreen();
@@ -259,7 +260,7 @@ void DesktopGameServices::setScreenLayer(Sprite* layer, double width, double hei
     layer_ = layer;
     width_ = width;
     height_ = height;
-    screen_.setHitArea({0, 0, width_, height_});
+    screen_.setHitArea(ScreenCover::widen({0, 0, width_, height_}, width_, height_));
 }
 
 void DesktopGameServices::closeScreen() {
@@ -277,6 +278,7 @@ Sprite* DesktopGameServices::beginScreen(const std::string& heading) {
     screen_.removeChildren();
     parts_.clear();
     auto backdrop = std::make_unique<Quad>(width_, height_, BACKDROP);
+    ScreenCover::cover(*backdrop, {0, 0, width_, height_}, width_, height_);
     backdrop->setAlpha(BACKDROP_ALPHA);
     screen_.addChild(backdrop.get());
     parts_.push_back(std::move(backdrop));

@@ -1,6 +1,7 @@
 #include "platform/services/VideoBreakAds.h"
 
 #include "platform/display/TouchEvent.h"
+#include "platform/ui/ScreenCover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,8 @@ VideoBreakAds::~VideoBreakAds() {
 
 void VideoBreakAds::build() {
     // A calm card of rings and a slowly turning figure, so the break looks like part of the game.
+    // The break fills the whole screen, a wide screen's side bands too.
+    ScreenCover::cover(backdrop_, {0, 0, width_, height_}, width_, height_);
     card_.addChild(&backdrop_);
     for (int i = 6; i >= 1; --i) art_.fillCircle(width_ / 2, height_ * 0.45, 60.0 * i, 0x2E4A7A, 0.12);
     std::vector<Point> hex;
@@ -81,7 +84,7 @@ void VideoBreakAds::build() {
     });
     card_.addChild(&closeButton_);
     // The card traps every touch while it is up.
-    card_.setHitArea({0, 0, width_, height_});
+    card_.setHitArea(ScreenCover::widen({0, 0, width_, height_}, width_, height_));
 }
 
 void VideoBreakAds::layout() {

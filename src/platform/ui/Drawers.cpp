@@ -1,5 +1,6 @@
 #include "platform/ui/Drawers.h"
 
+#include "platform/ui/ScreenCover.h"
 #include "platform/ui/TouchClaim.h"
 
 #include <algorithm>
@@ -38,7 +39,8 @@ Drawers::~Drawers() {
 void Drawers::setSize(double width, double height) {
     width_ = width;
     height_ = height;
-    overlay_.setSize(width, height);
+    // Over the whole screen, a wide screen's side bands too.
+    ScreenCover::cover(overlay_, {0, 0, width, height}, width, height);
     if (shown_) applyProgress(progress_);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/PopUpManager.h"
 
 #include "platform/display/Stage.h"
+#include "platform/ui/ScreenCover.h"
 
 #include <algorithm>
 
@@ -124,7 +125,7 @@ void PopUpManager::flush() {
     int index = 0;
     for (Entry& e : stack_) {
         if (e.overlay) {
-            e.overlay->setSize(w, h);
+            ScreenCover::cover(*e.overlay, {0, 0, w, h}, w, h);
             layer_.addChildAt(e.overlay.get(), index++);
         }
         layer_.addChildAt(e.popUp, index++);

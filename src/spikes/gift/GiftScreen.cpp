@@ -5,13 +5,14 @@
 #include "app/LocNotifications.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
+#include "platform/ui/ScreenCover.h"
 #include "platform/ui/ScreenNavigator.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
-#include "spikes/StretchedStrip.h"
 #include "spikes/Sounds.h"
+#include "spikes/StretchedStrip.h"
 #include "spikes/TextUtils.h"
 #include "spikes/gift/GiftHost.h"
 #include "spikes/mode/classic/ClassicMode.h"
@@ -58,14 +59,24 @@ GiftScreen::~GiftScreen() {
     stopRefresh();
 }
 
+// The texts keep a margin from the visible part's edges: a long title or message shrunk to the full width
+// touched the edges of a phone's screen.
+double GiftScreen::textLeft() {
+    return Constants::SCREEN_X_OFFSET + TEXT_SIDE_MARGIN;
+}
+
+double GiftScreen::textWidth() {
+    return Constants::WIDTH - 2.0 * textLeft();
+}
+
 void GiftScreen::buildTitle() {
-    const double width = Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET;
+    const double width = textWidth();
     title_ = std::make_unique<pf::TextField>(
         width, TITLE_HEIGHT, Resources::getText(Messages::GIFT_TITLE),
         TextUtils::createTextFormat(Resources::FONT_NOTO_EL, TITLE_FONT_SIZE, TEXT_COLOR));
     title_->setAutoScale(true);
     title_->setTouchable(false);
-    title_->setPosition(Constants::SCREEN_X_OFFSET, Constants::SCREEN_TOP_Y_OFFSET);
+    title_->setPosition(textLeft(), Constants::SCREEN_TOP_Y_OFFSET);
     addChild(title_.get());
 
     coinPanel_ = std::make_unique<CoinPanel>();
@@ -104,7 +115,7 @@ void GiftScreen::buildWheel() {
 }
 
 void GiftScreen::buildTexts() {
-    const double width = Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET;
+    const double width = textWidth();
     pf::TextField sample(
         width, Constants::HEIGHT, getTimerText(SAMPLE_SECONDS),
         TextUtils::createTextFormat(Resources::FONT_NOTO_EL, TIMER_SAMPLE_FONT_SIZE, 0xFFFFFF));
@@ -116,8 +127,9 @@ void GiftScreen::buildTexts() {
     const double y = LayoutHelper::round((discBottom + backTop) / 2 - height / 2);
 
     band_.setAlpha(BAND_ALPHA);
-    band_.setHeight(height);
-    band_.setY(y);
+    // Across the whole screen: on a wide one the band goes on into the side bands.
+    pf::ScreenCover::cover(band_, {0, y, double(Constants::WIDTH), height}, Constants::WIDTH,
+                           Constants::HEIGHT);
     band_.setTouchable(false);
     addChild(&band_);
 
@@ -129,7 +141,7 @@ void GiftScreen::buildTexts() {
     for (pf::TextField* text : {timerText_.get(), freeSpinText_.get()}) {
         text->setAutoScale(true);
         text->setTouchable(false);
-        text->setPosition(Constants::SCREEN_X_OFFSET, y);
+        text->setPosition(textLeft(), y);
         addChild(text);
     }
     freeSpinText_->setVisible(false);

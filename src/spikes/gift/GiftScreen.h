@@ -30,6 +30,7 @@ class GiftScreen : public pf::Sprite {
     static constexpr pf::Rgb TEXT_COLOR = 0xE7E6DA;
     static constexpr double TITLE_FONT_SIZE = 102;
     static constexpr double TITLE_HEIGHT = 130;
+    static constexpr double TEXT_SIDE_MARGIN = 24;
     static constexpr double BACKDROP_ALPHA = 0.1;
     // The wheel stands a little larger than the resting figure it replaces.
     static constexpr double WHEEL_EXTRA_SCALE = 0.075;
@@ -84,6 +85,8 @@ class GiftScreen : public pf::Sprite {
     static std::string getTimerText(long long seconds);
 
   private:
+    static double textLeft();
+    static double textWidth();
     void buildTitle();
     void buildWheel();
     void buildTexts();

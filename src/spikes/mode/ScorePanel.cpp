@@ -4,7 +4,9 @@
 #include "platform/display/Image.h"
 #include "platform/display/Tweens.h"
 #include "spikes/Resources.h"
+#include "spikes/TextUtils.h"
 
+#include <algorithm>
 #include <charconv>
 
 ScorePanel::ScorePanel(double radius) : radius_(radius) {
@@ -12,10 +14,8 @@ ScorePanel::ScorePanel(double radius) : radius_(radius) {
     circle_->setPivot(circle_->width() / 2, circle_->height() / 2);
     addChild(circle_.get());
 
-    pf::TextFormat titleFormat;
-    titleFormat.font = Resources::FONT_NOTO_B;
-    titleFormat.size = TITLE_SIZE;
-    titleFormat.color = TEXT_COLOR;
+    // The bold face of the player's language: the Latin one has no Chinese or Korean letters.
+    pf::TextFormat titleFormat = TextUtils::createTextFormat(Resources::FONT_NOTO_B, TITLE_SIZE, TEXT_COLOR);
     titleFormat.hAlign = pf::HAlign::Center;
     titleFormat.vAlign = pf::VAlign::Top;
     title_ = std::make_unique<pf::TextField>(2 * radius_, TITLE_SIZE * 2, Resources::getText(TITLE_KEY),
@@ -37,6 +37,15 @@ ScorePanel::ScorePanel(double radius) : radius_(radius) {
     digits_->setPosition(-radius_ + DIGITS_INSET, -radius_ + DIGITS_INSET);
     digits_->setAlpha(DIGITS_ALPHA);
     addChild(digits_.get());
+    placeTitleAboveDigits();
+}
+
+void ScorePanel::placeTitleAboveDigits() {
+    // The digits' line, centred in its tall box, begins well above the centre: a caption hung a fixed
+    // distance above the centre sat on the digits. It ends where their line begins instead; a one-digit
+    // score, drawn at full size, has the tallest line, and a longer one shrinks to fit below that.
+    const double digitsTop = digits_->y() + digits_->textBounds().y;
+    title_->setY(std::min(-TITLE_TOP, digitsTop - title_->textBounds().height));
 }
 
 ScorePanel::~ScorePanel() {

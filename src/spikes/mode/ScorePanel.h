@@ -44,6 +44,7 @@ class ScorePanel : public pf::Sprite {
 
   private:
     void fadeTitle(double alpha);
+    void placeTitleAboveDigits();
 
     double radius_;
     unsigned score_ = 0;

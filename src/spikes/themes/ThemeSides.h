@@ -2,6 +2,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Texture.h"
+#include "platform/ui/ScreenCover.h"
 
 #include <memory>
 #include <vector>
@@ -13,8 +14,8 @@
 // bottom.
 class ThemeSides : public pf::Sprite {
   public:
-    // Far enough for a screen almost four times as wide as high.
-    static constexpr double SIDE_WIDTH = 1536;
+    // As far as the dimmings beyond the stage reach: a screen almost four times as wide as high.
+    static constexpr double SIDE_WIDTH = pf::ScreenCover::MARGIN;
     static constexpr int BANDS = 64;
 
     ThemeSides();

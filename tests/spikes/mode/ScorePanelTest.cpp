@@ -3,8 +3,11 @@
 
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"
+#include "spikes/TextTables.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -12,7 +15,8 @@ TEST(ScorePanel, textsLieInsideTheCircle) {
     ScorePanel panel(251);
     const pf::TextField& title = panel.getTitle();
     EXPECT_DOUBLE_EQ(title.x(), -251);
-    EXPECT_DOUBLE_EQ(title.y(), -122);
+    // At least 122 above the centre, and never down into the line of the digits.
+    EXPECT_LE(title.y(), -122);
     EXPECT_DOUBLE_EQ(title.boxWidth(), 502);
     EXPECT_DOUBLE_EQ(title.alpha(), 0);
     EXPECT_EQ(title.format().font, "notob");
@@ -27,7 +31,39 @@ TEST(ScorePanel, textsLieInsideTheCircle) {
     EXPECT_EQ(digits.format().font, "audiowide");
     EXPECT_DOUBLE_EQ(digits.format().size, 142);
     EXPECT_EQ(digits.format().color, 0x000000u);
+    pf::TextField& digitsLine = const_cast<pf::TextField&>(digits);
+    pf::TextField& titleLine = const_cast<pf::TextField&>(title);
+    EXPECT_LE(title.y() + titleLine.textBounds().bottom(), digits.y() + digitsLine.textBounds().y);
 }
+
+struct CaptionFont {
+    const char* language;
+    const char* font;
+};
+
+// The caption is bold in the player's language: Chinese and Korean letters have faces of their own.
+const CaptionFont CAPTION_FONTS[] = {
+    {"en", "notob"}, {"ru", "notob"}, {"zh-CN", "notobsc"}, {"zh-TW", "notobtc"}, {"ko", "notobkr"}};
+
+class ScorePanelCaption : public ::testing::TestWithParam<CaptionFont> {
+  protected:
+    void TearDown() override { TextTables::setLanguageOverride(""); }
+};
+
+TEST_P(ScorePanelCaption, isSetInTheBoldFaceOfTheLanguage) {
+    TextTables::setLanguageOverride(GetParam().language);
+    ScorePanel panel(251);
+    EXPECT_EQ(panel.getTitle().format().font, GetParam().font);
+    EXPECT_EQ(panel.getDigits().format().font, "audiowide");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ScorePanelCaption, ::testing::ValuesIn(CAPTION_FONTS),
+                         [](const ::testing::TestParamInfo<CaptionFont>& info) {
+                             std::string name = info.param.language;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
 
 TEST(ScorePanel, digitsFollowTheScore) {
     ScorePanel panel(251);

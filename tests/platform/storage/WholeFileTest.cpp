@@ -1,0 +1,83 @@
+#include "platform/storage/WholeFile.h"
+
+#include "platform/storage/ProfileTestDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files in `dir` other than `keep`: a failed or finished write leaves no temporary file behind.
+int strayFiles(const fs::path& dir, const std::string& keep) {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename() != keep) ++n;
+    return n;
+}
+
+// For the life of this object, no file of this process may grow past `bytes`; the signal the kernel sends
+// on trying is ignored, so the write itself fails, as it does for a program started that way.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        applied_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool applied() const { return applied_; }
+
+  private:
+    rlimit before_{};
+    void (*oldHandler_)(int) = nullptr;
+    bool applied_ = false;
+};
+
+} // namespace
+
+TEST(WholeFile, writesTheBytesAndReplacesAnOlderFile) {
+    ProfileTestDir dir;
+    const std::string path = dir.file("out.json");
+    ProfileTestDir::write(path, "an older and longer content");
+    std::string error;
+    ASSERT_TRUE(pf::WholeFile::write(path, std::string("{}\n"), error)) << error;
+    EXPECT_EQ(ProfileTestDir::read(path), "{}\n");
+    EXPECT_EQ(strayFiles(dir.path(), "out.json"), 0);
+}
+
+TEST(WholeFile, aWriteCutShortByAFileSizeLimitFailsAndKeepsTheOlderFile) {
+    ProfileTestDir dir;
+    const std::string path = dir.file("shot.png");
+    ProfileTestDir::write(path, "the picture before");
+    const std::string big(64 * 1024, 'x');
+    std::string error;
+    bool written = true;
+    {
+        FileSizeLimit limit(4096);
+        if (!limit.applied()) GTEST_SKIP() << "no file-size limit can be set here";
+        written = pf::WholeFile::write(path, big, error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "File too large");
+    EXPECT_EQ(ProfileTestDir::read(path), "the picture before");
+    EXPECT_EQ(strayFiles(dir.path(), "shot.png"), 0);
+}
+
+TEST(WholeFile, aFolderThatIsNotThereIsNamedAsTheReason) {
+    ProfileTestDir dir;
+    std::string error;
+    EXPECT_FALSE(pf::WholeFile::write(dir.file("missing/shot.png"), std::string("x"), error));
+    EXPECT_EQ(error, "No such file or directory");
+}
