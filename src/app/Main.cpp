@@ -2,24 +2,25 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
+#include "app/LocNotifications.h"
+#include "app/Push.h"
+#include "app/RatePrompt.h"
 #include "platform/assets/AssetManager.h"
-#include "spikes/Resources.h"
-#include "spikes/Sounds.h"
-#include "utils/sound/SoundManager.h"
 #include "platform/display/Stage.h"
 #include "platform/services/FaultPoint.h"
 #include "platform/services/VideoBreakAds.h"
 #include "platform/ui/StageLayers.h"
-#include "app/LocNotifications.h"
-#include "app/Push.h"
-#include "app/RatePrompt.h"
 #include "spikes/Config.h"
 #include "spikes/Game.h"
 #include "spikes/Messages.h"
-#include "utils/GameServicesHandler.h"
-#include "utils/google/GA.h"
+#include "spikes/Resources.h"
+#include "spikes/Sounds.h"
+#include "spikes/TextUtils.h"
 #include "utils/EnterFrameManager.h"
+#include "utils/GameServicesHandler.h"
 #include "utils/LayoutHelper.h"
+#include "utils/google/GA.h"
+#include "utils/sound/SoundManager.h"
 
 #include <cstdio>
 #include <exception>
@@ -112,6 +113,10 @@ bool Main::start() {
         ads_ = std::make_unique<pf::VideoBreakAds>(pf::StageLayers::main().overlays(), Constants::WIDTH,
                                                    Constants::HEIGHT, options_.ads != "none");
         ads_->setVisibleArea(LayoutHelper::visibleArea());
+        ads_->setTexts(Resources::getText(Messages::VIDEO_BREAK_TITLE),
+                       Resources::getText(Messages::VIDEO_BREAK_COUNTDOWN),
+                       Resources::getText(Messages::VIDEO_BREAK_DONE),
+                       TextUtils::createTextFormat(Resources::FONT_NOTO_EL, 0, 0).font);
     });
     // 6. Game services: on the desktop a local player, or none with --no-game-services.
     guarded("game services", [] {

@@ -88,6 +88,10 @@ class Messages {
     static constexpr const char* SAVE_ME_TEXT = "SAVE_ME_TEXT";
     static constexpr const char* SAVE_ME_WATCH_AD = "SAVE_ME_WATCH_AD";
     static constexpr const char* SAVE_ME_NO_THANKS = "SAVE_ME_NO_THANKS";
+    // The desktop's rewarded video: its title, its countdown ("{0}": seconds left) and its last line.
+    static constexpr const char* VIDEO_BREAK_TITLE = "VIDEO_BREAK_TITLE";
+    static constexpr const char* VIDEO_BREAK_COUNTDOWN = "VIDEO_BREAK_COUNTDOWN";
+    static constexpr const char* VIDEO_BREAK_DONE = "VIDEO_BREAK_DONE";
     // App-rating prompt
     static constexpr const char* RATE_TITLE = "RATE_TITLE";
     static constexpr const char* RATE_TEXT = "RATE_TEXT";
@@ -103,7 +107,7 @@ class Messages {
     static constexpr unsigned ACHIEV_COUNT = 45;
     static constexpr unsigned LEVEL_COUNT = 7;
 
-    static constexpr std::array<const char*, 75> ALL_KEYS = {
+    static constexpr std::array<const char*, 78> ALL_KEYS = {
         MAIN_TITLE,     MAIN_SCORE,     MAIN_BEST_SCORE, TUTORIAL_TEXT,    TUTORIAL_HINT,
         LEVELS_TITLE,   LEVELS_BACK,    LEVEL_TITLE_0,   LEVEL_TITLE_1,    LEVEL_TITLE_2,
         LEVEL_TITLE_3,  LEVEL_TITLE_4,  LEVEL_TITLE_5,   LEVEL_TITLE_6,    MENU_TITLE,
@@ -119,7 +123,8 @@ class Messages {
         GIFT_FREE_SPIN, GIFT_NEXT_SPIN, GIFT_BACK,       GIFT_READY_TITLE, GIFT_READY_TEXT,
         POPUP_OK,       NOAD_TEXT,      SAVE_ME_TEXT,    SAVE_ME_WATCH_AD, SAVE_ME_NO_THANKS,
         RATE_TITLE,     RATE_TEXT,      RATE_NOW,        RATE_NOT_NOW,     RATE_NEVER,
-        REPORT_NO_STORE, GIFT_RECEIVED,  REPLAY_MARK,
+        REPORT_NO_STORE, GIFT_RECEIVED,  REPLAY_MARK,     VIDEO_BREAK_TITLE, VIDEO_BREAK_COUNTDOWN,
+        VIDEO_BREAK_DONE,
     };
 
     static std::string levelTitle(unsigned levelId);

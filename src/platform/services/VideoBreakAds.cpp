@@ -106,10 +106,17 @@ void VideoBreakAds::setVisibleArea(const Rectangle& area) {
     layout();
 }
 
-void VideoBreakAds::setTexts(const std::string& title, const std::string& pattern, const std::string& done) {
+void VideoBreakAds::setTexts(const std::string& title, const std::string& pattern, const std::string& done,
+                             const std::string& font) {
     title_.setText(title);
     countdownPattern_ = pattern;
     doneText_ = done;
+    if (font.empty()) return;
+    for (TextField* field : {&title_, &countdown_}) {
+        TextFormat format = field->format();
+        format.font = font;
+        field->setFormat(format);
+    }
 }
 
 void VideoBreakAds::load(const std::string&) {

@@ -38,8 +38,10 @@ public:
     void close();
     // The part of the stage the screen shows (the whole stage until told otherwise).
     void setVisibleArea(const Rectangle& area);
-    // Labels of the card, set by the game in its own language.
-    void setTexts(const std::string& title, const std::string& countdownPattern, const std::string& done);
+    // Labels of the card, set by the game in its own language, and the face to draw them in (empty: as it
+    // is), which the game chooses by language too.
+    void setTexts(const std::string& title, const std::string& countdownPattern, const std::string& done,
+                  const std::string& font = {});
     Sprite& card() { return card_; }
     DisplayObject& closeButton() { return closeButton_; }
 
