@@ -37,6 +37,8 @@ namespace {
 const auto s_launched = std::chrono::steady_clock::now();
 constexpr int EXIT_FAILED_START = 1;
 constexpr int EXIT_USAGE = 2;
+// Beside the profile: which renderer "auto" took on this display, so the next launch need not ask OpenGL.
+constexpr const char* RENDERER_MEMO_FILE = "renderer-choice";
 } // namespace
 
 Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
@@ -160,7 +162,9 @@ bool Startup::boot(std::string& error) {
 
     // Headless runs are heard by nobody: the silent driver keeps them quiet and the same on every machine.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!pf::SdlHost::initVideo(options_.headless, error, &options_.renderer)) return false;
+    if (!pf::SdlHost::initVideo(options_.headless, error, &options_.renderer,
+                                dataFolder.empty() ? std::string() : dataFolder + "/" + RENDERER_MEMO_FILE))
+        return false;
 
     pf::HostOptions host;
     host.screenWidth = options_.screenWidth;

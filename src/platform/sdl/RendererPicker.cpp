@@ -1,5 +1,7 @@
 #include "platform/sdl/RendererPicker.h"
 
+#include "platform/sdl/RendererMemo.h"
+
 #include <SDL.h>
 
 #include <fcntl.h>
@@ -78,7 +80,7 @@ namespace {
 
 } // namespace
 
-RendererChoice RendererPicker::probe(const std::function<bool()>& startVideo) {
+RendererChoice RendererPicker::probe(const std::function<bool()>& startVideo, std::string* glRenderer) {
     int fds[2];
     if (pipe(fds) != 0) return RendererChoice::Auto;
     const pid_t child = fork();
@@ -108,11 +110,29 @@ RendererChoice RendererPicker::probe(const std::function<bool()>& startVideo) {
     if (timedOut) kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
+    if (glRenderer) *glRenderer = timedOut ? std::string() : gl;
     if (timedOut || isSoftwareRasteriser(gl)) {
         sayTakingSoftware(timedOut ? "it did not answer" : gl);
         return RendererChoice::Software;
     }
     return RendererChoice::Gl;
+}
+
+RendererChoice RendererPicker::settle(const Prober& prober, const std::string& memoPath) {
+    const std::string identity = memoPath.empty() ? std::string() : RendererMemo::identity();
+    memoPath_ = identity.empty() ? std::string() : memoPath;
+    memoIdentity_ = identity;
+    if (auto known = RendererMemo::recall(memoPath_, identity)) {
+        if (!known->software) return RendererChoice::Auto;
+        sayTakingSoftware(known->glRenderer);
+        return RendererChoice::Software;
+    }
+    std::string gl;
+    const RendererChoice found = prober(gl);
+    // A probe that did not answer proves nothing about the next launch.
+    if (!gl.empty())
+        RendererMemo::remember(memoPath_, identity, RendererMemo::Answer{found == RendererChoice::Software, gl});
+    return found == RendererChoice::Software ? RendererChoice::Software : RendererChoice::Auto;
 }
 
 SDL_Renderer* RendererPicker::create(SDL_Window* window, RendererChoice choice) {
@@ -124,6 +144,9 @@ SDL_Renderer* RendererPicker::create(SDL_Window* window, RendererChoice choice) 
             sayTakingSoftware(gl);
             SDL_DestroyRenderer(renderer);
             renderer = nullptr;
+            // The display or its driver changed in a way the kept answer could not tell: the next launch
+            // knows better.
+            RendererMemo::remember(memoPath_, memoIdentity_, RendererMemo::Answer{true, gl});
         }
     }
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

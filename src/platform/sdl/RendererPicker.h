@@ -28,13 +28,23 @@ class RendererPicker {
 
     // Settles Auto before this process starts its video: a child process starts it with `startVideo`,
     // opens a hidden window with SDL's accelerated renderer and reports what runs OpenGL. Software when
-    // that is a CPU rasteriser (said once on stderr), Gl otherwise.
-    static RendererChoice probe(const std::function<bool()>& startVideo);
+    // that is a CPU rasteriser (said once on stderr), Gl otherwise. `glRenderer`, when given, receives
+    // what OpenGL said ("" when the child did not answer).
+    static RendererChoice probe(const std::function<bool()>& startVideo, std::string* glRenderer = nullptr);
+    // What probes the display: probe() in play, a stand-in in tests.
+    using Prober = std::function<RendererChoice(std::string& glRenderer)>;
+    // Settles Auto as probe() does, but first looks in `memoPath` (see RendererMemo) for the answer an
+    // earlier launch found on this display and graphics stack, and keeps a new answer there. An answer of
+    // OpenGL comes back as Auto, so create() still checks the window's own context.
+    static RendererChoice settle(const Prober& prober, const std::string& memoPath);
     // Gl and Software as asked; Auto decides with the window's own OpenGL context.
     static SDL_Renderer* create(SDL_Window* window, RendererChoice choice);
 
   private:
     static void sayTakingSoftware(const std::string& glRenderer);
+    // Where settle() kept its answer, so create() can correct it when OpenGL turns out to run on the CPU.
+    static inline std::string memoPath_;
+    static inline std::string memoIdentity_;
 };
 
 } // namespace pf

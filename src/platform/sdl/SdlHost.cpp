@@ -27,7 +27,8 @@ SdlHost::SdlHost() = default;
 
 SdlHost::~SdlHost() { close(); }
 
-bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* renderer) {
+bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* renderer,
+                        const std::string& rendererMemo) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // a touch is handled once, as a touch
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -43,10 +44,16 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
     }
     // Asked before this process touches OpenGL: a CPU rasteriser, once loaded, keeps its memory.
     if (renderer && *renderer == RendererChoice::Auto)
-        *renderer = RendererPicker::probe([] {
-            std::string ignored;
-            return startVideo(ignored);
-        });
+        *renderer = RendererPicker::settle(
+            [](std::string& gl) {
+                return RendererPicker::probe(
+                    [] {
+                        std::string ignored;
+                        return startVideo(ignored);
+                    },
+                    &gl);
+            },
+            rendererMemo);
     return startVideo(error);
 }
 

@@ -51,8 +51,10 @@ public:
 
     // Starts SDL's video, falling back to the offscreen and then the dummy driver when there is no
     // display (saying so once on stderr). Returns false only when no video at all can be had. With a
-    // renderer choice of Auto, first settles it on Gl or Software (see RendererPicker::probe).
-    static bool initVideo(bool headless, std::string& error, RendererChoice* renderer = nullptr);
+    // renderer choice of Auto, first settles it (see RendererPicker::settle), remembering the answer in
+    // `rendererMemo` when that names a file.
+    static bool initVideo(bool headless, std::string& error, RendererChoice* renderer = nullptr,
+                          const std::string& rendererMemo = std::string());
     // Asks the event pump to end the run, as closing the window does (the next pump reports the quit).
     static void requestQuit();
     // The folder the executable lives in, with a trailing slash.
