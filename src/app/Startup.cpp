@@ -263,7 +263,24 @@ int Startup::play() {
         };
     }
     engine_->run();
+#ifdef __EMSCRIPTEN__
     return preloader_->exitStatus();
+#else
+    leaveQuickly(preloader_->exitStatus());
+#endif
+}
+
+void Startup::leaveQuickly(int status) {
+    // Closing the sound driver waits for its thread to finish a buffer, and taking down the window, the
+    // textures and the static objects one by one costs more than the process's whole exit: together
+    // tens of milliseconds of a quit for nothing anyone keeps. Only what is written goes through its
+    // orderly close; with no static destructor run, the audio thread cannot meet a destroyed object.
+    preloader_.reset();
+    GameServicesHandler::getInstance().stop();
+    GlobalProfile::close();
+    analytics_.reset();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 int Startup::shot() {

@@ -39,6 +39,10 @@ public:
     static void followLifecycle(pf::Engine& engine);
     // Closes the audio device, the game services and the profile at the end of the run.
     static void closeAtExit();
+    // Ends the process with `status` once what must outlive it is written: the game (and the database
+    // connections it holds), the game services, the profile and the analytics log are closed; the audio
+    // thread, the window and the memory go with the process instead of being taken down piece by piece.
+    [[noreturn]] void leaveQuickly(int status);
     // Parses a touch script ("FRAME down X Y", "FRAME move X Y", "FRAME up [X Y]", where an "up" without
     // a point lifts the finger where it last was); false with a message on error.
     static bool parseScript(const std::string& text, std::vector<pf::ScriptedTouch>& out, std::string& error);

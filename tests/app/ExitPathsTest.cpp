@@ -171,6 +171,21 @@ TEST_F(RealProgram, aLevelFileItCannotReadEndsItWithOneLineAndStatusOne) {
     fs::remove_all(home);
 }
 
+TEST_F(RealProgram, quittingPlayKeepsWhatTheLaunchWrote) {
+    // Play ends without taking the window, the sound and the memory down piece by piece; what it wrote
+    // must all be there: the first launch's marks in the profile, folded into the file, and the log.
+    const std::string args = "--headless --screen 768x1024 --profile " + profile.string();
+    ASSERT_EQ(run("BRIMVEX_EXIT_WHEN_READY=1 " + std::string(BRIMVEX_BINARY), args, err), 0) << readAll(err);
+    EXPECT_NE(readAll(err).find("interactive after"), std::string::npos) << readAll(err);
+    EXPECT_FALSE(walLeftBeside(profile));
+    const std::string log = readAll(dir.file("analytics.jsonl"));
+    EXPECT_NE(log.find("\"main\""), std::string::npos) << log;
+    ASSERT_TRUE(fs::exists(profile));
+    GlobalProfile::open(profile.string());
+    EXPECT_TRUE(GlobalProfile::getInstance().isSecond()) << "the first launch was not kept";
+    GlobalProfile::open("");
+}
+
 TEST_F(RealProgram, sigtermEndsPlayWithTheProfileClosed) {
     const std::string prof = profile.string();
     std::vector<std::string> argv = {BRIMVEX_BINARY, "--headless", "--screen", "768x1024", "--profile", prof};
