@@ -26,6 +26,10 @@
 
 #include <nlohmann/json.hpp>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +41,9 @@ namespace {
 const auto s_launched = std::chrono::steady_clock::now();
 constexpr int EXIT_FAILED_START = 1;
 constexpr int EXIT_USAGE = 2;
+// Blocks at least this large come from the system and go back to it when freed.
+constexpr int MMAP_THRESHOLD_BYTES = 256 * 1024;
+constexpr int TRIM_THRESHOLD_BYTES = 1024 * 1024;
 // Beside the profile: which renderer "auto" took on this display, so the next launch need not ask OpenGL.
 constexpr const char* RENDERER_MEMO_FILE = "renderer-choice";
 } // namespace
@@ -143,7 +150,19 @@ bool Startup::parseScript(const std::string& text, std::vector<pf::ScriptedTouch
     return true;
 }
 
+void Startup::keepMemoryLean() {
+#ifdef __GLIBC__
+    // By default the C library raises its threshold for taking large blocks from the system to the size of
+    // the largest one freed, up to 32 MiB: after the first decoded picture is let go, every later picture
+    // and texture comes from a heap that it does not give back. Fixed thresholds hand pictures' memory
+    // back as soon as they are freed.
+    mallopt(M_MMAP_THRESHOLD, MMAP_THRESHOLD_BYTES);
+    mallopt(M_TRIM_THRESHOLD, TRIM_THRESHOLD_BYTES);
+#endif
+}
+
 bool Startup::boot(std::string& error) {
+    keepMemoryLean();
     if (options_.yearClass) pf::DeviceInfo::get().overrideYearClass(*options_.yearClass);
     Utils::seed(options_.seed ? *options_.seed : static_cast<std::uint64_t>(pf::Clock::systemWallMillis()));
     if (!options_.lang.empty()) TextTables::setLanguageOverride(options_.lang);

@@ -48,6 +48,7 @@ public:
     static bool parseScript(const std::string& text, std::vector<pf::ScriptedTouch>& out, std::string& error);
 
 private:
+    static void keepMemoryLean();
     bool boot(std::string& error);
     void showIntro();
     // What the last frame shows (texts and buttons in screen pixels), as JSON.

@@ -15,6 +15,11 @@
 
 namespace pf {
 
+namespace {
+// Pictures whose layout differs from the texture's are converted through a buffer of about this size.
+constexpr size_t CONVERT_BAND_BYTES = 256 * 1024;
+} // namespace
+
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
 
@@ -126,10 +131,18 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
     if (format == SDL_PIXELFORMAT_ABGR8888) {
         SDL_UpdateTexture(tex, nullptr, source.pixels().data(), pitch);
     } else {
-        converted_.resize(source.pixels().size());
-        SDL_ConvertPixels(source.pixelWidth(), source.pixelHeight(), SDL_PIXELFORMAT_ABGR8888,
-                          source.pixels().data(), pitch, format, converted_.data(), pitch);
-        SDL_UpdateTexture(tex, nullptr, converted_.data(), pitch);
+        // A band of rows at a time: a whole converted copy of a large atlas page would sit in memory
+        // beside its pixels and the texture, and stay there for the next upload.
+        const int rowsPerBand = std::max(1, static_cast<int>(CONVERT_BAND_BYTES / pitch));
+        converted_.resize(static_cast<size_t>(pitch) * std::min(rowsPerBand, source.pixelHeight()));
+        for (int y = 0; y < source.pixelHeight(); y += rowsPerBand) {
+            const int rows = std::min(rowsPerBand, source.pixelHeight() - y);
+            SDL_ConvertPixels(source.pixelWidth(), rows, SDL_PIXELFORMAT_ABGR8888,
+                              source.pixels().data() + static_cast<size_t>(pitch) * y, pitch, format,
+                              converted_.data(), pitch);
+            const SDL_Rect band{0, y, source.pixelWidth(), rows};
+            SDL_UpdateTexture(tex, &band, converted_.data(), pitch);
+        }
     }
     source.uploadedVersion = source.version();
     source.onUploaded();
