@@ -181,23 +181,31 @@ bool Startup::boot(std::string& error) {
 
     // Headless runs are heard by nobody: the silent driver keeps them quiet and the same on every machine.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!pf::SdlHost::initVideo(options_.headless, error, &options_.renderer,
-                                dataFolder.empty() ? std::string() : dataFolder + "/" + RENDERER_MEMO_FILE))
-        return false;
-
     pf::HostOptions host;
     host.screenWidth = options_.screenWidth;
     host.screenHeight = options_.screenHeight;
     host.fullscreen = options_.fullscreen;
     host.headless = options_.headless;
-    host.renderer = options_.renderer;
     host.title = Constants::NAME;
-    // Opening the window mostly waits for the display; the start-up files are read and decoded meanwhile,
-    // for the resolution the planned screen will have.
+    // Starting the video mostly waits for the display server; the start-up files are read and decoded
+    // meanwhile, for the resolution the planned screen will have. Before the video is up the desktop's size
+    // is not known and a common one stands in; a desktop that makes the window high-resolution after all
+    // has its pictures fetched again once it is known.
     int plannedW = 0, plannedH = 0;
+    const auto prefetchForPlannedScreen = [&] {
+        pf::SdlHost::plannedScreenSize(host, plannedW, plannedH);
+        chooseResolution(plannedH, pf::DeviceInfo::get().yearClass());
+        Resources::prefetchCommonAssets();
+    };
+    if (!pf::SdlHost::initVideo(options_.headless, error, &options_.renderer,
+                                dataFolder.empty() ? std::string() : dataFolder + "/" + RENDERER_MEMO_FILE,
+                                prefetchForPlannedScreen))
+        return false;
+    host.renderer = options_.renderer;
+    const bool guessedHd = Constants::HD;
     pf::SdlHost::plannedScreenSize(host, plannedW, plannedH);
     chooseResolution(plannedH, pf::DeviceInfo::get().yearClass());
-    Resources::prefetchCommonAssets();
+    if (Constants::HD != guessedHd) Resources::prefetchCommonAssets();
     engine_ = std::make_unique<pf::Engine>(Constants::WIDTH, Constants::HEIGHT);
     if (!engine_->open(host, error)) return false;
 

@@ -28,7 +28,7 @@ SdlHost::SdlHost() = default;
 SdlHost::~SdlHost() { close(); }
 
 bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* renderer,
-                        const std::string& rendererMemo) {
+                        const std::string& rendererMemo, const std::function<void()>& beforeVideo) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0"); // a touch is handled once, as a touch
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -36,6 +36,7 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
     // The software renderer is much faster without wrapping its surface in a GL texture.
     SDL_SetHintWithPriority("SDL_FRAMEBUFFER_ACCELERATION", "0", SDL_HINT_DEFAULT);
     if (headless) {
+        if (beforeVideo) beforeVideo();
         if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             error = SDL_GetError();
             return false;
@@ -54,6 +55,8 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
                     &gl);
             },
             rendererMemo);
+    // The probe's child has been and gone: threads started from here on cannot be caught in a fork.
+    if (beforeVideo) beforeVideo();
     return startVideo(error);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/sdl/InputSink.h"
 #include "platform/sdl/RendererPicker.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,9 +53,11 @@ public:
     // Starts SDL's video, falling back to the offscreen and then the dummy driver when there is no
     // display (saying so once on stderr). Returns false only when no video at all can be had. With a
     // renderer choice of Auto, first settles it (see RendererPicker::settle), remembering the answer in
-    // `rendererMemo` when that names a file.
+    // `rendererMemo` when that names a file. `beforeVideo` runs once that is settled and before the video
+    // starts: work started there (threads included) goes on while SDL waits for the display.
     static bool initVideo(bool headless, std::string& error, RendererChoice* renderer = nullptr,
-                          const std::string& rendererMemo = std::string());
+                          const std::string& rendererMemo = std::string(),
+                          const std::function<void()>& beforeVideo = {});
     // Asks the event pump to end the run, as closing the window does (the next pump reports the quit).
     static void requestQuit();
     // The folder the executable lives in, with a trailing slash.
