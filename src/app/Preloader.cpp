@@ -21,11 +21,11 @@ constexpr double LOAD_BUDGET_MS = 12;
 
 Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(stage), quit_(std::move(quit)) {
     stage_.setStageSize(Constants::WIDTH, Constants::HEIGHT);
-    if (pf::TextureSource* intro = Resources::getIntro()) {
-        intro_ = Resources::getImageFromBD(*intro, 1);
+    // The start image itself, not a copy of it: the pixels are not doubled for the hand-over, and the
+    // texture the window has just shown it from draws it on.
+    if ((intro_ = Resources::takeIntroAsImage(1))) {
         intro_->setScale(Constants::ASSET_SCALE);
         addChild(intro_.get());
-        Resources::disposeIntro();
     }
     Resources::registerFonts();
 

@@ -252,10 +252,8 @@ void Startup::showIntro() {
         engine_->stage().addChild(&picture);
         engine_->draw();
         engine_->host().renderer().present();
+        // The picture stays on screen until the loading screen draws it again, from the same texture.
         engine_->stage().removeChild(&picture);
-        // The picture stays on screen until the loading screen draws its own copy; the renderer's copy of
-        // this one can go now, so the start image is never held three times over during the hand-over.
-        engine_->host().renderer().release(*intro);
     }
 }
 

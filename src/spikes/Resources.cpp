@@ -347,6 +347,11 @@ void Resources::disposeIntro() {
     state().intro.reset();
 }
 
+std::unique_ptr<pf::Image> Resources::takeIntroAsImage(double scale) {
+    if (!state().intro) return nullptr;
+    return std::make_unique<OwningImage>(std::move(state().intro), scale > 0 ? scale : 1);
+}
+
 int Resources::registerFonts() {
     std::vector<std::string> errors;
     const int count = pf::FontRegistry::registerList(joinRoot(FONTS_LIST), errors);

@@ -103,6 +103,10 @@ class Resources {
     // The start image read by loadIntro(), or nullptr.
     static pf::TextureSource* getIntro();
     static void disposeIntro();
+    // The start image handed over whole to an image drawn at its logical size divided by `scale` (the
+    // loading screen's): no copy of its pixels, and the texture the window drew it from stays in use.
+    // Afterwards getIntro() is nullptr. nullptr when there is no start image.
+    static std::unique_ptr<pf::Image> takeIntroAsImage(double scale = 1);
 
     // Registers the fonts listed in <root>/fonts/fonts.txt with the platform's font registry; returns how
     // many were registered.

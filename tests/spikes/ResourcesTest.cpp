@@ -303,6 +303,21 @@ TEST_F(ResourcesTest, AnImageFromABitmapKeepsItsOwnCopy) {
     EXPECT_DOUBLE_EQ(half->width(), 10);
 }
 
+TEST_F(ResourcesTest, TheIntroIsHandedOverWholeToTheLoadingScreensImage) {
+    fixtures::writePng(dir / "hd/intro.png", 6, 8);
+    Constants::HD = true;
+    EXPECT_EQ(Resources::takeIntroAsImage(), nullptr) << "nothing loaded yet";
+    ASSERT_TRUE(Resources::loadIntro());
+    const pf::TextureSource* shown = Resources::getIntro();
+    auto image = Resources::takeIntroAsImage();
+    ASSERT_NE(image, nullptr);
+    // The same pixels, the same texture the window drew: nothing copied, nothing uploaded again.
+    EXPECT_EQ(image->texture().source(), shown);
+    EXPECT_EQ(Resources::getIntro(), nullptr);
+    EXPECT_DOUBLE_EQ(image->width(), 3); // 6 pixels at density 2
+    EXPECT_DOUBLE_EQ(image->height(), 4);
+}
+
 TEST_F(ResourcesTest, TheIntroOfTheCurrentResolutionIsLoadedAndFreed) {
     fixtures::writePng(dir / "sd/intro.png", 3, 4);
     fixtures::writePng(dir / "hd/intro.png", 6, 8);
