@@ -119,8 +119,9 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
         tex = static_cast<SDL_Texture*>(source.backendHandle);
     }
     if (!tex) {
-        tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, source.pixelWidth(),
-                                source.pixelHeight());
+        // The software renderer's streaming textures are its plain surfaces, open to be written in place.
+        tex = SDL_CreateTexture(renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                source.pixelWidth(), source.pixelHeight());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
@@ -128,8 +129,14 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
         uploaded_.push_back(&source);
     }
     const int pitch = source.pixelWidth() * 4;
+    int targetPitch = 0;
     if (format == SDL_PIXELFORMAT_ABGR8888) {
         SDL_UpdateTexture(tex, nullptr, source.pixels().data(), pitch);
+    } else if (void* target = nullptr; software_ && SDL_LockTexture(tex, nullptr, &target, &targetPitch) == 0) {
+        // Converted straight into the texture: no copy of a large page passes through a buffer on its way.
+        SDL_ConvertPixels(source.pixelWidth(), source.pixelHeight(), SDL_PIXELFORMAT_ABGR8888,
+                          source.pixels().data(), pitch, format, target, targetPitch);
+        SDL_UnlockTexture(tex);
     } else {
         // A band of rows at a time: a whole converted copy of a large atlas page would sit in memory
         // beside its pixels and the texture, and stay there for the next upload.
