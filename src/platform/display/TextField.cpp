@@ -183,14 +183,22 @@ void TextField::layout() {
         double next = ratio < 0.9 && !wordWrap_ ? std::floor(drawnSize_ * ratio) : drawnSize_ - 1;
         drawnSize_ = std::max(4.0, std::min(next, drawnSize_ - 1));
     }
-    const double density = FontEngine::density();
+    // The pixels of each line are made when it is first drawn: a text built for a screen not shown yet
+    // (a closed drawer) costs its measuring only.
     for (auto& t : texts) {
         Line line;
         line.text = t;
         line.width = fe->measure(format_.font, drawnSize_, t);
-        if (!t.empty()) line.raster = fe->rasterize(format_.font, drawnSize_, t, density);
         lines_.push_back(std::move(line));
     }
+}
+
+void TextField::rasterizeLines() {
+    FontEngine* fe = FontEngine::current();
+    if (!fe) return;
+    const double density = FontEngine::density();
+    for (Line& line : lines_)
+        if (!line.raster && !line.text.empty()) line.raster = fe->rasterize(format_.font, drawnSize_, line.text, density);
 }
 
 double TextField::drawnFontSize() {
@@ -211,6 +219,7 @@ Rectangle TextField::textBounds() {
 void TextField::render(RenderContext& ctx, const RenderState& state) {
     if (dirty_ || densityVersion_ != FontEngine::densityVersion()) layout();
     if (lines_.empty()) return;
+    rasterizeLines();
     const double total = lineHeight_ * lines_.size();
     double y = format_.vAlign == VAlign::Top ? 0 : format_.vAlign == VAlign::Bottom ? height_ - total : (height_ - total) / 2;
     for (const auto& l : lines_) {

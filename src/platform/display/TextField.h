@@ -21,7 +21,8 @@ struct TextFormat {
 
 // Text in a box. Lines break at '\n' and, with word wrap, at spaces (or between any two characters of
 // scripts written without spaces). With autoScale the font shrinks until the text fits the box.
-// Lines are rasterised once per change of text, format, box or screen density, never per frame.
+// Lines are rasterised once per change of text, format, box or screen density, when first drawn, never per
+// frame.
 class TextField : public DisplayObject {
 public:
     TextField(double width, double height, std::string text = {}, TextFormat format = {});
@@ -57,6 +58,7 @@ private:
     };
     void invalidate();
     void layout();
+    void rasterizeLines();
     void breakLines(double size, std::vector<std::string>& out) const;
 
     double width_;
