@@ -1,5 +1,6 @@
 #include "platform/assets/FontRegistry.h"
 #include "platform/display/FontEngine.h"
+#include "platform/display/RenderList.h"
 #include "platform/display/TextField.h"
 #include "platform/sdl/SdlFontEngine.h"
 
@@ -8,6 +9,17 @@
 #include <filesystem>
 
 namespace {
+
+// The real text engine, counting the lines it turns into pixels.
+class CountingFontEngine : public pf::SdlFontEngine {
+  public:
+    int rasterized = 0;
+    std::unique_ptr<pf::TextureSource> rasterize(const std::string& font, double size, const std::string& utf8,
+                                                 double density) override {
+        ++rasterized;
+        return pf::SdlFontEngine::rasterize(font, size, utf8, density);
+    }
+};
 
 class TextFieldTest : public ::testing::Test {
 protected:
@@ -21,8 +33,35 @@ protected:
         pf::FontEngine::setDensity(1);
     }
     void TearDown() override { pf::FontEngine::setCurrent(nullptr); }
-    pf::SdlFontEngine engine;
+    CountingFontEngine engine;
 };
+
+void drawOnce(pf::TextField& field) {
+    pf::RenderList list;
+    pf::RenderContext ctx(list);
+    pf::RenderState state;
+    field.render(ctx, state);
+}
+
+TEST_F(TextFieldTest, makesTheLinesPixelsWhenFirstDrawnNotWhenMeasured) {
+    pf::TextField t(150, 400, "Come back every day to spin the wheel");
+    pf::TextFormat f;
+    f.size = 20;
+    t.setFormat(f);
+    t.setWordWrap(true);
+    const pf::Rectangle bounds = t.textBounds();
+    EXPECT_GT(bounds.width, 0);
+    EXPECT_EQ(engine.rasterized, 0) << "a text that is only measured (a closed drawer's) has no pixels yet";
+    const int lines = static_cast<int>(t.lineTexts().size());
+    ASSERT_GT(lines, 1);
+    drawOnce(t);
+    EXPECT_EQ(engine.rasterized, lines);
+    drawOnce(t);
+    EXPECT_EQ(engine.rasterized, lines) << "drawn again from the same pixels";
+    t.setText("Spin");
+    drawOnce(t);
+    EXPECT_EQ(engine.rasterized, lines + 1);
+}
 
 TEST_F(TextFieldTest, shrinksToFitItsBox) {
     pf::TextField t(200, 60, "Brimvex Brimvex Brimvex");
