@@ -335,6 +335,15 @@ bool Resources::loadIntro() {
         std::cerr << "assets: cannot load " << path << ": " << error << '\n';
         return false;
     }
+    // Once the window has it as a texture its pixels can go; a lost graphics context reads the file again.
+    const double density = source->density();
+    source->setReloader([path, density](std::vector<std::uint8_t>& rgba) {
+        std::string why;
+        std::unique_ptr<pf::TextureSource> again = decodeIntro(path, density, why);
+        if (!again) return false;
+        rgba = std::move(again->mutablePixels());
+        return true;
+    });
     state().intro = std::move(source);
     return true;
 }

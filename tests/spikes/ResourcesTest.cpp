@@ -316,6 +316,12 @@ TEST_F(ResourcesTest, TheIntroIsHandedOverWholeToTheLoadingScreensImage) {
     EXPECT_EQ(Resources::getIntro(), nullptr);
     EXPECT_DOUBLE_EQ(image->width(), 3); // 6 pixels at density 2
     EXPECT_DOUBLE_EQ(image->height(), 4);
+    // Once the window holds it as a texture, its pixels go, and come back from the file when asked for.
+    pf::TextureSource* source = image->texture().source();
+    const std::vector<std::uint8_t> pixels = source->pixels();
+    source->onUploaded();
+    EXPECT_FALSE(source->hasPixelsInMemory());
+    EXPECT_EQ(source->pixels(), pixels);
 }
 
 TEST_F(ResourcesTest, TheIntroOfTheCurrentResolutionIsLoadedAndFreed) {
