@@ -102,3 +102,43 @@ TEST(SdlRendererPictures, PicturesSharingATextureLookAsTheyDoApart) {
 }
 
 } // namespace
+
+namespace {
+
+// A picture taller than anything converted in one go (here 64 × 1500 pixels, 375 KiB), opaque or with holes,
+// lands on the screen row for row in its own colours.
+TEST(SdlRendererPictures, ATallPictureArrivesWholeInTheLayoutTheScreenDrawsFrom) {
+    constexpr int W = 64, H = 1500;
+    for (const bool holes : {false, true}) {
+        SCOPED_TRACE(holes ? "with transparent holes" : "opaque");
+        std::vector<std::uint8_t> px(static_cast<size_t>(W) * H * 4);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                std::uint8_t* p = &px[(static_cast<size_t>(y) * W + x) * 4];
+                p[0] = static_cast<std::uint8_t>(y & 0xFF);
+                p[1] = static_cast<std::uint8_t>(y >> 8);
+                p[2] = static_cast<std::uint8_t>(x * 4);
+                p[3] = holes && x == W - 1 ? 0 : 255;
+            }
+        SoftwareCanvas canvas(W, H);
+        ASSERT_TRUE(canvas.ready());
+        pf::TextureSource source(W, H, 1, px);
+        pf::Stage stage(W, H);
+        pf::Image image{pf::Texture(&source)};
+        stage.addChild(&image);
+        ASSERT_TRUE(canvas.draw(stage, 0x000000));
+        stage.removeChild(&image);
+        const std::vector<std::uint32_t> shown = canvas.readPixels();
+        ASSERT_EQ(shown.size(), static_cast<size_t>(W) * H);
+        for (int y : {0, 1, 255, 256, 1023, 1024, 1025, H - 1})
+            for (int x : {0, 17, W - 1}) {
+                const std::uint32_t want = holes && x == W - 1
+                                               ? 0u
+                                               : (std::uint32_t(y & 0xFF) << 16) | (std::uint32_t(y >> 8) << 8) |
+                                                     std::uint32_t(x * 4);
+                EXPECT_EQ(shown[static_cast<size_t>(y) * W + x], want) << "x " << x << ", y " << y;
+            }
+    }
+}
+
+} // namespace
