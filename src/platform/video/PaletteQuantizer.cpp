@@ -24,9 +24,15 @@ void PaletteQuantizer::count(const std::uint8_t* rgba, int width, int height, in
         for (int x = 0; x < width; ++x, p += 4) {
             Cell& c = cells_[cellOf(p)];
             if (c.pixels++ == 0) usedCells_.push_back(cellOf(p));
-            c.r += p[0];
-            c.g += p[1];
-            c.b += p[2];
+            const std::uint32_t colour = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+            if (c.votes == 0) {
+                c.colour = colour;
+                c.votes = 1;
+            } else if (c.colour == colour) {
+                ++c.votes;
+            } else {
+                --c.votes;
+            }
         }
     }
 }
@@ -37,19 +43,15 @@ int PaletteQuantizer::choose(Palette& palette) {
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(used), order.end(),
                       [this](int a, int b) { return cells_[a].pixels > cells_[b].pixels; });
     palette.fill(OPAQUE);
-    for (std::size_t i = 0; i < used; ++i) {
-        const Cell& c = cells_[order[i]];
-        const auto mean = [&c](std::uint64_t sum) { return static_cast<std::uint32_t>(sum / c.pixels); };
-        palette[i] = OPAQUE | mean(c.r) << 16 | mean(c.g) << 8 | mean(c.b);
-    }
+    for (std::size_t i = 0; i < used; ++i)
+        palette[i] = OPAQUE | cells_[order[i]].colour;
     return static_cast<int>(used);
 }
 
 std::uint8_t PaletteQuantizer::nearest(int cell, int used, const Palette& palette) {
     if (lookup_[cell] >= 0) return static_cast<std::uint8_t>(lookup_[cell]);
-    const Cell& c = cells_[cell];
-    const int r = static_cast<int>(c.r / c.pixels), g = static_cast<int>(c.g / c.pixels),
-              b = static_cast<int>(c.b / c.pixels);
+    const std::uint32_t c = cells_[cell].colour;
+    const int r = channel(c, 16), g = channel(c, 8), b = channel(c, 0);
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     for (int i = 0; i < used; ++i) {

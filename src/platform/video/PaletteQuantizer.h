@@ -6,8 +6,9 @@
 namespace pf {
 
 // Turns an RGBA picture into 256 colours for a GIF: the picture's colours are counted on a 5-5-5 grid,
-// the most frequent cells become the palette (each the mean of the pixels that fell in it), and every
-// pixel takes the palette colour nearest to its cell. The game's pictures are mostly flat fills with
+// the most frequent cells become the palette, each as the colour most of its pixels have (found by a
+// majority vote, so a flat fill keeps its exact colour however many soft-edge pixels share its cell), and
+// every pixel takes the palette colour nearest to its cell's. The game's pictures are mostly flat fills with
 // soft edges, which this keeps well; a photograph would want dithering.
 class PaletteQuantizer {
   public:
@@ -30,7 +31,9 @@ class PaletteQuantizer {
 
     struct Cell {
         std::uint32_t pixels = 0;
-        std::uint64_t r = 0, g = 0, b = 0;
+        // The vote's standing colour (0xRRGGBB) and its margin.
+        std::uint32_t colour = 0;
+        std::uint32_t votes = 0;
     };
     std::vector<Cell> cells_ = std::vector<Cell>(CELLS);
     std::vector<int> usedCells_;
