@@ -167,6 +167,7 @@ bool Startup::boot(std::string& error) {
     host.screenHeight = options_.screenHeight;
     host.fullscreen = options_.fullscreen;
     host.headless = options_.headless;
+    host.drawScale = options_.drawScale;
     host.renderer = options_.renderer;
     host.title = Constants::NAME;
     // Opening the window mostly waits for the display; the start-up files are read and decoded meanwhile,
@@ -260,6 +261,11 @@ int Startup::play() {
     }
     engine_->run();
     return preloader_->exitStatus();
+}
+
+bool Startup::bootHeadless(std::string& error) {
+    options_.headless = true;
+    return boot(error);
 }
 
 int Startup::shot() {

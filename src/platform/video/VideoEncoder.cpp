@@ -21,8 +21,9 @@ namespace {
 constexpr int KEY_FRAME_SECONDS = 2;
 // Quality of the H.264 picture (lower is better; 18 looks like the game, 23 is x264's default).
 constexpr const char* H264_QUALITY = "20";
-constexpr const char* H264_PRESET = "veryfast";
+constexpr const char* H264_PRESET = "superfast";
 constexpr std::int64_t VP9_BIT_RATE = 2'000'000;
+constexpr int ENCODER_THREADS = 4;
 constexpr std::int64_t AUDIO_BIT_RATE = 128'000;
 // A codec that takes any number of samples a frame is still fed this many at a time.
 constexpr int DEFAULT_AUDIO_FRAME = 1024;
@@ -130,6 +131,8 @@ bool VideoEncoder::openVideo(int width, int height, int fps) {
     video_->time_base = AVRational{1, fps};
     video_->framerate = AVRational{fps, 1};
     video_->gop_size = fps * KEY_FRAME_SECONDS;
+    // A few threads keep up with the game's drawing; more only wait on each other on a shared machine.
+    video_->thread_count = ENCODER_THREADS;
     const bool gif = format_.kind == ClipFormat::Kind::Gif;
     video_->pix_fmt = gif ? AV_PIX_FMT_PAL8 : AV_PIX_FMT_YUV420P;
     if (!gif) {
@@ -197,26 +200,27 @@ bool VideoEncoder::openAudio(int sampleRate) {
     return openStream(audio_, audioStream_, "sound");
 }
 
-bool VideoEncoder::convertPicture(const std::uint8_t* rgba, int width, int height, int stride) {
+bool VideoEncoder::convertPicture(const std::uint8_t* pixels, int width, int height, int stride,
+                                  PixelOrder order) {
     const bool gif = format_.kind == ClipFormat::Kind::Gif;
-    if (!scaler_ || width != scalerFromW_ || height != scalerFromH_) {
+    if (!scaler_ || width != scalerFromW_ || height != scalerFromH_ || order != scalerFromOrder_) {
         sws_freeContext(scaler_);
+        const AVPixelFormat from = order == PixelOrder::Rgba ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
         // Area averaging: a picture drawn at twice the size comes out as crisp as a phone shows it.
-        scaler_ =
-            sws_getContext(width, height, AV_PIX_FMT_RGBA, video_->width, video_->height,
-                           gif ? AV_PIX_FMT_RGBA : AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
+        scaler_ = sws_getContext(width, height, from, video_->width, video_->height,
+                                 gif ? AV_PIX_FMT_RGBA : AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
         if (!scaler_)
-            return fail("cannot scale a " + std::to_string(width) + "x" + std::to_string(height) +
-                        " picture");
+            return fail("cannot scale a " + std::to_string(width) + "x" + std::to_string(height) + " picture");
         if (!gif) {
             const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
         }
         scalerFromW_ = width;
         scalerFromH_ = height;
+        scalerFromOrder_ = order;
     }
     if (const int r = av_frame_make_writable(picture_); r < 0) return fail("out of memory", r);
-    const std::uint8_t* from[1] = {rgba};
+    const std::uint8_t* from[1] = {pixels};
     const int fromStride[1] = {stride};
     if (!gif) {
         sws_scale(scaler_, from, fromStride, 0, height, picture_->data, picture_->linesize);
@@ -232,10 +236,10 @@ bool VideoEncoder::convertPicture(const std::uint8_t* rgba, int width, int heigh
     return true;
 }
 
-bool VideoEncoder::addFrame(const std::uint8_t* rgba, int width, int height, int stride) {
+bool VideoEncoder::addFrame(const std::uint8_t* pixels, int width, int height, int stride, PixelOrder order) {
     if (!video_) return fail(error_.empty() ? "the clip is not open" : error_);
-    if (!rgba || width <= 0 || height <= 0 || stride < width * 4) return fail("not a picture");
-    if (!convertPicture(rgba, width, height, stride)) return false;
+    if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return fail("not a picture");
+    if (!convertPicture(pixels, width, height, stride, order)) return false;
     picture_->pts = videoPts_++;
     return encode(video_, videoStream_, picture_);
 }

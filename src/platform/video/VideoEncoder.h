@@ -37,8 +37,12 @@ class VideoEncoder {
     // container has sound (a GIF has none, and its sound is dropped). False for an unknown extension, a
     // size the codec refuses or a file that cannot be created.
     bool open(const std::string& path, int width, int height, int fps, int sampleRate);
-    // One picture of `width`×`height` RGBA pixels, `stride` bytes a row, scaled to the clip's size.
-    bool addFrame(const std::uint8_t* rgba, int width, int height, int stride);
+    // The byte order of a picture's pixels: RGBA as images keep them, BGRA as the software renderer draws.
+    enum class PixelOrder { Rgba, Bgra };
+
+    // One picture of `width`×`height` pixels, `stride` bytes a row, scaled to the clip's size.
+    bool addFrame(const std::uint8_t* pixels, int width, int height, int stride,
+                  PixelOrder order = PixelOrder::Rgba);
     // `frames` stereo sample pairs.
     bool addAudio(const float* interleaved, std::size_t frames);
     // Flushes the codecs, closes the file and moves it into place.
@@ -55,7 +59,7 @@ class VideoEncoder {
     bool openVideo(int width, int height, int fps);
     bool openAudio(int sampleRate);
     bool openStream(AVCodecContext* codec, AVStream*& stream, const char* what);
-    bool convertPicture(const std::uint8_t* rgba, int width, int height, int stride);
+    bool convertPicture(const std::uint8_t* pixels, int width, int height, int stride, PixelOrder order);
     // Sends `frame` (null: the end) to `codec` and writes every packet it gives back.
     bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
     // Encodes whole codec frames of sound from the queue; with `all`, the last short one too.
@@ -78,6 +82,7 @@ class VideoEncoder {
     SwrContext* resampler_ = nullptr;
     AVAudioFifo* queue_ = nullptr;
     int scalerFromW_ = 0, scalerFromH_ = 0;
+    PixelOrder scalerFromOrder_ = PixelOrder::Rgba;
     // A GIF takes palette pictures: the scaled RGBA picture is quantised by hand.
     std::vector<std::uint8_t> scaled_;
     PaletteQuantizer quantizer_;
