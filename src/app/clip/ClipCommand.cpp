@@ -32,10 +32,12 @@ int clipSide(int screenSide) {
     return std::max(2, screenSide / 2 / 2 * 2);
 }
 
-// Runs the game's frames until it shows the round; null when it never does.
-ReplayPlayback* untilTheRoundShows(pf::Engine& engine, const Preloader& preloader) {
+// Runs the game's frames until the played-back round has begun (its first frame played); null when it
+// never does. The clip starts there: the round, frame for frame, and nothing of the loading before it.
+ReplayPlayback* untilTheRoundRuns(pf::Engine& engine, const Preloader& preloader) {
     for (unsigned long f = 0; f < ClipCommand::LOADING_FRAMES; ++f) {
-        if (Game::exists() && Game::getGame().isWatching()) return Game::getGame().getPlayback();
+        if (Game::exists() && Game::getGame().isWatching() && Game::getGame().getPlayback()->frame() > 0)
+            return Game::getGame().getPlayback();
         if (preloader.exitStatus() != 0) return nullptr;
         engine.runFrames(1, {});
     }
@@ -110,8 +112,8 @@ int ClipCommand::render(LaunchOptions options) {
     if (!startup.bootHeadless(error)) return refuse(out, "cannot start the game: " + error);
     // After the boot, which puts the game on its virtual clock, and before the sounds are registered.
     ClipSoundTrack track;
-    ReplayPlayback* playback = untilTheRoundShows(startup.engine(), startup.preloader());
-    if (!playback) return refuse(out, "the game did not show the round");
+    ReplayPlayback* playback = untilTheRoundRuns(startup.engine(), startup.preloader());
+    if (!playback) return refuse(out, "the game did not start the round");
     ClipProgress progress(name);
     // The pictures are encoded on a thread of their own while the game draws the next ones.
     pf::EncoderThread encoding(encoder);

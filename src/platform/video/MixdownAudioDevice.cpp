@@ -116,7 +116,7 @@ unsigned MixdownAudioDevice::getPosition(Channel channel) const {
     std::uint64_t cursor = p->cursor + (!p->held && now > mixed_ ? now - mixed_ : 0);
     const std::uint64_t length = framesOf(sounds_[p->sound - 1]);
     if (p->repeat && length > 0) cursor %= length;
-    return static_cast<unsigned>(std::min(cursor, length) * 1000 / static_cast<std::uint64_t>(sampleRate_));
+    return static_cast<unsigned>(cursor * 1000 / static_cast<std::uint64_t>(sampleRate_));
 }
 
 bool MixdownAudioDevice::isPlaying(Channel channel) const {
@@ -152,9 +152,17 @@ void MixdownAudioDevice::mixPlay(Play& p, float* out, std::uint64_t frames) {
     const Loaded& l = sounds_[p.sound - 1];
     const std::uint64_t length = framesOf(l);
     const auto volume = static_cast<float>(p.volume);
+    if (!p.repeat && p.cursor >= length) {
+        // Ended and not yet handed over: it keeps time, as a channel does until poll() takes it.
+        p.cursor += frames;
+        return;
+    }
     for (std::uint64_t f = 0; f < frames && length > 0; ++f) {
         if (p.cursor >= length) {
-            if (!p.repeat) break;
+            if (!p.repeat) {
+                p.cursor += frames - f;
+                break;
+            }
             p.cursor = 0;
         }
         out[f * CHANNELS] += l.samples[p.cursor * CHANNELS] * volume;

@@ -207,10 +207,12 @@ bool VideoEncoder::convertPicture(const std::uint8_t* pixels, int width, int hei
         sws_freeContext(scaler_);
         const AVPixelFormat from = order == PixelOrder::Rgba ? AV_PIX_FMT_RGBA : AV_PIX_FMT_BGRA;
         // Area averaging: a picture drawn at twice the size comes out as crisp as a phone shows it.
-        scaler_ = sws_getContext(width, height, from, video_->width, video_->height,
-                                 gif ? AV_PIX_FMT_RGBA : AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
+        scaler_ =
+            sws_getContext(width, height, from, video_->width, video_->height,
+                           gif ? AV_PIX_FMT_RGBA : AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
         if (!scaler_)
-            return fail("cannot scale a " + std::to_string(width) + "x" + std::to_string(height) + " picture");
+            return fail("cannot scale a " + std::to_string(width) + "x" + std::to_string(height) +
+                        " picture");
         if (!gif) {
             const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
             sws_setColorspaceDetails(scaler_, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
