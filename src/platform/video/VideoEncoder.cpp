@@ -24,6 +24,7 @@ constexpr const char* H264_QUALITY = "20";
 constexpr const char* H264_PRESET = "superfast";
 constexpr std::int64_t VP9_BIT_RATE = 2'000'000;
 constexpr int ENCODER_THREADS = 4;
+constexpr int VP9_THREADS = 8;
 constexpr std::int64_t AUDIO_BIT_RATE = 128'000;
 // A codec that takes any number of samples a frame is still fed this many at a time.
 constexpr int DEFAULT_AUDIO_FRAME = 1024;
@@ -150,6 +151,9 @@ bool VideoEncoder::openVideo(int width, int height, int fps) {
         av_opt_set(video_->priv_data, "deadline", "realtime", 0);
         av_opt_set(video_->priv_data, "cpu-used", "8", 0);
         av_opt_set(video_->priv_data, "row-mt", "1", 0);
+        // Two columns of tiles (a 540-pixel picture has room for no more) let two rows of threads work.
+        av_opt_set(video_->priv_data, "tile-columns", "1", 0);
+        video_->thread_count = VP9_THREADS;
     }
     if (container_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (const int r = avcodec_open2(video_, codec, nullptr); r < 0)
