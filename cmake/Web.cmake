@@ -29,15 +29,18 @@ foreach(lib ${web_link_order})
 endforeach()
 
 file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+# A page cannot write a video file: the replay clip export (FFmpeg) stays out of the browser build.
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/video/")
 add_library(brimvex_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(brimvex_platform PUBLIC src)
 target_link_libraries(brimvex_platform PUBLIC brimvex_web_libs)
 
 file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/spikes/*.cpp src/utils/*.cpp)
+list(FILTER GAME_SOURCES EXCLUDE REGEX "/src/app/clip/")
 add_library(brimvex_game STATIC ${GAME_SOURCES})
 target_include_directories(brimvex_game PUBLIC src)
 target_link_libraries(brimvex_game PUBLIC brimvex_platform)
-target_compile_definitions(brimvex_game PUBLIC BRIMVEX_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(brimvex_game PUBLIC BRIMVEX_VERSION="${PROJECT_VERSION}" BRIMVEX_NO_CLIPS=1)
 
 set(BRIMVEX_COMMIT "" CACHE STRING "Commit to report in --version (empty: ask git)")
 set(BRIMVEX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)

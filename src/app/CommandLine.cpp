@@ -130,6 +130,7 @@ int CommandLine::parse(int argc, char** argv) {
     replay->add_flag("--best", options_.replayBest, "the level's best round");
     replay->add_flag("--last", options_.replayLast, "the level's last round");
     replay->add_option("--export", options_.replayExport, "write the kept round to this replay file");
+    replay->add_option("--out", options_.replayOut, "render the round headless into a video: .mp4, .webm or .gif");
 
     try {
         app.parse(argc, argv);
@@ -178,6 +179,8 @@ int CommandLine::checkReplay(bool levelGiven) const {
     if (kept != levelGiven) return usage("replay: --level goes with --best or --last, and they with it");
     if (kept == !o.replayFile.empty()) return usage("replay: name a replay file or --level L --best|--last");
     if (!o.replayExport.empty() && !kept) return usage("replay: --export writes a kept round: add --level L --best|--last");
+    if (!o.replayOut.empty() && (o.replayCheck || !o.replayExport.empty()))
+        return usage("replay: --out renders a clip on its own, without --check or --export");
     return -1;
 }
 

@@ -20,6 +20,7 @@ struct LaunchOptions {
     std::optional<std::uint64_t> seed;
     std::string pushFile;
     bool gameServices = true;
+    double drawScale = 1; // headless: draw at this fraction of the screen's pixels (a replay clip)
 
     // shot
     std::string shotOut;
@@ -43,6 +44,7 @@ struct LaunchOptions {
     bool replayBest = false;
     bool replayLast = false;
     std::string replayExport;
+    std::string replayOut; // render the round into this video file
     // The round to watch as soon as the game is up (`brimvex replay FILE`); leaving it ends the program.
     std::optional<ReplayRecord> watchRecord;
 };

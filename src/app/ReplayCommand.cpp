@@ -9,6 +9,9 @@
 #include "app/ReplayStore.h"
 #include "app/Simulator.h"
 #include "app/Startup.h"
+#ifndef BRIMVEX_NO_CLIPS
+#include "app/clip/ClipCommand.h"
+#endif
 #include "spikes/Resources.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/sound/SoundManager.h"
@@ -130,5 +133,12 @@ int ReplayCommand::watch(const ReplayRecord& record, const char* name, LaunchOpt
     options.yearClass = record.fps == OLD_DEVICE_FPS ? OLD_DEVICE_YEAR_CLASS : CURRENT_YEAR_CLASS;
     options.profilePath = profileCopy;
     options.watchRecord = record;
+    if (!options.replayOut.empty()) {
+#ifdef BRIMVEX_NO_CLIPS
+        return refuse(name, "this build cannot write video clips");
+#else
+        return ClipCommand::render(options);
+#endif
+    }
     return Startup(options).play();
 }

@@ -186,6 +186,7 @@ bool Startup::boot(std::string& error) {
     host.screenHeight = options_.screenHeight;
     host.fullscreen = options_.fullscreen;
     host.headless = options_.headless;
+    host.drawScale = options_.drawScale;
     host.title = Constants::NAME;
     // Starting the video mostly waits for the display server; the start-up files are read and decoded
     // meanwhile, for the resolution the planned screen will have. Before the video is up the desktop's size
@@ -306,6 +307,11 @@ void Startup::leaveQuickly(int status) {
     analytics_.reset();
     std::fflush(nullptr);
     std::_Exit(status);
+}
+
+bool Startup::bootHeadless(std::string& error) {
+    options_.headless = true;
+    return boot(error);
 }
 
 int Startup::shot() {

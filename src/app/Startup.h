@@ -29,6 +29,11 @@ public:
     int play();
     // Runs headless for the requested frames with the scripted touches and writes the screenshot.
     int shot();
+    // Boots headless as shot() does, for a command that then drives the frames itself (a replay clip);
+    // false with the reason. The engine and the loading screen are there once it returns true.
+    bool bootHeadless(std::string& error);
+    pf::Engine& engine() { return *engine_; }
+    const Preloader& preloader() const { return *preloader_; }
     // Prints the display constants for the given screen and year class as one JSON object.
     static int info(const LaunchOptions& options);
 

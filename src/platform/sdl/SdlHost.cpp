@@ -8,6 +8,7 @@
 #include "platform/web/BrowserViewport.h"
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,7 +153,8 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
         // No window: the layout is fitted to the emulated screen, drawn by the software renderer in memory.
         screenW_ = o.screenWidth > 0 ? o.screenWidth : HEADLESS_SCREEN_WIDTH;
         screenH_ = o.screenHeight > 0 ? o.screenHeight : HEADLESS_SCREEN_HEIGHT;
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, SDL_PIXELFORMAT_ARGB8888);
+        const auto drawn = [&o](int side) { return std::max(1, static_cast<int>(std::lround(side * o.drawScale))); };
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, drawn(screenW_), drawn(screenH_), 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) {
             error = SDL_GetError();
             return false;

@@ -22,6 +22,9 @@ struct HostOptions {
     bool headless = false;   // no window at all: the software renderer draws into memory
     RendererChoice renderer = RendererChoice::Auto; // which renderer draws a window
     int windowWidth = 0;     // an exact window size (benchmarks); 0 sizes it to the desktop
+    // Headless: the picture is drawn at this fraction of the emulated screen's pixels, the layout staying
+    // the screen's (a replay clip drawn at its own size).
+    double drawScale = 1;
     int windowHeight = 0;
     std::string title = "Brimvex";
 };

@@ -1,0 +1,129 @@
+#include "app/clip/ClipCommand.h"
+
+#include "app/LaunchOptions.h"
+#include "app/Preloader.h"
+#include "app/ReplayPlayback.h"
+#include "app/Startup.h"
+#include "app/clip/ClipProgress.h"
+#include "app/clip/ClipSoundTrack.h"
+#include "platform/sdl/Engine.h"
+#include "platform/sdl/FrameCapture.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/video/EncoderThread.h"
+#include "platform/video/VideoEncoder.h"
+#include "spikes/Game.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+int refuse(const std::string& name, const std::string& why) {
+    std::fprintf(stderr, "brimvex: replay: %s: %s\n", name.c_str(), why.c_str());
+    return ClipCommand::EXIT_FAILED;
+}
+
+// Half the screen, in even numbers as the video codecs want them.
+int clipSide(int screenSide) {
+    return std::max(2, screenSide / 2 / 2 * 2);
+}
+
+// Runs the game's frames until the played-back round has begun (its first frame played); null when it
+// never does. The clip starts there: the round, frame for frame, and nothing of the loading before it.
+ReplayPlayback* untilTheRoundRuns(pf::Engine& engine, const Preloader& preloader) {
+    for (unsigned long f = 0; f < ClipCommand::LOADING_FRAMES; ++f) {
+        if (Game::exists() && Game::getGame().isWatching() && Game::getGame().getPlayback()->frame() > 0)
+            return Game::getGame().getPlayback();
+        if (preloader.exitStatus() != 0) return nullptr;
+        engine.runFrames(1, {});
+    }
+    return nullptr;
+}
+
+// Everything one clip needs while it renders.
+class ClipRun {
+  public:
+    ClipRun(pf::EncoderThread& encoder, int fps, ClipSoundTrack& track, ClipProgress& progress)
+        : encoder_(encoder), fps_(fps), track_(track), progress_(progress) {}
+
+    // Plays the round to its end and a tail after it, a picture every `step` game frames; the reason on
+    // failure.
+    std::optional<std::string> play(pf::Engine& engine, ReplayPlayback& playback, unsigned step) {
+        const ReplayRecord& record = playback.record();
+        const int fps = fps_;
+        const auto tail = static_cast<unsigned long>(ClipCommand::TAIL_SECONDS * fps);
+        // Past this the round cannot end any more: the frames of its record, its showing and some spare.
+        const unsigned long most =
+            (record.frames + ReplayPlayback::OVERRUN_FRAMES + ClipCommand::LOADING_FRAMES) / step;
+        unsigned long after = 0;
+        track_.begin();
+        for (std::int64_t frame = 0;; ++frame) {
+            if (!capture_.read(engine.host().renderer())) return std::string("cannot read the picture back");
+            sound_.clear();
+            track_.frameSound(frame, fps, sound_);
+            if (!encoder_.add(capture_.pixels(), capture_.width(), capture_.height(), capture_.stride(),
+                              pf::VideoEncoder::PixelOrder::Bgra, sound_.data(), sound_.size() / 2))
+                return encoder_.error();
+            progress_.show(playback.frame(), record.frames);
+            if (playback.finished() && after++ >= tail) return std::nullopt;
+            if (static_cast<unsigned long>(frame) > most) return std::string("the round does not end");
+            engine.runFrames(step, {});
+        }
+    }
+
+  private:
+    pf::EncoderThread& encoder_;
+    int fps_;
+    ClipSoundTrack& track_;
+    ClipProgress& progress_;
+    pf::FrameCapture capture_;
+    std::vector<float> sound_;
+};
+
+} // namespace
+
+int ClipCommand::render(LaunchOptions options) {
+    const std::string out = options.replayOut;
+    const std::string name = std::filesystem::path(out).filename().string();
+    const std::optional<pf::ClipFormat> format = pf::ClipFormat::forPath(out);
+    if (!format) return refuse(out, std::string("a clip is written as ") + pf::ClipFormat::knownExtensions());
+    const ReplayRecord& record = *options.watchRecord;
+    if (record.fps % static_cast<std::uint32_t>(format->fps) != 0)
+        return refuse(out, "a round played at " + std::to_string(record.fps) +
+                               " frames a second cannot be shown at " + std::to_string(format->fps));
+    if (options.screenWidth <= 0) {
+        options.screenWidth = DEFAULT_SCREEN_WIDTH;
+        options.screenHeight = DEFAULT_SCREEN_HEIGHT;
+    }
+    pf::VideoEncoder encoder;
+    if (!encoder.open(out, clipSide(options.screenWidth), clipSide(options.screenHeight), format->fps,
+                      ClipSoundTrack::SAMPLE_RATE))
+        return refuse(out, encoder.error());
+
+    // The phone's layout, drawn straight at the clip's size: drawing every picture at four times the pixels
+    // only to average them down again would take most of the time and look the same.
+    options.drawScale = static_cast<double>(clipSide(options.screenWidth)) / options.screenWidth;
+    Startup startup(options);
+    std::string error;
+    if (!startup.bootHeadless(error)) return refuse(out, "cannot start the game: " + error);
+    // After the boot, which puts the game on its virtual clock, and before the sounds are registered.
+    ClipSoundTrack track;
+    ReplayPlayback* playback = untilTheRoundRuns(startup.engine(), startup.preloader());
+    if (!playback) return refuse(out, "the game did not start the round");
+    ClipProgress progress(name);
+    // The pictures are encoded on a thread of their own while the game draws the next ones.
+    pf::EncoderThread encoding(encoder);
+    ClipRun run(encoding, format->fps, track, progress);
+    std::optional<std::string> failed = run.play(startup.engine(), *playback, record.fps / format->fps);
+    if (!failed && !encoding.finish()) failed = encoding.error();
+    if (failed) {
+        progress.breakOff();
+        return refuse(out, *failed);
+    }
+    progress.finish();
+    return 0;
+}
