@@ -20,6 +20,13 @@ constexpr double COVERAGE_EPSILON = 1.0 / 1024;
 
 bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
                           const Point* points, const int* counts, int contourCount, Rgba8 color) {
+    return draw(renderer, surface, viewport, SDL_Rect{0, 0, viewport.w, viewport.h}, points, counts,
+                contourCount, color);
+}
+
+bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
+                          const SDL_Rect& clip, const Point* points, const int* counts, int contourCount,
+                          Rgba8 color) {
     const int clipW = viewport.w, clipH = viewport.h;
     int total = 0;
     for (int k = 0; k < contourCount; ++k)
@@ -42,6 +49,11 @@ bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
     color_ = color;
     clipW_ = clipW;
     clipH_ = clipH;
+    rowFrom_ = std::max(clip.y, 0);
+    rowTo_ = std::min(clip.y + clip.h, clipH);
+    columnFrom_ = std::max(clip.x, 0);
+    columnTo_ = std::min(clip.x + clip.w, clipW);
+    if (rowFrom_ >= rowTo_ || columnFrom_ >= columnTo_) return true;
     cells_.clear();
     const Point* contour = points;
     for (int k = 0; k < contourCount; ++k) {
@@ -63,8 +75,9 @@ void CoverageFiller::addEdge(double x0, double y0, double x1, double y1) {
     const double dir = y1 > y0 ? 1 : -1;
     const double top = std::min(y0, y1), bottom = std::max(y0, y1);
     const double dxdy = (x1 - x0) / (y1 - y0);
-    const int fromRow = static_cast<int>(std::max(std::floor(top), 0.0));
-    const int toRow = static_cast<int>(std::min(std::ceil(bottom), static_cast<double>(clipH_)));
+    // A row's coverage comes from its own crossings alone, so rows outside the clip are left out whole.
+    const int fromRow = static_cast<int>(std::max(std::floor(top), static_cast<double>(rowFrom_)));
+    const int toRow = static_cast<int>(std::min(std::ceil(bottom), static_cast<double>(rowTo_)));
     for (int row = fromRow; row < toRow; ++row) {
         const double t0 = std::max(top, static_cast<double>(row));
         const double t1 = std::min(bottom, row + 1.0);
@@ -131,6 +144,8 @@ void CoverageFiller::emitPixel(int y, int x, double coverage) {
 }
 
 void CoverageFiller::emitRun(int y, int from, int to, double coverage) {
+    from = std::max(from, columnFrom_);
+    to = std::min(to, columnTo_);
     if (from >= to || coverage < COVERAGE_EPSILON) return;
     std::vector<SDL_FRect>* rects = &solid_;
     if (coverage < 1 - COVERAGE_EPSILON) {

@@ -25,6 +25,10 @@ class CoverageFiller {
     // blended rectangle fill costs several times as much per pixel as its blended copy.
     bool draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport, const Point* points,
               const int* counts, int contourCount, Rgba8 color);
+    // The same, touching only the pixels inside `clip` (in the viewport's pixels): the rest of a fill drawn
+    // in parts is exactly what drawing it whole would have given there.
+    bool draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport, const SDL_Rect& clip,
+              const Point* points, const int* counts, int contourCount, Rgba8 color);
 
   private:
     struct Cell {
@@ -46,6 +50,8 @@ class CoverageFiller {
     int originX_ = 0, originY_ = 0;
     Rgba8 color_;
     int clipW_ = 0, clipH_ = 0;
+    // The rows and columns drawn, from the first to one past the last.
+    int rowFrom_ = 0, rowTo_ = 0, columnFrom_ = 0, columnTo_ = 0;
     std::vector<Cell> cells_;
     std::vector<SDL_FRect> solid_;
     std::array<std::vector<SDL_FRect>, 256> byAlpha_;
