@@ -41,6 +41,8 @@ class SdlRenderer : public TextureBackend {
     int keptLeadBatches() const { return lead_.keptBatches(); }
     // True when the last frame was drawn only where it differed from the one before.
     bool drewInPart() const { return drewInPart_; }
+    // The next frame is drawn whole: something other than this renderer has drawn on the screen.
+    void forgetScreen() { changed_.forget(); }
 
   private:
     SDL_Texture* upload(TextureSource& source);
