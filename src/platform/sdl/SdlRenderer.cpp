@@ -23,6 +23,24 @@ constexpr size_t CONVERT_BAND_BYTES = 256 * 1024;
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
 
+namespace {
+
+// After these the window's surface may hold other pixels than our last frame (a new surface, or pixels the
+// system lost), so the next frame is drawn whole.
+int forgetScreenOn(void* renderer, SDL_Event* e) {
+    const bool windowChanged = e->type == SDL_WINDOWEVENT &&
+                               (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                e->window.event == SDL_WINDOWEVENT_RESIZED ||
+                                e->window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                e->window.event == SDL_WINDOWEVENT_SHOWN ||
+                                e->window.event == SDL_WINDOWEVENT_RESTORED);
+    if (windowChanged || e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<SdlRenderer*>(renderer)->forgetScreen();
+    return 1;
+}
+
+} // namespace
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
     : renderer_(renderer), target_(target), scaledCopies_(renderer), lead_(renderer) {
     TextureSource::setBackend(this);
@@ -30,6 +48,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
     software_ = rendererName() == "software";
+    SDL_AddEventWatch(forgetScreenOn, this);
     // Our pixels are RGBA in memory. The software renderer copies a picture in its target's own layout with
     // memcpy and blends ARGB onto it along a fast path; any other layout goes pixel by pixel through a
     // generic blitter, several times slower. So there pictures are turned into those layouts once, when
@@ -55,6 +74,7 @@ SDL_Surface* SdlRenderer::softwareSurface() const {
 }
 
 SdlRenderer::~SdlRenderer() {
+    SDL_DelEventWatch(forgetScreenOn, this);
     for (TextureSource* s : uploaded_) {
         if (s->backendHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(s->backendHandle));
         s->backendHandle = nullptr;

@@ -113,6 +113,32 @@ TEST(ChangedArea, FramesDrawnWhereTheyChangedLookLikeFramesDrawnAfresh) {
     EXPECT_GT(inPart, 20);
 }
 
+// A window that changed size, was uncovered or came back may hold other pixels than the last frame: the next
+// frame is drawn whole.
+TEST(ChangedArea, AWindowThatChangedOrWasUncoveredIsDrawnWhole) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SoftwareCanvas canvas(SIZE, SIZE);
+    ASSERT_TRUE(canvas.ready());
+    Scene scene;
+    for (const Uint8 happened : {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED}) {
+        for (int frame = 0; frame < 3; ++frame) {
+            scene.place(frame);
+            ASSERT_TRUE(canvas.draw(scene.stage, 0));
+            canvas.renderer().present();
+        }
+        EXPECT_TRUE(canvas.renderer().drewInPart());
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = happened;
+        SDL_PushEvent(&e);
+        scene.place(3);
+        ASSERT_TRUE(canvas.draw(scene.stage, 0));
+        EXPECT_FALSE(canvas.renderer().drewInPart()) << int(happened);
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 pf::RenderList oneSquareAt(float x, float y) {
     pf::RenderList list;
     const int first = list.beginGeometry(nullptr, pf::BlendMode::Normal, true);
