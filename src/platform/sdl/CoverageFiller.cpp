@@ -117,9 +117,28 @@ void CoverageFiller::addCell(int row, int column, double cover, double area) {
     cells_.push_back(Cell{row, column, static_cast<float>(cover), static_cast<float>(area)});
 }
 
+void CoverageFiller::sortCells() {
+    // Rows are few and known, so cells go to their rows by counting; then each row, holding only the cells
+    // of the edges crossing it, is put in order of column.
+    const int rows = rowTo_ - rowFrom_;
+    rowStart_.assign(static_cast<size_t>(rows) + 1, 0);
+    for (const Cell& c : cells_)
+        ++rowStart_[static_cast<size_t>(c.y - rowFrom_) + 1];
+    for (int r = 0; r < rows; ++r)
+        rowStart_[static_cast<size_t>(r) + 1] += rowStart_[static_cast<size_t>(r)];
+    sorted_.resize(cells_.size());
+    rowFill_.assign(rowStart_.begin(), rowStart_.end() - 1);
+    for (const Cell& c : cells_)
+        sorted_[static_cast<size_t>(rowFill_[static_cast<size_t>(c.y - rowFrom_)]++)] = c;
+    for (int r = 0; r < rows; ++r)
+        std::sort(sorted_.begin() + rowStart_[static_cast<size_t>(r)],
+                  sorted_.begin() + rowStart_[static_cast<size_t>(r) + 1],
+                  [](const Cell& l, const Cell& rr) { return l.x < rr.x; });
+    cells_.swap(sorted_);
+}
+
 void CoverageFiller::sweepRows() {
-    std::sort(cells_.begin(), cells_.end(),
-              [](const Cell& l, const Cell& r) { return l.y != r.y ? l.y < r.y : l.x < r.x; });
+    sortCells();
     const size_t n = cells_.size();
     for (size_t i = 0; i < n;) {
         const int y = cells_[i].y;

@@ -39,6 +39,7 @@ class CoverageFiller {
     void addEdge(double x0, double y0, double x1, double y1);
     void addRowPiece(int row, double xa, double xb, double dy);
     void addCell(int row, int column, double cover, double area);
+    void sortCells();
     void sweepRows();
     void emitPixel(int y, int x, double coverage);
     void emitRun(int y, int from, int to, double coverage);
@@ -52,7 +53,8 @@ class CoverageFiller {
     int clipW_ = 0, clipH_ = 0;
     // The rows and columns drawn, from the first to one past the last.
     int rowFrom_ = 0, rowTo_ = 0, columnFrom_ = 0, columnTo_ = 0;
-    std::vector<Cell> cells_;
+    std::vector<Cell> cells_, sorted_;
+    std::vector<int> rowStart_, rowFill_;
     std::vector<SDL_FRect> solid_;
     std::array<std::vector<SDL_FRect>, 256> byAlpha_;
     std::vector<std::uint8_t> usedAlphas_;
