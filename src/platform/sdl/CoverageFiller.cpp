@@ -20,6 +20,13 @@ constexpr double COVERAGE_EPSILON = 1.0 / 1024;
 
 bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
                           const Point* points, const int* counts, int contourCount, Rgba8 color) {
+    return draw(renderer, surface, viewport, SDL_Rect{0, 0, viewport.w, viewport.h}, points, counts,
+                contourCount, color);
+}
+
+bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
+                          const SDL_Rect& clip, const Point* points, const int* counts, int contourCount,
+                          Rgba8 color) {
     const int clipW = viewport.w, clipH = viewport.h;
     int total = 0;
     for (int k = 0; k < contourCount; ++k)
@@ -42,6 +49,11 @@ bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
     color_ = color;
     clipW_ = clipW;
     clipH_ = clipH;
+    rowFrom_ = std::max(clip.y, 0);
+    rowTo_ = std::min(clip.y + clip.h, clipH);
+    columnFrom_ = std::max(clip.x, 0);
+    columnTo_ = std::min(clip.x + clip.w, clipW);
+    if (rowFrom_ >= rowTo_ || columnFrom_ >= columnTo_) return true;
     cells_.clear();
     const Point* contour = points;
     for (int k = 0; k < contourCount; ++k) {
@@ -63,8 +75,9 @@ void CoverageFiller::addEdge(double x0, double y0, double x1, double y1) {
     const double dir = y1 > y0 ? 1 : -1;
     const double top = std::min(y0, y1), bottom = std::max(y0, y1);
     const double dxdy = (x1 - x0) / (y1 - y0);
-    const int fromRow = static_cast<int>(std::max(std::floor(top), 0.0));
-    const int toRow = static_cast<int>(std::min(std::ceil(bottom), static_cast<double>(clipH_)));
+    // A row's coverage comes from its own crossings alone, so rows outside the clip are left out whole.
+    const int fromRow = static_cast<int>(std::max(std::floor(top), static_cast<double>(rowFrom_)));
+    const int toRow = static_cast<int>(std::min(std::ceil(bottom), static_cast<double>(rowTo_)));
     for (int row = fromRow; row < toRow; ++row) {
         const double t0 = std::max(top, static_cast<double>(row));
         const double t1 = std::min(bottom, row + 1.0);
@@ -104,9 +117,28 @@ void CoverageFiller::addCell(int row, int column, double cover, double area) {
     cells_.push_back(Cell{row, column, static_cast<float>(cover), static_cast<float>(area)});
 }
 
+void CoverageFiller::sortCells() {
+    // Rows are few and known, so cells go to their rows by counting; then each row, holding only the cells
+    // of the edges crossing it, is put in order of column.
+    const int rows = rowTo_ - rowFrom_;
+    rowStart_.assign(static_cast<size_t>(rows) + 1, 0);
+    for (const Cell& c : cells_)
+        ++rowStart_[static_cast<size_t>(c.y - rowFrom_) + 1];
+    for (int r = 0; r < rows; ++r)
+        rowStart_[static_cast<size_t>(r) + 1] += rowStart_[static_cast<size_t>(r)];
+    sorted_.resize(cells_.size());
+    rowFill_.assign(rowStart_.begin(), rowStart_.end() - 1);
+    for (const Cell& c : cells_)
+        sorted_[static_cast<size_t>(rowFill_[static_cast<size_t>(c.y - rowFrom_)]++)] = c;
+    for (int r = 0; r < rows; ++r)
+        std::sort(sorted_.begin() + rowStart_[static_cast<size_t>(r)],
+                  sorted_.begin() + rowStart_[static_cast<size_t>(r) + 1],
+                  [](const Cell& l, const Cell& rr) { return l.x < rr.x; });
+    cells_.swap(sorted_);
+}
+
 void CoverageFiller::sweepRows() {
-    std::sort(cells_.begin(), cells_.end(),
-              [](const Cell& l, const Cell& r) { return l.y != r.y ? l.y < r.y : l.x < r.x; });
+    sortCells();
     const size_t n = cells_.size();
     for (size_t i = 0; i < n;) {
         const int y = cells_[i].y;
@@ -131,6 +163,8 @@ void CoverageFiller::emitPixel(int y, int x, double coverage) {
 }
 
 void CoverageFiller::emitRun(int y, int from, int to, double coverage) {
+    from = std::max(from, columnFrom_);
+    to = std::min(to, columnTo_);
     if (from >= to || coverage < COVERAGE_EPSILON) return;
     std::vector<SDL_FRect>* rects = &solid_;
     if (coverage < 1 - COVERAGE_EPSILON) {

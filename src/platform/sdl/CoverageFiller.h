@@ -25,6 +25,10 @@ class CoverageFiller {
     // blended rectangle fill costs several times as much per pixel as its blended copy.
     bool draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport, const Point* points,
               const int* counts, int contourCount, Rgba8 color);
+    // The same, touching only the pixels inside `clip` (in the viewport's pixels): the rest of a fill drawn
+    // in parts is exactly what drawing it whole would have given there.
+    bool draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport, const SDL_Rect& clip,
+              const Point* points, const int* counts, int contourCount, Rgba8 color);
 
   private:
     struct Cell {
@@ -35,6 +39,7 @@ class CoverageFiller {
     void addEdge(double x0, double y0, double x1, double y1);
     void addRowPiece(int row, double xa, double xb, double dy);
     void addCell(int row, int column, double cover, double area);
+    void sortCells();
     void sweepRows();
     void emitPixel(int y, int x, double coverage);
     void emitRun(int y, int from, int to, double coverage);
@@ -46,7 +51,10 @@ class CoverageFiller {
     int originX_ = 0, originY_ = 0;
     Rgba8 color_;
     int clipW_ = 0, clipH_ = 0;
-    std::vector<Cell> cells_;
+    // The rows and columns drawn, from the first to one past the last.
+    int rowFrom_ = 0, rowTo_ = 0, columnFrom_ = 0, columnTo_ = 0;
+    std::vector<Cell> cells_, sorted_;
+    std::vector<int> rowStart_, rowFill_;
     std::vector<SDL_FRect> solid_;
     std::array<std::vector<SDL_FRect>, 256> byAlpha_;
     std::vector<std::uint8_t> usedAlphas_;

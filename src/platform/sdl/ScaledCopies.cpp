@@ -42,6 +42,14 @@ SDL_Texture* ScaledCopies::find(TextureSource& source, SDL_Texture* texture, con
     return nullptr;
 }
 
+bool ScaledCopies::isStretched(const TextureSource& source, const SDL_Rect& src, int w, int h) const {
+    for (const Entry& e : entries_)
+        if (e.source == &source && e.w == w && e.h == h && e.src.x == src.x && e.src.y == src.y &&
+            e.src.w == src.w && e.src.h == src.h)
+            return e.stretched && e.version == source.version() && e.firstSeen != frame_;
+    return false;
+}
+
 bool ScaledCopies::stretch(Entry& e, SDL_Texture* texture) {
     if (!e.stretched) {
         // The picture's own pixel format, which the renderer was given because it copies that one fastest.

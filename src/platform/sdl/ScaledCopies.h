@@ -22,6 +22,9 @@ class ScaledCopies {
 
     // The picture's `src` part stretched to w×h, or null where SDL should stretch it itself this time.
     SDL_Texture* find(TextureSource& source, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    // True when find() will hand out a copy stretched before, with the picture's present pixels: what it
+    // draws then looks as it did in the last frame that drew it.
+    bool isStretched(const TextureSource& source, const SDL_Rect& src, int w, int h) const;
     // A frame has been shown: stretched copies not drawn for a while are let go.
     void endFrame();
     void forget(const TextureSource& source);

@@ -23,6 +23,24 @@ constexpr size_t CONVERT_BAND_BYTES = 256 * 1024;
 static_assert(sizeof(Vertex) == sizeof(SDL_Vertex), "Vertex must match SDL_Vertex");
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord), "Vertex must match SDL_Vertex");
 
+namespace {
+
+// After these the window's surface may hold other pixels than our last frame (a new surface, or pixels the
+// system lost), so the next frame is drawn whole.
+int forgetScreenOn(void* renderer, SDL_Event* e) {
+    const bool windowChanged = e->type == SDL_WINDOWEVENT &&
+                               (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                e->window.event == SDL_WINDOWEVENT_RESIZED ||
+                                e->window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                e->window.event == SDL_WINDOWEVENT_SHOWN ||
+                                e->window.event == SDL_WINDOWEVENT_RESTORED);
+    if (windowChanged || e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<SdlRenderer*>(renderer)->forgetScreen();
+    return 1;
+}
+
+} // namespace
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
     : renderer_(renderer), target_(target), scaledCopies_(renderer), lead_(renderer) {
     TextureSource::setBackend(this);
@@ -30,6 +48,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD));
     software_ = rendererName() == "software";
+    SDL_AddEventWatch(forgetScreenOn, this);
     // Our pixels are RGBA in memory. The software renderer copies a picture in its target's own layout with
     // memcpy and blends ARGB onto it along a fast path; any other layout goes pixel by pixel through a
     // generic blitter, several times slower. So there pictures are turned into those layouts once, when
@@ -55,6 +74,7 @@ SDL_Surface* SdlRenderer::softwareSurface() const {
 }
 
 SdlRenderer::~SdlRenderer() {
+    SDL_DelEventWatch(forgetScreenOn, this);
     for (TextureSource* s : uploaded_) {
         if (s->backendHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(s->backendHandle));
         s->backendHandle = nullptr;
@@ -76,6 +96,7 @@ void SdlRenderer::forgetUploads() {
     uploaded_.clear();
     scaledCopies_.abandon();
     lead_.abandon();
+    changed_.forget();
 }
 
 SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
@@ -227,36 +248,106 @@ void SdlRenderer::draw(const RenderList& list) {
     const bool spans = software_ && scaleX == 1 && scaleY == 1;
     // Render textures are painted from inside a frame's drawing, into a target of their own.
     const bool onScreen = SDL_GetRenderTarget(renderer_) == nullptr;
-    UnchangedLead::Plan plan;
-    int outW = 0, outH = 0;
-    if (onScreen) {
-        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-        const bool whole = viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH;
-        plan = lead_.plan(list, clearColor_, spans && whole);
+    const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+    if (!onScreen) {
+        drawPass(list, UnchangedLead::Plan{}, viewport, whole, spans, false);
+        return;
     }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const bool wholeOutput = viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH;
+    const UnchangedLead::Plan plan = lead_.plan(list, clearColor_, spans && wholeOutput);
+    drewInPart_ = findChangedAreas(list, plan, spans && wholeOutput, outW, outH);
+    if (!drewInPart_) {
+        drawPass(list, plan, viewport, whole, spans, false);
+        return;
+    }
+    // Only where the frame differs from the one on screen; each part starts from the kept pixels or the clear
+    // colour, so parts that overlap come out the same.
+    for (const SDL_Rect& area : changed_.areas()) {
+        SDL_RenderSetClipRect(renderer_, &area);
+        drawPass(list, plan, viewport, area, spans, true);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    clearPending_ = false;
+    // Pictures not drawn this time are still on screen: their stretched copies stay ready.
+    for (const Batch& b : list.batches())
+        if (b.texture) scaledCopies_.keepAlive(*b.texture);
+}
+
+void SdlRenderer::drawPass(const RenderList& list, const UnchangedLead::Plan& plan, const SDL_Rect& viewport,
+                           const SDL_Rect& area, bool spans, bool partial) {
+    const int count = static_cast<int>(list.batches().size());
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     if (plan.fromKept > 0) {
         clearPending_ = false;
-        lead_.drawKept();
+        lead_.drawKept(area);
         // Their stretched copies stay ready for the frame in which the lead changes.
         for (int i = 0; i < plan.fromKept; ++i)
             if (const TextureSource* t = list.batches()[i].texture) scaledCopies_.keepAlive(*t);
-    } else if (clearPending_) {
+    } else if (clearPending_ || partial) {
         // An opaque picture over the whole screen (a background) leaves nothing of the clear to see.
         if (scaleX == 1 && scaleY == 1 && coversViewport(list, viewport))
             clearPending_ = false;
+        else if (partial)
+            clearArea(area);
         else
             clearNow();
     }
-    const int count = static_cast<int>(list.batches().size());
     for (int i = plan.fromKept; i < count; ++i) {
-        drawBatch(list, list.batches()[i], viewport, spans);
-        if (i + 1 == plan.keepAfter) lead_.keep(plan.keepAfter, outW, outH, opaqueFormat_);
+        const Batch& b = list.batches()[i];
+        if (partial && !SDL_HasIntersection(&changed_.boxes()[static_cast<size_t>(i)], &area)) continue;
+        drawBatch(list, b, viewport, area, spans);
+        if (!partial && i + 1 == plan.keepAfter)
+            lead_.keep(plan.keepAfter, viewport.w, viewport.h, opaqueFormat_);
     }
 }
 
-void SdlRenderer::drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, bool spans) {
+bool SdlRenderer::findChangedAreas(const RenderList& list, const UnchangedLead::Plan& plan, bool eligible,
+                                   int w, int h) {
+    SDL_Surface* surface = softwareSurface();
+    if (!eligible || !surface) {
+        changed_.forget();
+        return false;
+    }
+    changed_.compare(list, clearColor_, surface, w, h);
+    // Keeping the lead reads the whole screen back, so all of it must be this frame's.
+    if (plan.keepAfter > 0) return false;
+    // A picture SDL stretches itself: a stretch cut by a clip samples it at other places, and its pixels may
+    // differ from those of a stretch made ahead the frame before.
+    const int count = static_cast<int>(list.batches().size());
+    for (int i = plan.fromKept; i < count; ++i)
+        if (stretchedBySdl(list, list.batches()[i])) changed_.drawWhole(static_cast<size_t>(i), true);
+    const std::vector<SDL_Rect>& areas = changed_.areas();
+    return !(areas.size() == 1 && areas[0].w == w && areas[0].h == h);
+}
+
+bool SdlRenderer::stretchedBySdl(const RenderList& list, const Batch& b) const {
+    if (!b.texture || b.indexCount == 0) return false;
+    if (b.indexCount % 6 != 0) return false;
+    for (int at = b.firstIndex; at < b.firstIndex + b.indexCount; at += 6) {
+        SDL_FRect dst;
+        SDL_Rect src;
+        if (!asPlainCopy(list, at, dst, src, *b.texture)) continue;
+        const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+        if ((w != src.w || h != src.h) && !scaledCopies_.isStretched(*b.texture, src, w, h)) return true;
+    }
+    return false;
+}
+
+void SdlRenderer::clearArea(const SDL_Rect& area) {
+    clearPending_ = false;
+    SDL_SetRenderDrawColor(renderer_, (clearColor_ >> 16) & 0xFF, (clearColor_ >> 8) & 0xFF,
+                           clearColor_ & 0xFF, 255);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(renderer_, &area);
+}
+
+void SdlRenderer::drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport,
+                            const SDL_Rect& area, bool spans) {
     if (b.indexCount == 0) return;
-    if (b.outline >= 0 && spans && drawOutlines(list, b, viewport)) return;
+    if (b.outline >= 0 && spans && drawOutlines(list, b, viewport, area)) return;
     SDL_Texture* tex = b.texture ? upload(*b.texture) : nullptr;
     if (b.texture && !tex) return;
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
@@ -315,14 +406,15 @@ void SdlRenderer::drawPictures(const RenderList& list, const Batch& b, SDL_Textu
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
 }
 
-bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport) {
+bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport,
+                               const SDL_Rect& area) {
     const OutlineFill& fill = list.outlines()[b.outline];
     if (fill.contourCount == 0) return true;
     contourCounts_.clear();
     for (int k = 0; k < fill.contourCount; ++k)
         contourCounts_.push_back(list.contours()[fill.firstContour + k].count);
     const Point* first = list.outlinePoints().data() + list.contours()[fill.firstContour].first;
-    return coverageFiller_.draw(renderer_, softwareSurface(), viewport, first, contourCounts_.data(),
+    return coverageFiller_.draw(renderer_, softwareSurface(), viewport, area, first, contourCounts_.data(),
                                 fill.contourCount, fill.color);
 }
 

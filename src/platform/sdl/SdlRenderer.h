@@ -2,6 +2,7 @@
 #include "platform/display/Color.h"
 #include "platform/display/RenderList.h"
 #include "platform/display/Texture.h"
+#include "platform/sdl/ChangedArea.h"
 #include "platform/sdl/CoverageFiller.h"
 #include "platform/sdl/ScaledCopies.h"
 #include "platform/sdl/SpanFiller.h"
@@ -38,6 +39,10 @@ class SdlRenderer : public TextureBackend {
     SDL_Renderer* sdl() const { return renderer_; }
     // How many of the last frame's leading batches came from kept pixels.
     int keptLeadBatches() const { return lead_.keptBatches(); }
+    // True when the last frame was drawn only where it differed from the one before.
+    bool drewInPart() const { return drewInPart_; }
+    // The next frame is drawn whole: something other than this renderer has drawn on the screen.
+    void forgetScreen() { changed_.forget(); }
 
   private:
     SDL_Texture* upload(TextureSource& source);
@@ -50,12 +55,23 @@ class SdlRenderer : public TextureBackend {
     void drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
                        const SDL_FRect& dst, bool stretchAhead, const Vertex& v);
     void clearNow();
-    void drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, bool spans);
+    // Clears only `area` (SDL_RenderClear ignores the clip).
+    void clearArea(const SDL_Rect& area);
+    // True when this frame is drawn only where it differs from the one on screen (changed_.areas()).
+    bool findChangedAreas(const RenderList& list, const UnchangedLead::Plan& plan, bool eligible, int w, int h);
+    // Draws the list's batches that reach into `area` (all of them when not `partial`), on the kept pixels of
+    // its lead or the clear colour.
+    void drawPass(const RenderList& list, const UnchangedLead::Plan& plan, const SDL_Rect& viewport,
+                  const SDL_Rect& area, bool spans, bool partial);
+    // True when one of the batch's pictures will be stretched by SDL itself, not copied from a stretch made ahead.
+    bool stretchedBySdl(const RenderList& list, const Batch& b) const;
+    void drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, const SDL_Rect& area,
+                   bool spans);
     void drawPictures(const RenderList& list, const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, bool spans);
     // True when the list's first drawing is an opaque picture covering the whole viewport.
     bool coversViewport(const RenderList& list, const SDL_Rect& viewport) const;
     // Fills a batch's outlines with exact edge coverage; false when it has to be drawn from its triangles.
-    bool drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport);
+    bool drawOutlines(const RenderList& list, const Batch& b, const SDL_Rect& viewport, const SDL_Rect& area);
 
     SDL_Renderer* renderer_;
     // SDL's software renderer fills triangles slowly; there untextured batches go through spanFiller_.
@@ -70,6 +86,8 @@ class SdlRenderer : public TextureBackend {
     std::vector<std::uint8_t> converted_;
     ScaledCopies scaledCopies_;
     UnchangedLead lead_;
+    ChangedArea changed_;
+    bool drewInPart_ = false;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;
 };

@@ -1,9 +1,8 @@
 #include "platform/sdl/UnchangedLead.h"
 
-#include "platform/display/Texture.h"
+#include "platform/sdl/SameBatch.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace pf {
 
@@ -19,42 +18,17 @@ UnchangedLead::~UnchangedLead() {
     if (kept_) SDL_DestroyTexture(kept_);
 }
 
-bool UnchangedLead::sameBatch(const RenderList& list, size_t i) const {
-    const Batch& a = list.batches()[i];
-    const Batch& b = previous_.batches()[i];
-    if (a.texture != b.texture || a.blend != b.blend || a.opaque != b.opaque || a.firstIndex != b.firstIndex ||
-        a.indexCount != b.indexCount || (a.outline < 0) != (b.outline < 0))
-        return false;
-    if (a.texture && (a.texture->isRenderTarget || a.texture->version() != previousVersions_[i])) return false;
-    const int* ia = list.indices().data() + a.firstIndex;
-    const int* ib = previous_.indices().data() + b.firstIndex;
-    if (std::memcmp(ia, ib, sizeof(int) * static_cast<size_t>(a.indexCount)) != 0) return false;
-    const auto [low, high] = std::minmax_element(ia, ia + a.indexCount);
-    if (static_cast<size_t>(*high) >= previous_.vertices().size()) return false;
-    if (std::memcmp(list.vertices().data() + *low, previous_.vertices().data() + *low,
-                    sizeof(Vertex) * static_cast<size_t>(*high - *low + 1)) != 0)
-        return false;
-    if (a.outline < 0) return true;
-    // The triangles are the same, so the outlines are the same points; only their colour could differ.
-    const OutlineFill& fa = list.outlines()[a.outline];
-    const OutlineFill& fb = previous_.outlines()[b.outline];
-    return fa.contourCount == fb.contourCount && fa.color.r == fb.color.r && fa.color.g == fb.color.g &&
-           fa.color.b == fb.color.b && fa.color.a == fb.color.a;
-}
-
 int UnchangedLead::sameLeadingBatches(const RenderList& list) const {
     const size_t n = std::min(list.batches().size(), previous_.batches().size());
     size_t same = 0;
-    while (same < n && sameBatch(list, same))
+    while (same < n && sameBatch(list, previous_, previousVersions_, same))
         ++same;
     return static_cast<int>(same);
 }
 
 void UnchangedLead::remember(const RenderList& list, Rgb clearColor) {
     previous_ = list;
-    previousVersions_.clear();
-    for (const Batch& b : list.batches())
-        previousVersions_.push_back(b.texture ? b.texture->version() : 0);
+    textureVersions(list, previousVersions_);
     previousClear_ = clearColor;
     havePrevious_ = true;
 }
@@ -71,8 +45,8 @@ UnchangedLead::Plan UnchangedLead::plan(const RenderList& list, Rgb clearColor, 
     return p;
 }
 
-void UnchangedLead::drawKept() {
-    SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+void UnchangedLead::drawKept(const SDL_Rect& area) {
+    SDL_RenderCopy(renderer_, kept_, &area, &area);
 }
 
 void UnchangedLead::keep(int batches, int width, int height, Uint32 format) {

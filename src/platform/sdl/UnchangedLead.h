@@ -30,8 +30,8 @@ class UnchangedLead {
     // Compares the list with the one before (remembering it for the next frame). Not `eligible` (another
     // target, a scaled or partial viewport), the frame is drawn in full and nothing is kept.
     Plan plan(const RenderList& list, Rgb clearColor, bool eligible);
-    // Copies the kept pixels onto the screen.
-    void drawKept();
+    // Copies the kept pixels onto the screen, inside `area` only.
+    void drawKept(const SDL_Rect& area);
     // Keeps the screen's pixels as those of the first `batches` batches.
     void keep(int batches, int width, int height, Uint32 format);
     // The renderer lost its textures.
@@ -40,7 +40,6 @@ class UnchangedLead {
 
   private:
     int sameLeadingBatches(const RenderList& list) const;
-    bool sameBatch(const RenderList& list, size_t i) const;
     void remember(const RenderList& list, Rgb clearColor);
 
     SDL_Renderer* renderer_;
