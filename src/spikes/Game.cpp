@@ -5,13 +5,11 @@
 #include "app/ReplayPlayback.h"
 #include "app/ReplayRecorder.h"
 #include "app/ReplayStore.h"
-#include "app/ReplayViewer.h"
-#include "app/Main.h"
-#include "platform/sdl/SdlHost.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/StageLayers.h"
+#include "spikes/BackKeyCloser.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
 #include "spikes/GameDrawers.h"
@@ -20,6 +18,7 @@
 #include "spikes/Messages.h"
 #include "spikes/PopUp.h"
 #include "spikes/Resources.h"
+#include "spikes/RoundReport.h"
 #include "spikes/SavePopUp.h"
 #include "spikes/Sounds.h"
 #include "spikes/StuffManager.h"
@@ -32,11 +31,7 @@
 #include "spikes/drawers/MenuDrawer.h"
 #include "app/LocNotifications.h"
 #include "app/Push.h"
-#include "app/RatePrompt.h"
-#include "platform/services/GameServices.h"
-#include "utils/GameServicesHandler.h"
 #include "spikes/achievs/AchievManager.h"
-#include "spikes/mode/BonusGenerator.h"
 #include "utils/google/GA.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/ConfigParser.h"
@@ -46,7 +41,6 @@
 #include "utils/sound/SoundManager.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 // Dark enough that the open drawer reads clearly over the menu.
@@ -54,15 +48,12 @@ constexpr double DRAWER_OVERLAY_ALPHA = 0.5;
 constexpr double DRAWER_PANEL_ALPHA = 0.82;
 constexpr pf::Rgb DRAWER_PANEL_COLOR = 0x14141C;
 constexpr double DRAWER_PANEL_MARGIN = 24;
-constexpr const char* VIDEO_UNIT = "rewarded";
 } // namespace
 
-Game::Game(pf::AdService* ads) : ads_(ads), fullRect_(Constants::WIDTH, Constants::HEIGHT, 0x000000) {
+Game::Game(pf::AdService* ads)
+    : video_(ads, [this] { showPopUp(Messages::NOAD_TEXT, true); }),
+      fullRect_(Constants::WIDTH, Constants::HEIGHT, 0x000000) {
     instance_ = this;
-    if (ads_) {
-        ads_->setListener([this](pf::AdService::AdEvent e) { onAdEvent(e); });
-        requestVideo();
-    }
     frameJob_.set([this] { everyFrame(); });
     AchievManager::getInstance(); // loads the achievements' progress
 }
@@ -71,11 +62,11 @@ Game::~Game() {
     LocNotifications::getInstance().setShownCallback(nullptr);
     Push::getInstance().setGiftListener(nullptr);
     if (auto* efm = EnterFrameManager::current()) efm->removeFunction(Constants::FPS, &frameJob_);
-    if (ads_) ads_->setListener(nullptr);
+    video_.stopListening();
     pf::Tweens::main().removeTweens(this);
     // A viewer plays its round on the controller; the round holds balls of the pool and its figure, and
     // goes before the screens it lives in.
-    viewer_.reset();
+    watching_.closeViewer();
     mode_.reset();
     if (instance_ == this) instance_ = nullptr;
 }
@@ -148,13 +139,7 @@ void Game::setUp() {
         showNotice(TextTables::fillPlaceholders(Resources::getText(Messages::GIFT_RECEIVED), coins));
     });
     // 10. Started to watch a recorded round (`brimvex replay FILE`): it plays at once.
-    if (const std::optional<ReplayRecord>& watch = Main::launchOptions().watchRecord) {
-        std::string error;
-        if (!watchInViewer(*watch, true, &error)) {
-            std::fprintf(stderr, "brimvex: replay: %s\n", error.c_str());
-            pf::SdlHost::requestQuit();
-        }
-    }
+    watching_.watchLaunchRecord();
 }
 
 void Game::showNotice(const std::string& text) {
@@ -298,7 +283,7 @@ void Game::changeThemeScore() {
 
 void Game::onTouch(pf::Event& event) {
     // A played-back round is steered by its record alone.
-    if (watching_) return;
+    if (isWatching()) return;
     auto& e = static_cast<pf::TouchEvent&>(event);
     const pf::Touch* began = e.getTouch(&touchArea_, pf::TouchPhase::Began);
     if (state_ == STATE_MENU) {
@@ -349,8 +334,8 @@ void Game::startOfRound() {
     if (!GlobalProfile::getInstance().isMusicMuted()) fadeMusic(0);
     SoundManager::getInstance().playSound(Sounds::START_GAME);
     setState(STATE_GAME);
-    if (watching_) {
-        watching_->prepareRound(*mode_);
+    if (ReplayPlayback* playback = getPlayback()) {
+        playback->prepareRound(*mode_);
         mode_->start();
         return;
     }
@@ -363,7 +348,7 @@ void Game::gameOver() {
     SoundManager::getInstance().playSound(Sounds::END_GAME);
     setState(STATE_TRANSITION);
     // A played-back round stays on its last picture until the watching ends; it stores nothing.
-    if (watching_) return;
+    if (isWatching()) return;
     GlobalProfile& profile = GlobalProfile::getInstance();
     const unsigned level = currentLevel_ ? currentLevel_->getId() : 0;
     profile.setScore(level, mode_->getScore());
@@ -377,29 +362,8 @@ void Game::gameOver() {
 
 void Game::backInMenu() {
     setState(STATE_MENU);
-    reportRound();
+    RoundReport::send(currentLevel_, *mode_, reward_);
     settleInMenu();
-}
-
-void Game::reportRound() {
-    const unsigned level = currentLevel_ ? currentLevel_->getId() : 0;
-    const unsigned score = mode_->getScore();
-    AchievManager& achievements = AchievManager::getInstance();
-    achievements.trackHighScore(level, score);
-    if (BonusGenerator* bonuses = mode_->getBonusGenerator())
-        achievements.trackGame(level, score, bonuses->getCollectedBonuses());
-    if (GA* ga = GA::current()) {
-        const GlobalProfile& profile = GlobalProfile::getInstance();
-        ga->trackEvent("score " + std::to_string(level), static_cast<long long>(score));
-        ga->trackEvent("coins", static_cast<long long>(reward_));
-        ga->trackEvent("ball", static_cast<long long>(profile.getLastBall(level)));
-        // A level whose background was never changed shows its first one.
-        int theme = profile.getLastTheme(level);
-        if (theme < 0 && currentLevel_ && !currentLevel_->getStuffThemes().empty())
-            theme = static_cast<int>(currentLevel_->getStuffThemes().front());
-        ga->trackEvent("theme", static_cast<long long>(theme));
-    }
-    RatePrompt::getInstance().logEvent();
 }
 
 void Game::settleInMenu() {
@@ -495,8 +459,8 @@ void Game::hidePopUp() {
 }
 
 void Game::showSavePopUp(unsigned ball, std::function<void(bool)> callback) {
-    if (watching_) {
-        callback(watching_->answerSecondChance(*mode_));
+    if (ReplayPlayback* playback = getPlayback()) {
+        callback(playback->answerSecondChance(*mode_));
         return;
     }
     if (!isVideoLoaded()) {
@@ -526,62 +490,17 @@ bool Game::isGiftReady() const {
 // --- rewarded video --------------------------------------------------------------------------------------
 
 bool Game::isVideoLoaded() const {
-    return ads_ && ads_->isLoaded();
-}
-
-void Game::requestVideo() {
-    if (ads_) ads_->load(VIDEO_UNIT);
+    return video_.isLoaded();
 }
 
 void Game::showRewardedVideo(std::function<void()> goodCallback, std::function<void()> badCallback) {
-    rewardGranted_ = false;
-    if (!isVideoLoaded()) {
-        showPopUp(Messages::NOAD_TEXT, true);
-        requestVideo();
-        // Only the second-chance offer gives a second callback, and it waits for exactly one answer: with
-        // no video to show, that answer is "no".
-        if (badCallback) badCallback();
-        return;
-    }
-    SoundManager::getInstance().pause();
-    goodCallback_ = std::move(goodCallback);
-    badCallback_ = std::move(badCallback);
-    videoShowing_ = true;
-    if (!ads_->show()) {
-        // A video that was loaded but is refused now reads to the player as no video at all.
-        std::fprintf(stderr, "brimvex: the rewarded video could not be shown\n");
-        videoShowing_ = false;
-        SoundManager::getInstance().unpause();
-        auto bad = std::move(badCallback_);
-        goodCallback_ = badCallback_ = nullptr;
-        showPopUp(Messages::NOAD_TEXT, true);
-        requestVideo();
-        if (bad) bad();
-    }
-}
-
-void Game::onAdEvent(pf::AdService::AdEvent e) {
-    using E = pf::AdService::AdEvent;
-    if (e == E::Rewarded) rewardGranted_ = true;
-    if (e != E::Closed || !videoShowing_) return;
-    videoShowing_ = false;
-    SoundManager::getInstance().unpause();
-    auto good = std::move(goodCallback_);
-    auto bad = std::move(badCallback_);
-    goodCallback_ = badCallback_ = nullptr;
-    const bool granted = rewardGranted_;
-    rewardGranted_ = false;
-    requestVideo();
-    if (granted && good)
-        good();
-    else if (!granted && bad)
-        bad();
+    video_.show(std::move(goodCallback), std::move(badCallback));
 }
 
 void Game::quitting() {
     // Closing the window during the offer is a "no": the round ends now and its score is stored before
     // the profile closes. A video chosen but not yet over closes early, which answers no as well.
-    if (ads_ && ads_->closeShown()) return;
+    if (video_.closeShown()) return;
     if (savePopUp_ && savePopUp_->isOpen()) savePopUp_->decline();
 }
 
@@ -589,10 +508,7 @@ void Game::quitting() {
 
 void Game::keyTurn(int direction, bool down) {
     // Watching, the arrows step a paused round by a frame.
-    if (viewer_) {
-        if (down) viewer_->step();
-        return;
-    }
+    if (watching_.stepKey(down)) return;
     if (down)
         keyDirection_ = direction;
     else if (keyDirection_ == direction)
@@ -607,11 +523,10 @@ void Game::everyFrame() {
     // The menu gives way to a drawer as it slides out, so none of the menu's texts shows behind the drawer's.
     menu_->setAlpha(1 - drawers_->progress());
     // Nobody can press Escape in a headless run that was started to watch: it ends with the round.
-    if (viewer_ && quitAfterViewer_ && Main::launchOptions().headless && viewer_->playback().finished())
-        leaveViewer();
+    watching_.everyFrame();
     // Before the round's own frame: the played-back figure takes the frame's recorded angle.
-    if (watching_) {
-        if (mode_) watching_->steerFrame(*mode_);
+    if (ReplayPlayback* playback = getPlayback()) {
+        if (mode_) playback->steerFrame(*mode_);
         return;
     }
     const double steer = keyDirection_ != 0 ? keyDirection_ : stick_;
@@ -628,48 +543,14 @@ bool Game::isFreeMenu() const {
 }
 
 void Game::startKey() {
-    if (viewer_) {
-        viewer_->togglePause();
-        return;
-    }
+    // Watching, Space pauses and resumes.
+    if (watching_.pauseKey()) return;
     if (isFreeMenu()) startPlay();
 }
 
 bool Game::backKey() {
-    if (viewer_) {
-        leaveViewer();
-        return true;
-    }
-    if (ads_ && ads_->closeShown()) return true;
-    if (pf::GameServices* services = GameServicesHandler::getInstance().services(); services && services->closeShownScreen())
-        return true;
-    if (RatePrompt::getInstance().isShowing()) {
-        RatePrompt::getInstance().choose(RatePrompt::Choice::NotNow);
-        return true;
-    }
-    if (savePopUp_->isShown() && !savePopUp_->isLeaving()) {
-        savePopUp_->noThanksButton().trigger();
-        return true;
-    }
-    if (popUp_->isShown() && !popUp_->isLeaving()) {
-        popUp_->okButton().trigger();
-        return true;
-    }
-    // Any other modal pop-up (the credits' show) simply goes; the first-launch overlay is not modal and stays.
-    pf::PopUpManager& popUps = pf::PopUpManager::main();
-    if (pf::DisplayObject* top = popUps.topmost(); top && popUps.isModal(top)) {
-        popUps.removeTopmost();
-        return true;
-    }
-    if (drawers_->isAnyOpen()) {
-        drawers_->closeDrawer();
-        return true;
-    }
-    if (navigator_.activeScreenId() == SCREEN_GIFT) {
-        showScreen(SCREEN_MAIN, false);
-        return true;
-    }
-    return false;
+    if (watching_.leaveKey()) return true;
+    return BackKeyCloser::closeTopmost(*this, video_);
 }
 
 static_assert(Game::TURN_STEP == TurnWriter::TURN_STEP, "the record codes turns in the controller's steps");
@@ -677,13 +558,10 @@ static_assert(Game::TURN_STEP == TurnWriter::TURN_STEP, "the record codes turns 
 // --- watching a recorded round ------------------------------------------------------------------------
 
 bool Game::watch(ReplayPlayback& playback, const LevelTemplate& level) {
-    if (state_ != STATE_MENU || watching_ || !mode_ || !menu_) return false;
+    if (state_ != STATE_MENU || isWatching() || !mode_ || !menu_) return false;
     selectLevel(level, false);
     if (!mode_) return false;
-    BonusGenerator& bonuses = *mode_->getBonusGenerator();
-    carriedOver_ = {mode_->isFirstPlay(), mode_->getScore(), bonuses.getDelay(), bonuses.getMaxBonuses()};
-    watching_ = &playback;
-    mode_->setWatched(true);
+    watching_.begin(playback, *mode_);
     keyDirection_ = 0;
     stick_ = 0;
     touchPoint_.reset();
@@ -692,14 +570,8 @@ bool Game::watch(ReplayPlayback& playback, const LevelTemplate& level) {
 }
 
 void Game::stopWatching(bool backToMenu) {
-    if (!watching_) return;
-    watching_ = nullptr;
-    mode_->setWatched(false);
-    mode_->setRecorder(replayRecorder_.get());
-    // The player's next round starts from what the player's last one left.
-    mode_->setFirstPlay(carriedOver_.firstPlay);
-    mode_->setOpeningScore(carriedOver_.score);
-    mode_->getBonusGenerator()->setCarriedOver(carriedOver_.bonusDelay, carriedOver_.maxBonuses);
+    if (!isWatching()) return;
+    watching_.end(*mode_, replayRecorder_.get());
     if (!backToMenu) return;
     setState(STATE_TRANSITION);
     if (currentLevel_) menu_->show(*currentLevel_);
@@ -712,33 +584,10 @@ void Game::stopWatching(bool backToMenu) {
 }
 
 void Game::replayKey() {
-    if (viewer_ || !isFreeMenu() || !currentLevel_ || !replayStore_) return;
-    const std::optional<ReplayRecord> best = replayStore_->load(currentLevel_->getId(), ReplayStore::Kind::Best);
-    if (!best) return;
-    std::string error;
-    if (!watchInViewer(*best, false, &error)) std::fprintf(stderr, "brimvex: replay: %s\n", error.c_str());
+    if (getViewer() || !isFreeMenu() || !currentLevel_ || !replayStore_) return;
+    watching_.watchBest(*replayStore_, currentLevel_->getId());
 }
 
 bool Game::watchInViewer(const ReplayRecord& record, bool quitAfter, std::string* error) {
-    if (viewer_) {
-        if (error) *error = "a round is already being watched";
-        return false;
-    }
-    auto viewer = std::make_unique<ReplayViewer>(*this, *this);
-    if (!viewer->start(record, error)) return false;
-    viewer_ = std::move(viewer);
-    quitAfterViewer_ = quitAfter;
-    return true;
-}
-
-void Game::leaveViewer() {
-    if (quitAfterViewer_) {
-        // Started only to watch: leaving ends the program the way closing its window does.
-        if (!quitRequested_) pf::SdlHost::requestQuit();
-        quitRequested_ = true;
-        return;
-    }
-    // The viewer goes once it has handed the round back, not from inside its own call.
-    const std::unique_ptr<ReplayViewer> viewer = std::move(viewer_);
-    viewer->leave();
+    return watching_.openViewer(record, quitAfter, error);
 }

@@ -6,6 +6,8 @@
 #include "platform/services/AdService.h"
 #include "platform/ui/Drawers.h"
 #include "platform/ui/ScreenNavigator.h"
+#include "spikes/RewardedVideo.h"
+#include "spikes/RoundWatching.h"
 #include "spikes/gift/GiftHost.h"
 #include "spikes/mode/RoundController.h"
 #include "utils/FrameFunction.h"
@@ -125,13 +127,13 @@ public:
     // The watching is over (the round has ended): the round goes back to rest and, with `backToMenu`, the
     // menu returns (the program is ending otherwise).
     void stopWatching(bool backToMenu = true);
-    bool isWatching() const { return watching_ != nullptr; }
-    ReplayPlayback* getPlayback() const { return watching_; }
+    bool isWatching() const { return watching_.playback() != nullptr; }
+    ReplayPlayback* getPlayback() const { return watching_.playback(); }
     // Watching `record` in a viewer (the keys pause, step and leave); `quitAfter`: leaving it ends the
     // program, as when the game was started only to watch it. False, with the reason, when it cannot be
     // played back here.
     bool watchInViewer(const ReplayRecord& record, bool quitAfter, std::string* error = nullptr);
-    ReplayViewer* getViewer() const { return viewer_.get(); }
+    ReplayViewer* getViewer() const { return watching_.viewer(); }
     // The player's rounds are recorded here (the last one stays until the next starts).
     const ReplayRecorder* getReplayRecorder() const { return replayRecorder_.get(); }
     // Where the profile keeps each level's last and best round (null until a level is shown).
@@ -164,22 +166,18 @@ private:
     void startPlay();
     void startOfRound();
     void backInMenu();
-    void reportRound();
     void settleInMenu();
     void fadeMusic(double to);
     void setMusicVolume(double v);
     void setState(unsigned s);
-    void onAdEvent(pf::AdService::AdEvent e);
-    void requestVideo();
     void onDrawerClosed();
     void showHeldNotice();
     void everyFrame();
-    void leaveViewer();
     // The menu is up with nothing over it: a key may start something.
     bool isFreeMenu() const;
     static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer, pf::Drawers::Side side);
 
-    pf::AdService* ads_;
+    RewardedVideo video_;
     std::unique_ptr<ThemeManager> theme_;
     pf::Sprite mainScreen_;
     // Every round played is recorded; the profile keeps each level's last and best. Made before the
@@ -209,24 +207,10 @@ private:
     double lastDelta_ = 0;
     double musicVolume_ = 1;
     unsigned reward_ = 0;
-    bool rewardGranted_ = false;
-    std::function<void()> goodCallback_, badCallback_;
-    bool videoShowing_ = false;
     int keyDirection_ = 0;
     double stick_ = 0;
     FrameFunction frameJob_;
     std::optional<std::string> heldNotice_;
-    // What the player's own last round left for the next one, kept aside while a recorded round plays.
-    struct CarriedOver {
-        bool firstPlay = true;
-        unsigned score = 0;
-        unsigned bonusDelay = 0;
-        unsigned maxBonuses = 1;
-    };
-    ReplayPlayback* watching_ = nullptr;
-    CarriedOver carriedOver_;
-    std::unique_ptr<ReplayViewer> viewer_;
-    bool quitAfterViewer_ = false;
-    bool quitRequested_ = false;
+    RoundWatching watching_{*this};
     static inline Game* instance_ = nullptr;
 };
