@@ -130,6 +130,12 @@ void Game::setUp() {
     // 9.
     refereshUi();
     if (auto* efm = EnterFrameManager::current()) efm->addFunction(Constants::FPS, &frameJob_);
+    listenForNotices();
+    // 10. Started to watch a recorded round (`brimvex replay FILE`): it plays at once.
+    watching_.watchLaunchRecord();
+}
+
+void Game::listenForNotices() {
     // A reminder that comes due while the game runs shows in the game too, and a gift that arrives tells
     // the player what it brought.
     LocNotifications::getInstance().setShownCallback([this](const std::string& title, const std::string& body) {
@@ -138,8 +144,6 @@ void Game::setUp() {
     Push::getInstance().setGiftListener([this](std::int64_t coins) {
         showNotice(TextTables::fillPlaceholders(Resources::getText(Messages::GIFT_RECEIVED), coins));
     });
-    // 10. Started to watch a recorded round (`brimvex replay FILE`): it plays at once.
-    watching_.watchLaunchRecord();
 }
 
 void Game::showNotice(const std::string& text) {

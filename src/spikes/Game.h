@@ -172,6 +172,7 @@ private:
     void setState(unsigned s);
     void onDrawerClosed();
     void showHeldNotice();
+    void listenForNotices();
     void everyFrame();
     // The menu is up with nothing over it: a key may start something.
     bool isFreeMenu() const;
