@@ -566,6 +566,8 @@ bool Game::watch(ReplayPlayback& playback, const LevelTemplate& level) {
     selectLevel(level, false);
     if (!mode_) return false;
     watching_.begin(playback, *mode_);
+    hintAsideForWatching_ = tutorial_->isOnScreen();
+    if (hintAsideForWatching_) tutorial_->hide();
     keyDirection_ = 0;
     stick_ = 0;
     touchPoint_.reset();
@@ -577,6 +579,8 @@ void Game::stopWatching(bool backToMenu) {
     if (!isWatching()) return;
     watching_.end(*mode_, replayRecorder_.get());
     if (!backToMenu) return;
+    if (hintAsideForWatching_) tutorial_->show();
+    hintAsideForWatching_ = false;
     setState(STATE_TRANSITION);
     if (currentLevel_) menu_->show(*currentLevel_);
     theme_->showShadow();

@@ -213,5 +213,7 @@ private:
     FrameFunction frameJob_;
     std::optional<std::string> heldNotice_;
     RoundWatching watching_{*this};
+    // The first launch's hint steps aside while a recorded round plays, and comes back with the menu.
+    bool hintAsideForWatching_ = false;
     static inline Game* instance_ = nullptr;
 };

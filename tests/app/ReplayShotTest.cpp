@@ -71,6 +71,8 @@ TEST_P(ReplayShot, midRoundTheMarkAndTheScoreShowAndAtTheEndTheRecordedScore) {
     EXPECT_GE((*mark)["y"].get<double>(), 0);
     EXPECT_LE((*mark)["x"].get<double>() + (*mark)["w"].get<double>(), s.width);
     EXPECT_LE((*mark)["y"].get<double>() + (*mark)["h"].get<double>(), s.height);
+    // The profile is a fresh one, whose first launch shows the finger hint: it steps aside for the round.
+    EXPECT_EQ(text(mid, "Move figure with your finger, avoid spikes"), nullptr) << mid.dump();
 
     // Loading takes a few hundred frames; the shot ends when the watched round has ended.
     const nlohmann::json end = shot(record.frames + 3000, status);
