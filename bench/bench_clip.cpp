@@ -6,7 +6,7 @@
 #include "app/ReplayFile.h"
 #include "app/ReplayRecord.h"
 #include "platform/video/EncoderThread.h"
-#include "platform/video/VideoEncoder.h"
+#include "platform/video/ffmpeg/FfmpegVideoEncoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,7 +116,7 @@ void BM_EncoderBlankFrames(benchmark::State& state, std::string extension) {
     double cpu = 0;
     for (auto _ : state) {
         const std::clock_t before = std::clock();
-        pf::VideoEncoder encoder;
+        pf::FfmpegVideoEncoder encoder;
         if (!encoder.open(out.string(), CLIP_W, CLIP_H, fps, SAMPLE_RATE)) {
             state.SkipWithError(encoder.error().c_str());
             return;

@@ -1,5 +1,6 @@
 # `cmake --install` puts the game into the usual layout under the prefix:
 #   bin/brimvex                              the program; it finds its data at ../share/brimvex
+#   lib/brimvex/brimvex_video.so             the video module (FFmpeg), opened only to make a clip
 #   share/brimvex/                           pictures, sounds, fonts, texts, the level configuration
 #   share/applications/, share/metainfo/     the desktop entry and its AppStream description
 #   share/icons/hicolor/                     the icon at every size and as SVG
@@ -14,6 +15,9 @@ set(BRIMVEX_DIST_DIR ${CMAKE_SOURCE_DIR}/dist)
 set(BRIMVEX_INSTALL_DATADIR ${CMAKE_INSTALL_DATAROOTDIR}/brimvex)
 
 install(TARGETS brimvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A private module, not a library for others: lib/brimvex, not the multiarch folder, so that the program
+# finds it at ../lib/brimvex from its own folder (pf::VideoModule) whatever its prefix.
+install(TARGETS brimvex_video LIBRARY DESTINATION lib/brimvex)
 
 # The build's stamps (.copied, sounds/.generated) are not data; the licences go with the documents.
 install(DIRECTORY ${BRIMVEX_RES_DIR}/ DESTINATION ${BRIMVEX_INSTALL_DATADIR}

@@ -9,13 +9,16 @@
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/FrameCapture.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/video/ClipFormat.h"
 #include "platform/video/EncoderThread.h"
 #include "platform/video/VideoEncoder.h"
+#include "platform/video/VideoModule.h"
 #include "spikes/Game.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,24 +102,28 @@ int ClipCommand::render(LaunchOptions options) {
         options.screenWidth = DEFAULT_SCREEN_WIDTH;
         options.screenHeight = DEFAULT_SCREEN_HEIGHT;
     }
-    pf::VideoEncoder encoder;
-    if (!encoder.open(out, clipSide(options.screenWidth), clipSide(options.screenHeight), format->fps,
-                      ClipSoundTrack::SAMPLE_RATE))
-        return refuse(out, encoder.error());
+    // The encoders are loaded only now, so that no other launch of the game maps the video libraries.
+    std::string error;
+    const pf::VideoCodecs* codecs = pf::VideoModule::open(error);
+    if (!codecs) return refuse(out, error);
+    const std::unique_ptr<pf::VideoEncoder> encoder = codecs->makeEncoder();
+    if (!encoder) return refuse(out, "out of memory");
+    if (!encoder->open(out, clipSide(options.screenWidth), clipSide(options.screenHeight), format->fps,
+                       ClipSoundTrack::SAMPLE_RATE))
+        return refuse(out, encoder->error());
 
     // The phone's layout, drawn straight at the clip's size: drawing every picture at four times the pixels
     // only to average them down again would take most of the time and look the same.
     options.drawScale = static_cast<double>(clipSide(options.screenWidth)) / options.screenWidth;
     Startup startup(options);
-    std::string error;
     if (!startup.bootHeadless(error)) return refuse(out, "cannot start the game: " + error);
     // After the boot, which puts the game on its virtual clock, and before the sounds are registered.
-    ClipSoundTrack track;
+    ClipSoundTrack track(codecs->soundDecoder());
     ReplayPlayback* playback = untilTheRoundRuns(startup.engine(), startup.preloader());
     if (!playback) return refuse(out, "the game did not start the round");
     ClipProgress progress(name);
     // The pictures are encoded on a thread of their own while the game draws the next ones.
-    pf::EncoderThread encoding(encoder);
+    pf::EncoderThread encoding(*encoder);
     ClipRun run(encoding, format->fps, track, progress);
     std::optional<std::string> failed = run.play(startup.engine(), *playback, record.fps / format->fps);
     if (!failed && !encoding.finish()) failed = encoding.error();

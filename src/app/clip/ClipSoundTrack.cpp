@@ -5,8 +5,9 @@
 
 #include <memory>
 
-ClipSoundTrack::ClipSoundTrack(int sampleRate) : sampleRate_(sampleRate) {
-    auto device = std::make_unique<pf::MixdownAudioDevice>(pf::AudioDevice::defaultClock(), sampleRate);
+ClipSoundTrack::ClipSoundTrack(const pf::SoundDecoder& decoder, int sampleRate) : sampleRate_(sampleRate) {
+    auto device =
+        std::make_unique<pf::MixdownAudioDevice>(decoder, pf::AudioDevice::defaultClock(), sampleRate);
     device_ = device.get();
     SoundManager::setInstance(std::make_unique<SoundManager>(std::move(device)));
 }

@@ -4,7 +4,8 @@
 
 namespace pf {
 class MixdownAudioDevice;
-}
+class SoundDecoder;
+} // namespace pf
 
 // The sound track of a clip: the game's sound manager is put on a mixdown device on the game's clock, so
 // every effect and piece of music the game plays while the clip is made is mixed in from the millisecond it
@@ -15,7 +16,8 @@ class ClipSoundTrack {
   public:
     static constexpr int SAMPLE_RATE = 48000;
 
-    explicit ClipSoundTrack(int sampleRate = SAMPLE_RATE);
+    // The game's sounds are decoded by `decoder`, which outlives the game's sound manager.
+    explicit ClipSoundTrack(const pf::SoundDecoder& decoder, int sampleRate = SAMPLE_RATE);
     ClipSoundTrack(const ClipSoundTrack&) = delete;
     ClipSoundTrack& operator=(const ClipSoundTrack&) = delete;
 

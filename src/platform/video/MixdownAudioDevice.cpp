@@ -1,21 +1,20 @@
 #include "platform/video/MixdownAudioDevice.h"
 
-#include "platform/video/SoundDecoder.h"
-
 #include <algorithm>
 #include <filesystem>
 
 namespace pf {
 
-MixdownAudioDevice::MixdownAudioDevice(Clock clock, int sampleRate)
-    : clock_(clock ? std::move(clock) : defaultClock()), sampleRate_(sampleRate), origin_(clock_()) {
+MixdownAudioDevice::MixdownAudioDevice(const SoundDecoder& decoder, Clock clock, int sampleRate)
+    : decoder_(decoder), clock_(clock ? std::move(clock) : defaultClock()), sampleRate_(sampleRate),
+      origin_(clock_()) {
     plays_.reserve(EFFECT_CHANNELS + 1);
 }
 
 AudioDevice::Sound MixdownAudioDevice::add(std::span<const std::uint8_t> bytes, bool music) {
     Loaded l;
     l.music = music;
-    if (!SoundDecoder::decode(bytes, sampleRate_, l.samples)) return NO_SOUND;
+    if (!decoder_.decode(bytes, sampleRate_, l.samples)) return NO_SOUND;
     sounds_.push_back(std::move(l));
     return static_cast<Sound>(sounds_.size());
 }
@@ -43,7 +42,7 @@ MixdownAudioDevice::Loaded* MixdownAudioDevice::decoded(Sound sound) {
     Loaded& l = sounds_[sound - 1];
     if (!l.path.empty()) {
         std::vector<std::uint8_t> bytes;
-        if (readMusicFile(l.path, bytes)) SoundDecoder::decode(bytes, sampleRate_, l.samples);
+        if (readMusicFile(l.path, bytes)) decoder_.decode(bytes, sampleRate_, l.samples);
         l.path.clear();
     }
     return &l;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/AudioDevice.h"
+#include "platform/video/SoundDecoder.h"
 
 #include <cstdint>
 #include <string>
@@ -7,17 +8,20 @@
 
 namespace pf {
 
-// A device that plays into a buffer instead of a sound card: every sound is decoded to stereo floats when
-// loaded (a music file when it first plays), and the channels are mixed on the clock it is given, exactly
-// as they would have sounded, so a headless run on the virtual clock yields the sound track of what it
-// showed. Every change (a play, a stop, a volume, a pause) first mixes up to the clock's present, so it
-// takes effect at its millisecond. Channels end on time as on the mixer, with their notices from poll().
+// A device that plays into a buffer instead of a sound card: every sound is decoded to stereo floats by the
+// decoder it is given when loaded (a music file when it first plays), and the channels are mixed on the
+// clock it is given, exactly as they would have sounded, so a headless run on the virtual clock yields the
+// sound track of what it showed. Every change (a play, a stop, a volume, a pause) first mixes up to the
+// clock's present, so it takes effect at its millisecond. Channels end on time as on the mixer, with their
+// notices from poll().
 class MixdownAudioDevice : public AudioDevice {
   public:
     static constexpr int DEFAULT_SAMPLE_RATE = 48000;
     static constexpr int CHANNELS = 2;
 
-    explicit MixdownAudioDevice(Clock clock = {}, int sampleRate = DEFAULT_SAMPLE_RATE);
+    // `decoder` outlives the device.
+    explicit MixdownAudioDevice(const SoundDecoder& decoder, Clock clock = {},
+                                int sampleRate = DEFAULT_SAMPLE_RATE);
 
     Sound loadEffect(std::span<const std::uint8_t> bytes) override;
     Sound loadMusic(std::span<const std::uint8_t> bytes) override;
@@ -67,6 +71,7 @@ class MixdownAudioDevice : public AudioDevice {
     void mixPlay(Play& p, float* out, std::uint64_t frames);
     void end(std::size_t index);
 
+    const SoundDecoder& decoder_;
     Clock clock_;
     int sampleRate_;
     std::uint64_t origin_;

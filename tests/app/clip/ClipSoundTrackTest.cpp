@@ -3,6 +3,7 @@
 #include "platform/audio/TestWave.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/Clock.h"
+#include "platform/video/ffmpeg/FfmpegSoundDecoder.h"
 #include "utils/sound/SoundManager.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,8 @@ TEST(ClipSoundTrack, anEffectSoundsFromTheFrameItWasPlayedInWithTheManagersRules
     pf::Clock& clock = pf::Clock::get();
     clock.makeVirtual(pf::Clock::systemWallMillis());
     clock.advance(5000); // the clip does not start at the clock's beginning
-    ClipSoundTrack track;
+    const pf::FfmpegSoundDecoder decoder;
+    ClipSoundTrack track(decoder);
     SoundManager& sounds = SoundManager::getInstance();
     SoundInfo info;
     info.id = "tone";

@@ -1,5 +1,7 @@
 #include "platform/video/MixdownAudioDevice.h"
 
+#include "platform/video/ffmpeg/FfmpegSoundDecoder.h"
+
 #include "platform/audio/TestWave.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,8 @@ double toneAt(std::uint64_t i) {
 class MixdownAudioDeviceTest : public ::testing::Test {
   protected:
     std::uint64_t now = 0;
-    pf::MixdownAudioDevice device{[this] { return now; }, RATE};
+    pf::FfmpegSoundDecoder decoder;
+    pf::MixdownAudioDevice device{decoder, [this] { return now; }, RATE};
     // A mono wave at the device's own rate passes through the decoder unchanged but for 16-bit rounding.
     AudioDevice::Sound tone(unsigned ms) { return device.loadEffect(makeSineWave(ms, RATE, 1, HZ)); }
     std::vector<float> takeTo(unsigned ms) {

@@ -1,4 +1,4 @@
-#include "platform/video/VideoEncoder.h"
+#include "platform/video/ffmpeg/FfmpegVideoEncoder.h"
 
 #include "support/ClipProbe.h"
 
@@ -18,6 +18,7 @@ constexpr int DRAWN_W = 1080, DRAWN_H = 1920;
 constexpr int CLIP_W = 540, CLIP_H = 960;
 constexpr int SAMPLE_RATE = 48000;
 constexpr int SECONDS = 3;
+constexpr auto RGBA = pf::VideoEncoder::PixelOrder::Rgba;
 
 fs::path tempPath(const std::string& name) {
     return fs::temp_directory_path() / ("brimvex-encoder-" + std::to_string(::getpid()) + "-" + name);
@@ -64,14 +65,14 @@ TEST_P(VideoEncoderContainers, aThreeSecondClipReadsBackWithItsFramesSoundAndCol
     const Container c = GetParam();
     const fs::path path = tempPath(std::string("clip") + c.extension);
     fs::remove(path);
-    pf::VideoEncoder encoder;
+    pf::FfmpegVideoEncoder encoder;
     ASSERT_TRUE(encoder.open(path.string(), CLIP_W, CLIP_H, c.fps, SAMPLE_RATE)) << encoder.error();
     EXPECT_EQ(encoder.hasAudio(), c.audioCodec[0] != '\0');
     const int frames = c.fps * SECONDS;
     const std::size_t perFrame = SAMPLE_RATE / c.fps;
     for (int f = 0; f < frames; ++f) {
         const auto rgba = picture(f);
-        ASSERT_TRUE(encoder.addFrame(rgba.data(), DRAWN_W, DRAWN_H, DRAWN_W * 4)) << encoder.error();
+        ASSERT_TRUE(encoder.addFrame(rgba.data(), DRAWN_W, DRAWN_H, DRAWN_W * 4, RGBA)) << encoder.error();
         const auto sound = tone(f * perFrame, perFrame);
         ASSERT_TRUE(encoder.addAudio(sound.data(), perFrame)) << encoder.error();
     }
@@ -129,7 +130,7 @@ TEST(VideoEncoder, refusesAnUnknownExtensionAndAPlaceThatCannotBeWritten) {
         {"/nonexistent-folder-of-brimvex/clip.webm", "cannot write"},
     };
     for (const Case& c : cases) {
-        pf::VideoEncoder encoder;
+        pf::FfmpegVideoEncoder encoder;
         EXPECT_FALSE(encoder.open(c.path, CLIP_W, CLIP_H, 30, SAMPLE_RATE)) << c.path;
         EXPECT_NE(encoder.error().find(c.says), std::string::npos) << c.path << ": " << encoder.error();
         EXPECT_FALSE(encoder.finish()) << c.path;
@@ -139,11 +140,11 @@ TEST(VideoEncoder, refusesAnUnknownExtensionAndAPlaceThatCannotBeWritten) {
 }
 
 TEST(VideoEncoder, refusesAnOddSizeAndAPictureThatIsNotOne) {
-    pf::VideoEncoder encoder;
+    pf::FfmpegVideoEncoder encoder;
     EXPECT_FALSE(encoder.open(tempPath("odd.mp4").string(), 541, 960, 30, SAMPLE_RATE));
     ASSERT_TRUE(encoder.open(tempPath("short.mp4").string(), CLIP_W, CLIP_H, 30, SAMPLE_RATE))
         << encoder.error();
-    EXPECT_FALSE(encoder.addFrame(nullptr, DRAWN_W, DRAWN_H, DRAWN_W * 4));
+    EXPECT_FALSE(encoder.addFrame(nullptr, DRAWN_W, DRAWN_H, DRAWN_W * 4, RGBA));
     // Once failed, the clip is abandoned: finishing it cannot pretend otherwise.
     EXPECT_FALSE(encoder.finish());
     EXPECT_FALSE(fs::exists(tempPath("short.mp4")));
@@ -153,10 +154,10 @@ TEST(VideoEncoder, refusesAnOddSizeAndAPictureThatIsNotOne) {
 TEST(VideoEncoder, anEncoderDroppedBeforeFinishingLeavesNoFile) {
     const fs::path path = tempPath("dropped.mp4");
     {
-        pf::VideoEncoder encoder;
+        pf::FfmpegVideoEncoder encoder;
         ASSERT_TRUE(encoder.open(path.string(), CLIP_W, CLIP_H, 30, SAMPLE_RATE)) << encoder.error();
         const auto rgba = picture(0);
-        ASSERT_TRUE(encoder.addFrame(rgba.data(), DRAWN_W, DRAWN_H, DRAWN_W * 4));
+        ASSERT_TRUE(encoder.addFrame(rgba.data(), DRAWN_W, DRAWN_H, DRAWN_W * 4, RGBA));
         EXPECT_TRUE(fs::exists(path.string() + ".part"));
     }
     EXPECT_FALSE(fs::exists(path));

@@ -1,4 +1,4 @@
-#include "platform/video/SoundDecoder.h"
+#include "platform/video/ffmpeg/FfmpegSoundDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -127,7 +127,8 @@ bool receiveAll(Decoding& d, std::vector<float>& samples) {
 }
 } // namespace
 
-bool SoundDecoder::decode(std::span<const std::uint8_t> bytes, int sampleRate, std::vector<float>& samples) {
+bool FfmpegSoundDecoder::decode(std::span<const std::uint8_t> bytes, int sampleRate,
+                                std::vector<float>& samples) const {
     samples.clear();
     av_log_set_level(AV_LOG_QUIET);
     if (bytes.empty() || sampleRate <= 0) return false;

@@ -1,4 +1,4 @@
-#include "platform/video/VideoEncoder.h"
+#include "platform/video/ffmpeg/FfmpegVideoEncoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -46,17 +46,17 @@ AVSampleFormat sampleFormatFor(const AVCodec* codec) {
 }
 } // namespace
 
-VideoEncoder::~VideoEncoder() {
+FfmpegVideoEncoder::~FfmpegVideoEncoder() {
     close();
 }
 
-bool VideoEncoder::fail(const std::string& what, int code) {
+bool FfmpegVideoEncoder::fail(const std::string& what, int code) {
     error_ = code ? what + ": " + describe(code) : what;
     close();
     return false;
 }
 
-void VideoEncoder::close() {
+void FfmpegVideoEncoder::close() {
     if (container_) {
         if (fileOpen_) avio_closep(&container_->pb);
         avformat_free_context(container_);
@@ -81,7 +81,7 @@ void VideoEncoder::close() {
     videoStream_ = audioStream_ = nullptr;
 }
 
-bool VideoEncoder::open(const std::string& path, int width, int height, int fps, int sampleRate) {
+bool FfmpegVideoEncoder::open(const std::string& path, int width, int height, int fps, int sampleRate) {
     // Every failure comes back as one message of ours; the libraries' own chatter would only add noise.
     av_log_set_level(AV_LOG_QUIET);
     close();
@@ -113,7 +113,7 @@ bool VideoEncoder::open(const std::string& path, int width, int height, int fps,
     return true;
 }
 
-bool VideoEncoder::openStream(AVCodecContext* codec, AVStream*& stream, const char* what) {
+bool FfmpegVideoEncoder::openStream(AVCodecContext* codec, AVStream*& stream, const char* what) {
     stream = avformat_new_stream(container_, nullptr);
     if (!stream) return fail("out of memory");
     if (const int r = avcodec_parameters_from_context(stream->codecpar, codec); r < 0)
@@ -122,7 +122,7 @@ bool VideoEncoder::openStream(AVCodecContext* codec, AVStream*& stream, const ch
     return true;
 }
 
-bool VideoEncoder::openVideo(int width, int height, int fps) {
+bool FfmpegVideoEncoder::openVideo(int width, int height, int fps) {
     const AVCodec* codec = avcodec_find_encoder_by_name(format_.videoCodec);
     if (!codec) return fail(std::string("no ") + format_.videoCodec + " encoder in this FFmpeg");
     video_ = avcodec_alloc_context3(codec);
@@ -171,7 +171,7 @@ bool VideoEncoder::openVideo(int width, int height, int fps) {
     return openStream(video_, videoStream_, "picture");
 }
 
-bool VideoEncoder::openAudio(int sampleRate) {
+bool FfmpegVideoEncoder::openAudio(int sampleRate) {
     const AVCodec* codec = avcodec_find_encoder_by_name(format_.audioCodec);
     if (!codec) return fail(std::string("no ") + format_.audioCodec + " encoder in this FFmpeg");
     audio_ = avcodec_alloc_context3(codec);
@@ -204,8 +204,8 @@ bool VideoEncoder::openAudio(int sampleRate) {
     return openStream(audio_, audioStream_, "sound");
 }
 
-bool VideoEncoder::convertPicture(const std::uint8_t* pixels, int width, int height, int stride,
-                                  PixelOrder order) {
+bool FfmpegVideoEncoder::convertPicture(const std::uint8_t* pixels, int width, int height, int stride,
+                                        PixelOrder order) {
     const bool gif = format_.kind == ClipFormat::Kind::Gif;
     if (!scaler_ || width != scalerFromW_ || height != scalerFromH_ || order != scalerFromOrder_) {
         sws_freeContext(scaler_);
@@ -242,7 +242,8 @@ bool VideoEncoder::convertPicture(const std::uint8_t* pixels, int width, int hei
     return true;
 }
 
-bool VideoEncoder::addFrame(const std::uint8_t* pixels, int width, int height, int stride, PixelOrder order) {
+bool FfmpegVideoEncoder::addFrame(const std::uint8_t* pixels, int width, int height, int stride,
+                                  PixelOrder order) {
     if (!video_) return fail(error_.empty() ? "the clip is not open" : error_);
     if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return fail("not a picture");
     if (!convertPicture(pixels, width, height, stride, order)) return false;
@@ -250,7 +251,7 @@ bool VideoEncoder::addFrame(const std::uint8_t* pixels, int width, int height, i
     return encode(video_, videoStream_, picture_);
 }
 
-bool VideoEncoder::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
+bool FfmpegVideoEncoder::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame) {
     int r = avcodec_send_frame(codec, frame);
     if (r < 0) return fail("cannot encode", r);
     while ((r = avcodec_receive_packet(codec, packet_)) >= 0) {
@@ -263,11 +264,11 @@ bool VideoEncoder::encode(AVCodecContext* codec, AVStream* stream, AVFrame* fram
     return true;
 }
 
-std::size_t VideoEncoder::pendingAudio() const {
+std::size_t FfmpegVideoEncoder::pendingAudio() const {
     return queue_ ? static_cast<std::size_t>(av_audio_fifo_size(queue_)) : 0;
 }
 
-bool VideoEncoder::addAudio(const float* interleaved, std::size_t frames) {
+bool FfmpegVideoEncoder::addAudio(const float* interleaved, std::size_t frames) {
     if (!container_) return fail(error_.empty() ? "the clip is not open" : error_);
     if (!audio_ || frames == 0) return true;
     const auto count = static_cast<int>(frames);
@@ -284,7 +285,7 @@ bool VideoEncoder::addAudio(const float* interleaved, std::size_t frames) {
     return drainAudio(false);
 }
 
-bool VideoEncoder::drainAudio(bool all) {
+bool FfmpegVideoEncoder::drainAudio(bool all) {
     const int frameSize = sound_->nb_samples;
     while (av_audio_fifo_size(queue_) >= frameSize || (all && av_audio_fifo_size(queue_) > 0)) {
         if (const int r = av_frame_make_writable(sound_); r < 0) return fail("out of memory", r);
@@ -307,7 +308,7 @@ bool VideoEncoder::drainAudio(bool all) {
     return true;
 }
 
-bool VideoEncoder::finish() {
+bool FfmpegVideoEncoder::finish() {
     if (!container_ || !fileOpen_) return fail(error_.empty() ? "the clip is not open" : error_);
     if (audio_ && (!drainAudio(true) || !encode(audio_, audioStream_, nullptr))) return false;
     if (!encode(video_, videoStream_, nullptr)) return false;
