@@ -70,7 +70,11 @@ VideoCodecs* VideoModule::load(const fs::path& file, std::string& error) {
     const std::string name = file.string();
     void* handle = SDL_LoadObject(name.c_str());
     if (!handle) {
-        error = std::string(CANNOT) + ": " + name + " does not load: " + SDL_GetError();
+        // The loader's reason comes after the file's name, which the line already gives.
+        std::string why = SDL_GetError();
+        if (const std::size_t at = why.rfind(name + ": "); at != std::string::npos)
+            why.erase(0, at + name.size() + 2);
+        error = std::string(CANNOT) + ": " + name + " does not load: " + why;
         return nullptr;
     }
     const auto entry = reinterpret_cast<EntryFunction>(SDL_LoadFunction(handle, VIDEO_MODULE_ENTRY));
