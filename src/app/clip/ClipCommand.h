@@ -6,8 +6,9 @@ struct LaunchOptions;
 // recorded round played back in the whole game, headless, on a phone's screen (`--screen`, by default
 // 1080×1920), each picture scaled to half that size into a video with the game's own sound track, as fast
 // as the machine goes. A bar on stderr shows how far it has come. The clip starts with the round's first
-// frame and ends TAIL_SECONDS after its last, on its last picture. A failure (an unknown extension, a
-// place that cannot be written, a round that cannot be played here) is one line and status 1, and leaves
+// frame and ends TAIL_SECONDS after its last, on its last picture. The encoders come from the video module
+// (pf::VideoModule), opened here and nowhere else. A failure (an unknown extension, no usable video module,
+// a place that cannot be written, a round that cannot be played here) is one line and status 1, and leaves
 // no file behind.
 class ClipCommand {
   public:
