@@ -1,8 +1,8 @@
 // Rendering a replay into a clip: the whole `brimvex replay FILE --out clip.mp4` command as a process
-// (start, opening the video module, loading, the round played back, drawn, mixed and encoded), beside the bare cost of the encoder
-// fed the same number of blank pictures and silence, in the same run. Wall time is what counts (the
-// encoder works on threads of its own); the CPU time of all threads is given beside it. `speed` is the
-// clip's length over the wall time: how many times faster than real time it renders.
+// (start, opening the video module, loading, the round played back, drawn, mixed and encoded), beside the
+// bare cost of the encoder fed the same number of blank pictures and silence, in the same run. Wall time is
+// what counts (the encoder works on threads of its own); the CPU time of all threads is given beside it.
+// `speed` is the clip's length over the wall time: how many times faster than real time it renders.
 #include "app/ReplayFile.h"
 #include "app/ReplayRecord.h"
 #include "platform/video/EncoderThread.h"
