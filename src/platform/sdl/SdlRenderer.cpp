@@ -197,12 +197,17 @@ namespace {
 // renderer a blit is several times faster than rasterising two triangles.
 // The six indices from `at` as a quad; a batch of pictures sharing one texture (a background and its side
 // strips) holds several in a row.
-bool asPlainCopy(const RenderList& list, int at, SDL_FRect& dst, SDL_Rect& src, const TextureSource& tex) {
+// The six indices from `at` as two triangles of four corners in a row: 0 1 2 and 0 2 3.
+bool asQuad(const RenderList& list, int at) {
     const int* idx = list.indices().data() + at;
     const int first = idx[0];
-    if (idx[1] != first + 1 || idx[2] != first + 2 || idx[3] != first || idx[4] != first + 2 ||
-        idx[5] != first + 3)
-        return false;
+    return idx[1] == first + 1 && idx[2] == first + 2 && idx[3] == first && idx[4] == first + 2 &&
+           idx[5] == first + 3 && first >= 0 && first + 3 < static_cast<int>(list.vertices().size());
+}
+
+bool asPlainCopy(const RenderList& list, int at, SDL_FRect& dst, SDL_Rect& src, const TextureSource& tex) {
+    if (!asQuad(list, at)) return false;
+    const int first = list.indices()[at];
     const Vertex* v = list.vertices().data() + first;
     if (v[0].y != v[1].y || v[1].x != v[2].x || v[2].y != v[3].y || v[3].x != v[0].x) return false;
     if (v[0].x >= v[1].x || v[0].y >= v[3].y) return false; // mirrored or empty
@@ -367,7 +372,7 @@ void SdlRenderer::drawBatch(const RenderList& list, const Batch& b, const SDL_Re
     }
     if (!tex && mode == SDL_BLENDMODE_BLEND && b.opaque) mode = SDL_BLENDMODE_NONE;
     if (tex) {
-        drawPictures(list, b, tex, mode, spans);
+        drawPictures(list, b, tex, mode, viewport, area, spans);
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, mode);
@@ -382,8 +387,9 @@ void SdlRenderer::drawBatch(const RenderList& list, const Batch& b, const SDL_Re
 }
 
 void SdlRenderer::drawPictures(const RenderList& list, const Batch& b, SDL_Texture* tex, SDL_BlendMode mode,
-                               bool spans) {
-    // Quads that are not turned are copied; the others, in runs between them, go to SDL as triangles.
+                               const SDL_Rect& viewport, const SDL_Rect& area, bool spans) {
+    // Quads that are not turned are copied, turned ones drawn onto the software renderer's surface by our
+    // own filler; the others, in runs between them, go to SDL as triangles.
     auto geometry = [&](int from, int to) {
         if (from >= to) return;
         SDL_SetTextureBlendMode(tex, mode);
@@ -392,14 +398,23 @@ void SdlRenderer::drawPictures(const RenderList& list, const Batch& b, SDL_Textu
     };
     const int end = b.firstIndex + b.indexCount;
     int pending = b.firstIndex;
+    SDL_Surface* turned = spans && !b.texture->isRenderTarget ? softwareSurface() : nullptr;
     if (b.indexCount % 6 == 0) {
         for (int at = b.firstIndex; at < end; at += 6) {
             SDL_FRect dst;
             SDL_Rect src;
-            if (!asPlainCopy(list, at, dst, src, *b.texture)) continue;
-            geometry(pending, at);
-            drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[at]]);
-            pending = at + 6;
+            if (asPlainCopy(list, at, dst, src, *b.texture)) {
+                geometry(pending, at);
+                drawPlainCopy(b, tex, mode, src, dst, spans, list.vertices()[list.indices()[at]]);
+                pending = at + 6;
+            } else if (turned && asQuad(list, at)) {
+                // Drawn straight onto the surface: what SDL still has of this batch must be drawn beneath it
+                // first, and nothing of it is drawn when the quad goes to SDL after all.
+                geometry(pending, at);
+                pending = at;
+                const Vertex* corners = list.vertices().data() + list.indices()[at];
+                if (turnedPictures_.draw(renderer_, turned, viewport, area, tex, mode, corners)) pending = at + 6;
+            }
         }
     }
     geometry(pending, end);

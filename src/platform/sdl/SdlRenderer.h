@@ -6,6 +6,7 @@
 #include "platform/sdl/CoverageFiller.h"
 #include "platform/sdl/ScaledCopies.h"
 #include "platform/sdl/SpanFiller.h"
+#include "platform/sdl/TurnedPictures.h"
 #include "platform/sdl/UnchangedLead.h"
 
 #include <string>
@@ -67,7 +68,8 @@ class SdlRenderer : public TextureBackend {
     bool stretchedBySdl(const RenderList& list, const Batch& b) const;
     void drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, const SDL_Rect& area,
                    bool spans);
-    void drawPictures(const RenderList& list, const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, bool spans);
+    void drawPictures(const RenderList& list, const Batch& b, SDL_Texture* tex, SDL_BlendMode mode,
+                      const SDL_Rect& viewport, const SDL_Rect& area, bool spans);
     // True when the list's first drawing is an opaque picture covering the whole viewport.
     bool coversViewport(const RenderList& list, const SDL_Rect& viewport) const;
     // Fills a batch's outlines with exact edge coverage; false when it has to be drawn from its triangles.
@@ -78,6 +80,7 @@ class SdlRenderer : public TextureBackend {
     bool software_ = false;
     SpanFiller spanFiller_;
     CoverageFiller coverageFiller_;
+    TurnedPictures turnedPictures_;
     std::vector<int> contourCounts_;
     SDL_Surface* target_ = nullptr;
     Rgb clearColor_ = 0;
