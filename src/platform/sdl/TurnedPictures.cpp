@@ -132,6 +132,34 @@ void drawRow(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32
     }
 }
 
+// The common case on a screen that keeps its colours where the picture does: all four bytes blended at once
+// in two pairs of lanes, as the coverage filler blends its rows. The source's fourth byte counts as 255, so a
+// target's alpha becomes a + alpha·(255 − a) as SDL makes it.
+void drawRowSameLayout(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32_t v, std::int32_t du,
+                       std::int32_t dv) {
+    const std::uint32_t fourth = ~(0xFFu << r.to.r | 0xFFu << r.to.g | 0xFFu << r.to.b);
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        const int tx = std::clamp(u >> FRACTION_BITS, r.uLo, r.uHi), ty = std::clamp(v >> FRACTION_BITS, r.vLo, r.vHi);
+        const std::uint32_t t =
+            reinterpret_cast<const std::uint32_t*>(r.texels + static_cast<size_t>(ty) * r.texPitch)[tx];
+        unsigned a = r.from.a >= 0 ? (t >> r.from.a) & 0xFFu : 0xFFu;
+        if (r.modA != 255) a = times(a, r.modA);
+        const std::uint32_t src = t | fourth;
+        if (a == 255 || !r.blend) {
+            out[i] = r.blend ? src : (t & ~fourth) | (r.to.a >= 0 ? a << r.to.a : fourth);
+            continue;
+        }
+        if (a == 0) continue;
+        const std::uint32_t d = out[i];
+        const unsigned keep = 255 - a;
+        std::uint32_t rb = (src & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * keep + 0x00800080u;
+        std::uint32_t ga = ((src >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        out[i] = rb | (ga << 8);
+    }
+}
+
 } // namespace
 
 bool TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
@@ -198,6 +226,7 @@ bool TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
     row.modA = corners[0].a;
     row.tinted = row.modR != 255 || row.modG != 255 || row.modB != 255;
     row.blend = mode == SDL_BLENDMODE_BLEND;
+    const bool sameLayout = !row.tinted && row.from.r == row.to.r && row.from.g == row.to.g && row.from.b == row.to.b;
     // What SDL still has queued lies beneath.
     SDL_RenderFlush(renderer);
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
@@ -214,8 +243,12 @@ bool TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
         const double cx = x0 + 0.5;
         auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<size_t>(viewport.y + y) * surface->pitch) +
                     viewport.x + x0;
-        drawRow(row, out, n, static_cast<std::int32_t>(std::floor(m.u.at(cx, cy) * ONE)),
-                static_cast<std::int32_t>(std::floor(m.v.at(cx, cy) * ONE)), du, dv);
+        const auto u = static_cast<std::int32_t>(std::floor(m.u.at(cx, cy) * ONE));
+        const auto v = static_cast<std::int32_t>(std::floor(m.v.at(cx, cy) * ONE));
+        if (sameLayout)
+            drawRowSameLayout(row, out, n, u, v, du, dv);
+        else
+            drawRow(row, out, n, u, v, du, dv);
     }
     SDL_UnlockTexture(texture);
     return true;
