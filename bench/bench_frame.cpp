@@ -14,6 +14,7 @@
 #include "platform/services/Clock.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/TurnedPictures.h"
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/mode/classic/ClassicMode.h"
@@ -26,7 +27,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -311,6 +314,73 @@ void BM_BusyFrame768x1024Software(benchmark::State& state) {
     report(state, inChild([] { return measureBusy(768, 1024); }));
 }
 
+// The busy frame's seven turned balls alone, on a 768×1024 screen, a little further turned each time: drawn by
+// SDL's triangle filler and by our own, side by side in one run, with wall and CPU time per seven balls.
+struct TurnedBalls {
+    static constexpr int W = 768, H = 1024, BALL = 86, COUNT = 7;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    SDL_Texture* ball = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, BALL, BALL);
+    double turn = 0;
+    TurnedBalls() {
+        std::vector<std::uint32_t> px(BALL * BALL);
+        const double r = BALL / 2.0;
+        for (int y = 0; y < BALL; ++y)
+            for (int x = 0; x < BALL; ++x) {
+                const double a = std::clamp(r - std::hypot(x + 0.5 - r, y + 0.5 - r), 0.0, 1.0);
+                px[static_cast<size_t>(y) * BALL + x] = static_cast<std::uint32_t>(a * 255) << 24 | 0xE65A3Cu;
+            }
+        SDL_UpdateTexture(ball, nullptr, px.data(), BALL * 4);
+        SDL_SetTextureBlendMode(ball, SDL_BLENDMODE_BLEND);
+        SDL_FillRect(surface, nullptr, 0xFF406080u);
+    }
+    ~TurnedBalls() {
+        SDL_DestroyTexture(ball);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    // The corners of ball `i`, as the display list gives them.
+    std::array<pf::Vertex, 4> corners(int i) const {
+        const double angle = i * 0.7 + turn, c = std::cos(angle), s = std::sin(angle), h = BALL / 2.0;
+        const double cx = 200 + i * 60, cy = 400 + (i % 3) * 80;
+        const double local[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        std::array<pf::Vertex, 4> v{};
+        for (int k = 0; k < 4; ++k)
+            v[k] = pf::Vertex{static_cast<float>(cx + local[k][0] * c - local[k][1] * s),
+                              static_cast<float>(cy + local[k][0] * s + local[k][1] * c), 255, 255, 255, 255,
+                              uv[k][0], uv[k][1]};
+        return v;
+    }
+};
+
+void BM_TurnedBalls768x1024Sdl(benchmark::State& state) {
+    TurnedBalls t;
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    for (auto _ : state) {
+        t.turn += 0.01;
+        for (int i = 0; i < TurnedBalls::COUNT; ++i) {
+            const std::array<pf::Vertex, 4> v = t.corners(i);
+            SDL_RenderGeometry(t.sdl, t.ball, reinterpret_cast<const SDL_Vertex*>(v.data()), 4, indices, 6);
+        }
+        SDL_RenderFlush(t.sdl);
+    }
+}
+void BM_TurnedBalls768x1024Ours(benchmark::State& state) {
+    TurnedBalls t;
+    pf::TurnedPictures turned;
+    const SDL_Rect whole{0, 0, TurnedBalls::W, TurnedBalls::H};
+    for (auto _ : state) {
+        t.turn += 0.01;
+        for (int i = 0; i < TurnedBalls::COUNT; ++i) {
+            const std::array<pf::Vertex, 4> v = t.corners(i);
+            turned.draw(t.sdl, t.surface, whole, whole, t.ball, SDL_BLENDMODE_BLEND, v.data());
+        }
+    }
+}
+
+BENCHMARK(BM_TurnedBalls768x1024Sdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TurnedBalls768x1024Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFrame1080x1920Gl)->Iterations(PLAY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrame1080x1920Software)->Iterations(PLAY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrame1080x1920Software)->Iterations(BUSY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
