@@ -135,11 +135,16 @@ void drawRow(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32
 // The common case on a screen that keeps its colours where the picture does: all four bytes blended at once
 // in two pairs of lanes, as the coverage filler blends its rows. The source's fourth byte counts as 255, so a
 // target's alpha becomes a + alpha·(255 − a) as SDL makes it.
+template <bool CLAMPED>
 void drawRowSameLayout(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32_t v, std::int32_t du,
                        std::int32_t dv) {
     const std::uint32_t fourth = ~(0xFFu << r.to.r | 0xFFu << r.to.g | 0xFFu << r.to.b);
     for (int i = 0; i < n; ++i, u += du, v += dv) {
-        const int tx = std::clamp(u >> FRACTION_BITS, r.uLo, r.uHi), ty = std::clamp(v >> FRACTION_BITS, r.vLo, r.vHi);
+        int tx = u >> FRACTION_BITS, ty = v >> FRACTION_BITS;
+        if constexpr (CLAMPED) {
+            tx = std::clamp(tx, r.uLo, r.uHi);
+            ty = std::clamp(ty, r.vLo, r.vHi);
+        }
         const std::uint32_t t =
             reinterpret_cast<const std::uint32_t*>(r.texels + static_cast<size_t>(ty) * r.texPitch)[tx];
         unsigned a = r.from.a >= 0 ? (t >> r.from.a) & 0xFFu : 0xFFu;
@@ -245,8 +250,17 @@ bool TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
                     viewport.x + x0;
         const auto u = static_cast<std::int32_t>(std::floor(m.u.at(cx, cy) * ONE));
         const auto v = static_cast<std::int32_t>(std::floor(m.v.at(cx, cy) * ONE));
-        if (sameLayout)
-            drawRowSameLayout(row, out, n, u, v, du, dv);
+        // The texel coordinates change linearly along the row: when both ends fall inside the picture, so
+        // does every pixel between them, and the row needs no clamping.
+        const std::int64_t lastU = u + std::int64_t{du} * (n - 1), lastV = v + std::int64_t{dv} * (n - 1);
+        const bool inside = std::min<std::int64_t>(u, lastU) >> FRACTION_BITS >= row.uLo &&
+                            std::max<std::int64_t>(u, lastU) >> FRACTION_BITS <= row.uHi &&
+                            std::min<std::int64_t>(v, lastV) >> FRACTION_BITS >= row.vLo &&
+                            std::max<std::int64_t>(v, lastV) >> FRACTION_BITS <= row.vHi;
+        if (sameLayout && inside)
+            drawRowSameLayout<false>(row, out, n, u, v, du, dv);
+        else if (sameLayout)
+            drawRowSameLayout<true>(row, out, n, u, v, du, dv);
         else
             drawRow(row, out, n, u, v, du, dv);
     }
