@@ -165,75 +165,67 @@ void drawRowSameLayout(const Row& r, std::uint32_t* out, int n, std::int32_t u, 
     }
 }
 
-} // namespace
+// Corners of one colour, within reach of the arithmetic.
+bool plainCorners(const Vertex* c) {
+    for (int i = 0; i < 4; ++i) {
+        if (c[i].r != c[0].r || c[i].g != c[0].g || c[i].b != c[0].b || c[i].a != c[0].a) return false;
+        if (!(std::fabs(c[i].x) < COORD_LIMIT && std::fabs(c[i].y) < COORD_LIMIT)) return false;
+    }
+    return true;
+}
 
-bool TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
-                          const SDL_Rect& clip, SDL_Texture* texture, SDL_BlendMode mode, const Vertex* corners) {
+// The pixel layouts of the surface and the texture into `row`, and the texture's size; false for those this
+// does not draw.
+bool readLayouts(SDL_Surface* surface, const SDL_Rect& viewport, SDL_Texture* texture, Row& row, int& texW,
+                 int& texH) {
     if (!surface || surface->format->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return false;
-    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) return false;
-    for (int i = 1; i < 4; ++i)
-        if (corners[i].r != corners[0].r || corners[i].g != corners[0].g || corners[i].b != corners[0].b ||
-            corners[i].a != corners[0].a)
-            return false;
-    for (int i = 0; i < 4; ++i)
-        if (!(std::fabs(corners[i].x) < COORD_LIMIT && std::fabs(corners[i].y) < COORD_LIMIT)) return false;
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     SDL_Rect inside;
     if (!SDL_IntersectRect(&viewport, &whole, &inside) || !SDL_RectEquals(&inside, &viewport)) return false;
-    Row row{};
     const SDL_PixelFormat& f = *surface->format;
     Uint32 format = 0;
-    int access = 0, texW = 0, texH = 0;
-    if (!layoutOf(f.Rmask, f.Gmask, f.Bmask, f.Amask, row.to) ||
-        SDL_QueryTexture(texture, &format, &access, &texW, &texH) != 0 || access != SDL_TEXTUREACCESS_STREAMING ||
-        texW <= 0 || texH <= 0 || texW > TEXTURE_LIMIT || texH > TEXTURE_LIMIT || !layoutOfFormat(format, row.from))
-        return false;
-    Mapping m;
-    if (!mapQuad(corners, texW, texH, m)) return false;
+    int access = 0;
+    return layoutOf(f.Rmask, f.Gmask, f.Bmask, f.Amask, row.to) &&
+           SDL_QueryTexture(texture, &format, &access, &texW, &texH) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+           texW > 0 && texH > 0 && texW <= TEXTURE_LIMIT && texH <= TEXTURE_LIMIT && layoutOfFormat(format, row.from);
+}
 
-    // The rows and columns to visit: the quad's box inside the viewport, the clip and SDL's own clip.
+// The corners' bounds on the screen and in the picture.
+struct Bounds {
+    double minX, maxX, minY, maxY, minU, maxU, minV, maxV;
+};
+
+Bounds boundsOf(const Vertex* c) {
+    Bounds b{c[0].x, c[0].x, c[0].y, c[0].y, c[0].u, c[0].u, c[0].v, c[0].v};
+    for (int i = 1; i < 4; ++i) {
+        b.minX = std::min(b.minX, double{c[i].x});
+        b.maxX = std::max(b.maxX, double{c[i].x});
+        b.minY = std::min(b.minY, double{c[i].y});
+        b.maxY = std::max(b.maxY, double{c[i].y});
+        b.minU = std::min(b.minU, double{c[i].u});
+        b.maxU = std::max(b.maxU, double{c[i].u});
+        b.minV = std::min(b.minV, double{c[i].v});
+        b.maxV = std::max(b.maxV, double{c[i].v});
+    }
+    return b;
+}
+
+// The rectangle of the viewport a quad may touch: inside the clip and SDL's own clip.
+SDL_Rect visitedArea(SDL_Renderer* renderer, const SDL_Rect& viewport, const SDL_Rect& clip) {
     SDL_Rect area{0, 0, viewport.w, viewport.h};
-    SDL_IntersectRect(&area, &clip, &area);
+    if (!SDL_IntersectRect(&area, &clip, &area)) return SDL_Rect{0, 0, 0, 0};
     if (SDL_RenderIsClipEnabled(renderer)) {
         SDL_Rect own;
         SDL_RenderGetClipRect(renderer, &own);
-        if (!SDL_IntersectRect(&area, &own, &area)) return true;
+        if (!SDL_IntersectRect(&area, &own, &area)) return SDL_Rect{0, 0, 0, 0};
     }
-    double minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    double minU = corners[0].u, maxU = minU, minV = corners[0].v, maxV = minV;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, double{corners[i].x});
-        maxX = std::max(maxX, double{corners[i].x});
-        minY = std::min(minY, double{corners[i].y});
-        maxY = std::max(maxY, double{corners[i].y});
-        minU = std::min(minU, double{corners[i].u});
-        maxU = std::max(maxU, double{corners[i].u});
-        minV = std::min(minV, double{corners[i].v});
-        maxV = std::max(maxV, double{corners[i].v});
-    }
-    const int rowFrom = std::max(area.y, static_cast<int>(std::floor(minY)));
-    const int rowTo = std::min(area.y + area.h, static_cast<int>(std::ceil(maxY)));
-    const double columnFrom = std::max(area.x, static_cast<int>(std::floor(minX)));
-    const double columnTo = std::min(area.x + area.w, static_cast<int>(std::ceil(maxX)));
-    if (area.w <= 0 || area.h <= 0 || rowFrom >= rowTo || columnFrom >= columnTo) return true;
+    return area;
+}
 
-    void* texels = nullptr;
-    if (SDL_LockTexture(texture, nullptr, &texels, &row.texPitch) != 0) return false;
-    row.texels = static_cast<const std::uint8_t*>(texels);
-    // Texels are read from the picture's own part of the texture only.
-    row.uLo = std::clamp(static_cast<int>(std::floor(minU * texW + 1e-3)), 0, texW - 1);
-    row.uHi = std::clamp(static_cast<int>(std::ceil(maxU * texW - 1e-3)) - 1, row.uLo, texW - 1);
-    row.vLo = std::clamp(static_cast<int>(std::floor(minV * texH + 1e-3)), 0, texH - 1);
-    row.vHi = std::clamp(static_cast<int>(std::ceil(maxV * texH - 1e-3)) - 1, row.vLo, texH - 1);
-    row.modR = corners[0].r;
-    row.modG = corners[0].g;
-    row.modB = corners[0].b;
-    row.modA = corners[0].a;
-    row.tinted = row.modR != 255 || row.modG != 255 || row.modB != 255;
-    row.blend = mode == SDL_BLENDMODE_BLEND;
+// Each row of the box (rows [rowFrom, rowTo), columns [columnFrom, columnTo)) drawn where the quad covers it.
+void drawRows(const Row& row, const Mapping& m, SDL_Surface* surface, const SDL_Rect& viewport, int rowFrom,
+              int rowTo, double columnFrom, double columnTo) {
     const bool sameLayout = !row.tinted && row.from.r == row.to.r && row.from.g == row.to.g && row.from.b == row.to.b;
-    // What SDL still has queued lies beneath.
-    SDL_RenderFlush(renderer);
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     constexpr double ONE = 1 << FRACTION_BITS;
     const auto du = static_cast<std::int32_t>(std::lround(m.u.dx * ONE));
@@ -264,6 +256,44 @@ bool TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
         else
             drawRow(row, out, n, u, v, du, dv);
     }
+}
+
+} // namespace
+
+bool TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
+                          const SDL_Rect& clip, SDL_Texture* texture, SDL_BlendMode mode, const Vertex* corners) {
+    if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) return false;
+    Row row{};
+    int texW = 0, texH = 0;
+    Mapping m;
+    if (!plainCorners(corners) || !readLayouts(surface, viewport, texture, row, texW, texH) ||
+        !mapQuad(corners, texW, texH, m))
+        return false;
+    const SDL_Rect area = visitedArea(renderer, viewport, clip);
+    const Bounds b = boundsOf(corners);
+    const int rowFrom = std::max(area.y, static_cast<int>(std::floor(b.minY)));
+    const int rowTo = std::min(area.y + area.h, static_cast<int>(std::ceil(b.maxY)));
+    const double columnFrom = std::max(area.x, static_cast<int>(std::floor(b.minX)));
+    const double columnTo = std::min(area.x + area.w, static_cast<int>(std::ceil(b.maxX)));
+    if (area.w <= 0 || area.h <= 0 || rowFrom >= rowTo || columnFrom >= columnTo) return true;
+
+    void* texels = nullptr;
+    if (SDL_LockTexture(texture, nullptr, &texels, &row.texPitch) != 0) return false;
+    row.texels = static_cast<const std::uint8_t*>(texels);
+    // Texels are read from the picture's own part of the texture only.
+    row.uLo = std::clamp(static_cast<int>(std::floor(b.minU * texW + 1e-3)), 0, texW - 1);
+    row.uHi = std::clamp(static_cast<int>(std::ceil(b.maxU * texW - 1e-3)) - 1, row.uLo, texW - 1);
+    row.vLo = std::clamp(static_cast<int>(std::floor(b.minV * texH + 1e-3)), 0, texH - 1);
+    row.vHi = std::clamp(static_cast<int>(std::ceil(b.maxV * texH - 1e-3)) - 1, row.vLo, texH - 1);
+    row.modR = corners[0].r;
+    row.modG = corners[0].g;
+    row.modB = corners[0].b;
+    row.modA = corners[0].a;
+    row.tinted = row.modR != 255 || row.modG != 255 || row.modB != 255;
+    row.blend = mode == SDL_BLENDMODE_BLEND;
+    // What SDL still has queued lies beneath.
+    SDL_RenderFlush(renderer);
+    drawRows(row, m, surface, viewport, rowFrom, rowTo, columnFrom, columnTo);
     SDL_UnlockTexture(texture);
     return true;
 }
