@@ -44,6 +44,7 @@ bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
             inside.w != viewport.w || inside.h != viewport.h)
             surface_ = nullptr;
     }
+    if (surface_) surfaceColor_ = SDL_MapRGBA(surface_->format, color.r, color.g, color.b, 255);
     originX_ = viewport.x;
     originY_ = viewport.y;
     color_ = color;
@@ -65,6 +66,8 @@ bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
         }
         contour += n;
     }
+    // What SDL still has queued lies beneath the pixels written here directly.
+    if (surface_) SDL_RenderFlush(renderer_);
     sweepRows();
     flush();
     return true;
@@ -166,10 +169,16 @@ void CoverageFiller::emitRun(int y, int from, int to, double coverage) {
     from = std::max(from, columnFrom_);
     to = std::min(to, columnTo_);
     if (from >= to || coverage < COVERAGE_EPSILON) return;
+    const bool whole = coverage >= 1 - COVERAGE_EPSILON;
+    const auto alpha = whole ? color_.a : static_cast<std::uint8_t>(std::lround(coverage * color_.a));
+    if (alpha == 0) return;
+    // Each pixel of a fill is met once, so on a surface it is written at once.
+    if (surface_) {
+        writeRun(y, from, to, alpha);
+        return;
+    }
     std::vector<SDL_FRect>* rects = &solid_;
-    if (coverage < 1 - COVERAGE_EPSILON) {
-        const auto alpha = static_cast<std::uint8_t>(std::lround(coverage * color_.a));
-        if (alpha == 0) return;
+    if (!whole) {
         rects = &byAlpha_[alpha];
         if (rects->empty()) usedAlphas_.push_back(alpha);
     }
@@ -220,36 +229,34 @@ void blendRow(std::uint32_t* row, int n, std::uint32_t src, unsigned alpha) {
     }
 }
 
+// The compiler leaves a plain fill of 32-bit pixels one store at a time; the runs inside a figure are most of
+// its pixels, so they are written four at a time.
+void fillRow(std::uint32_t* row, int n, std::uint32_t src) {
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i four = _mm_set1_epi32(static_cast<int>(src));
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), four);
+#endif
+    for (; i < n; ++i)
+        row[i] = src;
+}
+
 } // namespace
 
-void CoverageFiller::writeRects(const std::vector<SDL_FRect>& rects, std::uint8_t alpha) {
-    const std::uint32_t src = SDL_MapRGBA(surface_->format, color_.r, color_.g, color_.b, 255);
-    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
-    for (const SDL_FRect& r : rects) {
-        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<size_t>(originY_ + static_cast<int>(r.y)) *
-                                                                  static_cast<size_t>(surface_->pitch)) +
-                    originX_ + static_cast<int>(r.x);
-        const int n = static_cast<int>(r.w);
-        if (alpha == 255)
-            std::fill(row, row + n, src);
-        else
-            blendRow(row, n, src, alpha);
-    }
+void CoverageFiller::writeRun(int y, int from, int to, std::uint8_t alpha) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) +
+                                                 static_cast<size_t>(originY_ + y) *
+                                                     static_cast<size_t>(surface_->pitch)) +
+                originX_ + from;
+    if (alpha == 255)
+        fillRow(row, to - from, surfaceColor_);
+    else
+        blendRow(row, to - from, surfaceColor_, alpha);
 }
 
 void CoverageFiller::flush() {
-    if (surface_) {
-        // What SDL still has queued lies beneath.
-        SDL_RenderFlush(renderer_);
-        writeRects(solid_, color_.a);
-        solid_.clear();
-        for (std::uint8_t alpha : usedAlphas_) {
-            writeRects(byAlpha_[alpha], alpha);
-            byAlpha_[alpha].clear();
-        }
-        usedAlphas_.clear();
-        return;
-    }
+    if (surface_) return;
     if (!solid_.empty()) {
         SDL_SetRenderDrawBlendMode(renderer_, color_.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color_.r, color_.g, color_.b, color_.a);

@@ -44,12 +44,14 @@ class CoverageFiller {
     void emitPixel(int y, int x, double coverage);
     void emitRun(int y, int from, int to, double coverage);
     void flush();
-    void writeRects(const std::vector<SDL_FRect>& rects, std::uint8_t alpha);
+    void writeRun(int y, int from, int to, std::uint8_t alpha);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     int originX_ = 0, originY_ = 0;
     Rgba8 color_;
+    // The colour as the surface holds it, opaque: blending takes its share.
+    std::uint32_t surfaceColor_ = 0;
     int clipW_ = 0, clipH_ = 0;
     // The rows and columns drawn, from the first to one past the last.
     int rowFrom_ = 0, rowTo_ = 0, columnFrom_ = 0, columnTo_ = 0;

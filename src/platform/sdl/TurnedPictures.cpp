@@ -132,6 +132,32 @@ void drawRow(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32
     }
 }
 
+// The same for a picture drawn at full strength with every texel inside it, as a turned ball is: the loop
+// below with nothing left in it that is the same for the whole row.
+void blendUnfaded(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32_t v, std::int32_t du,
+                  std::int32_t dv, std::uint32_t fourth) {
+    const std::uint8_t* texels = r.texels;
+    const size_t pitch = static_cast<size_t>(r.texPitch);
+    const int alphaShift = r.from.a;
+    for (int i = 0; i < n; ++i, u += du, v += dv) {
+        const std::uint32_t t = *reinterpret_cast<const std::uint32_t*>(
+            texels + static_cast<size_t>(v >> FRACTION_BITS) * pitch + static_cast<size_t>(u >> FRACTION_BITS) * 4);
+        const unsigned a = (t >> alphaShift) & 0xFFu;
+        if (a == 255) {
+            out[i] = t | fourth;
+            continue;
+        }
+        if (a == 0) continue;
+        const std::uint32_t src = t | fourth, d = out[i];
+        const unsigned keep = 255 - a;
+        std::uint32_t rb = (src & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * keep + 0x00800080u;
+        std::uint32_t ga = ((src >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        out[i] = rb | (ga << 8);
+    }
+}
+
 // The common case on a screen that keeps its colours where the picture does: all four bytes blended at once
 // in two pairs of lanes, as the coverage filler blends its rows. The source's fourth byte counts as 255, so a
 // target's alpha becomes a + alpha·(255 − a) as SDL makes it.
@@ -139,6 +165,11 @@ template <bool CLAMPED>
 void drawRowSameLayout(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32_t v, std::int32_t du,
                        std::int32_t dv) {
     const std::uint32_t fourth = ~(0xFFu << r.to.r | 0xFFu << r.to.g | 0xFFu << r.to.b);
+    if constexpr (!CLAMPED)
+        if (r.blend && r.modA == 255 && r.from.a >= 0) {
+            blendUnfaded(r, out, n, u, v, du, dv, fourth);
+            return;
+        }
     for (int i = 0; i < n; ++i, u += du, v += dv) {
         int tx = u >> FRACTION_BITS, ty = v >> FRACTION_BITS;
         if constexpr (CLAMPED) {
