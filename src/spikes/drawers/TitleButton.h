@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-// A group's title: one large line, centred, never pressed.
+// A group's title: one large line, centred, never pressed; a long one takes two lines.
 class TitleButton : public Button {
   public:
     static constexpr double BACK_HEIGHT = 100;

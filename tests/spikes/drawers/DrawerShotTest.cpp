@@ -13,6 +13,8 @@
 #include "platform/ui/PopUpManager.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
+#include "spikes/drawers/TitleButton.h"
+#include "spikes/Messages.h"
 #include "spikes/parser/ConfigParser.h"
 
 #include <SDL.h>
@@ -151,6 +153,20 @@ TEST_P(DrawerShot, sideMenuGroups) {
     const Pixel band = at(Constants::SCREEN_X_OFFSET + 200, 1000);
     const Pixel beyond = at(Constants::SCREEN_X_OFFSET + MenuDrawer::DRAWER_WIDTH + 20, 1000);
     EXPECT_LT(band.r + band.g + band.b, beyond.r + beyond.g + beyond.b);
+}
+
+// A group title too long for one line is broken onto two at a readable size, not shrunk to a small line;
+// a short one keeps its full size. Languages whose titles fit in one line keep them whole.
+TEST_P(DrawerShot, longGroupTitlesTakeTwoLinesAtAReadableSize) {
+    for (const char* key : {Messages::OPTIONS_TITLE, Messages::MENU_TITLE, MenuDrawer::GAME_SERVICES_TITLE}) {
+        TitleButton title(key, MenuDrawer::DRAWER_WIDTH);
+        pf::TextField& field = title.textField();
+        EXPECT_GE(field.drawnFontSize(), TitleButton::TEXT_SIZE / 2) << key;
+        EXPECT_LE(field.textBounds().width, field.boxWidth() + 0.5) << key;
+        EXPECT_LE(field.textBounds().height, field.boxHeight() + 0.5) << key;
+    }
+    TitleButton shortTitle(Messages::OPTIONS_TITLE, MenuDrawer::DRAWER_WIDTH);
+    EXPECT_GE(shortTitle.textField().drawnFontSize(), TitleButton::TEXT_SIZE * 0.9);
 }
 
 TEST_P(DrawerShot, levelDrawerGroups) {
