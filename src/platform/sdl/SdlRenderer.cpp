@@ -263,6 +263,7 @@ void SdlRenderer::draw(const RenderList& list) {
     const bool wholeOutput = viewport.x == 0 && viewport.y == 0 && viewport.w == outW && viewport.h == outH;
     const UnchangedLead::Plan plan = lead_.plan(list, clearColor_, spans && wholeOutput);
     drewInPart_ = findChangedAreas(list, plan, spans && wholeOutput, outW, outH);
+    drawnSincePresent_ = true;
     if (!drewInPart_) {
         drawPass(list, plan, viewport, whole, spans, false);
         return;
@@ -458,8 +459,30 @@ void SdlRenderer::drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode 
 }
 
 void SdlRenderer::present() {
+    // A frame drawn in part on a window changed only those parts of its pixels, and only they go to the
+    // screen: handing a whole 1080×1920 window to the display costs more than drawing most frames.
+    // A present with no frame drawn since the last (a picture put up some other way) shows the whole window.
+    SDL_Window* window = drewInPart_ && drawnSincePresent_ && !clearPending_ && !target_ &&
+                                 !SDL_GetRenderTarget(renderer_)
+                             ? SDL_RenderGetWindow(renderer_)
+                             : nullptr;
+    drawnSincePresent_ = false;
     clearNow();
+    presentedRects_.clear();
+    if (window) {
+        const std::vector<SDL_Rect>& areas = changed_.areas();
+        SDL_RenderFlush(renderer_);
+        if (areas.empty() ||
+            SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size())) == 0) {
+            presentedRects_ = areas;
+            scaledCopies_.endFrame();
+            return;
+        }
+    }
     SDL_RenderPresent(renderer_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    presentedRects_.push_back(SDL_Rect{0, 0, w, h});
     scaledCopies_.endFrame();
 }
 

@@ -42,6 +42,9 @@ class SdlRenderer : public TextureBackend {
     int keptLeadBatches() const { return lead_.keptBatches(); }
     // True when the last frame was drawn only where it differed from the one before.
     bool drewInPart() const { return drewInPart_; }
+    // The parts of the screen the last present() handed to the display: the whole output, or on a window
+    // drawn on by the software renderer only what the frame drew in part.
+    const std::vector<SDL_Rect>& presentedRects() const { return presentedRects_; }
     // The next frame is drawn whole: something other than this renderer has drawn on the screen.
     void forgetScreen() { changed_.forget(); }
 
@@ -91,6 +94,9 @@ class SdlRenderer : public TextureBackend {
     UnchangedLead lead_;
     ChangedArea changed_;
     bool drewInPart_ = false;
+    // A frame was drawn on the screen since the last present().
+    bool drawnSincePresent_ = false;
+    std::vector<SDL_Rect> presentedRects_;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;
 };

@@ -139,6 +139,61 @@ TEST(ChangedArea, AWindowThatChangedOrWasUncoveredIsDrawnWhole) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// On a window, a frame drawn in part is handed to the display in part: every pixel that differs from the
+// frame before lies in what present() hands over, which for most frames is less than the window. A present
+// with no frame drawn since hands over the whole window.
+TEST(ChangedArea, AWindowIsGivenEveryChangedPixelAndForMostFramesOnlyThose) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "0");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("", 0, 0, SIZE, SIZE, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        pf::SdlRenderer renderer(sdl);
+        pf::TextureSource::setBackend(&renderer);
+        Scene scene;
+        pf::RenderList list;
+        std::vector<std::uint32_t> before(SIZE * SIZE), now(SIZE * SIZE);
+        int inPart = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            const pf::Rgb clear = scene.place(frame);
+            list.clear();
+            pf::RenderContext ctx(list);
+            pf::RenderState state;
+            scene.stage.render(ctx, state);
+            renderer.clear(clear);
+            renderer.draw(list);
+            renderer.present();
+            ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, now.data(), SIZE * 4), 0);
+            const std::vector<SDL_Rect>& given = renderer.presentedRects();
+            long givenPixels = 0;
+            for (const SDL_Rect& r : given)
+                givenPixels += static_cast<long>(r.w) * r.h;
+            inPart += givenPixels < SIZE * SIZE;
+            int missed = 0;
+            for (int y = 0; frame > 0 && y < SIZE; ++y)
+                for (int x = 0; x < SIZE; ++x) {
+                    if (now[y * SIZE + x] == before[y * SIZE + x]) continue;
+                    const SDL_Point p{x, y};
+                    missed += std::none_of(given.begin(), given.end(),
+                                           [&](const SDL_Rect& r) { return SDL_PointInRect(&p, &r); });
+                }
+            EXPECT_EQ(missed, 0) << "frame " << frame;
+            before.swap(now);
+        }
+        EXPECT_GT(inPart, 20);
+        renderer.present();
+        ASSERT_EQ(renderer.presentedRects().size(), 1u);
+        EXPECT_EQ(renderer.presentedRects()[0].w * renderer.presentedRects()[0].h, SIZE * SIZE);
+        pf::TextureSource::setBackend(nullptr);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 pf::RenderList oneSquareAt(float x, float y) {
     pf::RenderList list;
     const int first = list.beginGeometry(nullptr, pf::BlendMode::Normal, true);
