@@ -54,7 +54,7 @@ class ReplayWatchKeys : public ScreenGame {
     static Profile profile() {
         const GlobalProfile& p = GlobalProfile::getInstance();
         const unsigned level = game().getCurrentLevel()->getId();
-        return {CoinManager::getInstance().getCoins(), p.getGames(), p.getScore(level),
+        return {static_cast<std::int64_t>(CoinManager::getInstance().getCoins()), p.getGames(), p.getScore(level),
                 p.getScore(level, true), game().getReplayStore() ? game().getReplayStore()->count() : 0};
     }
 };
