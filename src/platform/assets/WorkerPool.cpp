@@ -1,5 +1,7 @@
 #include "platform/assets/WorkerPool.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 namespace pf {
@@ -51,12 +53,15 @@ void WorkerPool::work() {
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (stopping_) return;
+            if (stopping_) break;
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
         job();
     }
+    // A picture that failed to decode left SDL's error text in memory SDL keeps for this thread, which it
+    // frees by itself only for threads it started.
+    SDL_TLSCleanup();
 }
 
 } // namespace pf

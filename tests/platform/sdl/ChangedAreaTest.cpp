@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -153,16 +154,17 @@ TEST(ChangedArea, AWindowIsGivenEveryChangedPixelAndForMostFramesOnlyThose) {
     {
         pf::SdlRenderer renderer(sdl);
         pf::TextureSource::setBackend(&renderer);
-        Scene scene;
+        // The pictures go before the renderer, telling it so.
+        auto scene = std::make_unique<Scene>();
         pf::RenderList list;
         std::vector<std::uint32_t> before(SIZE * SIZE), now(SIZE * SIZE);
         int inPart = 0;
         for (int frame = 0; frame < 40; ++frame) {
-            const pf::Rgb clear = scene.place(frame);
+            const pf::Rgb clear = scene->place(frame);
             list.clear();
             pf::RenderContext ctx(list);
             pf::RenderState state;
-            scene.stage.render(ctx, state);
+            scene->stage.render(ctx, state);
             renderer.clear(clear);
             renderer.draw(list);
             renderer.present();
@@ -183,6 +185,7 @@ TEST(ChangedArea, AWindowIsGivenEveryChangedPixelAndForMostFramesOnlyThose) {
             EXPECT_EQ(missed, 0) << "frame " << frame;
             before.swap(now);
         }
+        scene.reset();
         EXPECT_GT(inPart, 20);
         renderer.present();
         ASSERT_EQ(renderer.presentedRects().size(), 1u);

@@ -5,6 +5,17 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define BRIMVEX_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRIMVEX_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef BRIMVEX_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 struct PlannedCase {
@@ -21,6 +32,11 @@ class SdlHostPlannedScreen : public testing::TestWithParam<PlannedCase> {};
 TEST_P(SdlHostPlannedScreen, IsTheScreenThatOpeningGives) {
     const PlannedCase& c = GetParam();
     if (!c.headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#ifdef BRIMVEX_LEAK_CHECKED
+    // The offscreen window's EGL driver keeps what it allocates until the process ends, after it was
+    // unloaded: not this program's to report.
+    __lsan::ScopedDisabler driverAllocations;
+#endif
     std::string error;
     if (!pf::SdlHost::initVideo(c.headless, error)) GTEST_SKIP() << "no video: " << error;
     pf::HostOptions o;
