@@ -134,7 +134,8 @@ AssetManager::Pending AssetManager::submit(const Item& item) {
 
 // The XML is read here, being small; each page is read and decoded on a worker of its own, and one more
 // job puts the atlas together once they are done. The page jobs are handed in first, so the pool has
-// started every one of them before the job that waits for them.
+// started every one of them before the job that waits for them. A page read when drawn only has its size
+// read from its file's header now.
 AssetManager::Pending AssetManager::submitAtlas(const Item& item) {
     Prepared failed;
     std::string why;
@@ -145,22 +146,37 @@ AssetManager::Pending AssetManager::submitAtlas(const Item& item) {
         return ready(std::move(failed));
     }
     std::string xml(xmlBytes.begin(), xmlBytes.end());
-    std::vector<std::string> files = TextureAtlas::imagePathsOf(xml);
-    if (files.empty()) files.push_back(nameOf(item.path) + ".png");
+    std::vector<TextureAtlas::PageFile> files = TextureAtlas::pageFilesOf(xml);
+    if (files.empty()) files.push_back({nameOf(item.path) + ".png", false});
     std::vector<std::future<Page>> pages;
-    for (const std::string& file : files) {
-        const std::string path = (std::filesystem::path(item.path).parent_path() / file).string();
-        const double density = item.density;
-        pages.push_back(WorkerPool::shared().submit([path, density] {
-            Page page;
-            page.path = path;
-            Bytes encoded;
-            if (readFile(path, encoded, page.error)) page.picture = ImageDecoder::decode(encoded, density, page.error);
-            return page;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string path = (std::filesystem::path(item.path).parent_path() / files[i].imagePath).string();
+        const bool whenDrawn = i > 0 && files[i].readWhenDrawn;
+        pages.push_back(WorkerPool::shared().submit([path, density = item.density, whenDrawn] {
+            return whenDrawn ? pageToReadWhenDrawn(path, density) : readPage(path, density);
         }));
     }
     return WorkerPool::shared().submit(
         [item, xml = std::move(xml), pages = std::move(pages)]() mutable { return assembleAtlas(item, xml, pages); });
+}
+
+AssetManager::Page AssetManager::readPage(const std::string& path, double density) {
+    Page page;
+    page.path = path;
+    Bytes encoded;
+    if (readFile(path, encoded, page.error)) page.picture = ImageDecoder::decode(encoded, density, page.error);
+    return page;
+}
+
+AssetManager::Page AssetManager::pageToReadWhenDrawn(const std::string& path, double density) {
+    Page page;
+    page.path = path;
+    Bytes head;
+    int width = 0, height = 0;
+    if (readFileHead(path, ImageDecoder::PNG_HEADER_BYTES, head, page.error) &&
+        ImageDecoder::pngSize(head, width, height, page.error))
+        page.picture = TextureSource::notReadYet(width, height, density);
+    return page;
 }
 
 AssetManager::Prepared AssetManager::assembleAtlas(const Item& item, const std::string& xml,
@@ -314,6 +330,27 @@ bool AssetManager::readFile(const std::string& path, Bytes& out, std::string& wh
     out.resize(static_cast<size_t>(size));
     in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     if (in.bad() || in.gcount() != static_cast<std::streamsize>(out.size())) {
+        why = "read error";
+        return false;
+    }
+    return true;
+}
+
+bool AssetManager::readFileHead(const std::string& path, size_t count, Bytes& out, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        why = "file not found";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be opened";
+        return false;
+    }
+    out.resize(count);
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count));
+    out.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    if (in.bad()) {
         why = "read error";
         return false;
     }

@@ -37,7 +37,8 @@ struct AssetError {
 // Loaded pictures keep their pixels only until the graphics backend has its own copy; after that they are
 // read again from their file by whoever asks for them (the backend after a lost context included). A
 // picture that nothing has drawn SETTLE_FRAMES updates after loading ended gives its pixels up too, until
-// something draws it (such as the atlas pages of screens not shown yet).
+// something draws it. Atlas pages marked to be read when drawn (the pictures of screens not shown first)
+// are not decoded while loading at all: only their size is read, and their pixels when first drawn.
 class AssetManager : public EventDispatcher {
   public:
     using Bytes = std::vector<std::uint8_t>;
@@ -80,6 +81,8 @@ class AssetManager : public EventDispatcher {
     int numPrefetched() const { return static_cast<int>(prefetched_.size()); }
     // Reads a whole file in one call into a buffer of its size; false and a reason in `why` when it cannot.
     static bool readFile(const std::string& path, Bytes& out, std::string& why);
+    // Reads at most the first `count` bytes of a file (fewer when it is shorter).
+    static bool readFileHead(const std::string& path, size_t count, Bytes& out, std::string& why);
 
     // Hands everything queued so far to the loader as one batch. `onProgress` gets the batch's ratio after
     // every file; an empty batch reports 1 at the next update(). Batches load one after the other.
@@ -163,6 +166,8 @@ class AssetManager : public EventDispatcher {
         std::unique_ptr<TextureSource> picture;
         std::string error;
     };
+    static Page readPage(const std::string& path, double density);
+    static Page pageToReadWhenDrawn(const std::string& path, double density);
     static Prepared prepare(const Item& item);
     static Pending ready(Prepared&& prepared);
     static TextureSource::Reloader reloaderOf(const std::string& path);

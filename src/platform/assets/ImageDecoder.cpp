@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <string>
 
 namespace pf {
 
@@ -38,6 +39,29 @@ std::unique_ptr<TextureSource> decodePng(const std::vector<std::uint8_t>& bytes,
     return std::make_unique<TextureSource>(w, h, density, std::move(pixels));
 }
 } // namespace
+
+bool ImageDecoder::pngSize(const std::vector<std::uint8_t>& head, int& width, int& height, std::string& error) {
+    // The signature, then the header chunk first of all: its length, "IHDR", the width and the height.
+    constexpr size_t CHUNK_TYPE_AT = 12, WIDTH_AT = 16, HEIGHT_AT = 20;
+    if (head.size() < PNG_HEADER_BYTES || !isPng(head) || std::memcmp(head.data() + CHUNK_TYPE_AT, "IHDR", 4) != 0) {
+        error = "not a PNG picture";
+        return false;
+    }
+    const auto bigEndian = [&head](size_t at) {
+        return (std::uint32_t(head[at]) << 24) | (std::uint32_t(head[at + 1]) << 16) |
+               (std::uint32_t(head[at + 2]) << 8) | std::uint32_t(head[at + 3]);
+    };
+    const std::uint32_t w = bigEndian(WIDTH_AT), h = bigEndian(HEIGHT_AT);
+    // The format's own limit is 2^31 - 1; no picture of ours comes near a side of this many pixels.
+    constexpr std::uint32_t MAX_SIDE = 1u << 15;
+    if (w == 0 || h == 0 || w > MAX_SIDE || h > MAX_SIDE) {
+        error = "a PNG picture of " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 void ImageDecoder::prepareForThreads() {
     static const bool loaded = (IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG), true);

@@ -41,15 +41,22 @@ std::string TextureAtlas::imagePathOf(const std::string& xml) {
 }
 
 std::vector<std::string> TextureAtlas::imagePathsOf(const std::string& xml) {
+    std::vector<std::string> paths;
+    for (const PageFile& page : pageFilesOf(xml))
+        paths.push_back(page.imagePath);
+    return paths;
+}
+
+std::vector<TextureAtlas::PageFile> TextureAtlas::pageFilesOf(const std::string& xml) {
     pugi::xml_document doc;
     if (!doc.load_string(xml.c_str())) return {};
     pugi::xml_node root = doc.child("TextureAtlas");
-    std::vector<std::string> paths;
-    if (root.attribute("imagePath").value()[0] == '\0') return paths;
-    paths.push_back(root.attribute("imagePath").value());
+    std::vector<PageFile> pages;
+    if (root.attribute("imagePath").value()[0] == '\0') return pages;
+    pages.push_back({root.attribute("imagePath").value(), false});
     for (pugi::xml_node page : root.children("Page"))
-        paths.push_back(page.attribute("imagePath").value());
-    return paths;
+        pages.push_back({page.attribute("imagePath").value(), page.attribute("readWhenDrawn").as_bool()});
+    return pages;
 }
 
 bool TextureAtlas::parseRegions(const pugi::xml_node& node, TextureSource* page,

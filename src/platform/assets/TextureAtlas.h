@@ -17,7 +17,9 @@ namespace pf {
 //     <Page imagePath="atlas_1.png"><SubTexture …/>…</Page>…</TextureAtlas>
 // with rectangles in pixels of their page; a region's logical size follows the picture's density. The
 // regions directly under the root lie on the first page, those in the n-th Page element on page n. Pages
-// keep each picture within what every graphics driver takes, and decode side by side.
+// keep each picture within what every graphics driver takes, and decode side by side. A Page marked
+// readWhenDrawn="true" holds pictures the first screen does not show: its file is read when something
+// first draws from it, not while the atlas loads.
 class TextureAtlas {
   public:
     explicit TextureAtlas(std::unique_ptr<TextureSource> source);
@@ -32,6 +34,12 @@ class TextureAtlas {
     // The pictures of every page in order, the first page's first; empty when the XML is unreadable or the
     // first page names none.
     static std::vector<std::string> imagePathsOf(const std::string& xml);
+    struct PageFile {
+        std::string imagePath;
+        bool readWhenDrawn = false;
+    };
+    // The same pages with how each is read; the first page is always read with the atlas.
+    static std::vector<PageFile> pageFilesOf(const std::string& xml);
 
     // A region of the first page.
     void addRegion(const std::string& name, const Rectangle& pixelRegion);

@@ -13,6 +13,13 @@ TextureSource::TextureSource(int pixelWidth, int pixelHeight, double density, st
     rgba_.resize(static_cast<size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
 }
 
+TextureSource::TextureSource(NotReadYet, int pixelWidth, int pixelHeight, double density)
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), density_(density > 0 ? density : 1), released_(true) {}
+
+std::unique_ptr<TextureSource> TextureSource::notReadYet(int pixelWidth, int pixelHeight, double density) {
+    return std::unique_ptr<TextureSource>(new TextureSource(NotReadYet{}, pixelWidth, pixelHeight, density));
+}
+
 TextureSource::~TextureSource() {
     if (g_backend && backendHandle) g_backend->release(*this);
 }

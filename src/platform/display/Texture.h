@@ -22,6 +22,9 @@ public:
 class TextureSource {
 public:
     TextureSource(int pixelWidth, int pixelHeight, double density, std::vector<std::uint8_t> rgba);
+    // A picture of known size that is not read yet: no memory and no decoding until someone asks for its
+    // pixels (a backend drawing it), which its reloader then reads. Until a reloader is set it reads clear.
+    static std::unique_ptr<TextureSource> notReadYet(int pixelWidth, int pixelHeight, double density);
     TextureSource(const TextureSource&) = delete;
     TextureSource& operator=(const TextureSource&) = delete;
     virtual ~TextureSource();
@@ -59,6 +62,9 @@ public:
     static void setBackend(TextureBackend* backend);
 
 private:
+    struct NotReadYet {};
+    TextureSource(NotReadYet, int pixelWidth, int pixelHeight, double density);
+
     int pixelWidth_;
     int pixelHeight_;
     double density_;

@@ -454,6 +454,67 @@ TEST_F(AssetManagerTest, AnAtlasOfSeveralPagesLoadsEachPageAndItsRegions) {
     EXPECT_EQ(ratios.back(), 1.0);
 }
 
+TEST_F(AssetManagerTest, APageReadWhenDrawnLoadsOnlyItsSizeAndReadsItsPixelsWhenFirstAskedFor) {
+    fixtures::writePng(dir / "hd/atlas.png", 8, 8);
+    fixtures::writePng(dir / "hd/atlas_1.png", 6, 10);
+    fixtures::writeFile(dir / "hd/atlas.xml",
+                        "<TextureAtlas imagePath=\"atlas.png\">"
+                        "<SubTexture name=\"coin\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
+                        "<Page imagePath=\"atlas_1.png\" readWhenDrawn=\"true\">"
+                        "<SubTexture name=\"hand\" x=\"2\" y=\"4\" width=\"4\" height=\"6\"/></Page></TextureAtlas>");
+    assets.setScaleFactor(2);
+    assets.enqueueAtlas(dir / "hd/atlas.xml");
+    assets.loadQueue(record());
+    runFrames();
+    ASSERT_TRUE(errors.empty()) << errors.front().message;
+    const pf::TextureAtlas* atlas = assets.getTextureAtlas("atlas");
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->pageCount(), 2u);
+    EXPECT_TRUE(atlas->page(0)->hasPixelsInMemory()) << "the first page is read with the atlas";
+    pf::TextureSource* page = atlas->page(1);
+    EXPECT_FALSE(page->hasPixelsInMemory()) << "a page read when drawn is not decoded while loading";
+    EXPECT_EQ(page->pixelWidth(), 6);
+    EXPECT_EQ(page->pixelHeight(), 10);
+    EXPECT_EQ(page->density(), 2);
+    const pf::Texture hand = assets.getTexture("hand");
+    ASSERT_EQ(hand.source(), page);
+    EXPECT_DOUBLE_EQ(hand.height(), 3);
+    // Drawing it asks for the pixels: the file's own.
+    const std::vector<std::uint8_t>& pixels = page->pixels();
+    ASSERT_EQ(pixels.size(), 6u * 10 * 4);
+    EXPECT_EQ(pixels[(4 * 6 + 2) * 4], fixtures::channel(2, 4, 0));
+    EXPECT_EQ(pixels[(9 * 6 + 5) * 4 + 3], fixtures::channel(5, 9, 3));
+    EXPECT_EQ(ratios.back(), 1.0);
+}
+
+TEST_F(AssetManagerTest, APageReadWhenDrawnThatIsMissingOrNoPictureIsAnErrorWhileLoading) {
+    struct Case {
+        const char* what;
+        std::string bytes; // empty: no file at all
+        const char* reason;
+    };
+    for (const Case& c : {Case{"missing", "", "not found"}, Case{"not a picture", "hello, not a picture", "not a PNG"},
+                          Case{"cut short", std::string("\x89PNG\r\n\x1a\n", 8), "not a PNG"}}) {
+        SCOPED_TRACE(c.what);
+        fixtures::TempDir here;
+        pf::AssetManager loader;
+        std::vector<pf::AssetError> seen;
+        loader.setErrorCallback([&seen](const pf::AssetError& e) { seen.push_back(e); });
+        fixtures::writePng(here / "hd/atlas.png", 8, 8);
+        if (!c.bytes.empty()) fixtures::writeFile(here / "hd/atlas_1.png", c.bytes);
+        fixtures::writeFile(here / "hd/atlas.xml", "<TextureAtlas imagePath=\"atlas.png\">"
+                                                   "<Page imagePath=\"atlas_1.png\" readWhenDrawn=\"true\"/>"
+                                                   "</TextureAtlas>");
+        loader.enqueueAtlas(here / "hd/atlas.xml");
+        loader.loadQueue({});
+        loader.finishLoading();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].path, here / "hd/atlas_1.png");
+        EXPECT_NE(seen[0].message.find(c.reason), std::string::npos) << seen[0].message;
+        EXPECT_EQ(loader.getTextureAtlas("atlas"), nullptr);
+    }
+}
+
 TEST_F(AssetManagerTest, AMissingPageIsAnErrorNamingItsPicture) {
     fixtures::writePng(dir / "hd/atlas.png", 8, 8);
     fixtures::writeFile(dir / "hd/atlas.xml", "<TextureAtlas imagePath=\"atlas.png\"><Page imagePath=\"atlas_1.png\">"

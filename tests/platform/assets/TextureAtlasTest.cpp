@@ -171,3 +171,26 @@ TEST(TextureAtlas, APageWithoutItsPictureIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextureAtlas, PagesMarkedToBeReadWhenDrawnAreKnownAsSuch) {
+    const std::string xml = "<TextureAtlas imagePath=\"a.png\" readWhenDrawn=\"true\">"
+                            "<Page imagePath=\"a_1.png\" readWhenDrawn=\"true\"/><Page imagePath=\"a_2.png\"/>"
+                            "<Page imagePath=\"a_3.png\" readWhenDrawn=\"false\"/></TextureAtlas>";
+    const std::vector<pf::TextureAtlas::PageFile> pages = pf::TextureAtlas::pageFilesOf(xml);
+    ASSERT_EQ(pages.size(), 4u);
+    // The first page is read with the atlas whatever it says: without it nothing of the atlas is there.
+    const struct {
+        const char* path;
+        bool whenDrawn;
+    } expected[] = {{"a.png", false}, {"a_1.png", true}, {"a_2.png", false}, {"a_3.png", false}};
+    for (size_t i = 0; i < pages.size(); ++i) {
+        EXPECT_EQ(pages[i].imagePath, expected[i].path) << i;
+        EXPECT_EQ(pages[i].readWhenDrawn, expected[i].whenDrawn) << i;
+    }
+    EXPECT_EQ(pf::TextureAtlas::imagePathsOf(xml),
+              (std::vector<std::string>{"a.png", "a_1.png", "a_2.png", "a_3.png"}));
+}
+
+} // namespace

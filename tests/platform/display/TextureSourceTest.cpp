@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -76,6 +77,37 @@ TEST(TextureSource, WritingThePixelsReadsThemBackFirstAndMakesANewVersion) {
     std::vector<std::uint8_t>& rgba = r.source.mutablePixels();
     EXPECT_EQ(rgba, picture(255));
     EXPECT_GT(r.source.version(), version);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextureSource, APictureNotReadYetHoldsNoPixelsUntilAskedAndThenReadsItsFile) {
+    std::unique_ptr<pf::TextureSource> source = pf::TextureSource::notReadYet(2, 3, 2);
+    EXPECT_EQ(source->pixelWidth(), 2);
+    EXPECT_EQ(source->pixelHeight(), 3);
+    EXPECT_EQ(source->density(), 2);
+    EXPECT_FALSE(source->hasPixelsInMemory());
+    int reads = 0;
+    source->setReloader([&reads](std::vector<std::uint8_t>& rgba) {
+        ++reads;
+        rgba = picture(128);
+        return true;
+    });
+    EXPECT_EQ(reads, 0) << "setting where to read from reads nothing";
+    // A backend asks first whether it must blend: that is the first read.
+    EXPECT_FALSE(source->isOpaque());
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(source->pixels(), picture(128));
+    EXPECT_EQ(reads, 1);
+    source->onUploaded();
+    EXPECT_FALSE(source->hasPixelsInMemory());
+}
+
+TEST(TextureSource, APictureNotReadYetWithNowhereToReadFromIsClear) {
+    std::unique_ptr<pf::TextureSource> source = pf::TextureSource::notReadYet(2, 3, 1);
+    EXPECT_EQ(source->pixels(), std::vector<std::uint8_t>(2 * 3 * 4, 0));
 }
 
 } // namespace
