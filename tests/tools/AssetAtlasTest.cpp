@@ -363,3 +363,38 @@ TEST(AssetAtlasTest, BackgroundsStayDarkerThanTheFigureWhereItStands) {
 }
 
 } // namespace
+
+namespace {
+
+// What the menu draws when the game opens and what building the game paints from: whatever of it lay on a
+// page read when drawn would be decoded on the spot, in the middle of the start.
+bool isFirstScreenPicture(const std::string& name) {
+    for (const char* exact : {"circle2", "notification", "hand", "fingerArea", "coin", "wheel/coinSector", "wheel/crown"})
+        if (name == exact) return true;
+    return name.rfind("balls/", 0) == 0 || name.rfind("buttons/", 0) == 0;
+}
+
+TEST(AssetAtlasTest, TheHighDensityFirstPageHoldsTheFirstScreenAndTheOtherPagesAreReadWhenDrawn) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RES / "hd" / "atlas.xml").c_str()));
+    pugi::xml_node root = doc.child("TextureAtlas");
+    int laterPages = 0;
+    for (pugi::xml_node page : root.children("Page")) {
+        ++laterPages;
+        EXPECT_TRUE(page.attribute("readWhenDrawn").as_bool()) << page.attribute("imagePath").value();
+    }
+    EXPECT_GT(laterPages, 0);
+    int first = 0;
+    for (const auto& [name, rect] : hd()) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(rect.page == 0, isFirstScreenPicture(name));
+        first += rect.page == 0;
+    }
+    EXPECT_GT(first, 70) << "every ball skin, the buttons, the ring and the finger hint";
+    // The standard set is one sheet, read whole with the atlas.
+    pugi::xml_document standard;
+    ASSERT_TRUE(standard.load_file((RES / "sd" / "atlas.xml").c_str()));
+    EXPECT_FALSE(standard.child("TextureAtlas").child("Page"));
+}
+
+} // namespace

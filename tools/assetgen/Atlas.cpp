@@ -141,6 +141,42 @@ std::string writeSheet(const std::vector<stbrp_rect>& rects, const std::vector<S
 
 } // namespace
 
+bool isListed(const std::string& name, const std::vector<std::string>& names) {
+    for (const std::string& n : names)
+        if (name == n || (!n.empty() && n.back() == '/' && name.compare(0, n.size(), n) == 0)) return true;
+    return false;
+}
+
+namespace {
+
+// Pictures onto square pages of `size` pixels: the first screen's alone on the first page, when there are
+// such, then the rest on as many more as they need.
+std::string packPages(std::vector<stbrp_rect>& rects, const SpriteList& sprites, const Options& options,
+                      std::vector<std::vector<stbrp_rect>>& pages) {
+    // The padding after a page's last column and row is never drawn, so it may stick out of the page.
+    const int side = options.pageSize + PADDING;
+    if (!options.firstScreen.empty()) {
+        std::vector<stbrp_rect> first, rest;
+        for (const stbrp_rect& r : rects)
+            (isListed(sprites[static_cast<size_t>(r.id)].name, options.firstScreen) ? first : rest).push_back(r);
+        if (!first.empty()) {
+            pages.push_back(packSheet(first, side, side, true));
+            if (pages.back().empty())
+                return "the first screen's pictures do not fit on one page of " + std::to_string(options.pageSize) +
+                       " pixels";
+        }
+        rects = std::move(rest);
+    }
+    while (!rects.empty()) {
+        pages.push_back(packSheet(rects, side, side, false));
+        if (pages.back().empty())
+            return "a picture is larger than a page of " + std::to_string(options.pageSize) + " pixels";
+    }
+    return "";
+}
+
+} // namespace
+
 std::string write(const SpriteList& sprites, const Options& options, const std::filesystem::path& dir) {
     std::vector<SurfacePtr> pictures(sprites.size());
     parallelFor(sprites.size(), options.threads,
@@ -158,13 +194,8 @@ std::string write(const SpriteList& sprites, const Options& options, const std::
         if (pages.back().empty())
             return "the pictures do not fit into " + std::to_string(options.packWidth) + " x " +
                    std::to_string(options.maxHeight) + " pixels";
-    } else {
-        // The padding after a page's last column and row is never drawn, so it may stick out of the page.
-        while (!rects.empty()) {
-            pages.push_back(packSheet(rects, options.pageSize + PADDING, options.pageSize + PADDING, false));
-            if (pages.back().empty())
-                return "a picture is larger than a page of " + std::to_string(options.pageSize) + " pixels";
-        }
+    } else if (std::string e = packPages(rects, sprites, options, pages); !e.empty()) {
+        return e;
     }
 
     std::filesystem::create_directories(dir);
@@ -181,7 +212,9 @@ std::string write(const SpriteList& sprites, const Options& options, const std::
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TextureAtlas imagePath=\"" << pageFile(0) << "\">\n";
     for (size_t page = 0; page < pages.size(); ++page) {
         const char* indent = page == 0 ? "  " : "    ";
-        if (page > 0) xml << "  <Page imagePath=\"" << pageFile(page) << "\">\n";
+        if (page > 0)
+            xml << "  <Page imagePath=\"" << pageFile(page) << "\""
+                << (options.firstScreen.empty() ? "" : " readWhenDrawn=\"true\"") << ">\n";
         for (const stbrp_rect& r : pages[page]) {
             const Sprite& s = sprites[static_cast<size_t>(r.id)];
             xml << indent << "<SubTexture name=\"" << xmlEscape(s.name) << "\" x=\"" << r.x << "\" y=\"" << r.y

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace atlas {
 
@@ -18,7 +19,14 @@ struct Options {
     // With a page size, pictures go onto as many square pages of at most that many pixels as they need
     // (atlas.png, atlas_1.png …, all listed in atlas.xml); without one, onto a single sheet.
     int pageSize = 0;
+    // With pages: the names (or name prefixes ending in '/') of the pictures the first screen shows. They
+    // alone make up the first page, which start-up reads with the atlas; the further pages are marked to be
+    // read when something first draws from them.
+    std::vector<std::string> firstScreen;
 };
+
+// Whether `name` is one of `names`, or lies under one of them that ends in '/'.
+bool isListed(const std::string& name, const std::vector<std::string>& names);
 
 // Renders every sprite at the set's density, packs them and writes atlas.png (and its further pages) and
 // atlas.xml into `dir`.

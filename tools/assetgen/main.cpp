@@ -26,6 +26,12 @@ constexpr int HD_MAX = 4096;
 // The high-density atlas comes in pages of this size: each decodes on a thread of its own at start-up.
 constexpr int HD_PAGE = 2048;
 constexpr int SD_PACK_WIDTH = 2048;
+// What the menu shows when the game opens (the figure's ring, the ball in any skin, the buttons and their
+// badge, the finger hint, the coin), and what building the game paints from (the wheel's sector and crown
+// make its coin sectors): the high-density atlas's first page, read at start-up. The pictures of the other
+// screens lie on pages read when those screens first draw them.
+const std::vector<std::string> FIRST_SCREEN = {"circle2",    "balls/", "buttons/",          "notification", "hand",
+                                               "fingerArea", "coin",   "wheel/coinSector", "wheel/crown"};
 // The desktop entry names its icon so.
 constexpr const char* ICON_NAME = "brimvex";
 
@@ -98,8 +104,8 @@ int main(int argc, char** argv) {
     const std::vector<Job> jobs = screenJobs(out);
     parallelFor(jobs.size(), threads,
                 [&](size_t i) { report(themes::writeScreen(jobs[i].file, jobs[i].scale, jobs[i].id)); });
-    report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads, HD_PAGE}, out / "hd"));
-    report(atlas::write(sprites, {1, SD_PACK_WIDTH, HD_MAX, threads}, out / "sd"));
+    report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads, HD_PAGE, FIRST_SCREEN}, out / "hd"));
+    report(atlas::write(sprites, {1, SD_PACK_WIDTH, HD_MAX, threads, 0, {}}, out / "sd"));
     report(icon::writeReminderIcons(out));
     if (!icons.empty()) report(icon::writeDesktopIcons(icons, ICON_NAME));
 
