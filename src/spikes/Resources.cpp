@@ -141,10 +141,19 @@ std::string introPath() {
     return joinRoot(Resources::getResolutionDir() + INTRO_FILE);
 }
 
+// The start image covers the stage whatever its pixel size, so a soft picture can ship smaller than its
+// set's density and be drawn scaled up; `fallback` serves a picture whose size its header does not tell.
+double introDensityOf(const std::vector<std::uint8_t>& bytes, double fallback) {
+    int width = 0, height = 0;
+    std::string notPng;
+    if (!pf::ImageDecoder::pngSize(bytes, width, height, notPng)) return fallback;
+    return double(width) * Constants::ASSET_SCALE / Constants::WIDTH;
+}
+
 std::unique_ptr<pf::TextureSource> decodeIntro(const std::string& path, double density, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!pf::AssetManager::readFile(path, bytes, error)) return nullptr;
-    return pf::ImageDecoder::decode(bytes, density, error);
+    return pf::ImageDecoder::decode(bytes, introDensityOf(bytes, density), error);
 }
 
 // The start background named by a configuration text and the profile; NO_THEME without levels.

@@ -314,8 +314,9 @@ TEST_F(ResourcesTest, TheIntroIsHandedOverWholeToTheLoadingScreensImage) {
     // The same pixels, the same texture the window drew: nothing copied, nothing uploaded again.
     EXPECT_EQ(image->texture().source(), shown);
     EXPECT_EQ(Resources::getIntro(), nullptr);
-    EXPECT_DOUBLE_EQ(image->width(), 3); // 6 pixels at density 2
-    EXPECT_DOUBLE_EQ(image->height(), 4);
+    // The start image covers the stage whatever its pixel size.
+    EXPECT_DOUBLE_EQ(image->width(), Constants::WIDTH);
+    EXPECT_DOUBLE_EQ(image->height(), Constants::HEIGHT);
     // Once the window holds it as a texture, its pixels go, and come back from the file when asked for.
     pf::TextureSource* source = image->texture().source();
     const std::vector<std::uint8_t> pixels = source->pixels();
@@ -331,13 +332,34 @@ TEST_F(ResourcesTest, TheIntroOfTheCurrentResolutionIsLoadedAndFreed) {
     ASSERT_TRUE(Resources::loadIntro());
     ASSERT_NE(Resources::getIntro(), nullptr);
     EXPECT_EQ(Resources::getIntro()->pixelWidth(), 6);
-    EXPECT_EQ(Resources::getIntro()->density(), 2);
+    EXPECT_DOUBLE_EQ(Resources::getIntro()->density(), 6.0 / Constants::WIDTH);
     Resources::disposeIntro();
     EXPECT_EQ(Resources::getIntro(), nullptr);
     std::filesystem::remove(dir / "hd/intro.png");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(Resources::loadIntro());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("hd/intro.png"), std::string::npos);
+}
+
+TEST_F(ResourcesTest, TheIntroCoversTheStageAtTheDensityItsPixelSizeGives) {
+    // A start image of the stage's own pixel size, or twice it, in either set: always the whole stage.
+    struct Case {
+        bool hd;
+        int width, height;
+        double density;
+    };
+    for (const Case& c : {Case{false, 768, 1024, 1}, Case{true, 768, 1024, 1}, Case{true, 1536, 2048, 2}}) {
+        SCOPED_TRACE(std::to_string(c.width) + (c.hd ? " hd" : " sd"));
+        Resources::reset();
+        fixtures::writeRgbPng(dir / (c.hd ? "hd/intro.png" : "sd/intro.png"), c.width, c.height);
+        Constants::HD = c.hd;
+        ASSERT_TRUE(Resources::loadIntro());
+        EXPECT_DOUBLE_EQ(Resources::getIntro()->density(), c.density);
+        auto image = Resources::takeIntroAsImage();
+        ASSERT_NE(image, nullptr);
+        EXPECT_DOUBLE_EQ(image->width(), Constants::WIDTH);
+        EXPECT_DOUBLE_EQ(image->height(), Constants::HEIGHT);
+    }
 }
 
 TEST_F(ResourcesTest, FilesFetchedWhileTheWindowOpensAreTheOnesTheStartUpLoadTakes) {

@@ -301,7 +301,7 @@ TEST(AssetAtlasTest, BackgroundsAndStartPicturesHaveScreenSize) {
         int w, h;
     };
     for (const Case& c : {Case{"sd", 768, 1024}, Case{"hd", 1536, 2048}}) {
-        std::vector<fs::path> files = {RES / c.set / "intro.png"};
+        std::vector<fs::path> files;
         for (int id = 1; id <= 14; ++id)
             files.push_back(RES / c.set / "themes" / (std::to_string(id) + ".png"));
         for (const fs::path& file : files) {
@@ -312,6 +312,24 @@ TEST(AssetAtlasTest, BackgroundsAndStartPicturesHaveScreenSize) {
             EXPECT_EQ(s->h, c.h);
         }
     }
+}
+
+TEST(AssetAtlasTest, BothStartPicturesAreDrawnAtTheStandardSizeAndAlike) {
+    // A soft gradient: the high-resolution set's start picture is the standard one, scaled up on screen.
+    Surface standard = loadRgba(RES / "sd" / "intro.png");
+    Surface high = loadRgba(RES / "hd" / "intro.png");
+    ASSERT_TRUE(standard && high) << IMG_GetError();
+    for (SDL_Surface* s : {standard.get(), high.get()}) {
+        EXPECT_EQ(s->w, 768);
+        EXPECT_EQ(s->h, 1024);
+    }
+    for (int y = 0; y < 1024; y += 97)
+        for (int x = 0; x < 768; x += 89) {
+            const Pixel a = pixelAt(standard.get(), x, y), b = pixelAt(high.get(), x, y);
+            EXPECT_EQ(a.r, b.r);
+            EXPECT_EQ(a.g, b.g);
+            EXPECT_EQ(a.b, b.b);
+        }
 }
 
 TEST(AssetAtlasTest, FontListNamesElevenFontsThatExist) {

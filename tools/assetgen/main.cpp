@@ -55,7 +55,9 @@ std::vector<Job> screenJobs(const std::filesystem::path& out) {
     std::vector<Job> jobs;
     for (int scale : {HD_SCALE, 1}) {
         const std::filesystem::path dir = out / (scale == HD_SCALE ? "hd" : "sd");
-        jobs.push_back({dir / "intro.png", scale, themes::INTRO});
+        // The start image is a soft gradient: drawn at the standard density in both sets it looks the same
+        // scaled up, and decodes and uploads in a quarter of the time while the window opens.
+        jobs.push_back({dir / "intro.png", 1, themes::INTRO});
         for (int id = 1; id <= themes::COUNT; ++id)
             jobs.push_back({dir / "themes" / (std::to_string(id) + ".png"), scale, id});
     }
