@@ -12,6 +12,7 @@
 #include "spikes/BackKeyCloser.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
+#include "spikes/DrawerPanels.h"
 #include "spikes/GameDrawers.h"
 #include "spikes/GamePool.h"
 #include "spikes/Menu.h"
@@ -45,9 +46,6 @@
 namespace {
 // Dark enough that the open drawer reads clearly over the menu.
 constexpr double DRAWER_OVERLAY_ALPHA = 0.5;
-constexpr double DRAWER_PANEL_ALPHA = 0.82;
-constexpr pf::Rgb DRAWER_PANEL_COLOR = 0x14141C;
-constexpr double DRAWER_PANEL_MARGIN = 24;
 } // namespace
 
 Game::Game(pf::AdService* ads)
@@ -93,9 +91,8 @@ void Game::setUp() {
     addChild(theme_.get());
     // 2. The main screen.
     buildMainScreen();
-    // 3. The side menu, the level drawer and the prize wheel screen.
-    menuDrawer_ = std::make_unique<MenuDrawer>(DrawerHost::fromGame());
-    levelDrawer_ = std::make_unique<LevelDrawer>(DrawerHost::fromGame(), ConfigParser::getInstance().getLevels());
+    // 3. The side menu and the level drawer (made when first wanted), and the prize wheel screen.
+    panels_ = std::make_unique<DrawerPanels>();
     giftScreen_ = std::make_unique<GiftScreen>(*this);
     // 4. The screen switcher, showing "main" at once.
     navigator_.setSize(Constants::WIDTH, Constants::HEIGHT);
@@ -108,10 +105,7 @@ void Game::setUp() {
     drawers_->setSize(Constants::WIDTH, Constants::HEIGHT);
     drawers_->setOverlayAlpha(DRAWER_OVERLAY_ALPHA);
     drawers_->setContent(&navigator_);
-    menuBacking_ = backingFor(menuPanel_, *menuDrawer_, pf::Drawers::Side::Left);
-    levelBacking_ = backingFor(levelPanel_, *levelDrawer_, pf::Drawers::Side::Right);
-    drawers_->setLeftDrawer(&menuPanel_);
-    drawers_->setRightDrawer(&levelPanel_);
+    panels_->attachTo(*drawers_);
     drawers_->addEventListener(pf::Drawers::CLOSED, [this](pf::Event&) { onDrawerClosed(); });
     addChild(drawers_.get());
     // 6. The pop-ups and the hint.
@@ -160,21 +154,6 @@ void Game::showHeldNotice() {
     const std::string text = std::move(*heldNotice_);
     heldNotice_.reset();
     showPopUp(text, true, nullptr, false);
-}
-
-std::unique_ptr<pf::Quad> Game::backingFor(pf::Sprite& panel, pf::DisplayObject& drawer, pf::Drawers::Side side) {
-    const pf::Rectangle b = drawer.getBounds(&drawer);
-    // The drawer container puts the panel's outer edge at the screen's edge, so the panel's margin lies on
-    // its inner side only: the rows stay flush with the screen's edge, with the margin towards the middle.
-    const double inner = DRAWER_PANEL_MARGIN;
-    const double left = side == pf::Drawers::Side::Left ? std::min(0.0, b.x) : std::min(0.0, b.x) - inner;
-    const double right = side == pf::Drawers::Side::Left ? b.right() + inner : b.right();
-    auto backing = std::make_unique<pf::Quad>(right - left, Constants::HEIGHT, DRAWER_PANEL_COLOR);
-    backing->setX(left);
-    backing->setAlpha(DRAWER_PANEL_ALPHA);
-    panel.addChild(backing.get());
-    panel.addChild(&drawer);
-    return backing;
 }
 
 void Game::buildMainScreen() {
@@ -419,24 +398,26 @@ void Game::showScreen(const std::string& id, bool /*left*/) {
     drawers_->setOpenByDrag(id == SCREEN_MAIN && state_ == STATE_MENU);
 }
 
+MenuDrawer& Game::getMenuDrawer() { return panels_->menu(); }
+LevelDrawer& Game::getLevelDrawer() { return panels_->levels(); }
+
 void Game::showMenuDrawer() {
     if (drawers_->isOpen(pf::Drawers::Side::Left)) return;
     menu_->stopAnimation();
     drawers_->openDrawer(pf::Drawers::Side::Left);
-    menuDrawer_->showMenu();
+    panels_->menu().showMenu();
 }
 
 void Game::showLevelDrawer() {
     if (drawers_->isOpen(pf::Drawers::Side::Right)) return;
     menu_->stopAnimation();
     drawers_->openDrawer(pf::Drawers::Side::Right);
-    levelDrawer_->showLevels();
+    panels_->levels().showLevels();
 }
 
 void Game::onDrawerClosed() {
     // However a drawer closed, it opens next time (by a drag too) on its first page.
-    menuDrawer_->showMenu();
-    levelDrawer_->showLevels();
+    panels_->showFirstPages();
     menu_->startAnimation();
 }
 
@@ -445,11 +426,11 @@ void Game::refreshMenuButtons() {
 }
 
 void Game::setGiftEntryNotification(bool ready) {
-    if (menuDrawer_) menuDrawer_->getGiftButton().setNotification(ready);
+    if (panels_) panels_->setGiftNotification(ready);
 }
 
 void Game::refereshUi() {
-    if (levelDrawer_) levelDrawer_->refreshUi();
+    if (panels_) panels_->refreshLevels();
     if (currentLevel_) menu_->refreshScore(*currentLevel_);
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 class ClassicMode;
+class DrawerPanels;
 class LevelDrawer;
 class MenuDrawer;
 class GameDrawers;
@@ -90,8 +91,10 @@ public:
     bool isVideoLoaded() const;
 
     Menu& getMenu() { return *menu_; }
-    MenuDrawer& getMenuDrawer() { return *menuDrawer_; }
-    LevelDrawer& getLevelDrawer() { return *levelDrawer_; }
+    // Made on first use (see DrawerPanels).
+    MenuDrawer& getMenuDrawer();
+    LevelDrawer& getLevelDrawer();
+    const DrawerPanels& getDrawerPanels() const { return *panels_; }
     ThemeManager& getTheme() { return *theme_; }
     Mode* getMode();
     ClassicMode* getClassicMode() { return mode_.get(); }
@@ -176,7 +179,6 @@ private:
     void everyFrame();
     // The menu is up with nothing over it: a key may start something.
     bool isFreeMenu() const;
-    static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer, pf::Drawers::Side side);
 
     RewardedVideo video_;
     std::unique_ptr<ThemeManager> theme_;
@@ -190,13 +192,11 @@ private:
     pf::Shape touchArea_;
     std::unique_ptr<Menu> menu_;
     std::unique_ptr<pf::Sprite> giftScreen_;
-    std::unique_ptr<MenuDrawer> menuDrawer_;
-    std::unique_ptr<LevelDrawer> levelDrawer_;
-    // Each drawer slides in on a dark panel of its own, so its rows read clearly over the menu.
-    pf::Sprite menuPanel_, levelPanel_;
-    std::unique_ptr<pf::Quad> menuBacking_, levelBacking_;
     pf::ScreenNavigator navigator_;
     std::unique_ptr<GameDrawers> drawers_;
+    // Each drawer slides in on a dark panel of its own, so its rows read clearly over the menu. Gone before
+    // the container that shows them.
+    std::unique_ptr<DrawerPanels> panels_;
     std::unique_ptr<PopUp> popUp_;
     std::unique_ptr<SavePopUp> savePopUp_;
     std::unique_ptr<Tutorial2> tutorial_;

@@ -100,6 +100,7 @@ void Drawers::applyProgress(double p) {
 }
 
 void Drawers::show(Side side) {
+    if (beforeShowing_ && shown_ != side) beforeShowing_(side);
     if (shown_ && *shown_ != side) {
         // The other drawer leaves at once: only one drawer is ever out.
         Tweens::main().remove(motion_);

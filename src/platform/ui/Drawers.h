@@ -4,6 +4,7 @@
 #include "platform/display/TouchEvent.h"
 #include "platform/display/Tweens.h"
 
+#include <functional>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -53,6 +54,9 @@ class Drawers : public Sprite {
     DisplayObject* content() const { return content_; }
 
     void setOpenByDrag(bool enabled) { openByDrag_ = enabled; }
+    // Called as a drawer starts to come out (opened by code or by a drag), before its size is looked at:
+    // a drawer whose content is made only when first wanted makes it here.
+    void setBeforeShowing(std::function<void(Side)> prepare) { beforeShowing_ = std::move(prepare); }
     bool opensByDrag() const { return openByDrag_; }
     void setTouchAreaY(double y) { touchAreaY_ = y; }
     double touchAreaY() const { return touchAreaY_; }
@@ -118,6 +122,7 @@ class Drawers : public Sprite {
     Quad overlay_{0, 0, OVERLAY_COLOR};
     double width_ = 0, height_ = 0;
     bool openByDrag_ = true;
+    std::function<void(Side)> beforeShowing_;
     double touchAreaY_ = NO_TOUCH_AREA;
     double minimumDragDistance_ = MINIMUM_DRAG_DISTANCE;
     double pointsPerInch_ = POINTS_PER_INCH;

@@ -1,0 +1,87 @@
+#include "spikes/DrawerPanels.h"
+
+#include "app/Constants.h"
+#include "spikes/drawers/DrawerHost.h"
+#include "spikes/drawers/LevelDrawer.h"
+#include "spikes/drawers/MenuDrawer.h"
+#include "spikes/parser/ConfigParser.h"
+
+#include <algorithm>
+
+namespace {
+constexpr double DRAWER_PANEL_ALPHA = 0.82;
+constexpr pf::Rgb DRAWER_PANEL_COLOR = 0x14141C;
+constexpr double DRAWER_PANEL_MARGIN = 24;
+} // namespace
+
+DrawerPanels::DrawerPanels() = default;
+
+DrawerPanels::~DrawerPanels() {
+    pf::Tweens::main().remove(makeLater_);
+    if (container_) {
+        container_->setBeforeShowing({});
+        container_->setLeftDrawer(nullptr);
+        container_->setRightDrawer(nullptr);
+    }
+}
+
+void DrawerPanels::attachTo(pf::Drawers& container) {
+    container_ = &container;
+    container.setLeftDrawer(&menuPanel_);
+    container.setRightDrawer(&levelPanel_);
+    container.setBeforeShowing([this](pf::Drawers::Side) { make(); });
+    makeLater_ = pf::Tweens::main().delayedCall([this] { make(); }, MAKE_AFTER_SECONDS);
+}
+
+MenuDrawer& DrawerPanels::menu() {
+    make();
+    return *menu_;
+}
+
+LevelDrawer& DrawerPanels::levels() {
+    make();
+    return *levels_;
+}
+
+void DrawerPanels::setGiftNotification(bool ready) {
+    giftReady_ = ready;
+    if (menu_) menu_->getGiftButton().setNotification(ready);
+}
+
+void DrawerPanels::refreshLevels() {
+    if (levels_) levels_->refreshUi();
+}
+
+void DrawerPanels::showFirstPages() {
+    if (!isMade()) return;
+    menu_->showMenu();
+    levels_->showLevels();
+}
+
+void DrawerPanels::make() {
+    if (isMade()) return;
+    pf::Tweens::main().remove(makeLater_);
+    makeLater_ = 0;
+    menu_ = std::make_unique<MenuDrawer>(DrawerHost::fromGame());
+    levels_ = std::make_unique<LevelDrawer>(DrawerHost::fromGame(), ConfigParser::getInstance().getLevels());
+    menuBacking_ = backingFor(menuPanel_, *menu_, pf::Drawers::Side::Left);
+    levelBacking_ = backingFor(levelPanel_, *levels_, pf::Drawers::Side::Right);
+    menu_->getGiftButton().setNotification(giftReady_);
+    levels_->refreshUi();
+}
+
+std::unique_ptr<pf::Quad> DrawerPanels::backingFor(pf::Sprite& panel, pf::DisplayObject& drawer,
+                                                   pf::Drawers::Side side) {
+    const pf::Rectangle b = drawer.getBounds(&drawer);
+    // The drawer container puts the panel's outer edge at the screen's edge, so the panel's margin lies on
+    // its inner side only: the rows stay flush with the screen's edge, with the margin towards the middle.
+    const double inner = DRAWER_PANEL_MARGIN;
+    const double left = side == pf::Drawers::Side::Left ? std::min(0.0, b.x) : std::min(0.0, b.x) - inner;
+    const double right = side == pf::Drawers::Side::Left ? b.right() + inner : b.right();
+    auto backing = std::make_unique<pf::Quad>(right - left, Constants::HEIGHT, DRAWER_PANEL_COLOR);
+    backing->setX(left);
+    backing->setAlpha(DRAWER_PANEL_ALPHA);
+    panel.addChild(backing.get());
+    panel.addChild(&drawer);
+    return backing;
+}
