@@ -1,6 +1,7 @@
 // Start-up loading of the real pictures and sounds, the way the game loads them now beside the way it did:
 // every file read and decoded in turn on the calling thread (SDL2_image, then a copy into the texture's
-// buffer) against the worker pool with pictures decoded straight into their buffers. Wall time is what the
+// buffer) against the worker pool with pictures decoded straight into their buffers; and the
+// high-density atlas with its later pages read only when drawn against every page decoded. Wall time is what the
 // player waits; process CPU time is the whole work, on every thread.
 #include "platform/assets/AssetManager.h"
 #include "platform/assets/ImageDecoder.h"
@@ -96,10 +97,44 @@ void workerLoad(benchmark::State& state, const std::string& set, double density)
     }
 }
 
+// The high-density start-up load as it was before its later pages were read only when drawn: the same
+// files, from a copy of the atlas XML without the mark, its pages linked beside it.
+void everyPageLoad(benchmark::State& state) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "brimvex-bench-every-page";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "hd");
+    std::vector<std::uint8_t> xmlBytes = readByIterator(RES + "/hd/atlas.xml");
+    std::string xml(xmlBytes.begin(), xmlBytes.end());
+    for (std::string mark = " readWhenDrawn=\"true\""; xml.find(mark) != std::string::npos;)
+        xml.erase(xml.find(mark), mark.size());
+    std::ofstream(dir / "hd" / "atlas.xml") << xml;
+    for (const std::string& page : pf::TextureAtlas::imagePathsOf(xml))
+        std::filesystem::create_symlink(RES + "/hd/" + page, dir / "hd" / page);
+    StartFiles files = startFiles("hd");
+    files.atlasXml = (dir / "hd" / "atlas.xml").string();
+    for (auto _ : state) {
+        pf::AssetManager assets;
+        assets.setScaleFactor(2);
+        assets.enqueueAtlas(files.atlasXml);
+        for (const std::string& path : files.pictures)
+            assets.enqueueTexture(path);
+        for (const std::string& path : files.raw)
+            assets.enqueueRaw(path);
+        for (const std::string& path : files.sounds)
+            assets.enqueueSound(path);
+        assets.loadQueue({});
+        assets.finishLoading();
+        if (!assets.errors().empty()) state.SkipWithError(assets.errors().front().message.c_str());
+        benchmark::DoNotOptimize(assets.getTextureAtlas("atlas"));
+    }
+    std::filesystem::remove_all(dir);
+}
+
 void BM_StartLoad_Sequential_Standard(benchmark::State& s) { sequentialLoad(s, "sd", 1); }
 void BM_StartLoad_Workers_Standard(benchmark::State& s) { workerLoad(s, "sd", 1); }
 void BM_StartLoad_Sequential_HighDensity(benchmark::State& s) { sequentialLoad(s, "hd", 2); }
 void BM_StartLoad_Workers_HighDensity(benchmark::State& s) { workerLoad(s, "hd", 2); }
+void BM_StartLoad_Workers_HighDensityEveryPage(benchmark::State& s) { everyPageLoad(s); }
 
 void BM_DecodeAtlas_ThroughSurface(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = readByIterator(RES + "/sd/atlas.png");
@@ -134,6 +169,7 @@ BENCHMARK(BM_StartLoad_Sequential_Standard)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_StartLoad_Workers_Standard)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_StartLoad_Sequential_HighDensity)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_StartLoad_Workers_HighDensity)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_StartLoad_Workers_HighDensityEveryPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_DecodeAtlas_ThroughSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_DecodeAtlas_Direct)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadAtlas_ByIterator)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
