@@ -1,11 +1,13 @@
 // The pictures of the screens the menu does not show first lie, on the high-resolution set, on atlas pages
-// that are read only when something first draws from them. Opened by touch, each such screen must still
+// that are read only when something first draws from them. Opened by touch (a round, the level drawer, the
+// wheel, the shop, the side menu's achievements page), each such screen must still
 // show them: hiding a picture drawn from such a page must change the screen where it lies, which a page
 // that was never read (drawn clear) would not.
 #include "e2e/ScreenGame.h"
 #include "app/KeyControls.h"
 #include "platform/display/Image.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "spikes/GameDrawers.h"
 #include "spikes/drawers/MenuDrawer.h"
 
 #include <SDL.h>
@@ -164,6 +166,26 @@ TEST_F(LaterScreenPictures, theWheelShowsItsPictures) {
     expectShown(look(), "wheel");
     press(pf::Key::Back);
     seconds(1.5);
+}
+
+TEST_F(LaterScreenPictures, theShopAndTheAchievementsPageShowTheirPictures) {
+    ASSERT_TRUE(tapOn(game().getMenu().menuButton()));
+    seconds(1);
+    MenuDrawer& side = game().getMenuDrawer();
+    ASSERT_TRUE(tapOn(side.row(MenuDrawer::Group::Main, MenuDrawer::SHOP_2_INDEX)));
+    seconds(1);
+    expectShown(look(), "shop");
+    for (int i = 0; i < 3 && game().getDrawers().isAnyOpen(); ++i) {
+        press(pf::Key::Back);
+        seconds(1);
+    }
+    ASSERT_FALSE(game().getDrawers().isAnyOpen());
+    ASSERT_TRUE(tapOn(game().getMenu().menuButton()));
+    seconds(1);
+    ASSERT_TRUE(tapOn(side.row(MenuDrawer::Group::Main, MenuDrawer::GC_INDEX)));
+    seconds(1);
+    // The achievements' own screen is drawn of shapes and texts; its page in the side menu has pictures.
+    expectShown(look(), "achievements and leaderboards");
 }
 
 } // namespace
