@@ -132,8 +132,18 @@ void drawRow(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32
     }
 }
 
-// The same for a picture drawn at full strength with every texel inside it, as a turned ball is: the loop
-// below with nothing left in it that is the same for the whole row.
+// src·a + d·(255 − a), over 255 and rounded, for all four bytes at once in two pairs of lanes.
+inline std::uint32_t blendOver(std::uint32_t src, std::uint32_t d, unsigned a) {
+    const unsigned keep = 255 - a;
+    std::uint32_t rb = (src & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * keep + 0x00800080u;
+    std::uint32_t ga = ((src >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    return rb | (ga << 8);
+}
+
+// A blended row of a picture drawn at full strength with every texel inside it, as a turned ball is: the
+// general loop below with nothing left in it that is the same for the whole row.
 void blendUnfaded(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32_t v, std::int32_t du,
                   std::int32_t dv, std::uint32_t fourth) {
     const std::uint8_t* texels = r.texels;
@@ -149,12 +159,7 @@ void blendUnfaded(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::
         }
         if (a == 0) continue;
         const std::uint32_t src = t | fourth, d = out[i];
-        const unsigned keep = 255 - a;
-        std::uint32_t rb = (src & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * keep + 0x00800080u;
-        std::uint32_t ga = ((src >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        out[i] = rb | (ga << 8);
+        out[i] = blendOver(src, d, a);
     }
 }
 
@@ -187,12 +192,7 @@ void drawRowSameLayout(const Row& r, std::uint32_t* out, int n, std::int32_t u, 
         }
         if (a == 0) continue;
         const std::uint32_t d = out[i];
-        const unsigned keep = 255 - a;
-        std::uint32_t rb = (src & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * keep + 0x00800080u;
-        std::uint32_t ga = ((src >> 8) & 0x00FF00FFu) * a + ((d >> 8) & 0x00FF00FFu) * keep + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        ga = ((ga + ((ga >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        out[i] = rb | (ga << 8);
+        out[i] = blendOver(src, d, a);
     }
 }
 
