@@ -30,7 +30,13 @@ void DrawerPanels::attachTo(pf::Drawers& container) {
     container.setLeftDrawer(&menuPanel_);
     container.setRightDrawer(&levelPanel_);
     container.setBeforeShowing([this](pf::Drawers::Side) { make(); });
-    makeLater_ = pf::Tweens::main().delayedCall([this] { make(); }, MAKE_AFTER_SECONDS);
+    // One drawer a frame: both in one frame would make it longer than a frame.
+    makeLater_ = pf::Tweens::main().delayedCall(
+        [this] {
+            makeSideMenu();
+            makeLater_ = pf::Tweens::main().delayedCall([this] { makeLevelDrawer(); }, MAKE_APART_SECONDS);
+        },
+        MAKE_AFTER_SECONDS);
 }
 
 MenuDrawer& DrawerPanels::menu() {
@@ -53,20 +59,29 @@ void DrawerPanels::refreshLevels() {
 }
 
 void DrawerPanels::showFirstPages() {
-    if (!isMade()) return;
-    menu_->showMenu();
-    levels_->showLevels();
+    if (menu_) menu_->showMenu();
+    if (levels_) levels_->showLevels();
 }
 
 void DrawerPanels::make() {
     if (isMade()) return;
     pf::Tweens::main().remove(makeLater_);
     makeLater_ = 0;
+    makeSideMenu();
+    makeLevelDrawer();
+}
+
+void DrawerPanels::makeSideMenu() {
+    if (menu_) return;
     menu_ = std::make_unique<MenuDrawer>(DrawerHost::fromGame());
-    levels_ = std::make_unique<LevelDrawer>(DrawerHost::fromGame(), ConfigParser::getInstance().getLevels());
     menuBacking_ = backingFor(menuPanel_, *menu_, pf::Drawers::Side::Left);
-    levelBacking_ = backingFor(levelPanel_, *levels_, pf::Drawers::Side::Right);
     menu_->getGiftButton().setNotification(giftReady_);
+}
+
+void DrawerPanels::makeLevelDrawer() {
+    if (levels_) return;
+    levels_ = std::make_unique<LevelDrawer>(DrawerHost::fromGame(), ConfigParser::getInstance().getLevels());
+    levelBacking_ = backingFor(levelPanel_, *levels_, pf::Drawers::Side::Right);
     levels_->refreshUi();
 }
 

@@ -17,6 +17,8 @@ class DrawerPanels {
 public:
     // Seconds after the game is set up at which the drawers are made if nothing wanted them before.
     static constexpr double MAKE_AFTER_SECONDS = 1;
+    // ... the side menu then, the level drawer this much later (a frame or two).
+    static constexpr double MAKE_APART_SECONDS = 1.0 / 30;
 
     DrawerPanels();
     ~DrawerPanels();
@@ -28,7 +30,8 @@ public:
     void attachTo(pf::Drawers& container);
     MenuDrawer& menu();
     LevelDrawer& levels();
-    bool isMade() const { return menu_ != nullptr; }
+    bool isMade() const { return menu_ && levels_; }
+    bool isSideMenuMade() const { return menu_ != nullptr; }
     // Shown on the side menu's gift row, now or once it is made.
     void setGiftNotification(bool ready);
     // The level drawer's rows follow the profile again (nothing to do before it is made: it is made so).
@@ -38,6 +41,8 @@ public:
 
 private:
     void make();
+    void makeSideMenu();
+    void makeLevelDrawer();
     static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer, pf::Drawers::Side side);
 
     pf::Drawers* container_ = nullptr;

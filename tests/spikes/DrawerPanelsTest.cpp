@@ -62,6 +62,19 @@ TEST_P(DrawerPanelsTest, theDrawersAreMadeAMomentAfterTheStartWhenNothingWantedT
     EXPECT_TRUE(game().getMenuDrawer().getGiftButton().hasNotification());
 }
 
+// Made a moment after the start, the two drawers are made in frames of their own, so that no frame of the
+// menu takes both.
+TEST_P(DrawerPanelsTest, theTwoDrawersMadeLaterAreMadeInDifferentFrames) {
+    int frame = 0;
+    for (; frame < 3 * Constants::FPS && !panels().isSideMenuMade(); ++frame)
+        World::frames(1);
+    ASSERT_TRUE(panels().isSideMenuMade());
+    EXPECT_GE(frame, DrawerPanels::MAKE_AFTER_SECONDS * Constants::FPS - 1);
+    EXPECT_FALSE(panels().isMade()) << "the level drawer waits for a frame of its own";
+    World::frames(3);
+    EXPECT_TRUE(panels().isMade());
+}
+
 TEST_P(DrawerPanelsTest, aDrawerDraggedOpenBeforeItWasMadeComesOutWholeAndItsRowsAnswer) {
     ASSERT_FALSE(panels().isMade());
     drag(Constants::SCREEN_X_OFFSET + 10, 400);
