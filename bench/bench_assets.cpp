@@ -78,8 +78,7 @@ void sequentialLoad(benchmark::State& state, const std::string& set, double dens
     }
 }
 
-void workerLoad(benchmark::State& state, const std::string& set, double density) {
-    const StartFiles files = startFiles(set);
+void workerLoad(benchmark::State& state, const StartFiles& files, double density) {
     for (auto _ : state) {
         pf::AssetManager assets;
         assets.setScaleFactor(density);
@@ -112,28 +111,14 @@ void everyPageLoad(benchmark::State& state) {
         std::filesystem::create_symlink(RES + "/hd/" + page, dir / "hd" / page);
     StartFiles files = startFiles("hd");
     files.atlasXml = (dir / "hd" / "atlas.xml").string();
-    for (auto _ : state) {
-        pf::AssetManager assets;
-        assets.setScaleFactor(2);
-        assets.enqueueAtlas(files.atlasXml);
-        for (const std::string& path : files.pictures)
-            assets.enqueueTexture(path);
-        for (const std::string& path : files.raw)
-            assets.enqueueRaw(path);
-        for (const std::string& path : files.sounds)
-            assets.enqueueSound(path);
-        assets.loadQueue({});
-        assets.finishLoading();
-        if (!assets.errors().empty()) state.SkipWithError(assets.errors().front().message.c_str());
-        benchmark::DoNotOptimize(assets.getTextureAtlas("atlas"));
-    }
+    workerLoad(state, files, 2);
     std::filesystem::remove_all(dir);
 }
 
 void BM_StartLoad_Sequential_Standard(benchmark::State& s) { sequentialLoad(s, "sd", 1); }
-void BM_StartLoad_Workers_Standard(benchmark::State& s) { workerLoad(s, "sd", 1); }
+void BM_StartLoad_Workers_Standard(benchmark::State& s) { workerLoad(s, startFiles("sd"), 1); }
 void BM_StartLoad_Sequential_HighDensity(benchmark::State& s) { sequentialLoad(s, "hd", 2); }
-void BM_StartLoad_Workers_HighDensity(benchmark::State& s) { workerLoad(s, "hd", 2); }
+void BM_StartLoad_Workers_HighDensity(benchmark::State& s) { workerLoad(s, startFiles("hd"), 2); }
 void BM_StartLoad_Workers_HighDensityEveryPage(benchmark::State& s) { everyPageLoad(s); }
 
 void BM_DecodeAtlas_ThroughSurface(benchmark::State& state) {

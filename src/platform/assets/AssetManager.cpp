@@ -316,20 +316,14 @@ void AssetManager::cancelLoading() {
 bool AssetManager::readFile(const std::string& path, Bytes& out, std::string& why) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+    if (ec) {
         why = "file not found";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot be opened";
         return false;
     }
     // One read into a buffer of the file's size: byte by byte through a stream iterator, a large picture
     // costs more to read than to decode.
-    out.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (in.bad() || in.gcount() != static_cast<std::streamsize>(out.size())) {
+    if (!readFileHead(path, static_cast<size_t>(size), out, why)) return false;
+    if (out.size() != static_cast<size_t>(size)) {
         why = "read error";
         return false;
     }
