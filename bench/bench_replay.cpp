@@ -2,7 +2,7 @@
 // the bot playing the same round the first time (the recording run), and the whole `brimvex replay
 // --check` command as a process (start, configuration, replay, report). Items are frames.
 #include "app/GlobalProfile.h"
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 #include "app/Simulator.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "spikes/Game.h"

@@ -35,7 +35,7 @@ add_library(brimvex_platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(brimvex_platform PUBLIC src)
 target_link_libraries(brimvex_platform PUBLIC brimvex_web_libs)
 
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/spikes/*.cpp src/utils/*.cpp)
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/replay/*.cpp src/spikes/*.cpp src/utils/*.cpp)
 list(FILTER GAME_SOURCES EXCLUDE REGEX "/src/app/clip/")
 add_library(brimvex_game STATIC ${GAME_SOURCES})
 target_include_directories(brimvex_game PUBLIC src)

@@ -5,8 +5,8 @@
 #include "app/GameDataFolder.h"
 #include "app/LaunchOptions.h"
 #include "app/ProfileSnapshot.h"
-#include "app/ReplayFile.h"
-#include "app/ReplayStore.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayStore.h"
 #include "app/Simulator.h"
 #include "app/Startup.h"
 #ifndef BRIMVEX_NO_CLIPS

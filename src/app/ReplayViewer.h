@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ReplayPlayback.h"
+#include "replay/ReplayPlayback.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 

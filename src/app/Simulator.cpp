@@ -4,7 +4,7 @@
 #include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
 #include "app/LaunchOptions.h"
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/display/Tweens.h"

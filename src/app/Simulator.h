@@ -1,7 +1,7 @@
 #pragma once
 #include "app/Bot.h"
-#include "app/ReplayRecord.h"
-#include "app/ReplayRecorder.h"
+#include "replay/ReplayRecord.h"
+#include "replay/ReplayRecorder.h"
 #include "spikes/mode/RoundController.h"
 #include "spikes/mode/classic/ClassicMode.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
-#include "app/ReplayPlayback.h"
-#include "app/ReplayRecorder.h"
-#include "app/ReplayStore.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplayStore.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"

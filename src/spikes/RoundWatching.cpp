@@ -1,7 +1,7 @@
 #include "spikes/RoundWatching.h"
 
 #include "app/Main.h"
-#include "app/ReplayStore.h"
+#include "replay/ReplayStore.h"
 #include "app/ReplayViewer.h"
 #include "platform/sdl/SdlHost.h"
 #include "spikes/Game.h"

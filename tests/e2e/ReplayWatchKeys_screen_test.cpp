@@ -5,9 +5,9 @@
 #include "e2e/ScreenGame.h"
 
 #include "app/KeyControls.h"
-#include "app/ReplayPlayback.h"
-#include "app/ReplayRecorder.h"
-#include "app/ReplayStore.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplayStore.h"
 #include "app/ReplayViewer.h"
 #include "platform/display/TextField.h"
 #include "spikes/CoinManager.h"

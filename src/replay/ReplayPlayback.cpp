@@ -1,4 +1,4 @@
-#include "app/ReplayPlayback.h"
+#include "replay/ReplayPlayback.h"
 
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"

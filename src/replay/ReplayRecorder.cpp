@@ -1,4 +1,4 @@
-#include "app/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 
 #include "app/Constants.h"
 #include "app/Simulator.h"
