@@ -5,6 +5,7 @@
 #include "app/GameDataFolder.h"
 #include "app/LaunchOptions.h"
 #include "app/ProfileSnapshot.h"
+#include "replay/RecordCheck.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayStore.h"
 #include "app/Simulator.h"
@@ -50,20 +51,14 @@ int ReplayCommand::check(const ReplayRecord& record, const char* name) {
     if (!level) return EXIT_REFUSED;
     Constants::setFrameRate(record.fps);
 
-    Simulator::Options options;
-    options.level = record.level;
-    options.seed = record.seed;
-    options.rounds = 1;
-    options.replay = &record;
-    ReplayRecord replayed;
+    RecordCheck::Outcome result;
     {
-        Simulator sim(*level, options);
-        const Simulator::Summary summary = sim.play();
-        if (summary.rounds == 1) replayed = sim.lastRecord();
+        RecordCheck round(*level, record);
+        result = round.play();
     }
     SoundManager::setInstance(nullptr);
-    const bool match = replayed.score == record.score && replayed.frames == record.frames &&
-                       replayed.reward == record.reward;
+    const ReplayRecord& replayed = result.replayed;
+    const bool match = result.matches;
     Json line;
     line["file"] = name;
     line["level"] = record.level;

@@ -34,6 +34,7 @@
 #include "app/Push.h"
 #include "spikes/achievs/AchievManager.h"
 #include "utils/google/GA.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/themes/ThemeManager.h"
@@ -339,7 +340,7 @@ void Game::gameOver() {
     menu_->show(*currentLevel_);
     theme_->showShadow();
     mode_->hide([this] { backInMenu(); });
-    reward_ = rewardFor(mode_->getPlayedTime());
+    reward_ = RoundReward::coinsFor(mode_->getPlayedTime());
     if (!profile.isMusicMuted()) fadeMusic(1);
 }
 
@@ -353,12 +354,6 @@ void Game::settleInMenu() {
     shapeTouchArea(true);
     drawers_->setOpenByDrag(navigator_.activeScreenId() == SCREEN_MAIN);
     showHeldNotice();
-}
-
-unsigned Game::rewardFor(double playedTime) {
-    // Played time is a sum of frame times: nine seconds of frames must not count as a started tenth.
-    constexpr double TOLERANCE = 1e-9;
-    return std::max(1u, static_cast<unsigned>(std::ceil(playedTime / Config::GOLD_TIME - TOLERANCE)));
 }
 
 void Game::giveGems() {

@@ -16,6 +16,7 @@
 #include "spikes/Menu.h"
 #include "spikes/Resources.h"
 #include "spikes/mode/Ball.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/BonusGenerator.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/BonusTemplate.h"
@@ -97,7 +98,7 @@ TEST_F(GameRoundEnd, scoresAreStoredAndTheRewardComesASecondAfterTheMenu) {
     ASSERT_TRUE(dieBySkull());
     EXPECT_EQ(profile.getScore(level), best) << "a new best";
     EXPECT_EQ(profile.getScore(level, true), best);
-    const unsigned reward = Game::rewardFor(mode().getPlayedTime());
+    const unsigned reward = RoundReward::coinsFor(mode().getPlayedTime());
     EXPECT_EQ(game().getReward(), reward);
     EXPECT_GE(reward, 1u);
 

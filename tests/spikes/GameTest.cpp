@@ -209,13 +209,4 @@ TEST_F(GameTest, escapeClosesWhatIsOnTopFirst) {
     EXPECT_FALSE(game().backKey()); // nothing left to close
 }
 
-TEST(GameReward, oneCoinPerStartedThreeSeconds) {
-    struct Case { double seconds; unsigned coins; } cases[] = {{0, 1}, {0.5, 1}, {3, 1}, {9, 3}, {9.1, 4}, {546.0 / 60, 4}};
-    for (const auto& c : cases) EXPECT_EQ(Game::rewardFor(c.seconds), c.coins) << c.seconds;
-    // Nine seconds counted as 540 frames of 1/60 s.
-    double t = 0;
-    for (int i = 0; i < 540; ++i) t += 1.0 / 60;
-    EXPECT_EQ(Game::rewardFor(t), 3u);
-}
-
 } // namespace
