@@ -37,10 +37,18 @@ class ScreenGame : public ::testing::Test {
     static constexpr int SCREEN_HEIGHT = BRIMVEX_SCREEN_HEIGHT;
     static constexpr std::uint64_t SEED = 19;
 
+    // The one picture file whose absence means the generated pictures were never built: a test then skips,
+    // naming it. Any other way the game fails to start fails the test, with the step that failed.
+    static std::string generatedPictures() { return std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml"; }
+
     static void SetUpTestSuite() {
-        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) return;
+        startFailure = "the game did not start";
+        if (!std::filesystem::exists(generatedPictures())) return;
         std::string error;
-        if (!pf::SdlHost::initVideo(true, error)) return;
+        if (!pf::SdlHost::initVideo(true, error)) {
+            startFailure = "no video: " + error;
+            return;
+        }
         Utils::seed(SEED);
         pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
         GlobalProfile::open("");
@@ -50,7 +58,10 @@ class ScreenGame : public ::testing::Test {
         o.headless = true;
         o.screenWidth = SCREEN_WIDTH;
         o.screenHeight = SCREEN_HEIGHT;
-        if (!engine->open(o, error)) return;
+        if (!engine->open(o, error)) {
+            startFailure = "the engine did not open: " + error;
+            return;
+        }
         const int sw = engine->host().screenWidth(), sh = engine->host().screenHeight();
         Startup::chooseResolution(sh, pf::DeviceInfo::get().yearClass());
         DrawerHost::setScreenPixels(sw, sh);
@@ -66,6 +77,9 @@ class ScreenGame : public ::testing::Test {
         for (int i = 0; i < 1200 && !preloader->isFinished(); ++i)
             engine->runFrames(1, {});
         engine->runFrames(60, {}); // the first video loads meanwhile
+        if (!preloader->isFinished()) startFailure = "the loader did not finish in 1200 frames";
+        else if (!preloader->main() || !Game::exists()) startFailure = "the loader made no game controller";
+        else startFailure.clear();
     }
     static void TearDownTestSuite() {
         delete preloader;
@@ -74,8 +88,9 @@ class ScreenGame : public ::testing::Test {
         engine = nullptr;
     }
     void SetUp() override {
-        if (!engine || !preloader || !preloader->main() || !Game::exists())
-            GTEST_SKIP() << "generated assets missing";
+        if (!std::filesystem::exists(generatedPictures()))
+            GTEST_SKIP() << "the generated pictures are not built: " << generatedPictures() << " is missing";
+        ASSERT_TRUE(startFailure.empty()) << startFailure;
     }
 
     static Game& game() { return Game::getGame(); }
@@ -168,6 +183,8 @@ class ScreenGame : public ::testing::Test {
         return game().isMenuState();
     }
 
+    // Why the game did not start, empty once it has.
+    static inline std::string startFailure;
     static inline pf::Engine* engine = nullptr;
     static inline unsigned long played = 0;
     static inline std::string script;
