@@ -51,6 +51,14 @@ protected:
     }
     void SetUp() override {
         if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";
+        ASSERT_TRUE(game().isMenuState()) << "an earlier test left a round under way";
+    }
+    // Every test starts from the menu at rest, whatever order they run in: a round a test started (a tap
+    // on the play area does) is played to its end unsteered, its second chance left to run out.
+    void TearDown() override {
+        if (!Game::exists() || game().isMenuState()) return;
+        EXPECT_TRUE(gameworld::World::playRoundToItsEnd()) << "the round this test started did not end";
+        frames(60);
     }
     static void frames(int n) { engine->runFrames(n, {}); }
     static void tap(double x, double y) {
