@@ -1,6 +1,6 @@
 #pragma once
-// The whole game booted the way start-up boots it, headless, on an emulated screen of
-// BRIMVEX_SCREEN_WIDTH × BRIMVEX_SCREEN_HEIGHT pixels, with an in-memory profile and seed 19, and touched
+// The whole game booted the way start-up boots it, headless, on an emulated screen of the shape
+// BRIMVEX_TEST_SCREEN (WxH pixels) names in the environment, with an in-memory profile and seed 19, and touched
 // the way a player touches it: at screen pixels, found from the display list's own bounds. Each shape is
 // a test binary of its own, since the display constants are fixed once per process.
 #include "app/Constants.h"
@@ -28,13 +28,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <filesystem>
 #include <string>
 
 class ScreenGame : public ::testing::Test {
   protected:
-    static constexpr int SCREEN_WIDTH = BRIMVEX_SCREEN_WIDTH;
-    static constexpr int SCREEN_HEIGHT = BRIMVEX_SCREEN_HEIGHT;
+    // The screen shape this process runs on: the build runs each screen test once per shape.
+    static std::pair<int, int> shapeFromEnvironment() {
+        const char* shape = std::getenv("BRIMVEX_TEST_SCREEN");
+        int w = 0, h = 0;
+        if (!shape || std::sscanf(shape, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return {0, 0};
+        return {w, h};
+    }
+    static inline const int SCREEN_WIDTH = shapeFromEnvironment().first;
+    static inline const int SCREEN_HEIGHT = shapeFromEnvironment().second;
     static constexpr std::uint64_t SEED = 19;
 
     // The one picture file whose absence means the generated pictures were never built: a test then skips,
@@ -43,7 +53,13 @@ class ScreenGame : public ::testing::Test {
 
     static void SetUpTestSuite() {
         startFailure = "the game did not start";
+        if (SCREEN_WIDTH == 0) {
+            startFailure = "BRIMVEX_TEST_SCREEN does not name a screen shape (WxH pixels)";
+            return;
+        }
         if (!std::filesystem::exists(generatedPictures())) return;
+        // Headless, unless the caller chose a driver.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
         std::string error;
         if (!pf::SdlHost::initVideo(true, error)) {
             startFailure = "no video: " + error;
