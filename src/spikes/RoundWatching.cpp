@@ -1,7 +1,7 @@
 #include "spikes/RoundWatching.h"
 
 #include "replay/ReplayStore.h"
-#include "app/ReplayViewer.h"
+#include "spikes/ReplayViewer.h"
 #include "spikes/mode/BonusGenerator.h"
 #include "spikes/mode/classic/ClassicMode.h"
 

@@ -8,7 +8,7 @@
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayStore.h"
-#include "app/ReplayViewer.h"
+#include "spikes/ReplayViewer.h"
 #include "platform/display/TextField.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Messages.h"

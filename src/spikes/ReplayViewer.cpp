@@ -1,4 +1,4 @@
-#include "app/ReplayViewer.h"
+#include "spikes/ReplayViewer.h"
 
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
