@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,11 @@ struct ChildResult {
     std::string err;
 };
 
+// `watch`, when given, sees the child's id and its stderr so far after every piece it prints (a test may
+// send it a signal there).
 inline ChildResult runChild(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
-                            int seconds = 20) {
+                            int seconds = 20,
+                            const std::function<void(pid_t, const std::string&)>& watch = nullptr) {
     ChildResult result;
     // Everything the child needs is made before the fork: between fork and exec only plain system calls.
     std::vector<char*> args;
@@ -60,6 +64,7 @@ inline ChildResult runChild(const std::vector<std::string>& argv, const std::vec
         const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
         if (n <= 0) break;
         result.err.append(buffer, static_cast<std::size_t>(n));
+        if (watch) watch(pid, result.err);
     }
     ::close(pipeFds[0]);
     int raw = 0;

@@ -4,6 +4,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,19 +23,39 @@ class SpecialFiles {
     };
 
     // `bound` is the reader's size bound: one file is a byte larger.
-    explicit SpecialFiles(std::size_t bound) {
+    explicit SpecialFiles(std::size_t bound) : bound_(bound) {
         std::string pattern = (std::filesystem::temp_directory_path() / "brimvex-special-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         dir_ = pattern;
-        add("folder", [](const std::string& p) { return ::mkdir(p.c_str(), 0700) == 0; });
-        add("fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; });
-        add("link to /proc/self/mem", [](const std::string& p) { return ::symlink("/proc/self/mem", p.c_str()) == 0; });
+        for (const std::string& kind : kinds()) {
+            std::string file;
+            for (char c : kind) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+            cases_.push_back({kind, dir_ + "/" + file});
+            make(kind, cases_.back().path);
+        }
+    }
+    // The kinds, the device node only for root (who alone may make one).
+    static std::vector<std::string> kinds() {
+        std::vector<std::string> all = {"folder", "fifo", "link to /proc/self/mem"};
+        if (::geteuid() == 0) all.push_back("zero device");
+        all.insert(all.end(), {"sparse 20 GB", "bound plus one", "link to a folder"});
+        return all;
+    }
+    // Makes one of the kinds at `path` (a folder beside it for the link to a folder).
+    void make(const std::string& kind, const std::string& path) const {
+        bool made = false;
+        if (kind == "folder") made = ::mkdir(path.c_str(), 0700) == 0;
+        if (kind == "fifo") made = ::mkfifo(path.c_str(), 0600) == 0;
+        if (kind == "link to /proc/self/mem") made = ::symlink("/proc/self/mem", path.c_str()) == 0;
         // The zero device's numbers, on a node of our own: reading it never ends.
-        if (::geteuid() == 0)
-            add("zero device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; });
-        add("sparse 20 GB", [](const std::string& p) { return ::truncate(create(p).c_str(), 20LL << 30) == 0; });
-        add("bound plus one", [bound](const std::string& p) { return ::truncate(create(p).c_str(), static_cast<off_t>(bound) + 1) == 0; });
-        add("link to a folder", [this](const std::string& p) { return ::symlink((dir_ + "/folder").c_str(), p.c_str()) == 0; });
+        if (kind == "zero device") made = ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+        if (kind == "sparse 20 GB") made = ::truncate(create(path).c_str(), 20LL << 30) == 0;
+        if (kind == "bound plus one") made = ::truncate(create(path).c_str(), static_cast<off_t>(bound_) + 1) == 0;
+        if (kind == "link to a folder") {
+            const std::string folder = path + ".folder";
+            made = ::mkdir(folder.c_str(), 0700) == 0 && ::symlink(folder.c_str(), path.c_str()) == 0;
+        }
+        if (!made) throw std::runtime_error("cannot make the special file " + kind + " at " + path);
     }
     ~SpecialFiles() {
         std::error_code error;
@@ -51,14 +72,8 @@ class SpecialFiles {
         std::ofstream{p};
         return p;
     }
-    template <class Make> void add(const std::string& name, Make make) {
-        std::string file;
-        for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
-        const std::string path = dir_ + "/" + file;
-        if (!make(path)) throw std::runtime_error("cannot make the special file " + name);
-        cases_.push_back({name, path});
-    }
 
+    std::size_t bound_;
     std::string dir_;
     std::vector<Case> cases_;
 };

@@ -20,6 +20,7 @@ constexpr const char* PARTIAL_MARK = ".partial-";
 // Linux's own bound on links followed in one lookup.
 constexpr int MAX_LINKS = 40;
 constexpr mode_t NEW_FILE_MODE = 0666;
+constexpr std::size_t COPY_CHUNK = 64 * 1024;
 
 std::string reasonOf(int code) {
     return code ? std::strerror(code) : "unknown error";
@@ -150,6 +151,57 @@ void WholeFileWriter::abandon() {
     fd_ = -1;
     if (!partial_.empty()) ::unlink(partial_.c_str());
     partial_.clear();
+}
+
+bool WholeFileWriter::place(const std::string& finished, const std::string& path, std::string& error) {
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    bool placed = false;
+    if (!exists || S_ISREG(info.st_mode)) {
+        const std::string target = followLinks(path);
+        const int fd = ::open(finished.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!synced) {
+            error = reasonOf(errno);
+            ::unlink(finished.c_str());
+            return false;
+        }
+        placed = std::rename(finished.c_str(), target.c_str()) == 0;
+        if (placed) {
+            syncFolderOf(target);
+            return true;
+        }
+        if (errno != EXDEV) {
+            error = reasonOf(errno);
+            ::unlink(finished.c_str());
+            return false;
+        }
+    }
+    WholeFileWriter writer(path);
+    const bool copied = writer.open(error) && writer.copyFrom(finished, error) && writer.commit(error);
+    ::unlink(finished.c_str());
+    return copied;
+}
+
+bool WholeFileWriter::copyFrom(const std::string& finished, std::string& error) {
+    const int fd = ::open(finished.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = reasonOf(errno);
+        return false;
+    }
+    char buffer[COPY_CHUNK];
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0 && !write(buffer, static_cast<std::size_t>(got))) break;
+    }
+    const int readError = got < 0 ? errno : 0;
+    ::close(fd);
+    if (readError) {
+        error = reasonOf(readError);
+        return false;
+    }
+    return true;
 }
 
 void WholeFileWriter::removeStalePartials(const std::string& path) {

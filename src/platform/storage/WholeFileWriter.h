@@ -32,11 +32,16 @@ class WholeFileWriter {
 
     // The temporary file's name while a regular file is being written (empty otherwise).
     const std::string& partialPath() const { return partial_; }
+    // Puts a finished file (written by a library that wants a path of its own) in place at `path`, by the
+    // same rules: renamed over a regular file or a link's target, copied through a device or a pipe, copied
+    // whole onto another file system. The finished file is gone afterwards, whatever the outcome.
+    static bool place(const std::string& finished, const std::string& path, std::string& error);
     // Removes NAME.partial-PID files beside `path` left by processes that no longer run.
     static void removeStalePartials(const std::string& path);
 
   private:
     bool openThrough(std::string& error);
+    bool copyFrom(const std::string& finished, std::string& error);
     bool openPartial(std::string& error);
 
     std::string path_;
