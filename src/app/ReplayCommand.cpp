@@ -16,6 +16,7 @@
 #include "spikes/Resources.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/sound/SoundManager.h"
+#include "platform/storage/PrintablePath.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +36,9 @@ Json outcome(std::uint32_t score, std::uint32_t frames, std::uint32_t reward) {
     return Json{{"score", score}, {"frames", frames}, {"reward", reward}};
 }
 
+// The name may be a path the player typed: its control bytes must not reach the terminal as they are.
 int refuse(const char* name, const std::string& why) {
-    std::fprintf(stderr, "brimvex: replay: %s: %s\n", name, why.c_str());
+    std::fprintf(stderr, "brimvex: replay: %s: %s\n", pf::PrintablePath::of(name).c_str(), why.c_str());
     return ReplayCommand::EXIT_REFUSED;
 }
 
@@ -66,7 +68,8 @@ int ReplayCommand::check(const ReplayRecord& record, const char* name) {
     line["recorded"] = outcome(record.score, record.frames, record.reward);
     line["replayed"] = outcome(replayed.score, replayed.frames, replayed.reward);
     line["match"] = match;
-    std::cout << line.dump() << std::endl;
+    // A path is bytes, not always UTF-8: the line replaces what JSON cannot carry instead of throwing.
+    std::cout << line.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
     return match ? 0 : EXIT_MISMATCH;
 }
 

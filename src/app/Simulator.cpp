@@ -7,6 +7,8 @@
 #include "replay/HeadlessRound.h"
 #include "replay/ReplayFile.h"
 #include "platform/display/Tweens.h"
+#include "platform/storage/PrintablePath.h"
+#include "platform/storage/WholeFileStream.h"
 #include "spikes/Config.h"
 #include "spikes/GamePool.h"
 #include "spikes/Resources.h"
@@ -95,13 +97,13 @@ std::string Simulator::recordName(unsigned level, unsigned round) {
 }
 
 int Simulator::run(const LaunchOptions& launch) {
-    std::ofstream traceFile;
-    if (!launch.simTrace.empty()) {
-        traceFile.open(launch.simTrace, std::ios::out | std::ios::trunc);
-        if (!traceFile) {
-            std::fprintf(stderr, "brimvex: sim: cannot write the trace file '%s'\n", launch.simTrace.c_str());
-            return EXIT_USAGE;
-        }
+    // The trace appears whole at the end of the run, or not at all: a full disk never leaves half of one.
+    pf::WholeFileStream traceFile(launch.simTrace);
+    std::string traceError;
+    if (!launch.simTrace.empty() && !traceFile.open(traceError)) {
+        std::fprintf(stderr, "brimvex: sim: cannot write the trace file '%s' (%s)\n",
+                     pf::PrintablePath::of(launch.simTrace).c_str(), traceError.c_str());
+        return EXIT_USAGE;
     }
     if (!launch.simRecordDir.empty()) {
         std::error_code ec;
@@ -126,12 +128,17 @@ int Simulator::run(const LaunchOptions& launch) {
     Summary summary;
     unsigned failures = 0;
     {
-        Simulator sim(*level, options, traceFile.is_open() ? &traceFile : nullptr);
+        Simulator sim(*level, options, launch.simTrace.empty() ? nullptr : &traceFile);
         summary = sim.play();
         failures = sim.recordFailures();
     }
-    std::cout << summary.toJson(options) << std::endl;
     SoundManager::setInstance(nullptr);
+    if (!launch.simTrace.empty() && !traceFile.close(traceError)) {
+        std::fprintf(stderr, "brimvex: sim: the trace file '%s' could not be written whole (%s)\n",
+                     pf::PrintablePath::of(launch.simTrace).c_str(), traceError.c_str());
+        return EXIT_FAILURE_TO_RUN;
+    }
+    std::cout << summary.toJson(options) << std::endl;
     return failures == 0 ? 0 : EXIT_FAILURE_TO_RUN;
 }
 
@@ -158,7 +165,7 @@ template <class Fill> void Simulator::event(const char* name, Fill fill) {
     j["f"] = frame_;
     j["ev"] = name;
     fill(j);
-    *trace_ << j.dump() << '\n';
+    *trace_ << j.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
 }
 
 void Simulator::event(const char* name) {
@@ -218,10 +225,13 @@ void Simulator::roundRecorded(const ReplayRecord& record) {
     ++recorded_;
     if (options_.recordDir.empty()) return;
     const std::string path = (std::filesystem::path(options_.recordDir) / recordName(options_.level, recorded_)).string();
+    // After the first failure (a full disk, most likely) the rest of the run records nothing: one line says so.
+    if (recordFailures_ > 0) return;
     std::string error;
     if (!ReplayFile::write(path, record, error)) {
         ++recordFailures_;
-        std::fprintf(stderr, "brimvex: sim: %s\n", error.c_str());
+        std::fprintf(stderr, "brimvex: sim: %s: %s; no further rounds are recorded\n",
+                     pf::PrintablePath::of(path).c_str(), error.c_str());
     }
 }
 
@@ -363,5 +373,5 @@ std::string Simulator::Summary::toJson(const Options& options) const {
     j["collected"] = collected;
     j["abandoned"] = abandoned;
     j["scores"] = scores;
-    return j.dump();
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -13,6 +13,8 @@
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/storage/GuardedFile.h"
+#include "platform/storage/PrintablePath.h"
 #include "platform/storage/WholeFile.h"
 #include "platform/ui/LayoutReport.h"
 #include "spikes/Game.h"
@@ -93,7 +95,7 @@ int Startup::info(const LaunchOptions& o) {
     j["SCREEN_Y_OFFSET"] = Constants::SCREEN_Y_OFFSET;
     j["SCREEN_SCALE_X"] = Constants::SCREEN_SCALE_X;
     j["SCREEN_TOP_Y_OFFSET"] = Constants::SCREEN_TOP_Y_OFFSET;
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", j.dump(-1, ' ', false, decltype(j)::error_handler_t::replace).c_str());
     return 0;
 }
 
@@ -317,16 +319,15 @@ bool Startup::bootHeadless(std::string& error) {
 int Startup::shot() {
     std::vector<pf::ScriptedTouch> script;
     if (!options_.shotScript.empty()) {
-        std::ifstream in(options_.shotScript);
-        if (!in) {
-            std::fprintf(stderr, "brimvex: cannot read the touch script %s\n", options_.shotScript.c_str());
+        std::string text, error;
+        if (pf::GuardedFile::read(options_.shotScript, MAX_SCRIPT_BYTES, text, error) != pf::GuardedFile::Outcome::Read) {
+            std::fprintf(stderr, "brimvex: cannot read the touch script %s: it %s\n",
+                         pf::PrintablePath::of(options_.shotScript).c_str(), error.c_str());
             return EXIT_USAGE;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string error;
-        if (!parseScript(text.str(), script, error)) {
-            std::fprintf(stderr, "brimvex: %s: %s\n", options_.shotScript.c_str(), error.c_str());
+        if (!parseScript(text, script, error)) {
+            std::fprintf(stderr, "brimvex: %s: %s\n", pf::PrintablePath::of(options_.shotScript).c_str(),
+                         error.c_str());
             return EXIT_USAGE;
         }
     }
@@ -339,11 +340,13 @@ int Startup::shot() {
     if (preloader_->exitStatus() != 0) return preloader_->exitStatus();
     std::string why;
     if (!options_.shotOut.empty() && !engine_->saveScreenshot(options_.shotOut, &why)) {
-        std::fprintf(stderr, "brimvex: cannot write %s: %s\n", options_.shotOut.c_str(), why.c_str());
+        std::fprintf(stderr, "brimvex: cannot write %s: %s\n", pf::PrintablePath::of(options_.shotOut).c_str(),
+                     why.c_str());
         return EXIT_FAILED_START;
     }
     if (!options_.shotLayout.empty() && !writeLayout(options_.shotLayout, why)) {
-        std::fprintf(stderr, "brimvex: cannot write %s: %s\n", options_.shotLayout.c_str(), why.c_str());
+        std::fprintf(stderr, "brimvex: cannot write %s: %s\n", pf::PrintablePath::of(options_.shotLayout).c_str(),
+                     why.c_str());
         return EXIT_FAILED_START;
     }
     return 0;

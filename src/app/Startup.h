@@ -2,6 +2,7 @@
 #include "app/DisplayFitting.h"
 #include "app/LaunchOptions.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ public:
     // A device counts as old (30 frames per second, standard-resolution pictures) up to this year class.
     static constexpr int OLD_DEVICE_YEAR_CLASS = 2012;
     static constexpr int HD_MIN_SCREEN_HEIGHT = 1920;
+    // A touch script is a few lines a touch; a file far larger is not one.
+    static constexpr std::size_t MAX_SCRIPT_BYTES = 4u << 20;
 
     explicit Startup(LaunchOptions options);
     ~Startup();

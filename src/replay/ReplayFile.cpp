@@ -1,10 +1,12 @@
 #include "replay/ReplayFile.h"
 
+#include "platform/storage/GuardedFile.h"
+#include "platform/storage/Utf8Text.h"
+#include "platform/storage/WholeFile.h"
+
 #include <zlib.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <type_traits>
 
 namespace {
@@ -130,6 +132,10 @@ bool parsePayload(const std::vector<std::uint8_t>& payload, std::uint16_t format
         return false;
     }
     r.gameVersion.assign(version.begin(), version.end());
+    if (!pf::Utf8Text::isValid(r.gameVersion)) {
+        error = "the record's game version is not UTF-8 text";
+        return false;
+    }
     r.ballAtCentre = atCentre == 1;
     if (chance != NO_SECOND_CHANCE) {
         sc.accepted = chance == ACCEPTED;
@@ -193,10 +199,14 @@ bool ReplayFile::decode(const std::vector<std::uint8_t>& bytes, ReplayRecord& re
     }
     std::vector<std::uint8_t> payload(size);
     uLongf unpacked = size;
-    const int status = uncompress(payload.data(), &unpacked, bytes.data() + HEADER_BYTES,
-                                  static_cast<uLong>(bytes.size() - HEADER_BYTES));
+    uLong packed = static_cast<uLong>(bytes.size() - HEADER_BYTES);
+    const int status = uncompress2(payload.data(), &unpacked, bytes.data() + HEADER_BYTES, &packed);
     if (status != Z_OK || unpacked != size) {
         error = "the file is damaged (its compressed record does not unpack)";
+        return false;
+    }
+    if (packed != bytes.size() - HEADER_BYTES) {
+        error = "the file is damaged (bytes follow its record)";
         return false;
     }
     ReplayRecord parsed;
@@ -207,23 +217,17 @@ bool ReplayFile::decode(const std::vector<std::uint8_t>& bytes, ReplayRecord& re
 
 bool ReplayFile::write(const std::string& path, const ReplayRecord& record, std::string& error) {
     const std::vector<std::uint8_t> bytes = encode(record);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write '" + path + "'";
+    std::string reason;
+    if (!pf::WholeFile::write(path, bytes.data(), bytes.size(), reason)) {
+        error = "cannot be written whole (" + reason + ")";
         return false;
     }
     return true;
 }
 
 bool ReplayFile::read(const std::string& path, ReplayRecord& record, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read '" + path + "'";
+    std::string content;
+    if (pf::GuardedFile::read(path, MAX_FILE_BYTES, content, error) != pf::GuardedFile::Outcome::Read)
         return false;
-    }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
-    return decode(bytes, record, error);
+    return decode(std::vector<std::uint8_t>(content.begin(), content.end()), record, error);
 }

@@ -16,6 +16,8 @@ class ReplayFile {
     static constexpr char MAGIC[4] = {'B', 'V', 'R', 'P'};
     // No round comes near this; a larger length announced in a file is damage, not a round.
     static constexpr std::uint32_t MAX_RECORD_BYTES = 16u << 20;
+    // A file holds a few KiB: one far larger is not a replay, and is refused before it is read.
+    static constexpr std::size_t MAX_FILE_BYTES = 4u << 20;
 
     static std::vector<std::uint8_t> encode(const ReplayRecord& record);
     static bool decode(const std::vector<std::uint8_t>& bytes, ReplayRecord& record, std::string& error);

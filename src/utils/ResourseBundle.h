@@ -10,6 +10,7 @@
 // skipped; every other line splits at its first "=" into a key and a value taken exactly as written (no
 // trimming). In a value, backslash + n is a line break and nothing else is an escape; then the first
 // carriage return of the value goes, so CR LF files read as LF files. A later key replaces an earlier one.
+// A line that is not UTF-8 is left out with a warning naming file:line.
 class ResourseBundle {
   public:
     using Map = std::map<std::string, std::string, std::less<>>;

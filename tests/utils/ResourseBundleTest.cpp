@@ -67,6 +67,16 @@ TEST(ResourseBundle, crLfFileReadsLikeLfFile) {
     EXPECT_EQ(ResourseBundle::getBundle(lf).size(), 4u);
 }
 
+TEST(ResourseBundle, aLineThatIsNotUtf8IsLeftOutWithItsFileAndLine) {
+    testing::internal::CaptureStderr();
+    const ResourseBundle bundle =
+        ResourseBundle::getBundle("MAIN_TITLE=\xff\xfe" "Brimvex\nPLAY=Play\n", "strings_en.txt");
+    const std::string warned = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(bundle.getString("MAIN_TITLE"), std::nullopt);
+    EXPECT_EQ(bundle.getString("PLAY"), "Play");
+    EXPECT_EQ(warned, "warning: strings_en.txt:1: the line is not UTF-8 text; left out\n");
+}
+
 TEST(ResourseBundle, commentsAndBlankLinesDefineNothing) {
     ResourseBundle bundle = ResourseBundle::getBundle("# a comment\n\n   \n#X=1\n");
     EXPECT_EQ(bundle.size(), 0u);

@@ -7,6 +7,8 @@
 #include "app/clip/ClipProgress.h"
 #include "app/clip/ClipSoundTrack.h"
 #include "platform/sdl/Engine.h"
+#include "platform/services/StopSignals.h"
+#include "platform/storage/PrintablePath.h"
 #include "platform/sdl/FrameCapture.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/video/ClipFormat.h"
@@ -26,7 +28,7 @@
 namespace {
 
 int refuse(const std::string& name, const std::string& why) {
-    std::fprintf(stderr, "brimvex: replay: %s: %s\n", name.c_str(), why.c_str());
+    std::fprintf(stderr, "brimvex: replay: %s: %s\n", pf::PrintablePath::of(name).c_str(), why.c_str());
     return ClipCommand::EXIT_FAILED;
 }
 
@@ -41,7 +43,7 @@ ReplayPlayback* untilTheRoundRuns(pf::Engine& engine, const Preloader& preloader
     for (unsigned long f = 0; f < ClipCommand::LOADING_FRAMES; ++f) {
         if (Game::exists() && Game::getGame().isWatching() && Game::getGame().getPlayback()->frame() > 0)
             return Game::getGame().getPlayback();
-        if (preloader.exitStatus() != 0) return nullptr;
+        if (preloader.exitStatus() != 0 || pf::StopSignals::caught()) return nullptr;
         engine.runFrames(1, {});
     }
     return nullptr;
@@ -72,6 +74,8 @@ class ClipRun {
                               pf::VideoEncoder::PixelOrder::Bgra, sound_.data(), sound_.size() / 2))
                 return encoder_.error();
             progress_.show(playback.frame(), record.frames);
+            if (const int signal = pf::StopSignals::caught())
+                return std::string("stopped by ") + pf::StopSignals::nameOf(signal) + "; no clip is written";
             if (playback.finished() && after++ >= tail) return std::nullopt;
             if (static_cast<unsigned long>(frame) > most) return std::string("the round does not end");
             engine.runFrames(step, {});
@@ -115,11 +119,19 @@ int ClipCommand::render(LaunchOptions options) {
     // The phone's layout, drawn straight at the clip's size: drawing every picture at four times the pixels
     // only to average them down again would take most of the time and look the same.
     options.drawScale = static_cast<double>(clipSide(options.screenWidth)) / options.screenWidth;
+    // Before SDL_Init, which then leaves these handlers in place.
+    pf::StopSignals::watch();
     Startup startup(options);
     if (!startup.bootHeadless(error)) return refuse(out, "cannot start the game: " + error);
     // After the boot, which puts the game on its virtual clock, and before the sounds are registered.
     ClipSoundTrack track(codecs->soundDecoder());
+    // After the boot, whose SDL_Init puts SDL's own handlers in place.
+    pf::StopSignals::watch();
     ReplayPlayback* playback = untilTheRoundRuns(startup.engine(), startup.preloader());
+    if (const int signal = pf::StopSignals::caught()) {
+        refuse(out, std::string("stopped by ") + pf::StopSignals::nameOf(signal) + "; no clip is written");
+        return pf::StopSignals::SHELL_STATUS_BASE + signal;
+    }
     if (!playback) return refuse(out, "the game did not start the round");
     ClipProgress progress(name);
     // The pictures are encoded on a thread of their own while the game draws the next ones.
@@ -129,7 +141,10 @@ int ClipCommand::render(LaunchOptions options) {
     if (!failed && !encoding.finish()) failed = encoding.error();
     if (failed) {
         progress.breakOff();
-        return refuse(out, *failed);
+        refuse(out, *failed);
+        // The encoder removes its unfinished file when render() returns.
+        if (const int signal = pf::StopSignals::caught()) return pf::StopSignals::SHELL_STATUS_BASE + signal;
+        return EXIT_FAILED;
     }
     progress.finish();
     return 0;

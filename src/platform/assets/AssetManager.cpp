@@ -9,8 +9,13 @@
 #include "platform/assets/ImageDecoder.h"
 #include "platform/assets/WorkerPool.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -320,6 +325,10 @@ bool AssetManager::readFile(const std::string& path, Bytes& out, std::string& wh
         why = "file not found";
         return false;
     }
+    if (size > MAX_FILE_BYTES) {
+        why = "larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
+        return false;
+    }
     // One read into a buffer of the file's size: byte by byte through a stream iterator, a large picture
     // costs more to read than to decode.
     if (!readFileHead(path, static_cast<size_t>(size), out, why)) return false;
@@ -336,19 +345,30 @@ bool AssetManager::readFileHead(const std::string& path, size_t count, Bytes& ou
         why = "file not found";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Checked again on what was opened, without blocking: the name may have been swapped for a pipe.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (fd >= 0) ::close(fd);
         why = "cannot be opened";
         return false;
     }
     out.resize(count);
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(count));
-    out.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
-    if (in.bad()) {
-        why = "read error";
-        return false;
+    size_t got = 0;
+    bool ok = true;
+    while (got < count) {
+        const ssize_t n = ::read(fd, out.data() + got, count - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        got += static_cast<size_t>(n);
     }
-    return true;
+    ::close(fd);
+    out.resize(got);
+    if (!ok) why = "read error";
+    return ok;
 }
 
 void AssetManager::fail(const std::string& path, const std::string& why) {

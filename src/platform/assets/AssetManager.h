@@ -79,7 +79,10 @@ class AssetManager : public EventDispatcher {
     void prefetchSound(const std::string& path);
     // Files fetched ahead that no batch has asked for yet.
     int numPrefetched() const { return static_cast<int>(prefetched_.size()); }
-    // Reads a whole file in one call into a buffer of its size; false and a reason in `why` when it cannot.
+    // No picture, sound or table the game ships comes near this: a larger file is refused, not read.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 64u << 20;
+    // Reads a whole file in one call into a buffer of its size; false and a reason in `why` when it cannot
+    // (only a regular file of at most MAX_FILE_BYTES is read).
     static bool readFile(const std::string& path, Bytes& out, std::string& why);
     // Reads at most the first `count` bytes of a file (fewer when it is shorter).
     static bool readFileHead(const std::string& path, size_t count, Bytes& out, std::string& why);

@@ -1,5 +1,8 @@
 #include "platform/sdl/RendererMemo.h"
 
+#include "platform/storage/GuardedFile.h"
+#include "platform/storage/WholeFile.h"
+
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -142,12 +145,9 @@ std::string RendererMemo::identity() {
 
 std::optional<RendererMemo::Answer> RendererMemo::recall(const std::string& path, const std::string& identity) {
     if (path.empty() || identity.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(MAX_FILE_BYTES + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > static_cast<size_t>(MAX_FILE_BYTES)) return std::nullopt;
+    // Anything but a small regular file (a pipe, a device, a folder) is no answer: the choice is made again.
+    std::string text, error;
+    if (GuardedFile::read(path, MAX_FILE_BYTES, text, error) != GuardedFile::Outcome::Read) return std::nullopt;
     const std::string expected = std::string(FILE_HEADER) + "\n" + identity + IDENTITY_END + "\n";
     if (text.compare(0, expected.size(), expected) != 0) return std::nullopt;
     std::istringstream rest(text.substr(expected.size()));
@@ -159,24 +159,14 @@ std::optional<RendererMemo::Answer> RendererMemo::recall(const std::string& path
 
 bool RendererMemo::remember(const std::string& path, const std::string& identity, const Answer& answer) {
     if (path.empty() || identity.empty()) return false;
-    // Written beside and renamed over, so a reader sees the old file or the new one, never half of one.
-    const std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << FILE_HEADER << "\n"
-            << identity << IDENTITY_END << "\n"
-            << (answer.software ? SOFTWARE_WORD : GL_WORD) << "\n"
-            << oneLine(answer.glRenderer) << "\n";
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Whole, so a reader sees the old file or the new one, never half of one.
+    std::ostringstream out;
+    out << FILE_HEADER << "\n"
+        << identity << IDENTITY_END << "\n"
+        << (answer.software ? SOFTWARE_WORD : GL_WORD) << "\n"
+        << oneLine(answer.glRenderer) << "\n";
+    std::string error;
+    return WholeFile::write(path, out.str(), error);
 }
 
 } // namespace pf

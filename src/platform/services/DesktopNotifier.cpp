@@ -1,5 +1,10 @@
 #include "platform/services/DesktopNotifier.h"
 
+#include "platform/storage/GuardedFile.h"
+#include "platform/storage/JsonText.h"
+#include "platform/storage/PrintablePath.h"
+#include "platform/storage/WholeFile.h"
+
 #include "platform/services/ProcessLauncher.h"
 
 #include <nlohmann/json.hpp>
@@ -7,7 +12,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -47,13 +51,15 @@ DesktopNotifier::DesktopNotifier(std::string storePath, std::int64_t nowMs)
 
 void DesktopNotifier::load(std::int64_t nowMs) {
     if (storePath_.empty()) return;
-    std::ifstream in(storePath_);
-    if (!in) return;
-    const nlohmann::json stored = nlohmann::json::parse(in, nullptr, false);
-    if (stored.is_discarded() || !stored.is_object() || !stored.contains(KEY_REMINDERS) ||
-        !stored[KEY_REMINDERS].is_array()) {
-        std::fprintf(stderr, "notifications: %s is not a reminders file; starting with none\n",
-                     storePath_.c_str());
+    std::string text, error;
+    const GuardedFile::Outcome read = GuardedFile::read(storePath_, MAX_FILE_BYTES, text, error);
+    if (read == GuardedFile::Outcome::Missing) return;
+    nlohmann::json stored;
+    if (read == GuardedFile::Outcome::Refused || !JsonText::parse(text, stored, error) || !stored.is_object() ||
+        !stored.contains(KEY_REMINDERS) || !stored[KEY_REMINDERS].is_array()) {
+        if (error.empty()) error = "holds no reminder list";
+        std::fprintf(stderr, "notifications: %s %s; it is not a reminders file; starting with none\n",
+                     PrintablePath::of(storePath_).c_str(), error.c_str());
         return;
     }
     for (const nlohmann::json& entry : stored[KEY_REMINDERS]) {
@@ -79,18 +85,10 @@ void DesktopNotifier::save() const {
     const nlohmann::json file = {{KEY_REMINDERS, list}};
     std::error_code error;
     fs::create_directories(fs::path(storePath_).parent_path(), error);
-    // Written beside and renamed over, so a crash leaves the old list or the new one, never half of one.
-    const std::string temporary = storePath_ + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << file.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        if (!out) {
-            std::fprintf(stderr, "notifications: cannot write %s\n", temporary.c_str());
-            return;
-        }
-    }
-    fs::rename(temporary, storePath_, error);
-    if (error) std::fprintf(stderr, "notifications: cannot replace %s\n", storePath_.c_str());
+    // Whole: a crash leaves the old list or the new one, never half of one.
+    std::string why;
+    if (!WholeFile::write(storePath_, file.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", why))
+        std::fprintf(stderr, "notifications: cannot write %s: %s\n", PrintablePath::of(storePath_).c_str(), why.c_str());
 }
 
 void DesktopNotifier::declareChannel(const std::string& id, const std::string& name) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/services/LocalNotifications.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ class DesktopNotifier : public LocalNotifications {
   public:
     static constexpr const char* FILE_NAME = "reminders.json";
     static constexpr const char* NOTIFIER = "notify-send";
+    // A few reminders of a few hundred bytes each: a file far larger is not one the game wrote.
+    static constexpr std::size_t MAX_FILE_BYTES = 1u << 20;
     using ShownListener = std::function<void(const Notification&)>;
 
     // `storePath` is the reminders file; empty keeps them in memory. `nowMs` is the wall clock at start.

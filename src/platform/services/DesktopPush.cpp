@@ -1,6 +1,9 @@
 #include "platform/services/DesktopPush.h"
 
 #include "platform/services/FaultPoint.h"
+#include "platform/storage/GuardedFile.h"
+#include "platform/storage/PrintablePath.h"
+#include "platform/storage/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <exception>
-#include <fstream>
 #include <random>
 #include <vector>
 
@@ -41,15 +43,6 @@ std::string randomToken() {
     return token;
 }
 
-// A file name from the inbox, fit for the terminal: control characters could move its cursor.
-std::string printable(const std::string& name) {
-    std::string shown = name;
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F) c = '?';
-    }
-    return shown;
-}
-
 } // namespace
 
 DesktopPush::DesktopPush(std::string dataFolder, std::string pushFile)
@@ -74,15 +67,19 @@ void DesktopPush::registerDevice() {
 std::string DesktopPush::loadOrMakeToken() const {
     if (dataFolder_.empty()) return randomToken();
     const fs::path file = fs::path(dataFolder_) / TOKEN_FILE;
-    std::string stored;
-    if (std::ifstream in(file); in) std::getline(in, stored);
+    std::string stored, why;
+    const GuardedFile::Outcome read = GuardedFile::read(file.string(), MAX_TOKEN_FILE_BYTES, stored, why);
+    if (read == GuardedFile::Outcome::Refused)
+        std::fprintf(stderr, "push: the device token file %s %s; a new token is made\n",
+                     PrintablePath::of(file.string()).c_str(), why.c_str());
+    stored = stored.substr(0, stored.find('\n'));
     if (isToken(stored)) return stored;
     const std::string token = randomToken();
     std::error_code error;
     fs::create_directories(dataFolder_, error);
-    std::ofstream out(file, std::ios::trunc);
-    out << token << '\n';
-    if (!out) std::fprintf(stderr, "push: cannot keep the device token in %s\n", file.c_str());
+    if (read != GuardedFile::Outcome::Refused && !WholeFile::write(file.string(), token + "\n", why))
+        std::fprintf(stderr, "push: cannot keep the device token in %s: %s\n", PrintablePath::of(file.string()).c_str(),
+                     why.c_str());
     return token;
 }
 
@@ -94,58 +91,12 @@ bool DesktopPush::deliver(const std::string& payload) {
     return !listener_ || listener_(EventKind::Received, {payload});
 }
 
-namespace {
-
-// Closes a descriptor when the reader leaves, whatever way it leaves.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
-// Reads at most limit + 1 bytes, so a file that grew past its stated size is still caught as too large.
-// Nothing here throws: a file that fails part-way (/proc's files do) is an error, not an exception.
-const char* readAtMost(int fd, std::size_t limit, std::string& into) {
-    into.clear();
-    char buffer[4096];
-    while (into.size() <= limit) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return "cannot be read";
-        if (got == 0) return nullptr;
-        into.append(buffer, static_cast<std::size_t>(got));
-    }
-    return "is too large";
-}
-
-} // namespace
-
 bool DesktopPush::readPayload(const std::string& path, bool followLink, std::string& payload) {
-    // Non-blocking, so a pipe dropped in the inbox cannot hold the game up at the open.
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW);
-    const Descriptor file(::open(path.c_str(), flags));
-    struct stat info {};
-    const char* fault = nullptr;
-    if (file.get() < 0)
-        fault = errno == ELOOP ? "is a symbolic link" : "cannot be opened";
-    else if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        fault = "is not a regular file";
-    else if (static_cast<std::uintmax_t>(info.st_size) > MAX_PAYLOAD_BYTES)
-        fault = "is too large";
-    else
-        fault = readAtMost(file.get(), MAX_PAYLOAD_BYTES, payload);
-    if (fault == nullptr) return true;
-    payload.clear();
+    std::string fault;
+    const auto links = followLink ? GuardedFile::Links::Follow : GuardedFile::Links::Refuse;
+    if (GuardedFile::read(path, MAX_PAYLOAD_BYTES, payload, fault, links) == GuardedFile::Outcome::Read) return true;
     std::fprintf(stderr, "push: %s %s; it is not a notification payload (at most %zu bytes of a regular file)\n",
-                 printable(path).c_str(), fault, MAX_PAYLOAD_BYTES);
+                 PrintablePath::of(path).c_str(), fault.c_str(), MAX_PAYLOAD_BYTES);
     return false;
 }
 
@@ -230,7 +181,7 @@ bool DesktopPush::moveInto(const std::string& path, const char* folder) {
     }
     fs::rename(path, target, error);
     if (error) {
-        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", printable(path).c_str(), into.c_str(),
+        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", PrintablePath::of(path).c_str(), into.c_str(),
                      error.message().c_str());
         return false;
     }

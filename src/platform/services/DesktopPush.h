@@ -31,6 +31,8 @@ class DesktopPush : public PushService {
     // A notification's payload is a few hundred bytes; anything far larger is not one.
     static constexpr std::size_t MAX_PAYLOAD_BYTES = 64 * 1024;
     static constexpr std::size_t TOKEN_LENGTH = 32;
+    // The token and its line end; anything far larger is not a token file.
+    static constexpr std::size_t MAX_TOKEN_FILE_BYTES = 4096;
 
     // An empty data folder keeps the token in memory and has no inbox.
     DesktopPush(std::string dataFolder, std::string pushFile);

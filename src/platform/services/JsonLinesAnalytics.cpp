@@ -1,13 +1,14 @@
 #include "platform/services/JsonLinesAnalytics.h"
 
 #include "platform/services/Clock.h"
+#include "platform/storage/AppendFile.h"
+#include "platform/storage/PrintablePath.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 
 namespace pf {
 
@@ -80,12 +81,10 @@ void JsonLinesAnalytics::append(const std::string& hit, const std::string& first
     std::fputs(text.c_str(), stdout);
     return;
 #endif
-    std::ofstream out(path_, std::ios::binary | std::ios::app);
-    out << text;
-    out.flush();
-    if (!out && !warned_) {
+    std::string error;
+    if (!AppendFile::append(path_, text, error) && !warned_) {
         warned_ = true;
-        std::fprintf(stderr, "analytics: cannot write %s\n", path_.c_str());
+        std::fprintf(stderr, "analytics: cannot write %s: %s\n", PrintablePath::of(path_).c_str(), error.c_str());
     }
 }
 

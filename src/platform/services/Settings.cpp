@@ -1,10 +1,12 @@
 #include "platform/services/Settings.h"
 
+#include "platform/storage/GuardedFile.h"
+#include "platform/storage/JsonText.h"
+#include "platform/storage/PrintablePath.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace pf {
 
@@ -105,10 +107,19 @@ const char* formName(Settings::Form form) {
     return "a value";
 }
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The file's text, or nothing: `why` says what stands there instead (empty when nothing does).
+std::optional<std::string> readFile(const std::string& path, std::string& why) {
+    std::string text;
+    switch (GuardedFile::read(path, Settings::MAX_FILE_BYTES, text, why)) {
+    case GuardedFile::Outcome::Read:
+        return text;
+    case GuardedFile::Outcome::Missing:
+        why.clear();
+        return std::nullopt;
+    case GuardedFile::Outcome::Refused:
+        break;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -145,14 +156,20 @@ std::string Settings::dataFolderFor(const std::string& profilePath) {
 }
 
 void Settings::load(const std::string& shippedPath, const std::string& userPath) {
-    std::optional<std::string> shipped = readFile(shippedPath);
+    std::string why;
+    std::optional<std::string> shipped = readFile(shippedPath, why);
     if (!shipped) {
-        std::string line = "settings: cannot read " + shippedPath;
+        std::string line = "settings: cannot read " + PrintablePath::of(shippedPath) + (why.empty() ? "" : ": it " + why);
         std::fprintf(stderr, "%s\n", line.c_str());
         reports_.push_back(line);
     }
     // The player's file is optional: only a file that is there but unreadable is worth a line.
-    std::optional<std::string> user = userPath.empty() ? std::nullopt : readFile(userPath);
+    std::optional<std::string> user = userPath.empty() ? std::nullopt : readFile(userPath, why);
+    if (!user && !userPath.empty() && !why.empty()) {
+        std::string line = "settings: " + PrintablePath::of(userPath) + " " + why + "; left out";
+        std::fprintf(stderr, "%s\n", line.c_str());
+        reports_.push_back(line);
+    }
     loadTexts(shipped.value_or(""), user.value_or(""));
 }
 
@@ -174,9 +191,11 @@ void Settings::loadTexts(const std::string& shipped, const std::string& user) {
 
 std::optional<nlohmann::json> Settings::parse(const std::string& text, const char* what,
                                               std::vector<std::string>& reports) {
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded() || !value.is_object()) {
-        std::string line = std::string("settings: ") + what + " are not a JSON object; left out";
+    nlohmann::json value;
+    std::string why;
+    if (!JsonText::parse(text, value, why) || !value.is_object()) {
+        if (why.empty()) why = "holds no object";
+        std::string line = std::string("settings: ") + what + " are not a JSON object (the text " + why + "); left out";
         std::fprintf(stderr, "%s\n", line.c_str());
         reports.push_back(line);
         return std::nullopt;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,8 @@ class Settings {
     };
 
     static constexpr const char* FILE_NAME = "settings.json";
+    // A few kilobytes of identifiers and addresses: a file far larger is not a settings file.
+    static constexpr std::size_t MAX_FILE_BYTES = 1u << 20;
 
     static constexpr const char* APPLICATION_ID = "/applicationId";
     static constexpr const char* STORE_NAME = "/store/name";

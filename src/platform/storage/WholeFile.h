@@ -4,9 +4,10 @@
 
 namespace pf {
 
-// Writes a file in one piece: the bytes go to a temporary file beside it, which replaces the file only
-// once every byte is on the disk. A write that fails anywhere (a full disk, a file-size limit, a folder
-// that cannot be written) leaves whatever was there before and says why, never a cut file.
+// Writes a file in one piece (see WholeFileWriter): the bytes go to a temporary file beside it, which
+// replaces the file only once every byte is on the disk. A write that fails anywhere (a full disk, a
+// file-size limit, a folder that cannot be written) leaves whatever was there before and says why, never a
+// cut file. A device or a pipe at the name is written through, never replaced.
 class WholeFile {
   public:
     // False, with the reason in `error`, when the file could not be written whole.

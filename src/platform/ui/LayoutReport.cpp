@@ -140,7 +140,7 @@ std::string LayoutReport::toJson(const std::vector<Item>& items, double width, d
         o["h"] = i.bounds.height;
         j["items"].push_back(std::move(o));
     }
-    return j.dump(1);
+    return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace pf

@@ -1,5 +1,8 @@
 #include "spikes/parser/ConfigParser.h"
 
+#include "platform/storage/GuardedFile.h"
+#include "platform/storage/PrintablePath.h"
+
 #include "spikes/parser/LevelReader.h"
 
 #include <pugixml.hpp>
@@ -103,14 +106,12 @@ bool ConfigParser::parse(const std::string& xmlText, const std::string& fileName
 }
 
 bool ConfigParser::parseFile(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open the level configuration";
+    std::string text, why;
+    if (pf::GuardedFile::read(path, MAX_FILE_BYTES, text, why) != pf::GuardedFile::Outcome::Read) {
+        error = pf::PrintablePath::of(path) + ": cannot open the level configuration: it " + why;
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parse(text.str(), path, error);
+    return parse(text, path, error);
 }
 
 const LevelTemplate* ConfigParser::getLevel(unsigned id) const {

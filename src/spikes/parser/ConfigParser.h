@@ -1,6 +1,7 @@
 #pragma once
 #include "spikes/parser/LevelTemplate.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ public:
     // The name under which the asset loader keeps the file, and the file's own name.
     static constexpr const char* ASSET_NAME = "config";
     static constexpr const char* FILE_NAME = "config.xml";
+    // The shipped configuration is a few kilobytes; a file far larger is not one.
+    static constexpr std::size_t MAX_FILE_BYTES = 16u << 20;
 
     // The game's one parser. Start-up fills it with parse() once the file is loaded.
     static ConfigParser& getInstance();

@@ -50,15 +50,20 @@ std::string quoted(const char* name) {
     return std::string("'") + name + "'";
 }
 
-// A whole number within [least, most]. It is judged before any wrapping to 32 bits, so "4000000000" or
-// "-1" is refused as written rather than taken as some other number; an absent, empty or non-numeric
-// attribute reads as 0, as every whole number of the file does.
+// An attribute's whole number; an absent, empty or non-numeric one reads as 0 (the caller judges it).
 double wholeOf(const pugi::xml_node& node, const char* name) {
     const double read = ConfigValue::readReal(text(node, name));
     return std::isnan(read) ? 0 : std::trunc(read);
 }
+
+// A whole number within [least, most]. It is judged before any wrapping to 32 bits, so "4000000000" or
+// "-1" is refused as written rather than taken as some other number; an absent or empty attribute reads
+// as 0. Text that is no number at all ("nan", "many") is refused, as it is for every real of the file:
+// read as 0 it would pass unseen.
 double readWhole(const Where& where, const pugi::xml_node& node, const char* name, double least, double most) {
-    const double whole = wholeOf(node, name);
+    const double read = ConfigValue::readReal(text(node, name));
+    if (std::isnan(read)) fail(where, node, quoted(name) + " is not a number: \"" + text(node, name) + "\"");
+    const double whole = std::trunc(read);
     if (whole < least || whole > most) {
         fail(where, node,
              quoted(name) + " must be " + std::to_string(static_cast<long long>(least)) + " to " +
@@ -113,7 +118,8 @@ std::vector<unsigned> readWholes(const Where& where, const pugi::xml_node& node,
     if (!items) fail(where, node, quoted(name) + " is missing or empty");
     std::vector<unsigned> wholes;
     for (double item : *items) {
-        const double whole = std::isnan(item) ? 0 : std::trunc(item);
+        if (std::isnan(item)) fail(where, node, quoted(name) + " holds an item that is not a number: \"" + text(node, name) + "\"");
+        const double whole = std::trunc(item);
         if (whole < 0 || whole > most) {
             fail(where, node,
                  quoted(name) + " holds a number outside 0 to " + std::to_string(most) + ": \"" +

@@ -175,6 +175,14 @@ const MalformedCase CASES[] = {
     {"BonusFarOff", document(SCRIPTED, R"(<hit id="2"><bonus type="0" x="100000" y="0"/></hit>)"), BODY_LINE,
      "'x' must be -512 to 512"},
     {"NegativeHitId", document(SCRIPTED, R"(<hit id="-1"/>)"), BODY_LINE, "'id' must be 0 to 1000000"},
+    {"LifeNotANumber",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0,1" probabilities="1,1" lifes="3,nan"/>)"), BODY_LINE,
+     "'lifes' holds an item that is not a number"},
+    {"DelayNotANumber",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0" probabilities="1" lifes="3" delay="nan"/>)"),
+     BODY_LINE, "'delay' is not a number: \"nan\""},
+    {"HitBonusLifeNotANumber", document(SCRIPTED, R"(<hit id="2"><bonus type="0" x="0" y="0" life="nan"/></hit>)"),
+     BODY_LINE, "'life' is not a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigParserMalformedTest, testing::ValuesIn(CASES),

@@ -1,5 +1,7 @@
 #include "platform/video/ffmpeg/FfmpegVideoEncoder.h"
 
+#include "platform/storage/WholeFileWriter.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -317,10 +319,10 @@ bool FfmpegVideoEncoder::finish() {
         container_->pb = nullptr;
         return fail("cannot write " + path_, r);
     }
-    std::error_code error;
-    std::filesystem::rename(partPath_, path_, error);
-    if (error) return fail("cannot write " + path_ + ": " + error.message());
+    // A device or a pipe at the name is written through, a link at its target: never renamed over.
+    std::string error;
     fileOpen_ = false;
+    if (!WholeFileWriter::place(partPath_, path_, error)) return fail("cannot write " + path_ + ": " + error);
     close();
     return true;
 }
