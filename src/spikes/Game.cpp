@@ -370,14 +370,23 @@ void Game::giveGems() {
 
 void Game::setMusicVolume(double v) {
     musicVolume_ = v;
-    SoundManager::getInstance().setMusicVolume(v * GlobalProfile::getInstance().getMusic());
+    const GlobalProfile& profile = GlobalProfile::getInstance();
+    SoundManager::getInstance().setMusicVolume(profile.isMusicMuted() ? 0 : v * profile.getMusic());
 }
 
 void Game::fadeMusic(double to) {
     pf::Tweens& tw = pf::Tweens::main();
     tw.removeTweens(this);
     tw.tween(this, MUSIC_TRANSITION_TIME, pf::Ease::EaseOut)
-        .animate([this] { return musicVolume_; }, [this](double v) { setMusicVolume(v); }, to);
+        .animate([this] { return musicVolume_; }, [this, to](double v) {
+            // Muted while fading (the menu takes taps during the fade-in): the fade ends where it was going,
+            // so an unmute later finds the level the menu or the round expects.
+            if (GlobalProfile::getInstance().isMusicMuted()) {
+                pf::Tweens::main().removeTweens(this);
+                v = to;
+            }
+            setMusicVolume(v);
+        }, to);
 }
 
 void Game::shakeScreen() {
