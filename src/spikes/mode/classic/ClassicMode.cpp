@@ -239,12 +239,15 @@ void ClassicMode::routine() {
     GameClock::advance(Constants::FRAME_TIME * MS_PER_SECOND);
     // Balls split off during the pass start moving in the next frame.
     const std::size_t count = balls_.size();
-    for (std::size_t i = 0; i < count && i < balls_.size(); ++i)
-        if (!playBall(i)) break;
+    bool wholePass = true;
+    for (std::size_t i = 0; i < count && i < balls_.size() && wholePass; ++i)
+        wholePass = playBall(i);
     // After every ball's pass, moved or not: the start's speed ramp counts the round's frames.
     for (Ball* ball : balls_)
         ball->rampStep();
-    if (figure_) settledRotation_ = figure_->getRotation();
+    // A pass stopped early (a ball died) left the balls after it unswept by this frame's turn: the next
+    // frame sweeps from the walls they last met, else they would meet the new angle in one jump.
+    if (figure_ && wholePass) settledRotation_ = figure_->getRotation();
 }
 
 bool ClassicMode::playBall(std::size_t index) {
