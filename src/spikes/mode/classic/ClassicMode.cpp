@@ -280,10 +280,14 @@ bool ClassicMode::settleOnWalls(Ball& ball, std::size_t index) {
     const double to = figure_->getRotation();
     const double turn = std::remainder(to - settledRotation_, 2 * std::numbers::pi);
     const unsigned steps = WallContact::stepsFor(turn, ball);
+    bool scored = false;
     for (unsigned step = 1; step <= steps; ++step) {
         figure_->rotate(step == steps ? to : settledRotation_ + turn * step / steps);
         unsigned side = Figure::DIR_NONE;
-        if (WallContact::meet(ball, *figure_, side) != WallContact::Outcome::Bounce) continue;
+        // A concave corner turning into the ball meets it with one side at one step and the other at a
+        // later one: that is one contact, and scores once.
+        if (WallContact::meet(ball, *figure_, side) != WallContact::Outcome::Bounce || scored) continue;
+        scored = true;
         wallHit(ball, index, side);
         if (passEnded_) {
             figure_->rotate(to);
