@@ -340,13 +340,20 @@ void Game::gameOver() {
     theme_->showShadow();
     mode_->hide([this] { backInMenu(); });
     reward_ = rewardFor(mode_->getPlayedTime());
+    reportPending_ = true;
     if (!profile.isMusicMuted()) fadeMusic(1);
 }
 
 void Game::backInMenu() {
     setState(STATE_MENU);
-    RoundReport::send(currentLevel_, *mode_, reward_);
+    sendRoundReport();
     settleInMenu();
+}
+
+void Game::sendRoundReport() {
+    if (!reportPending_) return;
+    reportPending_ = false;
+    RoundReport::send(currentLevel_, *mode_, reward_);
 }
 
 void Game::settleInMenu() {
@@ -494,8 +501,11 @@ void Game::showRewardedVideo(std::function<void()> goodCallback, std::function<v
 void Game::quitting() {
     // Closing the window during the offer is a "no": the round ends now and its score is stored before
     // the profile closes. A video chosen but not yet over closes early, which answers no as well.
-    if (video_.closeShown()) return;
-    if (savePopUp_ && savePopUp_->isOpen()) savePopUp_->decline();
+    if (!video_.closeShown() && savePopUp_ && savePopUp_->isOpen()) savePopUp_->decline();
+    // An ended round's report waits for the menu to come back, and its coins a second more: the process
+    // ends before either, so both are settled now (the later calls find nothing left to do).
+    sendRoundReport();
+    giveGems();
 }
 
 // --- keys and gamepad ------------------------------------------------------------------------------------
