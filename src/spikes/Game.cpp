@@ -341,13 +341,20 @@ void Game::gameOver() {
     theme_->showShadow();
     mode_->hide([this] { backInMenu(); });
     reward_ = RoundReward::coinsFor(mode_->getPlayedTime());
+    reportPending_ = true;
     if (!profile.isMusicMuted()) fadeMusic(1);
 }
 
 void Game::backInMenu() {
     setState(STATE_MENU);
-    RoundReport::send(currentLevel_, *mode_, reward_);
+    sendRoundReport();
     settleInMenu();
+}
+
+void Game::sendRoundReport() {
+    if (!reportPending_) return;
+    reportPending_ = false;
+    RoundReport::send(currentLevel_, *mode_, reward_);
 }
 
 void Game::settleInMenu() {
@@ -365,14 +372,23 @@ void Game::giveGems() {
 
 void Game::setMusicVolume(double v) {
     musicVolume_ = v;
-    SoundManager::getInstance().setMusicVolume(v * GlobalProfile::getInstance().getMusic());
+    const GlobalProfile& profile = GlobalProfile::getInstance();
+    SoundManager::getInstance().setMusicVolume(profile.isMusicMuted() ? 0 : v * profile.getMusic());
 }
 
 void Game::fadeMusic(double to) {
     pf::Tweens& tw = pf::Tweens::main();
     tw.removeTweens(this);
     tw.tween(this, MUSIC_TRANSITION_TIME, pf::Ease::EaseOut)
-        .animate([this] { return musicVolume_; }, [this](double v) { setMusicVolume(v); }, to);
+        .animate([this] { return musicVolume_; }, [this, to](double v) {
+            // Muted while fading (the menu takes taps during the fade-in): the fade ends where it was going,
+            // so an unmute later finds the level the menu or the round expects.
+            if (GlobalProfile::getInstance().isMusicMuted()) {
+                pf::Tweens::main().removeTweens(this);
+                v = to;
+            }
+            setMusicVolume(v);
+        }, to);
 }
 
 void Game::shakeScreen() {
@@ -480,8 +496,11 @@ void Game::showRewardedVideo(std::function<void()> goodCallback, std::function<v
 void Game::quitting() {
     // Closing the window during the offer is a "no": the round ends now and its score is stored before
     // the profile closes. A video chosen but not yet over closes early, which answers no as well.
-    if (video_.closeShown()) return;
-    if (savePopUp_ && savePopUp_->isOpen()) savePopUp_->decline();
+    if (!video_.closeShown() && savePopUp_ && savePopUp_->isOpen()) savePopUp_->decline();
+    // An ended round's report waits for the menu to come back, and its coins a second more: the process
+    // ends before either, so both are settled now (the later calls find nothing left to do).
+    sendRoundReport();
+    giveGems();
 }
 
 // --- keys and gamepad ------------------------------------------------------------------------------------

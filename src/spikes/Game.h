@@ -170,6 +170,7 @@ private:
     void startPlay();
     void startOfRound();
     void backInMenu();
+    void sendRoundReport();
     void settleInMenu();
     void fadeMusic(double to);
     void setMusicVolume(double v);
@@ -209,6 +210,8 @@ private:
     double lastDelta_ = 0;
     double musicVolume_ = 1;
     unsigned reward_ = 0;
+    // A round has ended whose report is not sent yet (it goes when the menu is back).
+    bool reportPending_ = false;
     int keyDirection_ = 0;
     double stick_ = 0;
     FrameFunction frameJob_;

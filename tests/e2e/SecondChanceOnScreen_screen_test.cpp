@@ -209,14 +209,21 @@ TEST_F(SecondChanceOnScreen, closingTheWindowDuringTheOfferStoresTheRoundsScore)
         }
         constexpr std::int64_t NOT_STORED = 987654;
         profile.setScore(level(), NOT_STORED, true);
+        const std::int64_t coins = profile.getCoins();
         // What start-up runs when the window closes, before the profile's last flush.
         game().quitting();
         EXPECT_EQ(profile.getScore(level(), true), round().getScore());
         EXPECT_GE(profile.getScore(level()), round().getScore());
+        // The round's coins are paid before the process ends, not a second after a menu that never comes.
+        const std::int64_t reward = Game::rewardFor(round().getPlayedTime());
+        EXPECT_GE(reward, 1);
+        EXPECT_EQ(profile.getCoins(), coins + reward);
         EXPECT_FALSE(round().isOffering());
         EXPECT_FALSE(ads().isShowing());
         ASSERT_TRUE(playUntilTheMenu());
         EXPECT_FALSE(round().isSecondAttempt());
+        seconds(2);
+        EXPECT_EQ(profile.getCoins(), coins + reward) << "paid once";
     }
 }
 

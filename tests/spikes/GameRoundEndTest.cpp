@@ -15,6 +15,8 @@
 #include "spikes/GameWorld.h"
 #include "spikes/Menu.h"
 #include "spikes/Resources.h"
+#include "spikes/drawers/MenuDrawer.h"
+#include "utils/sound/SoundManager.h"
 #include "spikes/mode/Ball.h"
 #include "spikes/mode/RoundReward.h"
 #include "spikes/mode/BonusGenerator.h"
@@ -56,6 +58,14 @@ class GameRoundEnd : public ::testing::Test {
         engine->touchEnded(0, x, y);
     }
     static Game& game() { return Game::getGame(); }
+    // A tap in the middle of what the screen shows of `o`.
+    static void tapOn(const pf::DisplayObject& o) {
+        const pf::Rectangle r = engine->stageToPixels().applyToRect(o.getBounds(&engine->stage()));
+        engine->touchBegan(0, r.x + r.width / 2, r.y + r.height / 2);
+        frames(1);
+        engine->touchEnded(0, r.x + r.width / 2, r.y + r.height / 2);
+        frames(1);
+    }
     static ClassicMode& mode() { return *game().getClassicMode(); }
     static double stripY() { return game().getMenu().getFinger().getAreaY() + 40; }
 
@@ -166,6 +176,60 @@ TEST_F(GameRoundEnd, theMusicFadesInAfterARoundAndANewRoundFadesItOutFromThere) 
     ASSERT_TRUE(dieBySkull());
     frames(3 * FPS);
     EXPECT_NEAR(game().getMusicVolume(), 1, 0.01);
+}
+
+// The music fades back in over two seconds after a round; the menu already takes taps then. Muting it then
+// through the side menu's Options silences it at once and for good, and the next round leaves it silent.
+TEST_F(GameRoundEnd, musicMutedDuringItsFadeInStaysSilent) {
+    GlobalProfile& profile = GlobalProfile::getInstance();
+    ASSERT_FALSE(profile.isMusicMuted());
+    SoundManager& sounds = SoundManager::getInstance();
+    startRound();
+    frames(3 * FPS);
+    ASSERT_TRUE(dieBySkull());
+    ASSERT_TRUE(runUntil([] { return game().isMenuState(); }, FPS));
+    MenuDrawer& side = game().getMenuDrawer();
+    tapOn(game().getMenu().menuButton());
+    ASSERT_TRUE(runUntil([] { return game().getDrawers().isAnyOpen(); }, FPS));
+    frames(FPS / 4);
+    tapOn(side.row(MenuDrawer::Group::Main, MenuDrawer::AUDIO_INDEX));
+    ASSERT_TRUE(runUntil([&] { return side.currentGroup() == &side.group(MenuDrawer::Group::Options); }, FPS));
+    frames(FPS / 4);
+    ASSERT_LT(game().getMusicVolume(), 0.95) << "the fade is over before the tap: the test is too slow";
+    ASSERT_GT(sounds.getMusicVolume(), 0.0);
+    tapOn(side.row(MenuDrawer::Group::Options, MenuDrawer::MUSIC_INDEX));
+    EXPECT_TRUE(profile.isMusicMuted());
+    for (int i = 0; i < 3 * FPS; ++i) {
+        ASSERT_EQ(sounds.getMusicVolume(), 0.0) << "frame " << i << " after the mute";
+        frames(1);
+    }
+    EXPECT_FALSE(pf::Tweens::main().containsTweens(&game())) << "the fade still runs";
+    game().getDrawers().closeDrawer();
+    frames(FPS);
+    startRound();
+    frames(3 * FPS);
+    EXPECT_EQ(sounds.getMusicVolume(), 0.0) << "a round while muted";
+    ASSERT_TRUE(dieBySkull());
+    frames(3 * FPS);
+    EXPECT_EQ(sounds.getMusicVolume(), 0.0) << "after a round while muted";
+    // Unmuted in the menu: the music plays at the profile's volume, and the next round fades it out.
+    tapOn(game().getMenu().menuButton());
+    ASSERT_TRUE(runUntil([] { return game().getDrawers().isAnyOpen(); }, FPS));
+    frames(FPS / 2);
+    tapOn(side.row(MenuDrawer::Group::Main, MenuDrawer::AUDIO_INDEX));
+    frames(FPS / 2);
+    tapOn(side.row(MenuDrawer::Group::Options, MenuDrawer::MUSIC_INDEX));
+    EXPECT_FALSE(profile.isMusicMuted());
+    EXPECT_NEAR(sounds.getMusicVolume(), profile.getMusic(), 1e-9);
+    frames(FPS);
+    EXPECT_NEAR(sounds.getMusicVolume(), profile.getMusic(), 1e-9);
+    game().getDrawers().closeDrawer();
+    frames(FPS);
+    startRound();
+    frames(3 * FPS);
+    EXPECT_NEAR(sounds.getMusicVolume(), 0, 0.01) << "faded out in the round";
+    ASSERT_TRUE(dieBySkull());
+    frames(3 * FPS);
 }
 
 TEST_F(GameRoundEnd, aWallHitShakesTheScreenForAMoment) {

@@ -1,5 +1,7 @@
 #include "platform/display/Texture.h"
 
+#include <atomic>
+
 namespace pf {
 
 namespace {
@@ -7,6 +9,12 @@ TextureBackend* g_backend = nullptr;
 }
 
 void TextureSource::setBackend(TextureBackend* backend) { g_backend = backend; }
+
+std::uint64_t TextureSource::nextVersion() {
+    // Pictures are made on the game's thread and on asset loaders' threads alike.
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
 
 TextureSource::TextureSource(int pixelWidth, int pixelHeight, double density, std::vector<std::uint8_t> rgba)
     : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), density_(density > 0 ? density : 1), rgba_(std::move(rgba)) {

@@ -34,7 +34,7 @@ public:
     double density() const { return density_; }
     // Pixels that were let go after their upload are read back from where they came from first.
     const std::vector<std::uint8_t>& pixels() const { if (released_) reload(); return rgba_; }
-    std::vector<std::uint8_t>& mutablePixels() { if (released_) reload(); ++version_; return rgba_; }
+    std::vector<std::uint8_t>& mutablePixels() { if (released_) reload(); version_ = nextVersion(); return rgba_; }
 
     // Fills `rgba` with this picture's pixels again, from its file; false when they cannot be had.
     using Reloader = std::function<bool(std::vector<std::uint8_t>& rgba)>;
@@ -48,16 +48,19 @@ public:
     // Frees pixels that can be read again and that no backend has ever taken: a picture that nothing
     // draws costs no memory until something does.
     void releaseIfUndrawn();
-    // Rises whenever the pixels change; the backend re-uploads on a new version.
-    std::uint32_t version() const { return version_; }
-    void touch() { ++version_; }
+    // A generation of the pixels: new whenever they change, and never the same for two pictures, even
+    // when one is made where another was freed. A drawn frame is taken for the last one only when each
+    // of its pictures has the version it had then, so a text drawn anew at a reused address must not
+    // pass for the old one. The backend re-uploads on a new version.
+    std::uint64_t version() const { return version_; }
+    void touch() { version_ = nextVersion(); }
     // Every pixel fully opaque (looked at once per version): such pictures need no blending.
     bool isOpaque() const;
 
     void* backendHandle = nullptr;
     // Painted by the backend from draw snapshots (RenderTexture) rather than uploaded from pixels.
     bool isRenderTarget = false;
-    std::uint32_t uploadedVersion = 0;
+    std::uint64_t uploadedVersion = 0;
 
     static void setBackend(TextureBackend* backend);
 
@@ -69,12 +72,14 @@ private:
     int pixelHeight_;
     double density_;
     void reload() const;
+    // The next of the process's generations of pixels, counted from 1 (0 is "none").
+    static std::uint64_t nextVersion();
 
     mutable std::vector<std::uint8_t> rgba_;
     Reloader reloader_;
     mutable bool released_ = false;
-    std::uint32_t version_ = 1;
-    mutable std::uint32_t opaqueCheckedVersion_ = 0;
+    std::uint64_t version_ = nextVersion();
+    mutable std::uint64_t opaqueCheckedVersion_ = 0;
     mutable bool opaque_ = false;
 };
 

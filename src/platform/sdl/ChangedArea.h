@@ -41,7 +41,7 @@ class ChangedArea {
     void join();
 
     RenderList previous_;
-    std::vector<std::uint32_t> previousVersions_;
+    std::vector<std::uint64_t> previousVersions_;
     std::vector<SDL_Rect> boxes_, previousBoxes_, areas_;
     Rgb previousClear_ = 0;
     const void* previousTarget_ = nullptr;

@@ -8,7 +8,7 @@
 namespace pf {
 
 bool sameBatch(const RenderList& now, const RenderList& before,
-               const std::vector<std::uint32_t>& beforeVersions, size_t i) {
+               const std::vector<std::uint64_t>& beforeVersions, size_t i) {
     const Batch& a = now.batches()[i];
     const Batch& b = before.batches()[i];
     if (a.texture != b.texture || a.blend != b.blend || a.opaque != b.opaque ||
@@ -32,7 +32,7 @@ bool sameBatch(const RenderList& now, const RenderList& before,
            fa.color.b == fb.color.b && fa.color.a == fb.color.a;
 }
 
-void textureVersions(const RenderList& list, std::vector<std::uint32_t>& versions) {
+void textureVersions(const RenderList& list, std::vector<std::uint64_t>& versions) {
     versions.clear();
     for (const Batch& b : list.batches())
         versions.push_back(b.texture ? b.texture->version() : 0);

@@ -10,9 +10,9 @@ namespace pf {
 // pixels (`beforeVersions[i]` is its version then; a render texture never counts as the same), the same blend
 // mode, the same triangles over the same vertices and, for an outline fill, the same colour.
 bool sameBatch(const RenderList& now, const RenderList& before,
-               const std::vector<std::uint32_t>& beforeVersions, size_t i);
+               const std::vector<std::uint64_t>& beforeVersions, size_t i);
 
 // The texture versions of a list's batches, for a later sameBatch (0 for an untextured batch).
-void textureVersions(const RenderList& list, std::vector<std::uint32_t>& versions);
+void textureVersions(const RenderList& list, std::vector<std::uint64_t>& versions);
 
 } // namespace pf

@@ -37,7 +37,7 @@ class ScaledCopies {
   private:
     struct Entry {
         TextureSource* source = nullptr;
-        std::uint32_t version = 0;
+        std::uint64_t version = 0;
         SDL_Rect src{0, 0, 0, 0};
         int w = 0, h = 0;
         SDL_Texture* stretched = nullptr;

@@ -47,7 +47,7 @@ class UnchangedLead {
     int keptBatches_ = 0;
     int keptW_ = 0, keptH_ = 0;
     RenderList previous_;
-    std::vector<std::uint32_t> previousVersions_;
+    std::vector<std::uint64_t> previousVersions_;
     Rgb previousClear_ = 0;
     bool havePrevious_ = false;
     int lastSame_ = -1;

@@ -118,8 +118,9 @@ void ScreenNavigator::startOut(DisplayObject* screen) {
     phase_ = Phase::Out;
     restX_ = screen->x();
     restScaleX_ = screen->scaleX();
-    restTouchable_ = screen->touchable();
-    screen->setTouchable(false);
+    // The navigator, not the screen, stops touches while it turns: a screen may change its own flag
+    // meanwhile (a wheel that stops spinning), and that must hold once the flip is over.
+    setTouchable(false);
     screen->dispatchEventWith(TRANSITION_OUT_START);
 }
 
@@ -131,7 +132,6 @@ void ScreenNavigator::endOut() {
     outgoing_ = nullptr;
     screen->setX(restX_);
     screen->setScaleX(restScaleX_);
-    screen->setTouchable(restTouchable_);
     removeChild(screen);
     screen->dispatchEventWith(TRANSITION_OUT_COMPLETE);
     startIn(animate);
@@ -141,6 +141,7 @@ void ScreenNavigator::startIn(bool animate) {
     DisplayObject* screen = incoming_;
     if (!screen) {
         phase_ = Phase::Idle;
+        setTouchable(true);
         dispatchEventWith(Event::CHANGE);
         return;
     }
@@ -148,13 +149,12 @@ void ScreenNavigator::startIn(bool animate) {
     addChild(screen);
     restX_ = screen->x();
     restScaleX_ = screen->scaleX();
-    restTouchable_ = screen->touchable();
     screen->dispatchEventWith(TRANSITION_IN_START);
     if (!animate) {
         endIn();
         return;
     }
-    screen->setTouchable(false);
+    setTouchable(false);
     flipTween(screen, 0, 1, Ease::EaseOut).onComplete([this] { endIn(); });
     flip_ = Tweens::main().lastId();
 }
@@ -167,7 +167,7 @@ void ScreenNavigator::endIn() {
     phase_ = Phase::Idle;
     screen->setX(restX_);
     screen->setScaleX(restScaleX_);
-    screen->setTouchable(restTouchable_);
+    setTouchable(true);
     screen->dispatchEventWith(TRANSITION_IN_COMPLETE);
     dispatchEventWith(Event::CHANGE);
 }

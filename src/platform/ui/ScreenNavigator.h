@@ -15,7 +15,8 @@ namespace pf {
 //
 // The flip looks like a card turned about its vertical centre line: the old screen's scaleX runs from 1 to 0
 // about the navigator's centre (ease-in), then the new screen's from 0 to 1 (ease-out), FLIP_HALF_TIME each.
-// Both take no touches while they turn (a screen squeezed to nothing cannot be hit sensibly).
+// The navigator takes no touches while they turn (a screen squeezed to nothing cannot be hit sensibly);
+// the screens' own touchable flags stay theirs.
 class ScreenNavigator : public Sprite {
   public:
     enum class Transition { None, Flip };
@@ -81,7 +82,6 @@ class ScreenNavigator : public Sprite {
     Tweens::Id flip_ = 0;
     // What a turning screen had before the flip, given back at its end.
     double restX_ = 0, restScaleX_ = 1;
-    bool restTouchable_ = true;
     double width_ = 0, height_ = 0;
     bool hasSize_ = false;
 };

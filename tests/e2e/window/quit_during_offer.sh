@@ -23,9 +23,13 @@ xdotool mousemove --window "$WIN" "$(scale "$STRIP_X" "$WIDTH" "$W")" "$(scale "
 sleep 0.05
 xdotool mouseup 1
 sleep 15.5 # seed 19's ball dies after about thirteen seconds; the offer then counts down for five
+grep -q '"category":"score 0"' "$D/analytics.jsonl" && { echo "FAILED: the round ended before the quit"; exit 1; }
 kill -TERM "$GAME"
 wait "$GAME"
 SCORE=$(sqlite3 "$D/profile.db" "select value from kv where key = 'score0true'")
-grep -q '"category":"score 0"' "$D/analytics.jsonl" && { echo "FAILED: the round ended before the quit"; exit 1; }
+COINS=$(sqlite3 "$D/profile.db" "select value from kv where key = 'coins'")
 [ -n "$SCORE" ] || { echo "FAILED: the score was lost"; exit 1; }
-echo "score $SCORE stored; passed"
+# The round's end is settled before the process ends: its coins paid, its report sent.
+[ "${COINS:-0}" -gt 0 ] || { echo "FAILED: the round's coins were lost"; exit 1; }
+grep -q '"category":"score 0"' "$D/analytics.jsonl" || { echo "FAILED: the round's report was lost"; exit 1; }
+echo "score $SCORE and $COINS coins stored, report sent; passed"

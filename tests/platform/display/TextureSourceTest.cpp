@@ -31,7 +31,7 @@ struct Reloadable {
 
 TEST(TextureSource, PixelsThatCanBeReadAgainGoOnceUploadedAndComeBackWhenRead) {
     Reloadable r(255);
-    const std::uint32_t version = r.source.version();
+    const std::uint64_t version = r.source.version();
     r.source.onUploaded();
     EXPECT_FALSE(r.source.hasPixelsInMemory());
     EXPECT_EQ(r.reads, 0);
@@ -73,7 +73,7 @@ TEST(TextureSource, AFileGoneSinceReadsBackClear) {
 TEST(TextureSource, WritingThePixelsReadsThemBackFirstAndMakesANewVersion) {
     Reloadable r(255);
     r.source.onUploaded();
-    const std::uint32_t version = r.source.version();
+    const std::uint64_t version = r.source.version();
     std::vector<std::uint8_t>& rgba = r.source.mutablePixels();
     EXPECT_EQ(rgba, picture(255));
     EXPECT_GT(r.source.version(), version);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -242,6 +243,35 @@ TEST(ChangedArea, WhatMustBeDrawnAgain) {
     c.forget();
     c.compare(oneSquareAt(304, 250), 0x102030, &other, 420, 300);
     EXPECT_EQ(areaPixels(c), 420L * 300) << "forgotten";
+}
+
+pf::RenderList oneTextAt(pf::TextureSource* text, float x, float y) {
+    pf::RenderList list;
+    const int first = list.beginGeometry(text, pf::BlendMode::Normal, false);
+    for (const auto& [dx, dy] : std::vector<std::pair<float, float>>{{0, 0}, {20, 0}, {20, 12}, {0, 12}})
+        list.addVertex(pf::Vertex{x + dx, y + dy, 255, 255, 255, 255, dx / 20, dy / 12});
+    list.addTriangle(first, first + 1, first + 2);
+    list.addTriangle(first, first + 2, first + 3);
+    return list;
+}
+
+// A counter's text drawn anew ("4" after "5") gets a picture of the same size, often where the old one was
+// freed. Made here in the very same storage, it must still be drawn again: the screen holds the old digits.
+TEST(ChangedArea, ATextDrawnAnewWhereTheOldOneLayIsDrawnAgain) {
+    const int target = 0;
+    alignas(pf::TextureSource) unsigned char storage[sizeof(pf::TextureSource)];
+    auto* five = new (storage) pf::TextureSource(20, 12, 1, picture(20, 12, 10, false));
+    pf::ChangedArea c;
+    c.compare(oneTextAt(five, 50, 60), 0, &target, 400, 300);
+    c.compare(oneTextAt(five, 50, 60), 0, &target, 400, 300);
+    ASSERT_TRUE(c.areas().empty()) << "the same picture in the same place";
+    five->~TextureSource();
+    auto* four = new (storage) pf::TextureSource(20, 12, 1, picture(20, 12, 200, false));
+    ASSERT_EQ(static_cast<void*>(four), static_cast<void*>(storage));
+    c.compare(oneTextAt(four, 50, 60), 0, &target, 400, 300);
+    ASSERT_EQ(c.areas().size(), 1u) << "a new picture at the old address";
+    EXPECT_GE(areaPixels(c), 20L * 12);
+    four->~TextureSource();
 }
 
 } // namespace

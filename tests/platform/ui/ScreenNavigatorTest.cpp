@@ -52,18 +52,20 @@ TEST(ScreenNavigator, flipSqueezesTheOldScreenAboutItsCentreThenOpensTheNewOne) 
     EXPECT_LT(s.a.scaleX(), 1.0);
     // The centre line stays at x = 384 while the screen narrows.
     EXPECT_NEAR(s.a.x() + 768 * s.a.scaleX() / 2, 384, 1e-9);
-    EXPECT_FALSE(s.a.touchable());
+    EXPECT_NE(s.stage.hitTestStage({384, 512}), &s.a) << "a turning screen takes no touch";
     EXPECT_EQ(s.b.parent(), nullptr);
     run(0.2);
     EXPECT_EQ(s.a.parent(), nullptr);
     EXPECT_EQ(s.b.parent(), &s.nav);
     EXPECT_LT(s.b.scaleX(), 1.0);
     EXPECT_NEAR(s.b.x() + 768 * s.b.scaleX() / 2, 384, 1e-9);
+    EXPECT_NE(s.stage.hitTestStage({384, 512}), &s.b);
     run(0.3);
     EXPECT_FALSE(s.nav.isTransitioning());
     EXPECT_DOUBLE_EQ(s.b.scaleX(), 1);
     EXPECT_DOUBLE_EQ(s.b.x(), 0);
     EXPECT_TRUE(s.b.touchable());
+    EXPECT_EQ(s.stage.hitTestStage({384, 512}), &s.b);
     EXPECT_TRUE(s.b.visible());
     // The old screen left the navigator with its own look given back.
     EXPECT_EQ(s.a.parent(), nullptr);
@@ -72,6 +74,28 @@ TEST(ScreenNavigator, flipSqueezesTheOldScreenAboutItsCentreThenOpensTheNewOne) 
     EXPECT_TRUE(s.a.touchable());
     EXPECT_EQ(s.log, (std::vector<std::string>{"a:transitionOutStart", "a:transitionOutComplete",
                                                "b:transitionInStart", "b:transitionInComplete"}));
+}
+
+// A screen that takes no touches for a while of its own (a wheel while it spins) and takes them again
+// during a flip keeps what it last said, whichever half of the flip that falls in.
+TEST(ScreenNavigator, aScreensOwnTouchableFlagChangedDuringAFlipHolds) {
+    for (const double at : {0.1, 0.4}) {
+        SCOPED_TRACE(at);
+        NavScene s;
+        s.a.setTouchable(false);
+        s.nav.showScreen("b");
+        run(at);
+        s.a.setTouchable(true);
+        s.b.setTouchable(false);
+        run(0.7);
+        EXPECT_FALSE(s.nav.isTransitioning());
+        EXPECT_TRUE(s.a.touchable());
+        EXPECT_FALSE(s.b.touchable());
+        s.b.setTouchable(true);
+        s.nav.showScreen("a");
+        run(0.7);
+        EXPECT_EQ(s.stage.hitTestStage({384, 512}), &s.a);
+    }
 }
 
 TEST(ScreenNavigator, plainSwitchIsDoneAtTheNextStep) {

@@ -104,7 +104,7 @@ TEST(SectorPictures, oneSharedPictureForEachCoinValueCutAgainWhenTexturesAreRest
     // Something spoils the pixels, as a lost context would the uploaded copy; the restore paints anew.
     pf::TextureSource* shared = a.source();
     std::fill(shared->mutablePixels().begin(), shared->mutablePixels().end(), 0);
-    const std::uint32_t version = shared->version();
+    const std::uint64_t version = shared->version();
     Resources::assets().restoreTextures();
     EXPECT_EQ(pictures.paintCount(), 4u);
     EXPECT_GT(shared->version(), version);

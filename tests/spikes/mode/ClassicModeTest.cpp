@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <numbers>
 
 using namespace roundtest;
 
@@ -159,6 +160,59 @@ TEST(ClassicMode, aBallThatDiesAmongOthersLeavesAndTheRoundGoesOn) {
     w.run(BURST_FRAMES);
     EXPECT_TRUE(w.mode->isRunning());
     EXPECT_EQ(doomed->parent(), nullptr) << "after its burst the ball is back in the pool";
+}
+
+// A corner point of the figure's inside at its present angle that a turn by `turn` leaves far outside:
+// clear of every wall now, beyond the nearest one by more than a radius of the ball after the turn.
+pf::Point cornerLeftOutByATurn(Figure& figure, double turn, double radius) {
+    const double angle = figure.getRotation();
+    for (double a = 0; a < 2 * std::numbers::pi; a += 0.01)
+        for (double r = 400; r > 0; r -= 1) {
+            const double x = r * std::cos(a), y = r * std::sin(a);
+            pf::Point nearest;
+            figure.rotate(angle);
+            if (figure.isPointOut(x, y)) continue;
+            figure.getNearestSide(x, y, nearest);
+            if (std::hypot(nearest.x - x, nearest.y - y) < 1.1 * radius) continue;
+            figure.rotate(angle + turn);
+            const bool farOut = figure.isPointOut(x, y) &&
+                                (figure.getNearestSide(x, y, nearest), std::hypot(nearest.x - x, nearest.y - y) > 1.2 * radius);
+            figure.rotate(angle);
+            if (farOut) return {x, y};
+            break; // the farthest comfortable point on this ray does not do; the nearer ones less so
+        }
+    return {0, 0};
+}
+
+// Three balls; the figure turns in the frame in which the first of them dies. The pass stops at the death,
+// so the balls after it have not met that turn yet: the next frame must sweep them through it rather than
+// find one beyond a wall, to be put back or reset.
+TEST(ClassicMode, aTurnInTheFrameOfADeathStillSweepsTheBallsAfterTheDeadOne) {
+    RoundWorld w;
+    // Small balls: a wall can pass a whole radius of one in a frame.
+    const BallTemplate small(0.5, 1, 0.035, 0, true);
+    const LevelTemplate level = quietLevel({small, small, small});
+    w.play(level);
+    w.run(2);
+    w.stopBalls();
+    w.placeBonus(Bonus::TYPE_SKULL, static_cast<int>(SKULL_X), 0);
+    Figure& figure = *w.mode->getFigure();
+    constexpr double TURN = 0.5; // a quick flick of the finger, some 64 points in a frame
+    const pf::Point corner = cornerLeftOutByATurn(figure, TURN, w.ball(2).getRadius());
+    ASSERT_FALSE(corner.x == 0 && corner.y == 0) << "no corner of the figure fits the case";
+    w.ball(0).setPosition(-SKULL_X, 0);
+    w.ball(1).setPosition(0, 0);
+    w.ball(2).setPosition(corner.x, corner.y);
+    Ball* rider = &w.ball(2);
+    w.run(1); // settles the stopped balls where they stand
+    w.ball(0).setPosition(SKULL_X, 0);
+    w.mode->rotate(figure.getRotation() + TURN);
+    w.frame();
+    ASSERT_EQ(w.mode->getBalls().size(), 2u) << "the first ball died on the skull";
+    w.run(3);
+    EXPECT_TRUE(w.observer.recovers.empty()) << w.observer.recovers.size() << " balls put back or reset";
+    EXPECT_FALSE(figure.isPointOut(rider->x(), rider->y()));
+    EXPECT_GT(std::hypot(rider->x(), rider->y()), 100) << "the ball was swept along by the wall, not reset";
 }
 
 TEST(ClassicMode, aStarAtTwelveClearsTheSpikesForTheHitsToThirteenAndFourteen) {

@@ -240,12 +240,15 @@ void ClassicMode::routine() {
     GameClock::advance(Constants::FRAME_TIME * MS_PER_SECOND);
     // Balls split off during the pass start moving in the next frame.
     const std::size_t count = balls_.size();
-    for (std::size_t i = 0; i < count && i < balls_.size(); ++i)
-        if (!playBall(i)) break;
+    bool wholePass = true;
+    for (std::size_t i = 0; i < count && i < balls_.size() && wholePass; ++i)
+        wholePass = playBall(i);
     // After every ball's pass, moved or not: the start's speed ramp counts the round's frames.
     for (Ball* ball : balls_)
         ball->rampStep();
-    if (figure_) settledRotation_ = figure_->getRotation();
+    // A pass stopped early (a ball died) left the balls after it unswept by this frame's turn: the next
+    // frame sweeps from the walls they last met, else they would meet the new angle in one jump.
+    if (figure_ && wholePass) settledRotation_ = figure_->getRotation();
 }
 
 bool ClassicMode::playBall(std::size_t index) {
@@ -278,10 +281,14 @@ bool ClassicMode::settleOnWalls(Ball& ball, std::size_t index) {
     const double to = figure_->getRotation();
     const double turn = std::remainder(to - settledRotation_, 2 * std::numbers::pi);
     const unsigned steps = WallContact::stepsFor(turn, ball);
+    bool scored = false;
     for (unsigned step = 1; step <= steps; ++step) {
         figure_->rotate(step == steps ? to : settledRotation_ + turn * step / steps);
         unsigned side = Figure::DIR_NONE;
-        if (WallContact::meet(ball, *figure_, side) != WallContact::Outcome::Bounce) continue;
+        // A concave corner turning into the ball meets it with one side at one step and the other at a
+        // later one: that is one contact, and scores once.
+        if (WallContact::meet(ball, *figure_, side) != WallContact::Outcome::Bounce || scored) continue;
+        scored = true;
         wallHit(ball, index, side);
         if (passEnded_) {
             figure_->rotate(to);

@@ -172,4 +172,36 @@ TEST(WallContactRound, aFastTurnOfAConcaveOutlineNeverLeavesTheBallOutside) {
     }
 }
 
+// Frames in which one ball scored more than once.
+int framesWithTwoHits(const std::vector<SideObserver::Hit>& hits) {
+    std::map<std::pair<unsigned, int>, int> perFrame;
+    for (const SideObserver::Hit& h : hits)
+        ++perFrame[{h.ball, h.frame}];
+    int n = 0;
+    for (const auto& [key, count] : perFrame)
+        n += count > 1;
+    return n;
+}
+
+// A concave corner met while the figure turns: the turn is played in steps and the ball touches both sides
+// of the corner at once. That is one contact, one point, whichever side each step finds first.
+TEST(WallContactRound, aConcaveCornerScoresOnceAtATime) {
+    LevelTemplate::Attributes cross = squareLevel(0, false);
+    cross.type = ClassicMode::TYPE_CUSTOM;
+    cross.form = 4;
+    std::map<unsigned, HitTemplate> hits;
+    hits[100000] = HitTemplate(100000, {}, {});
+    int doubles = 0;
+    std::size_t all = 0;
+    for (double pointsPerFrame : {-24.0, 12.0, 40.0})
+        for (int degrees : {10, 30, 45, 60, 80}) {
+            const LevelTemplate level(cross, {aimedBall(degrees)}, hits, true, {}, {}, {1}, {101});
+            const SideObserver seen = turnWhileFlying(level, pointsPerFrame, 3000);
+            doubles += framesWithTwoHits(seen.hits);
+            all += seen.hits.size();
+        }
+    EXPECT_GT(all, 300u);
+    EXPECT_EQ(doubles, 0) << "frames in which a ball scored twice";
+}
+
 } // namespace
