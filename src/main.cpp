@@ -4,9 +4,15 @@
 #include "app/Simulator.h"
 #include "app/Startup.h"
 
+#include <csignal>
 #include <cstdio>
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // A file-size limit would otherwise end the program in the middle of a write, leaving its temporary file
+    // behind; ignored, the write fails with EFBIG and is reported like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     CommandLine cli;
     const int parsed = cli.parse(argc, argv);
     if (parsed >= 0) return parsed;

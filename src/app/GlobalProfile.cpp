@@ -1,6 +1,7 @@
 #include "app/GlobalProfile.h"
 
 #include "platform/services/Clock.h"
+#include "platform/storage/UserFolders.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/parser/LevelTemplate.h"
 
@@ -51,17 +52,8 @@ void GlobalProfile::close() {
 }
 
 std::string GlobalProfile::defaultPath() {
-    namespace fs = std::filesystem;
-    // The XDG rules ignore a relative XDG_DATA_HOME.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && fs::path(dataHome).is_absolute()) {
-        return (fs::path(dataHome) / DATA_FOLDER / FILE_NAME).string();
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        return (fs::path(home) / ".local" / "share" / DATA_FOLDER / FILE_NAME).string();
-    }
-    return {};
+    const std::string folder = pf::UserFolders::standard(DATA_FOLDER).data;
+    return folder.empty() ? std::string() : (std::filesystem::path(folder) / FILE_NAME).string();
 }
 
 GlobalProfile::GlobalProfile(const std::string& path)

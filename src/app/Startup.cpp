@@ -5,6 +5,7 @@
 #include "app/GlobalProfile.h"
 #include "app/KeyControls.h"
 #include "app/Main.h"
+#include "app/PlayerFiles.h"
 #include "app/Preloader.h"
 #include "platform/display/Image.h"
 #include "platform/services/Clock.h"
@@ -32,6 +33,7 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +48,6 @@ constexpr int EXIT_USAGE = 2;
 // Blocks at least this large come from the system and go back to it when freed.
 constexpr int MMAP_THRESHOLD_BYTES = 256 * 1024;
 constexpr int TRIM_THRESHOLD_BYTES = 1024 * 1024;
-// Beside the profile: which renderer "auto" took on this display, so the next launch need not ask OpenGL.
-constexpr const char* RENDERER_MEMO_FILE = "renderer-choice";
 } // namespace
 
 Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
@@ -171,15 +171,20 @@ bool Startup::boot(std::string& error) {
     if (options_.headless) pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
     if (!GameDataFolder::locate(error)) return false;
     if (!options_.profilePath.empty()) GlobalProfile::setPath(options_.profilePath);
-    // The profile's folder holds the user's settings, the inbox and the logs.
     const auto& store = GlobalProfile::getInstance().store();
-    const std::string dataFolder = pf::Settings::dataFolderFor(store.isPersistent() ? store.path() : std::string());
-    pf::Settings::get().load(Resources::getRoot() + "/" + pf::Settings::FILE_NAME,
-                             dataFolder.empty() ? std::string() : dataFolder + "/" + pf::Settings::FILE_NAME);
+    // A file-size limit is the one reason to keep no profile that the player must hear of before playing:
+    // every round would be lost without a word.
+    // The store has said why in its one line; nothing more is printed.
+    if (store.isFallback() && store.openSystemError() == EFBIG) return false;
+    const PlayerFiles files =
+        PlayerFiles::forProfile(store.isPersistent() ? store.path() : std::string(), !options_.profilePath.empty());
+    files.moveEarlierLayout();
+    files.makeStateFolder();
+    pf::Settings::get().load(Resources::getRoot() + "/" + pf::Settings::FILE_NAME, files.settingsFile());
     if (auto id = pf::Settings::get().getText(pf::Settings::APPLICATION_ID)) Constants::ID = *id;
-    Main::setDataFolder(dataFolder);
+    Main::setDataFolder(files.dataFolder());
     // The analytics tracker comes first, so everything after it can report.
-    analytics_ = GA::createDesktop(dataFolder);
+    analytics_ = GA::createDesktop(files.stateFolder());
 
     // Headless runs are heard by nobody: the silent driver keeps them quiet and the same on every machine.
     if (options_.headless) setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -201,7 +206,7 @@ bool Startup::boot(std::string& error) {
         Resources::prefetchCommonAssets();
     };
     if (!pf::SdlHost::initVideo(options_.headless, error, &options_.renderer,
-                                dataFolder.empty() ? std::string() : dataFolder + "/" + RENDERER_MEMO_FILE,
+                                files.rendererMemoFile(),
                                 prefetchForPlannedScreen))
         return false;
     host.renderer = options_.renderer;
@@ -278,7 +283,7 @@ void Startup::followLifecycle(pf::Engine& engine) {
 int Startup::play() {
     std::string error;
     if (!boot(error)) {
-        std::fprintf(stderr, "brimvex: cannot start: %s\n", error.c_str());
+        if (!error.empty()) std::fprintf(stderr, "brimvex: cannot start: %s\n", error.c_str());
         return EXIT_FAILED_START;
     }
     // For measuring start-up: report when the first interactive frame is on screen, then quit.
@@ -333,7 +338,7 @@ int Startup::shot() {
     }
     std::string error;
     if (!boot(error)) {
-        std::fprintf(stderr, "brimvex: cannot start: %s\n", error.c_str());
+        if (!error.empty()) std::fprintf(stderr, "brimvex: cannot start: %s\n", error.c_str());
         return EXIT_FAILED_START;
     }
     engine_->runFrames(options_.shotFrames, script);

@@ -124,8 +124,13 @@ std::string TextTables::secToString(long long secs) {
 }
 
 std::string TextTables::getLanguage() {
+    const auto hasTable = [](const std::string& code) {
+        return std::any_of(std::begin(LANGUAGE_FILES), std::end(LANGUAGE_FILES),
+                           [&code](const LanguageFile& file) { return code == file.code; });
+    };
     std::string system =
-        languageOverride_.empty() ? pf::SystemLocale::getSystemLanguage() : languageOverride_;
+        languageOverride_.empty() ? pf::SystemLocale::getMessageLanguage(hasTable) : languageOverride_;
+    if (system == pf::SystemLocale::UNTRANSLATED) return FALLBACK_LANGUAGE;
     if (system != UNKNOWN_LANGUAGE) return system;
     return resolveLanguage(system, pf::SystemLocale::getPreferredLanguages());
 }

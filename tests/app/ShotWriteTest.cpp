@@ -21,12 +21,16 @@ struct FailedWrite {
     const char* reason;
 };
 
+// Under a limit the profile must fit (a hundred KiB; sh counts 512-byte blocks), so that only the shot's
+// own file meets it; a limit the profile meets is the last test below.
 const FailedWrite CASES[] = {
-    // The kernel's signal for a file grown too large is ignored, as some launchers do: the write fails.
-    {"pictureOverTheFileSizeLimit", "ulimit -f 1; trap '' XFSZ;", "--out", "shot.png", "File too large"},
-    {"emptyPictureAllowed", "ulimit -f 0; trap '' XFSZ;", "--out", "shot.png", "File too large"},
-    {"layoutOverTheFileSizeLimit", "ulimit -f 0; trap '' XFSZ;", "--layout", "shot.json", "File too large"},
+    // The program ignores the kernel's signal for a file grown too large itself: the write fails instead
+    // of ending the program half-way through it.
+    {"pictureOverTheFileSizeLimit", "ulimit -f 200;", "--out", "shot.png", "File too large"},
+    // The same when a launcher ignores it already.
+    {"pictureUnderALauncherIgnoringTheSignal", "ulimit -f 200; trap '' XFSZ;", "--out", "shot.png", "File too large"},
     {"pictureInAFolderThatIsNotThere", "", "--out", "missing/shot.png", "No such file or directory"},
+    {"layoutInAFolderThatIsNotThere", "", "--layout", "missing/shot.json", "No such file or directory"},
 };
 
 class ShotWrite : public ::testing::TestWithParam<FailedWrite> {};
@@ -37,7 +41,7 @@ TEST_P(ShotWrite, failsWithOneLineAndLeavesNoFile) {
     const FailedWrite& c = GetParam();
     ProfileTestDir dir;
     const std::string target = dir.file(c.file);
-    // The profile is made before the limit, so only the shot's own file meets it.
+    // The profile is made before the limit.
     const std::string profile = dir.file("profile.db");
     const std::string program =
         std::string(BRIMVEX_BINARY) + " shot --frames 20 --screen 768x1024 --profile " + profile;
@@ -62,5 +66,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShotWrite, ::testing::ValuesIn(CASES),
                          [](const ::testing::TestParamInfo<FailedWrite>& info) {
                              return std::string(info.param.name);
                          });
+
+// A profile that cannot even be made under the limit: one line with the reason, status 1, and none of the
+// store's files left behind.
+class ShotWriteProfile : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShotWriteProfile, overTheFileSizeLimitIsOneLineStatusOneAndLeavesNothing) {
+    const std::string limit = std::string("ulimit -f ") + GetParam() + "; ";
+    ProfileTestDir dir;
+    const std::string shot = std::string(BRIMVEX_BINARY) + " shot --frames 20 --screen 768x1024 --profile " +
+                             dir.file("profile.db") + " --out " + dir.file("shot.png");
+    const CommandOutput result = runCommand("sh -c \"" + limit + "exec " + shot + " 2>&1\" | grep -v '^ALSA'");
+    EXPECT_EQ(result.out, "warning: the store " + dir.file("profile.db") +
+                              " cannot be opened: File too large; progress cannot be kept\n");
+    const CommandOutput status = runCommand("sh -c \"" + limit + "exec " + shot + " >/dev/null 2>&1\"");
+    EXPECT_EQ(status.status, 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 0);
+}
+
+// No room at all, room for the file's first page, room for the file but not for its write-ahead log.
+INSTANTIATE_TEST_SUITE_P(Limits, ShotWriteProfile, ::testing::Values("0", "8", "24"));
+
+TEST(ShotWriteProfileKept, aProfileThereAlreadyStaysAsItWasUnderALimitItMeets) {
+    ProfileTestDir dir;
+    const std::string shot = std::string(BRIMVEX_BINARY) + " shot --frames 20 --screen 768x1024 --profile " +
+                             dir.file("profile.db") + " --out " + dir.file("shot.png");
+    ASSERT_EQ(runCommand(shot + " >/dev/null 2>&1").status, 0);
+    fs::remove(dir.file("shot.png"));
+    std::vector<std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir.path())) before.push_back(entry.path().filename());
+    const auto size = fs::file_size(dir.file("profile.db"));
+    const CommandOutput result = runCommand("sh -c \"ulimit -f 16; exec " + shot + " 2>&1\"; echo status=$?");
+    EXPECT_NE(result.out.find("cannot be opened: File too large"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("status=1"), std::string::npos) << result.out;
+    std::vector<std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir.path())) after.push_back(entry.path().filename());
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(fs::file_size(dir.file("profile.db")), size);
+}
 
 } // namespace

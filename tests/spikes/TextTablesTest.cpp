@@ -90,12 +90,51 @@ TEST_F(TextTablesTest, systemLanguageComesFromTheLocale) {
     EXPECT_EQ(TextTables::getText("LANG_NAME"), "zh-TW");
 }
 
-TEST_F(TextTablesTest, unknownSystemLanguageTakesFirstPreferredLanguage) {
-    env_.set("LC_ALL", "C");
-    env_.set("LANGUAGE", "vi_VN:de_DE");
-    EXPECT_EQ(TextTables::getLanguage(), "vi");
-    EXPECT_EQ(TextTables::getText("LANG_NAME"), "vi");
+// The language chosen from the environment the way GNU gettext chooses the language of messages.
+struct GettextCase {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* language;
+    const char* expected;
+};
+
+class TextTablesGettext : public TextTablesTest, public testing::WithParamInterface<GettextCase> {};
+
+TEST_P(TextTablesGettext, choosesTheLanguageGettextWould) {
+    const GettextCase& c = GetParam();
+    if (*c.lcAll) env_.set("LC_ALL", c.lcAll);
+    if (*c.lcMessages) env_.set("LC_MESSAGES", c.lcMessages);
+    if (*c.lang) env_.set("LANG", c.lang);
+    if (*c.language) env_.set("LANGUAGE", c.language);
+    EXPECT_EQ(TextTables::getLanguage(), c.expected);
+    // The table read is the one of that language.
+    EXPECT_EQ(TextTables::getText("LANG_NAME"), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, TextTablesGettext,
+    testing::Values(
+        // LC_ALL, LC_MESSAGES, LANG, LANGUAGE -> language
+        GettextCase{"", "", "de_DE.UTF-8", "", "de"},
+        GettextCase{"", "fr_FR.UTF-8", "de_DE.UTF-8", "", "fr"},
+        GettextCase{"tr_TR.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "", "tr"},
+        // The C and POSIX locales speak the program's own language, whatever LANGUAGE and LANG say.
+        GettextCase{"C", "", "de_DE.UTF-8", "", "en"},
+        GettextCase{"C", "", "de_DE.UTF-8", "fr:de", "en"},
+        GettextCase{"", "POSIX", "de_DE.UTF-8", "fr", "en"},
+        GettextCase{"C.UTF-8", "", "", "uk", "en"},
+        // Otherwise LANGUAGE comes first, and its first entry with a table wins.
+        GettextCase{"", "", "de_DE.UTF-8", "fr:de", "fr"},
+        GettextCase{"", "", "de_DE.UTF-8", "ja:it:vi_VN", "vi"},
+        GettextCase{"", "", "de_DE.UTF-8", "pt_BR:de", "pt"},
+        GettextCase{"", "", "en_GB.UTF-8", "zh_TW:en", "zh-TW"},
+        GettextCase{"", "", "ru_RU.UTF-8", "zh_Hans_CN", "zh-CN"},
+        GettextCase{"es_ES.UTF-8", "", "", "::ko::", "ko"},
+        GettextCase{"fil_PH.UTF-8", "", "", "ja_JP:vi_VN", "vi"},
+        // No entry of LANGUAGE has a table: the locale's language.
+        GettextCase{"", "", "be_BY.UTF-8", "ja:it", "be"},
+        GettextCase{"", "", "id_ID.UTF-8", "", "id"}));
 
 TEST_F(TextTablesTest, traditionalChineseWithScriptTagAsPreferredLanguageReadsEnglish) {
     env_.set("LANGUAGE", "zh_Hant_TW");

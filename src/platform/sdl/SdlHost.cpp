@@ -62,37 +62,31 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
 }
 
 bool SdlHost::startVideo(std::string& error) {
-    // With no display server at all, go straight to the offscreen driver rather than let each window
-    // system fail (and complain) in turn.
+    // A window nobody can see is no game: with no display server the player is told so and the program
+    // ends. A driver named in SDL_VIDEODRIVER (offscreen, dummy) is taken as asked.
+    const bool driverNamed = SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 #ifndef __EMSCRIPTEN__ // a page always has its canvas
-    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
-            std::fprintf(stderr, "brimvex: no display found; running with the offscreen video driver\n");
-            return true;
-        }
-        unsetenv("SDL_VIDEODRIVER");
+    if (!driverNamed && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) {
+        error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (--headless runs without a window)";
+        return false;
     }
+    // With only an X display named, X is the one to try: a Wayland attempt would only add its own complaint.
+    if (!driverNamed && !SDL_getenv("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
 #endif
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-        const char* driver = SDL_GetCurrentVideoDriver();
-        // SDL may settle on a driver without a screen by itself; the player should know why no window shows.
-        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-            !SDL_getenv("SDL_VIDEODRIVER"))
-            std::fprintf(stderr, "brimvex: no display found; running with the %s video driver\n", driver);
-        return true;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        const char* display = SDL_getenv("DISPLAY");
+        error = std::string("cannot open the display") + (display ? std::string(" ") + display : std::string()) +
+                ": " + SDL_GetError();
+        return false;
     }
-    const std::string first = SDL_GetError();
-    for (const char* driver : {"offscreen", "dummy"}) {
-        SDL_setenv("SDL_VIDEODRIVER", driver, 1);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0) {
-            std::fprintf(stderr, "brimvex: no display (%s); running with the %s video driver\n", first.c_str(), driver);
-            return true;
-        }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driverNamed && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        error = std::string("no display: SDL found only its ") + driver + " video driver";
+        return false;
     }
-    error = "no video driver available: " + first;
-    return false;
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    return true;
 }
 
 std::string SdlHost::basePath() {

@@ -81,11 +81,42 @@ void JsonLinesAnalytics::append(const std::string& hit, const std::string& first
     std::fputs(text.c_str(), stdout);
     return;
 #endif
-    std::string error;
-    if (!AppendFile::append(path_, text, error) && !warned_) {
-        warned_ = true;
-        std::fprintf(stderr, "analytics: cannot write %s: %s\n", PrintablePath::of(path_).c_str(), error.c_str());
+    if (!rotateFor(text.size())) {
+        warnOnce("cannot rotate", "");
+        return;
     }
+    std::string error;
+    if (!AppendFile::append(path_, text, error)) warnOnce("cannot write", error);
+}
+
+void JsonLinesAnalytics::warnOnce(const char* what, const std::string& reason) {
+    if (warned_) return;
+    warned_ = true;
+    std::fprintf(stderr, "analytics: %s %s%s%s\n", what, PrintablePath::of(path_).c_str(), reason.empty() ? "" : ": ",
+                 reason.c_str());
+}
+
+bool JsonLinesAnalytics::rotateFor(std::uintmax_t lineBytes) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status current = fs::symlink_status(path_, error);
+    // Only a regular file grows; a pipe or a device given in its place is written through.
+    if (!fs::is_regular_file(current)) return true;
+    const std::uintmax_t size = fs::file_size(path_, error);
+    if (error || size + lineBytes <= ROTATE_AT_BYTES || size == 0) return true;
+    const auto numbered = [this](int n) { return path_ + "." + std::to_string(n); };
+    // Older files are renamed over only when they are regular files too: anything else stops the rotation.
+    for (int n = 1; n <= KEPT_ROTATIONS; ++n) {
+        const fs::file_status older = fs::symlink_status(numbered(n), error);
+        if (fs::exists(older) && !fs::is_regular_file(older)) return false;
+    }
+    for (int n = KEPT_ROTATIONS; n > 1; --n) {
+        if (!fs::exists(fs::symlink_status(numbered(n - 1), error))) continue;
+        fs::rename(numbered(n - 1), numbered(n), error);
+        if (error) return false;
+    }
+    fs::rename(path_, numbered(1), error);
+    return !error;
 }
 
 } // namespace pf

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/services/Analytics.h"
 
+#include <cstdint>
 #include <string>
 
 namespace pf {
@@ -12,6 +13,10 @@ namespace pf {
 class JsonLinesAnalytics : public Analytics {
   public:
     static constexpr const char* FILE_NAME = "analytics.jsonl";
+    // The log is bounded: a line that would take the file past this size first moves it to FILE_NAME.1
+    // (and an earlier .1 to .2), so at most KEPT_ROTATIONS older files stay beside the current one.
+    static constexpr std::uintmax_t ROTATE_AT_BYTES = 1024 * 1024;
+    static constexpr int KEPT_ROTATIONS = 2;
 
     explicit JsonLinesAnalytics(std::string path);
     ~JsonLinesAnalytics() override;
@@ -29,6 +34,9 @@ class JsonLinesAnalytics : public Analytics {
     void append(const std::string& hit, const std::string& first, const std::string& firstValue,
                 const std::string& second, const std::string& secondValue);
     static void onTerminate();
+    // Makes room for `lineBytes` more by rotating the files; false when the log cannot be kept bounded.
+    bool rotateFor(std::uintmax_t lineBytes);
+    void warnOnce(const char* what, const std::string& reason);
 
     std::string path_;
     Tracker tracker_;

@@ -119,6 +119,23 @@ std::string SystemLocale::getSystemLanguage() {
     return sdl.empty() ? std::string(UNKNOWN) : languageCodeFor(sdl.front());
 }
 
+std::string SystemLocale::getMessageLanguage(const std::function<bool(const std::string&)>& hasTexts) {
+    const std::string locale = messageLocaleFromEnvironment();
+    if (locale.empty()) return getSystemLanguage();
+    // gettext ignores LANGUAGE under the C locale: a program run with LC_ALL=C speaks its own language.
+    if (isCLocale(locale)) return UNTRANSLATED;
+    for (const std::string& entry : splitList(environment(LANGUAGE_LIST_VARIABLE), ':')) {
+        const std::string code = languageCodeFor(entry);
+        if (code != UNKNOWN && hasTexts(code)) return code;
+    }
+    return languageCodeFor(locale);
+}
+
+bool SystemLocale::isCLocale(std::string_view localeName) {
+    const std::string_view name = localeName.substr(0, localeName.find_first_of(".@"));
+    return name == "C" || name == "POSIX";
+}
+
 std::vector<std::string> SystemLocale::getPreferredLanguages() {
     std::vector<std::string> names = splitList(environment(LANGUAGE_LIST_VARIABLE), ':');
     std::vector<std::string> sdl = sdlPreferredLocales();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,15 @@ class SystemLocale {
     static constexpr const char* CHINESE_SIMPLIFIED = "zh-CN";
     static constexpr const char* CHINESE_TRADITIONAL = "zh-TW";
 
+    // What getMessageLanguage gives for the C and POSIX locales: the program's own, untranslated texts.
+    static constexpr const char* UNTRANSLATED = "C";
+
     static std::string getSystemLanguage();
+    // The language GNU gettext shows messages in: with a message locale (LC_ALL, then LC_MESSAGES, then
+    // LANG) of C or POSIX, UNTRANSLATED whatever LANGUAGE says; otherwise the first entry of the LANGUAGE
+    // list for which `hasTexts` holds, else the locale's language. With no locale set at all, as
+    // getSystemLanguage().
+    static std::string getMessageLanguage(const std::function<bool(const std::string&)>& hasTexts);
     static std::vector<std::string> getPreferredLanguages();
 
     // "de_DE.UTF-8" -> "de", "zh_HK" -> "zh-TW", "zh-Hans-SG" -> "zh-CN", "C" or "fil_PH" -> "xu".
@@ -29,6 +38,7 @@ class SystemLocale {
 
   private:
     static std::string messageLocaleFromEnvironment();
+    static bool isCLocale(std::string_view localeName);
     static std::vector<std::string> sdlPreferredLocales();
 };
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -143,6 +144,7 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
     const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, error);
 
+    const std::vector<std::string> before = companionsPresent();
     OpenResult result = error ? OpenResult::Unavailable : openAt(path_);
     if (result == OpenResult::Damaged || result == OpenResult::Foreign) {
         const char* why = result == OpenResult::Damaged ? " was damaged" : " is not a profile of this game";
@@ -159,7 +161,10 @@ KeyValueStore::KeyValueStore(const std::string& path) : path_(path) {
         persistent_ = true;
         return;
     }
-    warnOnce("the store " + path_ + " cannot be opened; nothing will be kept after this run");
+    removeCompanionsMadeSince(before);
+    warnOnce("the store " + path_ + " cannot be opened" +
+             (openSystemError_ != 0 ? std::string(": ") + std::strerror(openSystemError_) : std::string()) +
+             "; progress cannot be kept");
     openInMemory();
     fallback_ = true;
 }
@@ -204,6 +209,7 @@ KeyValueStore::OpenResult KeyValueStore::openAt(const std::string& file) {
     if (code == SQLITE_OK && verdict != "ok") code = SQLITE_CORRUPT;
     if (code == SQLITE_OK) code = exec(CREATE_TABLE_SQL);
     if (code != SQLITE_OK) {
+        openSystemError_ = sqlite3_system_errno(db_);
         closeDatabase();
         return isDamageCode(code) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
@@ -245,6 +251,24 @@ void KeyValueStore::closeDatabase() {
     }
     sqlite3_close(db_);
     db_ = nullptr;
+}
+
+std::vector<std::string> KeyValueStore::companionsPresent() const {
+    std::vector<std::string> present;
+    std::error_code error;
+    for (const std::string& file : {path_, path_ + "-wal", path_ + "-shm"})
+        if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) present.push_back(file);
+    return present;
+}
+
+void KeyValueStore::removeCompanionsMadeSince(const std::vector<std::string>& before) const {
+    // A store that could not be opened leaves nothing of its attempt behind (an empty file, a WAL cut
+    // short by a file-size limit); whatever was there before stays.
+    std::error_code error;
+    for (const std::string& file : {path_, path_ + "-wal", path_ + "-shm"})
+        if (std::find(before.begin(), before.end(), file) == before.end() &&
+            std::filesystem::is_regular_file(std::filesystem::symlink_status(file, error)))
+            std::filesystem::remove(file, error);
 }
 
 std::string KeyValueStore::moveAside(const std::string& file) const {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -37,6 +38,9 @@ class KeyValueStore {
     const std::string& path() const { return path_; }
     // Where a damaged database was moved on opening; empty when none was.
     const std::string& movedAsidePath() const { return movedAside_; }
+    // The system's error (errno) behind a store that could not be opened, 0 when there was none: EFBIG
+    // under a file-size limit, ENOSPC on a full disk.
+    int openSystemError() const { return openSystemError_; }
 
     // The stored value, or monostate when the key was never written or holds a null.
     Value get(const std::string& key) const;
@@ -53,6 +57,8 @@ class KeyValueStore {
     static Type typeOf(const Value& value) { return static_cast<Type>(value.index()); }
 
   private:
+    std::vector<std::string> companionsPresent() const;
+    void removeCompanionsMadeSince(const std::vector<std::string>& before) const;
     enum class OpenResult { Ok, Damaged, Foreign, Unavailable };
     OpenResult openAt(const std::string& file);
     bool prepareStatements();
@@ -72,6 +78,7 @@ class KeyValueStore {
     sqlite3_stmt* delete_ = nullptr;
     bool persistent_ = false;
     bool fallback_ = false;
+    int openSystemError_ = 0;
     bool batchFailed_ = false;
     bool failedAlone_ = false;
     mutable bool warned_ = false;

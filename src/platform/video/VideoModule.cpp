@@ -62,7 +62,8 @@ VideoCodecs* VideoModule::openFirst(const std::vector<fs::path>& places, std::st
         if (fs::exists(file, ignored)) return load(file, error);
     }
     error =
-        std::string(CANNOT) + ": no " + FILE_NAME + " in " + (places.empty() ? "any place" : joined(places));
+        std::string(CANNOT) + ": no " + FILE_NAME + " in " + (places.empty() ? "any place" : joined(places)) +
+        " (install the package " + PACKAGE + ")";
     return nullptr;
 }
 

@@ -20,6 +20,8 @@ class VideoModule {
     static constexpr const char* INSTALLED_FOLDER = "../lib/brimvex";
     // The start of every refusal, for the player.
     static constexpr const char* CANNOT = "this build cannot write video clips";
+    // The Debian package that holds the installed module, named to the player when none is found.
+    static constexpr const char* PACKAGE = "brimvex-video";
 
     // The places to look in, in order, from the program's own folder (which must be absolute: a relative
     // one gives none).

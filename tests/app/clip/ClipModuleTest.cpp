@@ -77,7 +77,7 @@ TEST_F(ClipModule, withoutAUsableModuleTheClipIsRefusedInOneLineWithStatus1) {
         fs::path module, folder;
         std::string says;
     } cases[] = {
-        {"none", {}, programFolder(), "no brimvex_video.so in"},
+        {"none", {}, programFolder(), "(install the package brimvex-video)"},
         {"not a shared object", text, programFolder(), "does not load"},
         {"no entry", modules / "no-entry" / MODULE, programFolder(), "is not a video module of this game"},
         {"another interface version", modules / "foreign-version" / MODULE, programFolder(),

@@ -55,3 +55,56 @@ TEST(JsonLinesAnalytics, noFolderMeansNotSupported) {
 }
 
 } // namespace
+
+namespace {
+
+std::string bytesOf(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A log filled to `bytes` with a recognisable letter, then one event sent to it.
+void fillAndSend(const std::string& file, std::uintmax_t bytes, char letter) {
+    ProfileTestDir::write(file, std::string(bytes, letter));
+    pf::JsonLinesAnalytics analytics(file);
+    analytics.createTracker({"UA-1", "0A1B2C3D-0000-4000-8000-000000000000", "Brimvex", "1.0.7", false});
+    analytics.sendEvent("coins", "3");
+}
+
+} // namespace
+
+TEST(JsonLinesAnalyticsRotation, aLineThatWouldPassTheBoundMovesTheLogAsideAndKeepsTwo) {
+    ProfileTestDir dir;
+    const std::string file = dir.file("analytics.jsonl");
+    constexpr std::uintmax_t bound = pf::JsonLinesAnalytics::ROTATE_AT_BYTES;
+    // Room for the line: no rotation, the file grows past nothing.
+    fillAndSend(file, 1000, 'a');
+    EXPECT_EQ(bytesOf(file).substr(0, 1000), std::string(1000, 'a'));
+    EXPECT_FALSE(std::filesystem::exists(file + ".1"));
+    // A full log: it becomes .1, the line starts a new one.
+    fillAndSend(file, bound - 10, 'b');
+    EXPECT_EQ(bytesOf(file + ".1"), std::string(bound - 10, 'b'));
+    ASSERT_EQ(readLines(file).size(), 1u);
+    EXPECT_EQ(readLines(file)[0]["category"], "coins");
+    fillAndSend(file, bound, 'c');
+    EXPECT_EQ(bytesOf(file + ".2"), std::string(bound - 10, 'b'));
+    EXPECT_EQ(bytesOf(file + ".1"), std::string(bound, 'c'));
+    // A third rotation lets the oldest go: never more than the log and two older files.
+    fillAndSend(file, bound, 'd');
+    EXPECT_EQ(bytesOf(file + ".2"), std::string(bound, 'c'));
+    EXPECT_EQ(bytesOf(file + ".1"), std::string(bound, 'd'));
+    EXPECT_FALSE(std::filesystem::exists(file + ".3"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
+}
+
+TEST(JsonLinesAnalyticsRotation, somethingThatIsNotAFileWhereAnOlderLogGoesStopsTheLogUnbroken) {
+    ProfileTestDir dir;
+    const std::string file = dir.file("analytics.jsonl");
+    std::filesystem::create_directory(file + ".2");
+    ProfileTestDir::write(file + ".1", "older\n");
+    fillAndSend(file, pf::JsonLinesAnalytics::ROTATE_AT_BYTES, 'e');
+    // Nothing renamed over the folder, nothing lost, and the log not grown past its bound.
+    EXPECT_TRUE(std::filesystem::is_directory(file + ".2"));
+    EXPECT_EQ(bytesOf(file + ".1"), "older\n");
+    EXPECT_EQ(std::filesystem::file_size(file), pf::JsonLinesAnalytics::ROTATE_AT_BYTES);
+}

@@ -53,7 +53,7 @@ TEST(VideoModule, aMissingBrokenForeignOrOtherVersionModuleIsRefusedInOneLine) {
     } cases[] = {
         {{empty, empty / "lib"},
          "no brimvex_video.so in " + empty.string() + " or " + (empty / "lib").string()},
-        {{}, "no brimvex_video.so in any place"},
+        {{}, "no brimvex_video.so in any place (install the package brimvex-video)"},
         {{text}, (text / "brimvex_video.so").string() + " does not load"},
         {{TEST_MODULES / "no-entry"}, "is not a video module of this game"},
         {{TEST_MODULES / "foreign-version"},
