@@ -1,7 +1,7 @@
 // Every reader of a path the program is given, or finds in its data folder, against things that stand
 // where a file is expected but are no file to read: each refused in one line with the documented status,
 // none waited on, none read into memory.
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 #include "app/Startup.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/ProfileTestDir.h"

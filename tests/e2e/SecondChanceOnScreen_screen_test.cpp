@@ -4,6 +4,7 @@
 #include "e2e/ScreenGame.h"
 
 #include "app/Main.h"
+#include "spikes/mode/RoundReward.h"
 #include "app/RatePrompt.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/ProcessLauncher.h"
@@ -215,7 +216,7 @@ TEST_F(SecondChanceOnScreen, closingTheWindowDuringTheOfferStoresTheRoundsScore)
         EXPECT_EQ(profile.getScore(level(), true), round().getScore());
         EXPECT_GE(profile.getScore(level()), round().getScore());
         // The round's coins are paid before the process ends, not a second after a menu that never comes.
-        const std::int64_t reward = Game::rewardFor(round().getPlayedTime());
+        const std::int64_t reward = static_cast<std::int64_t>(RoundReward::coinsFor(round().getPlayedTime()));
         EXPECT_GE(reward, 1);
         EXPECT_EQ(profile.getCoins(), coins + reward);
         EXPECT_FALSE(round().isOffering());
