@@ -95,6 +95,12 @@ bool SdlHost::startVideo(std::string& error) {
     return false;
 }
 
+std::string SdlHost::rendererName() const {
+    SDL_RendererInfo info;
+    if (!sdlRenderer_ || SDL_GetRendererInfo(sdlRenderer_, &info) != 0 || !info.name) return "";
+    return info.name;
+}
+
 std::string SdlHost::basePath() {
     char* p = SDL_GetBasePath();
     std::string path = p ? p : "./";

@@ -47,6 +47,8 @@ public:
     int screenHeight() const { return screenH_; }
     bool isHeadless() const { return headless_; }
     SdlRenderer& renderer() { return *renderer_; }
+    // SDL's name of the renderer that draws ("software", "opengl" ...), "" before open().
+    std::string rendererName() const;
 
     // Delivers every pending event; false once the window was asked to close.
     void pumpEvents(InputSink& sink);
