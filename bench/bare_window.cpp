@@ -1,8 +1,10 @@
 // The yardstick for the game's start-up: the least an SDL program does before it shows a frame. It opens a
 // window of the size the game would open (same share of the desktop, same shape), creates a renderer the
-// way the game does, clears and presents once, and exits. Run it and the game side by side, e.g.
-//   BRIMVEX_EXIT_WHEN_READY=1 hyperfine 'build/bench/bare_window' 'build/brimvex'
-// Options: --screen WxH (the window's shape, as the game's --screen), --software.
+// way the game does, clears and presents once, and leaves as the game leaves once its first interactive
+// frame is shown: output flushed, then _Exit, with the window and the renderer going with the process.
+// scripts/measure-startup runs it and the game alternately, on the renderer the game chose.
+// Options: --screen WxH (the window's shape, as the game's --screen), --software (SDL's software
+// renderer, as the game takes where OpenGL runs on the CPU).
 #include <SDL.h>
 
 #include <cmath>
@@ -84,8 +86,6 @@ int main(int argc, char** argv) {
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
     SDL_PumpEvents();
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -18,6 +18,7 @@
 #include "platform/storage/PrintablePath.h"
 #include "platform/storage/WholeFile.h"
 #include "platform/ui/LayoutReport.h"
+#include "spikes/DrawerPanels.h"
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
@@ -48,6 +49,8 @@ constexpr int EXIT_USAGE = 2;
 // Blocks at least this large come from the system and go back to it when freed.
 constexpr int MMAP_THRESHOLD_BYTES = 256 * 1024;
 constexpr int TRIM_THRESHOLD_BYTES = 1024 * 1024;
+// Frames the idle menu draws after its drawers are made before a "settled" start-up measurement ends.
+constexpr int SETTLED_FRAMES = 10;
 } // namespace
 
 Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
@@ -286,21 +289,31 @@ int Startup::play() {
         if (!error.empty()) std::fprintf(stderr, "brimvex: cannot start: %s\n", error.c_str());
         return EXIT_FAILED_START;
     }
-    // For measuring start-up: report when the first interactive frame is on screen, then quit.
-    if (std::getenv("BRIMVEX_EXIT_WHEN_READY")) {
-        engine_->afterFrame = [this] {
-            if (!preloader_->isFinished()) return;
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_launched).count();
-            std::fprintf(stderr, "brimvex: interactive after %.0f ms\n", ms);
-            engine_->quitLoop();
-        };
-    }
+    if (const char* when = std::getenv("BRIMVEX_EXIT_WHEN_READY")) exitWhenReady(when);
     engine_->run();
 #ifdef __EMSCRIPTEN__
     return preloader_->exitStatus();
 #else
     leaveQuickly(preloader_->exitStatus());
 #endif
+}
+
+void Startup::exitWhenReady(const std::string& when) {
+    // For measuring start-up: "1" reports when the first interactive frame is on screen and quits;
+    // "settled" waits on until the idle menu has made its drawers and drawn a few frames more, the moment
+    // at which the start's memory is read.
+    const bool settled = when == "settled";
+    engine_->afterFrame = [this, settled, framesSettled = 0]() mutable {
+        if (!preloader_->isFinished()) return;
+        if (settled) {
+            if (!Game::exists() || !Game::getGame().getDrawerPanels().isMade()) return;
+            if (++framesSettled < SETTLED_FRAMES) return;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_launched).count();
+        std::fprintf(stderr, "brimvex: %s after %.0f ms (%s renderer)\n", settled ? "settled" : "interactive", ms,
+                     engine_->host().rendererName().c_str());
+        engine_->quitLoop();
+    };
 }
 
 void Startup::leaveQuickly(int status) {

@@ -58,6 +58,8 @@ public:
 private:
     static void keepMemoryLean();
     bool boot(std::string& error);
+    // BRIMVEX_EXIT_WHEN_READY: quits the run at the moment `when` names ("1" or "settled").
+    void exitWhenReady(const std::string& when);
     void showIntro();
     // What the last frame shows (texts and buttons in screen pixels), as JSON.
     bool writeLayout(const std::string& path, std::string& why);

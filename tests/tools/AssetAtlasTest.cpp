@@ -163,11 +163,12 @@ TEST(AssetAtlasTest, BothSetsParseAndNameTheirImage) {
         EXPECT_GT(atlas.size(), 250u) << set;
     }
     EXPECT_EQ(sd().size(), hd().size());
-    // The standard set is one sheet; the high-density one is split into pages that every driver takes.
-    EXPECT_EQ(pagesOf("sd").size(), 1u);
-    EXPECT_GT(pagesOf("hd").size(), 1u);
-    for (size_t page = 1; page < pagesOf("hd").size(); ++page)
-        EXPECT_EQ(pagesOf("hd")[page], "atlas_" + std::to_string(page) + ".png");
+    // Both sets are split into pages that every driver takes.
+    for (const char* set : {"sd", "hd"}) {
+        EXPECT_GT(pagesOf(set).size(), 1u) << set;
+        for (size_t page = 1; page < pagesOf(set).size(); ++page)
+            EXPECT_EQ(pagesOf(set)[page], "atlas_" + std::to_string(page) + ".png");
+    }
 }
 
 TEST(AssetAtlasTest, EveryWantedPictureResolvesAtItsSize) {
@@ -392,27 +393,54 @@ bool isFirstScreenPicture(const std::string& name) {
     return name.rfind("balls/", 0) == 0 || name.rfind("buttons/", 0) == 0;
 }
 
-TEST(AssetAtlasTest, TheHighDensityFirstPageHoldsTheFirstScreenAndTheOtherPagesAreReadWhenDrawn) {
+// Whether each page of a set is read with the atlas (the first is always), in page order.
+std::vector<bool> loadedPagesOf(const std::string& set) {
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file((RES / "hd" / "atlas.xml").c_str()));
-    pugi::xml_node root = doc.child("TextureAtlas");
-    int laterPages = 0;
-    for (pugi::xml_node page : root.children("Page")) {
-        ++laterPages;
-        EXPECT_TRUE(page.attribute("readWhenDrawn").as_bool()) << page.attribute("imagePath").value();
-    }
-    EXPECT_GT(laterPages, 0);
+    EXPECT_TRUE(doc.load_file((RES / set / "atlas.xml").c_str()));
+    std::vector<bool> loaded = {true};
+    for (pugi::xml_node page : doc.child("TextureAtlas").children("Page"))
+        loaded.push_back(!page.attribute("readWhenDrawn").as_bool());
+    return loaded;
+}
+
+TEST(AssetAtlasTest, TheHighDensityLoadedPagesHoldTheFirstScreenAndTheOtherPagesAreReadWhenDrawn) {
+    const std::vector<bool> loaded = loadedPagesOf("hd");
+    // The pages read with the atlas lead, the ones read when drawn follow.
+    const size_t leading = static_cast<size_t>(std::find(loaded.begin(), loaded.end(), false) - loaded.begin());
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), true), static_cast<long>(leading));
+    EXPECT_GT(leading, 1u) << "the first screen is cut into bands that decode side by side";
+    EXPECT_LT(leading, loaded.size()) << "some pages are read when drawn";
     int first = 0;
     for (const auto& [name, rect] : hd()) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(rect.page == 0, isFirstScreenPicture(name));
-        first += rect.page == 0;
+        EXPECT_EQ(rect.page < leading, isFirstScreenPicture(name));
+        first += rect.page < leading;
     }
     EXPECT_GT(first, 70) << "every ball skin, the buttons, the ring and the finger hint";
-    // The standard set is one sheet, read whole with the atlas.
-    pugi::xml_document standard;
-    ASSERT_TRUE(standard.load_file((RES / "sd" / "atlas.xml").c_str()));
-    EXPECT_FALSE(standard.child("TextureAtlas").child("Page"));
+}
+
+TEST(AssetAtlasTest, PagesReadAtStartUpAreBandsSoThatSeveralThreadsDecodeThem) {
+    struct Case {
+        const char* set;
+        int bandHeight;
+    };
+    for (const Case c : {Case{"hd", 1024}, Case{"sd", 640}}) {
+        SCOPED_TRACE(c.set);
+        const std::vector<bool> loaded = loadedPagesOf(c.set);
+        const std::vector<std::string> pages = pagesOf(c.set);
+        ASSERT_EQ(pages.size(), loaded.size());
+        for (size_t page = 0; page < pages.size(); ++page) {
+            if (!loaded[page]) continue;
+            SCOPED_TRACE(pages[page]);
+            Surface sheet = loadRgba(RES / c.set / pages[page]);
+            ASSERT_TRUE(sheet) << IMG_GetError();
+            EXPECT_LE(sheet->h, c.bandHeight);
+        }
+    }
+    // The standard set has no first screen of its own: every page is read with the atlas.
+    const std::vector<bool> standard = loadedPagesOf("sd");
+    EXPECT_GT(standard.size(), 1u);
+    EXPECT_EQ(std::count(standard.begin(), standard.end(), false), 0);
 }
 
 } // namespace

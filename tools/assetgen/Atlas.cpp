@@ -149,29 +149,33 @@ bool isListed(const std::string& name, const std::vector<std::string>& names) {
 
 namespace {
 
-// Pictures onto square pages of `size` pixels: the first screen's alone on the first page, when there are
-// such, then the rest on as many more as they need.
+// Pictures onto pages of `size` pixels: the first screen's alone on the first pages, when there are such,
+// then the rest on as many more as they need. The pages read with the atlas (the first screen's, or all of
+// them without one) are cut to the loaded page height; `loadedPages` receives how many of them lead.
 std::string packPages(std::vector<stbrp_rect>& rects, const SpriteList& sprites, const Options& options,
-                      std::vector<std::vector<stbrp_rect>>& pages) {
+                      std::vector<std::vector<stbrp_rect>>& pages, size_t& loadedPages) {
     // The padding after a page's last column and row is never drawn, so it may stick out of the page.
     const int side = options.pageSize + PADDING;
-    if (!options.firstScreen.empty()) {
-        std::vector<stbrp_rect> first, rest;
-        for (const stbrp_rect& r : rects)
-            (isListed(sprites[static_cast<size_t>(r.id)].name, options.firstScreen) ? first : rest).push_back(r);
-        if (!first.empty()) {
-            pages.push_back(packSheet(first, side, side, true));
-            if (pages.back().empty())
-                return "the first screen's pictures do not fit on one page of " + std::to_string(options.pageSize) +
-                       " pixels";
+    const int loadedHeight = (options.loadedPageHeight > 0 ? options.loadedPageHeight : options.pageSize) + PADDING;
+    const auto packAll = [&pages, side](std::vector<stbrp_rect>& left, int height) {
+        while (!left.empty()) {
+            pages.push_back(packSheet(left, side, height, false));
+            if (pages.back().empty()) return false;
         }
-        rects = std::move(rest);
+        return true;
+    };
+    if (options.firstScreen.empty()) {
+        loadedPages = 0;
+        if (!packAll(rects, loadedHeight)) return "a picture is larger than a page of the loaded page height";
+        loadedPages = pages.size();
+        return "";
     }
-    while (!rects.empty()) {
-        pages.push_back(packSheet(rects, side, side, false));
-        if (pages.back().empty())
-            return "a picture is larger than a page of " + std::to_string(options.pageSize) + " pixels";
-    }
+    std::vector<stbrp_rect> first, rest;
+    for (const stbrp_rect& r : rects)
+        (isListed(sprites[static_cast<size_t>(r.id)].name, options.firstScreen) ? first : rest).push_back(r);
+    if (!packAll(first, loadedHeight)) return "a first-screen picture is larger than a loaded page";
+    loadedPages = pages.size();
+    if (!packAll(rest, side)) return "a picture is larger than a page of " + std::to_string(options.pageSize) + " pixels";
     return "";
 }
 
@@ -189,12 +193,13 @@ std::string write(const SpriteList& sprites, const Options& options, const std::
         rects[i].h = sprites[i].height * options.scale + PADDING;
     }
     std::vector<std::vector<stbrp_rect>> pages;
+    size_t loadedPages = 1;
     if (options.pageSize <= 0) {
         pages.push_back(packSheet(rects, options.packWidth, options.maxHeight, true));
         if (pages.back().empty())
             return "the pictures do not fit into " + std::to_string(options.packWidth) + " x " +
                    std::to_string(options.maxHeight) + " pixels";
-    } else if (std::string e = packPages(rects, sprites, options, pages); !e.empty()) {
+    } else if (std::string e = packPages(rects, sprites, options, pages, loadedPages); !e.empty()) {
         return e;
     }
 
@@ -214,7 +219,7 @@ std::string write(const SpriteList& sprites, const Options& options, const std::
         const char* indent = page == 0 ? "  " : "    ";
         if (page > 0)
             xml << "  <Page imagePath=\"" << pageFile(page) << "\""
-                << (options.firstScreen.empty() ? "" : " readWhenDrawn=\"true\"") << ">\n";
+                << (page < loadedPages ? "" : " readWhenDrawn=\"true\"") << ">\n";
         for (const stbrp_rect& r : pages[page]) {
             const Sprite& s = sprites[static_cast<size_t>(r.id)];
             xml << indent << "<SubTexture name=\"" << xmlEscape(s.name) << "\" x=\"" << r.x << "\" y=\"" << r.y

@@ -23,6 +23,10 @@ struct Options {
     // alone make up the first page, which start-up reads with the atlas; the further pages are marked to be
     // read when something first draws from them.
     std::vector<std::string> firstScreen;
+    // With pages: the pages read with the atlas (the first screen's, or every page without a first screen)
+    // are at most this many pixels high, so that several threads decode them side by side at start-up;
+    // 0 keeps them square.
+    int loadedPageHeight = 0;
 };
 
 // Whether `name` is one of `names`, or lies under one of them that ends in '/'.

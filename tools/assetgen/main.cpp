@@ -25,7 +25,11 @@ constexpr int HD_SCALE = 2;
 constexpr int HD_MAX = 4096;
 // The high-density atlas comes in pages of this size: each decodes on a thread of its own at start-up.
 constexpr int HD_PAGE = 2048;
-constexpr int SD_PACK_WIDTH = 2048;
+// The pages read at start-up are bands this high (both sets), decoded side by side by the loading threads:
+// one square page of either set takes one thread the better part of the start.
+constexpr int HD_LOADED_PAGE_HEIGHT = 1024;
+constexpr int SD_PAGE = 2048;
+constexpr int SD_LOADED_PAGE_HEIGHT = 640;
 // What the menu shows when the game opens (the figure's ring, the ball in any skin, the buttons and their
 // badge, the finger hint, the coin), and what building the game paints from (the wheel's sector and crown
 // make its coin sectors): the high-density atlas's first page, read at start-up. The pictures of the other
@@ -106,8 +110,9 @@ int main(int argc, char** argv) {
     const std::vector<Job> jobs = screenJobs(out);
     parallelFor(jobs.size(), threads,
                 [&](size_t i) { report(themes::writeScreen(jobs[i].file, jobs[i].scale, jobs[i].id)); });
-    report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads, HD_PAGE, FIRST_SCREEN}, out / "hd"));
-    report(atlas::write(sprites, {1, SD_PACK_WIDTH, HD_MAX, threads, 0, {}}, out / "sd"));
+    report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads, HD_PAGE, FIRST_SCREEN, HD_LOADED_PAGE_HEIGHT},
+                        out / "hd"));
+    report(atlas::write(sprites, {1, SD_PAGE, HD_MAX, threads, SD_PAGE, {}, SD_LOADED_PAGE_HEIGHT}, out / "sd"));
     report(icon::writeReminderIcons(out));
     if (!icons.empty()) report(icon::writeDesktopIcons(icons, ICON_NAME));
 

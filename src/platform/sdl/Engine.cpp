@@ -4,6 +4,7 @@
 #include "platform/display/FontEngine.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/Clock.h"
+#include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
@@ -110,19 +111,12 @@ void Engine::run() {
         return !quit_;
     });
 #else
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    FramePacer pacer;
+    pacer.start();
     while (!quit_) {
         const unsigned fps = fps_;
-        const Uint64 start = SDL_GetPerformanceCounter();
         tick();
-        // Pace to the frame rate: sleep most of the rest, then yield the last bit.
-        const double budget = 1.0 / fps;
-        for (;;) {
-            const double spent = (SDL_GetPerformanceCounter() - start) / freq;
-            if (spent >= budget) break;
-            const double left = budget - spent;
-            SDL_Delay(left > 0.002 ? static_cast<Uint32>((left - 0.001) * 1000) : 0);
-        }
+        pacer.waitForNextFrame(fps);
     }
 #endif
 }

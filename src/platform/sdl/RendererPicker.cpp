@@ -80,9 +80,9 @@ namespace {
 
 } // namespace
 
-RendererChoice RendererPicker::probe(const std::function<bool()>& startVideo, std::string* glRenderer) {
+RendererPicker::ProbeChild RendererPicker::startProbe(const std::function<bool()>& startVideo) {
     int fds[2];
-    if (pipe(fds) != 0) return RendererChoice::Auto;
+    if (pipe(fds) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
@@ -91,31 +91,46 @@ RendererChoice RendererPicker::probe(const std::function<bool()>& startVideo, st
     close(fds[1]);
     if (child < 0) {
         close(fds[0]);
-        return RendererChoice::Auto;
+        return {};
     }
+    return {child, fds[0]};
+}
+
+RendererChoice RendererPicker::awaitProbe(const ProbeChild& child, std::string* glRenderer) {
+    if (child.pid <= 0) return RendererChoice::Auto;
     std::string gl;
     bool timedOut = false;
-    pollfd wait{fds[0], POLLIN, 0};
+    pollfd wait{child.answer, POLLIN, 0};
     for (;;) {
         if (poll(&wait, 1, PROBE_TIMEOUT_MS) <= 0) {
             timedOut = true;
             break;
         }
         char buf[256];
-        const ssize_t n = read(fds[0], buf, sizeof buf);
+        const ssize_t n = read(child.answer, buf, sizeof buf);
         if (n <= 0) break;
         gl.append(buf, static_cast<size_t>(n));
     }
-    close(fds[0]);
-    if (timedOut) kill(child, SIGKILL);
+    close(child.answer);
+    if (timedOut) kill(child.pid, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child.pid, &status, 0);
     if (glRenderer) *glRenderer = timedOut ? std::string() : gl;
     if (timedOut || isSoftwareRasteriser(gl)) {
         sayTakingSoftware(timedOut ? "it did not answer" : gl);
         return RendererChoice::Software;
     }
     return RendererChoice::Gl;
+}
+
+RendererChoice RendererPicker::probe(const std::function<bool()>& startVideo, std::string* glRenderer) {
+    return awaitProbe(startProbe(startVideo), glRenderer);
+}
+
+RendererChoice RendererPicker::withoutGpu() {
+    std::fprintf(stderr, "brimvex: no graphics device here, so OpenGL could only run on the CPU; drawing with "
+                         "SDL's software renderer (--renderer gl keeps OpenGL)\n");
+    return RendererChoice::Software;
 }
 
 RendererChoice RendererPicker::settle(const Prober& prober, const std::string& memoPath) {

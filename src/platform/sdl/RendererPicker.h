@@ -31,6 +31,17 @@ class RendererPicker {
     // that is a CPU rasteriser (said once on stderr), Gl otherwise. `glRenderer`, when given, receives
     // what OpenGL said ("" when the child did not answer).
     static RendererChoice probe(const std::function<bool()>& startVideo, std::string* glRenderer = nullptr);
+    // probe() in two halves, so that the parent can go on with its loading while the child asks OpenGL:
+    // the child is started before this process has threads of its own, its answer awaited afterwards.
+    struct ProbeChild {
+        int pid = -1;
+        int answer = -1; // the read end of the pipe the child answers on
+    };
+    static ProbeChild startProbe(const std::function<bool()>& startVideo);
+    // Auto when no child could be started.
+    static RendererChoice awaitProbe(const ProbeChild& child, std::string* glRenderer = nullptr);
+    // Software, said once on stderr, for a machine with no graphics device (see GraphicsDevices).
+    static RendererChoice withoutGpu();
     // What probes the display: probe() in play, a stand-in in tests.
     using Prober = std::function<RendererChoice(std::string& glRenderer)>;
     // Settles Auto as probe() does, but first looks in `memoPath` (see RendererMemo) for the answer an

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlHost.h"
 
+#include "platform/sdl/GraphicsDevices.h"
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
@@ -44,20 +45,31 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
         }
         return true;
     }
-    // Asked before this process touches OpenGL: a CPU rasteriser, once loaded, keeps its memory.
-    if (renderer && *renderer == RendererChoice::Auto)
-        *renderer = RendererPicker::settle(
-            [](std::string& gl) {
-                return RendererPicker::probe(
-                    [] {
+    // Asked before this process touches OpenGL: a CPU rasteriser, once loaded, keeps its memory. Without a
+    // graphics device there is nothing to ask; otherwise the child asks while this process loads.
+    bool loading = false;
+    const auto startLoading = [&] {
+        if (beforeVideo && !loading) beforeVideo();
+        loading = true;
+    };
+    if (renderer && *renderer == RendererChoice::Auto) {
+        if (!GraphicsDevices::anyGpu()) {
+            *renderer = RendererPicker::withoutGpu();
+        } else {
+            *renderer = RendererPicker::settle(
+                [&startLoading](std::string& gl) {
+                    const RendererPicker::ProbeChild child = RendererPicker::startProbe([] {
                         std::string ignored;
                         return startVideo(ignored);
-                    },
-                    &gl);
-            },
-            rendererMemo);
-    // The probe's child has been and gone: threads started from here on cannot be caught in a fork.
-    if (beforeVideo) beforeVideo();
+                    });
+                    // The child has been forked: threads started from here on cannot be caught in it.
+                    startLoading();
+                    return RendererPicker::awaitProbe(child, &gl);
+                },
+                rendererMemo);
+        }
+    }
+    startLoading();
     return startVideo(error);
 }
 
@@ -87,6 +99,12 @@ bool SdlHost::startVideo(std::string& error) {
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return true;
+}
+
+std::string SdlHost::rendererName() const {
+    SDL_RendererInfo info;
+    if (!sdlRenderer_ || SDL_GetRendererInfo(sdlRenderer_, &info) != 0 || !info.name) return "";
+    return info.name;
 }
 
 std::string SdlHost::basePath() {

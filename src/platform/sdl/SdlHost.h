@@ -47,6 +47,8 @@ public:
     int screenHeight() const { return screenH_; }
     bool isHeadless() const { return headless_; }
     SdlRenderer& renderer() { return *renderer_; }
+    // SDL's name of the renderer that draws ("software", "opengl" ...), "" before open().
+    std::string rendererName() const;
 
     // Delivers every pending event; false once the window was asked to close.
     void pumpEvents(InputSink& sink);
@@ -55,9 +57,10 @@ public:
 
     // Starts SDL's video, falling back to the offscreen and then the dummy driver when there is no
     // display (saying so once on stderr). Returns false only when no video at all can be had. With a
-    // renderer choice of Auto, first settles it (see RendererPicker::settle), remembering the answer in
-    // `rendererMemo` when that names a file. `beforeVideo` runs once that is settled and before the video
-    // starts: work started there (threads included) goes on while SDL waits for the display.
+    // renderer choice of Auto, first settles it: the software renderer on a machine with no graphics
+    // device (see GraphicsDevices), else as RendererPicker::settle does, remembering the answer in
+    // `rendererMemo` when that names a file. `beforeVideo` runs once before the video starts, and while a
+    // child process asks OpenGL when one must: work started there (threads included) goes on meanwhile.
     static bool initVideo(bool headless, std::string& error, RendererChoice* renderer = nullptr,
                           const std::string& rendererMemo = std::string(),
                           const std::function<void()>& beforeVideo = {});
