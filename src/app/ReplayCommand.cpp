@@ -30,8 +30,10 @@ constexpr std::uint32_t FULL_FPS = 60;
 constexpr int OLD_DEVICE_YEAR_CLASS = Startup::OLD_DEVICE_YEAR_CLASS;
 constexpr int CURRENT_YEAR_CLASS = OLD_DEVICE_YEAR_CLASS + 10;
 
-Json outcome(std::uint32_t score, std::uint32_t frames, std::uint32_t reward) {
-    return Json{{"score", score}, {"frames", frames}, {"reward", reward}};
+Json outcome(const ReplayRecord& round) {
+    Json chance = nullptr;
+    if (round.secondChance) chance = {{"frame", round.secondChance->frame}, {"accepted", round.secondChance->accepted}};
+    return Json{{"score", round.score}, {"frames", round.frames}, {"reward", round.reward}, {"secondChance", chance}};
 }
 
 int refuse(const char* name, const std::string& why) {
@@ -62,14 +64,20 @@ int ReplayCommand::check(const ReplayRecord& record, const char* name) {
         if (summary.rounds == 1) replayed = sim.lastRecord();
     }
     SoundManager::setInstance(nullptr);
+    const auto chanceOf = [](const ReplayRecord& r) {
+        return r.secondChance ? std::optional<std::pair<std::uint32_t, bool>>({r.secondChance->frame, r.secondChance->accepted})
+                              : std::nullopt;
+    };
     const bool match = replayed.score == record.score && replayed.frames == record.frames &&
-                       replayed.reward == record.reward;
+                       replayed.reward == record.reward && chanceOf(replayed) == chanceOf(record);
     Json line;
     line["file"] = name;
     line["level"] = record.level;
+    // As a decimal string: the seed is 64-bit, more than a JSON number holds exactly everywhere.
+    line["seed"] = std::to_string(record.seed);
     line["gameVersion"] = record.gameVersion;
-    line["recorded"] = outcome(record.score, record.frames, record.reward);
-    line["replayed"] = outcome(replayed.score, replayed.frames, replayed.reward);
+    line["recorded"] = outcome(record);
+    line["replayed"] = outcome(replayed);
     line["match"] = match;
     std::cout << line.dump() << std::endl;
     return match ? 0 : EXIT_MISMATCH;

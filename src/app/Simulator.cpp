@@ -239,6 +239,10 @@ void Simulator::startRound() {
         mode_->getBonusGenerator()->setCarriedOver(replay->bonusDelay, replay->maxBonuses);
         mode_->setAngleBits(replay->startAngle);
         replayTurns_.emplace(*replay);
+    } else if (!options_.recordDir.empty() && recorded_ == 0) {
+        // A recorded run's first round is played on exactly the seed asked for: the one a server's
+        // ticket names.
+        mode_->setNextRoundSeed(options_.seed);
     }
     mode_->start();
 }
