@@ -38,6 +38,8 @@ void HttpSession::onHeader(beast::error_code ec) {
         write(ApiAnswer::refuse(431, "header-too-large", "The request's header is larger than allowed."), false);
         return;
     }
+    // A Content-Length over the body limit is refused by the parser with the header already.
+    if (ec == http::error::body_limit) return onBody(ec);
     if (ec) return close();
     if (const auto length = parser_->content_length();
         length && *length > std::max(server_.context().settings.maxRecordBytes, server_.context().settings.maxJsonBytes)) {
@@ -119,4 +121,16 @@ void HttpSession::onWritten(beast::error_code ec, bool keepAlive) {
 void HttpSession::close() {
     beast::error_code ec;
     stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ec);
+    // A client still sending what we refused would see the connection reset before it reads the answer:
+    // what it sends is read and dropped for a moment (a lingering close), within a bound.
+    stream_.expires_after(LINGER);
+    linger();
+}
+
+void HttpSession::linger() {
+    if (lingered_ >= MAX_LINGER_BYTES) return;
+    stream_.async_read_some(boost::asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        self->lingered_ += n;
+        if (!ec) self->linger();
+    });
 }

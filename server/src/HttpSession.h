@@ -5,6 +5,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     void write(HttpResponse response, bool keepAlive);
     void onWritten(boost::beast::error_code ec, bool keepAlive);
     void close();
+    void linger();
     HttpRequest toRequest() const;
 
     boost::beast::tcp_stream stream_;
@@ -40,4 +43,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     std::string address_;
     bool overLimit_;
     bool counted_ = false;
+    static constexpr std::chrono::seconds LINGER{2};
+    static constexpr std::size_t MAX_LINGER_BYTES = 1 << 20;
+    std::array<char, 4096> discard_;
+    std::size_t lingered_ = 0;
 };
