@@ -2,6 +2,7 @@
 
 #include "BoardQueries.h"
 #include "Schema.h"
+#include "Secrets.h"
 
 #include <pqxx/pqxx>
 
@@ -105,22 +106,26 @@ std::optional<PlayerRow> PgStorage::playerBySecretHash(const std::vector<std::ui
 
 int PgStorage::setName(const std::string& player, const std::string& name) {
     constexpr int FIRST_TAG = 1000, TAGS = 9000;
+    const int start = static_cast<int>(Secrets::randomU64() % TAGS);
     return withConnection<int>([&](pqxx::connection& c) {
-        pqxx::work w(c);
-        const pqxx::result same =
-            w.exec_params("SELECT tag FROM players WHERE id = $1 AND name = $2 AND tag > 0", player, name);
-        if (!same.empty()) return same[0][0].as<int>();
-        // The lowest free tag from a random start, found and taken in one statement.
-        const pqxx::result r = w.exec_params(
-            "WITH start AS (SELECT floor(random() * $3)::INTEGER AS s), "
-            "free AS (SELECT $2 + (g + (SELECT s FROM start)) % $3 AS tag FROM generate_series(0, $3 - 1) g "
-            "WHERE NOT EXISTS (SELECT 1 FROM players WHERE name = $1 AND tag = $2 + (g + (SELECT s FROM start)) % $3) "
-            "ORDER BY g LIMIT 1) "
-            "UPDATE players SET name = $1, tag = (SELECT tag FROM free) WHERE id = $4 AND EXISTS (SELECT 1 FROM free) "
-            "RETURNING tag",
-            name, FIRST_TAG, TAGS, player);
-        w.commit();
-        return r.empty() ? 0 : r[0][0].as<int>();
+        {
+            pqxx::read_transaction w(c);
+            const pqxx::result same =
+                w.exec_params("SELECT tag FROM players WHERE id = $1 AND name = $2 AND tag > 0", player, name);
+            if (!same.empty()) return same[0][0].as<int>();
+        }
+        for (int i = 0; i < TAGS; ++i) {
+            const int tag = FIRST_TAG + (start + i) % TAGS;
+            try {
+                pqxx::work w(c);
+                w.exec_params("UPDATE players SET name = $1, tag = $2 WHERE id = $3", name, tag, player);
+                w.commit();
+                return tag;
+            } catch (const pqxx::unique_violation&) {
+                // Another player carries this name with this tag: the next one.
+            }
+        }
+        return 0;
     });
 }
 
