@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,10 @@ TestServer::TestServer(Options options) : options_(std::move(options)) {
 }
 
 TestServer::~TestServer() {
+    if (process_) {
+        process_->signal(SIGTERM);
+        process_->wait(10000);
+    }
     process_.reset();
     std::error_code ec;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
@@ -52,6 +57,8 @@ bool TestServer::launch(bool samePort) {
     std::vector<std::string> argv = {BRIMVEX_SERVER_BINARY, "--listen",
                                      "127.0.0.1:" + std::to_string(samePort ? port_ : 0), "--db", db_};
     if (options_.giveSecret) argv.insert(argv.end(), {"--secret-file", folder_ + "/secret"});
+    std::filesystem::create_directories(folder_ + "/work");
+    argv.insert(argv.end(), {"--work-dir", folder_ + "/work"});
     if (!options_.game.empty()) argv.insert(argv.end(), {"--game", options_.game, "--game-data",
                                                           std::filesystem::path(BRIMVEX_BINARY).parent_path().string() + "/res"});
     argv.insert(argv.end(), options_.args.begin(), options_.args.end());
