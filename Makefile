@@ -5,7 +5,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Ninja when it is installed, for a fresh build folder; one already configured keeps its generator.
 GENERATOR ?= $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 
-.PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean
+.PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean \
+	server server-test
 
 all: build
 
@@ -26,6 +27,16 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
+
+# The online server, build/brimvex-server (it re-plays rounds with build/brimvex), and its end-to-end suite
+# against a real server process: once on SQLite and once on a PostgreSQL cluster the tests make themselves.
+server: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target brimvex-server brimvex brimvex_res
+
+server-test: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target brimvex_server_tests brimvex-server brimvex brimvex_res
+	@cd $(BUILD) && BRIMVEX_SERVER_DB=sqlite ./server/brimvex_server_tests
+	@cd $(BUILD) && BRIMVEX_SERVER_DB=postgresql ./server/brimvex_server_tests
 
 # The Debian package $(BUILD)/brimvex_<version>_<arch>.deb, and its checks (CI runs them after the tests).
 deb: build

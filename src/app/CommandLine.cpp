@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <charconv>
 #include <regex>
 
 namespace {
@@ -196,10 +197,13 @@ int CommandLine::checkDevice(const Texts& texts) {
         options_.yearClass = y;
     }
     if (!texts.seed.empty()) {
-        static const std::regex digits("[0-9]{1,19}");
-        if (!std::regex_match(texts.seed, digits))
+        // Any 64-bit seed, as a server's ticket may name one.
+        static const std::regex digits("[0-9]{1,20}");
+        std::uint64_t seed = 0;
+        const char* end = texts.seed.data() + texts.seed.size();
+        if (!std::regex_match(texts.seed, digits) || std::from_chars(texts.seed.data(), end, seed).ec != std::errc())
             return usage("--seed wants a whole number (got '" + shown(texts.seed) + "')");
-        options_.seed = std::stoull(texts.seed);
+        options_.seed = seed;
     }
     return -1;
 }

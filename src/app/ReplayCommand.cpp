@@ -32,8 +32,10 @@ constexpr std::uint32_t FULL_FPS = 60;
 constexpr int OLD_DEVICE_YEAR_CLASS = Startup::OLD_DEVICE_YEAR_CLASS;
 constexpr int CURRENT_YEAR_CLASS = OLD_DEVICE_YEAR_CLASS + 10;
 
-Json outcome(std::uint32_t score, std::uint32_t frames, std::uint32_t reward) {
-    return Json{{"score", score}, {"frames", frames}, {"reward", reward}};
+Json outcome(const ReplayRecord& round) {
+    Json chance = nullptr;
+    if (round.secondChance) chance = {{"frame", round.secondChance->frame}, {"accepted", round.secondChance->accepted}};
+    return Json{{"score", round.score}, {"frames", round.frames}, {"reward", round.reward}, {"secondChance", chance}};
 }
 
 // The name may be a path the player typed: its control bytes must not reach the terminal as they are.
@@ -64,9 +66,11 @@ int ReplayCommand::check(const ReplayRecord& record, const char* name) {
     Json line;
     line["file"] = name;
     line["level"] = record.level;
+    // As a decimal string: the seed is 64-bit, more than a JSON number holds exactly everywhere.
+    line["seed"] = std::to_string(record.seed);
     line["gameVersion"] = record.gameVersion;
-    line["recorded"] = outcome(record.score, record.frames, record.reward);
-    line["replayed"] = outcome(replayed.score, replayed.frames, replayed.reward);
+    line["recorded"] = outcome(record);
+    line["replayed"] = outcome(replayed);
     line["match"] = match;
     // A path is bytes, not always UTF-8: the line replaces what JSON cannot carry instead of throwing.
     std::cout << line.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;

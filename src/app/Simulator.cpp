@@ -218,6 +218,11 @@ void Simulator::beginRound() {
 }
 
 void Simulator::startRound() {
+    if (!options_.recordDir.empty() && recorded_ == 0) {
+        // A recorded run's first round is played on exactly the seed asked for: the one a server's
+        // ticket names.
+        mode_->setNextRoundSeed(options_.seed);
+    }
     mode_->start();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+#include <utility>
 #include "replay/ReplayRecord.h"
 
 #include <cstdint>
@@ -29,10 +31,16 @@ class RecordSteering {
     static bool overran(const ReplayRecord& record, std::uint32_t roundFrames) {
         return roundFrames > record.frames + OVERRUN_FRAMES;
     }
-    // Two records of one round end alike: the same score, frames and reward.
+    // Two records of one round end alike: the same score, frames and reward, and the same answer to the
+    // second chance at the same frame (or neither offered one).
     static bool endAlike(const ReplayRecord& played, const ReplayRecord& recorded) {
+        const auto chanceOf = [](const ReplayRecord& r) {
+            return r.secondChance ? std::optional<std::pair<std::uint32_t, bool>>(
+                                        std::pair<std::uint32_t, bool>(r.secondChance->frame, r.secondChance->accepted))
+                                  : std::nullopt;
+        };
         return played.score == recorded.score && played.frames == recorded.frames &&
-               played.reward == recorded.reward;
+               played.reward == recorded.reward && chanceOf(played) == chanceOf(recorded);
     }
 
   private:

@@ -1,0 +1,36 @@
+#pragma once
+#include "HttpExchange.h"
+#include "ServerContext.h"
+
+#include <optional>
+
+class BoardReader;
+class RoundIntake;
+
+// The versioned API under /v1, /metrics and the health answer: routes a request to its handler after the
+// limits every request passes (per address and per player), and counts it. Handlers answer on the calling
+// thread, except a round, which is answered from a verification thread.
+class Api {
+  public:
+    explicit Api(ServerContext& context);
+    ~Api();
+
+    void handle(const HttpRequest& request, HttpReply reply);
+
+  private:
+    HttpResponse route(const HttpRequest& request, const HttpReply& reply, bool& answered);
+    HttpResponse routePlayer(const HttpRequest& request, const std::string& rest, const PlayerRow& player);
+    HttpResponse createPlayer();
+    HttpResponse me(const PlayerRow& player);
+    HttpResponse setName(const HttpRequest& request, const PlayerRow& player);
+    HttpResponse createTicket(const HttpRequest& request, const PlayerRow& player);
+    HttpResponse daily();
+    HttpResponse unlock(const PlayerRow& player, const std::string& achievement);
+    HttpResponse listAchievements(const PlayerRow& player);
+    HttpResponse roundRecord(const std::string& id);
+    HttpResponse roundInfo(const std::string& id);
+
+    ServerContext& context_;
+    std::unique_ptr<BoardReader> boards_;
+    std::unique_ptr<RoundIntake> rounds_;
+};

@@ -1,0 +1,84 @@
+#include "BoardReader.h"
+
+#include "ApiAnswer.h"
+#include "BoardWindow.h"
+#include "Clock.h"
+
+#include <charconv>
+
+namespace {
+
+bool parseInt(const std::string& text, long long& value) {
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+} // namespace
+
+std::string BoardReader::displayName(const std::string& name, int tag, const std::string& id) {
+    constexpr std::size_t SHORT_ID = 6;
+    if (name.empty() || tag == 0) return "Player " + id.substr(0, SHORT_ID);
+    return name + "#" + std::to_string(tag);
+}
+
+nlohmann::json BoardReader::entryJson(const BoardEntry& e) {
+    return {{"rank", e.rank},
+            {"name", displayName(e.name, e.tag, e.player)},
+            {"score", e.score},
+            {"round", e.round},
+            {"at", BoardWindow::iso8601(e.atMs)}};
+}
+
+HttpResponse BoardReader::read(const HttpRequest& request, const std::string& board,
+                               const std::optional<PlayerRow>& player) {
+    const std::int64_t now = Clock::nowMs();
+    const auto get = [&](const char* name) {
+        const auto it = request.query.find(name);
+        return it == request.query.end() ? std::string() : it->second;
+    };
+    const std::optional<BoardWindow::Kind> window = BoardWindow::parse(get("window"));
+    if (!window) return ApiAnswer::refuse(400, "bad-window", "The window must be all, week or day.");
+    BoardKey key;
+    nlohmann::json body = nlohmann::json::object();
+    if (board == "daily") {
+        const std::string today = BoardWindow::date(now);
+        key = {"daily:" + today, "all"};
+        body["date"] = today;
+    } else {
+        long long level = -1;
+        if (!parseInt(board, level) || level < 0 || level >= static_cast<long long>(context_.levels))
+            return ApiAnswer::refuse(404, "unknown-board", "There is no such board.");
+        key = {"level:" + std::to_string(level), BoardWindow::period(*window, now)};
+        body["level"] = level;
+        body["window"] = BoardWindow::name(*window);
+    }
+    body["period"] = key.period;
+    long long limit = DEFAULT_LIMIT;
+    if (!get("limit").empty() && (!parseInt(get("limit"), limit) || limit < 1 || limit > MAX_LIMIT))
+        return ApiAnswer::refuse(400, "bad-limit", "The limit must be a whole number from 1 to 100.");
+    if (const std::string score = get("score"); !score.empty()) {
+        long long value = 0;
+        if (!parseInt(score, value) || value < 0 || value > UINT32_MAX)
+            return ApiAnswer::refuse(400, "bad-score", "The score must be a whole number.");
+        body["score"] = value;
+        body["rank"] = context_.storage->rankOfScore(key, static_cast<std::uint32_t>(value));
+        body["entries"] = nlohmann::json::array();
+        return ApiAnswer::json(200, body);
+    }
+    std::vector<BoardEntry> entries;
+    if (const std::string around = get("around"); !around.empty()) {
+        if (around != "me") return ApiAnswer::refuse(400, "bad-around", "Only around=me is known.");
+        if (!player) return ApiAnswer::refuse(401, "unauthorised", "around=me needs the player's secret.");
+        const std::optional<std::int64_t> rank = context_.storage->rankOfPlayer(key, player->id);
+        body["rank"] = rank ? nlohmann::json(*rank) : nlohmann::json(nullptr);
+        if (rank) entries = context_.storage->range(key, std::max<std::int64_t>(1, *rank - AROUND), 2 * AROUND + 1);
+    } else {
+        entries = context_.storage->top(key, static_cast<int>(limit));
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const BoardEntry& e : entries)
+        list.push_back(entryJson(e));
+    body["entries"] = std::move(list);
+    return ApiAnswer::json(200, body);
+}

@@ -1,0 +1,259 @@
+#include "PgStorage.h"
+
+#include "BoardQueries.h"
+#include "Schema.h"
+#include "Secrets.h"
+
+#include <pqxx/pqxx>
+
+namespace {
+
+// An id for the advisory lock that lets one process at a time bring the schema up to date.
+constexpr std::int64_t MIGRATION_LOCK = 0x62766d7376;
+constexpr std::size_t MAX_IDLE = 16;
+
+pqxx::binarystring bytes(const std::vector<std::uint8_t>& data) {
+    return pqxx::binarystring(data.data(), data.size());
+}
+
+std::vector<std::uint8_t> bytesOf(const pqxx::field& field) {
+    const pqxx::binarystring b(field);
+    return std::vector<std::uint8_t>(b.data(), b.data() + b.size());
+}
+
+} // namespace
+
+PgStorage::PgStorage(std::string connectionString) : connectionString_(std::move(connectionString)) {
+    migrate();
+}
+
+PgStorage::~PgStorage() = default;
+
+std::unique_ptr<pqxx::connection> PgStorage::take() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            std::unique_ptr<pqxx::connection> c = std::move(idle_.back());
+            idle_.pop_back();
+            return c;
+        }
+    }
+    return std::make_unique<pqxx::connection>(connectionString_);
+}
+
+void PgStorage::give(std::unique_ptr<pqxx::connection> connection) {
+    std::lock_guard lock(mutex_);
+    if (idle_.size() < MAX_IDLE && connection->is_open()) idle_.push_back(std::move(connection));
+}
+
+template <class Result> Result PgStorage::withConnection(const std::function<Result(pqxx::connection&)>& work) {
+    std::unique_ptr<pqxx::connection> c;
+    try {
+        c = take();
+        if constexpr (std::is_void_v<Result>) {
+            work(*c);
+            give(std::move(c));
+        } else {
+            Result result = work(*c);
+            give(std::move(c));
+            return result;
+        }
+    } catch (const pqxx::broken_connection& e) {
+        throw StorageUnavailable(std::string("postgresql: ") + e.what());
+    } catch (const pqxx::sql_error& e) {
+        throw StorageUnavailable(std::string("postgresql: ") + e.what());
+    } catch (const pqxx::in_doubt_error& e) {
+        throw StorageUnavailable(std::string("postgresql: ") + e.what());
+    }
+}
+
+void PgStorage::migrate() {
+    withConnection<void>([](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_params("SELECT pg_advisory_xact_lock($1)", MIGRATION_LOCK);
+        w.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        const int version = w.exec1("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0].as<int>();
+        for (const Schema::Step& step : Schema::steps()) {
+            if (step.version <= version) continue;
+            for (const std::string& sql : step.statements)
+                w.exec(sql);
+            w.exec("DELETE FROM schema_version");
+            w.exec_params("INSERT INTO schema_version (version) VALUES ($1)", step.version);
+        }
+        w.commit();
+    });
+}
+
+void PgStorage::createPlayer(const PlayerRow& p) {
+    withConnection<void>([&](pqxx::connection& c) {
+        pqxx::work w(c);
+        w.exec_params("INSERT INTO players (id, secret_hash, name, tag, created_ms) VALUES ($1, $2, '', 0, "
+                      "(EXTRACT(EPOCH FROM now()) * 1000)::BIGINT)",
+                      p.id, bytes(p.secretHash));
+        w.commit();
+    });
+}
+
+std::optional<PlayerRow> PgStorage::playerBySecretHash(const std::vector<std::uint8_t>& hash) {
+    return withConnection<std::optional<PlayerRow>>([&](pqxx::connection& c) -> std::optional<PlayerRow> {
+        pqxx::read_transaction w(c);
+        const pqxx::result r = w.exec_params("SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1",
+                                             bytes(hash));
+        if (r.empty()) return std::nullopt;
+        return PlayerRow{r[0][0].as<std::string>(), bytesOf(r[0][1]), r[0][2].as<std::string>(), r[0][3].as<int>()};
+    });
+}
+
+int PgStorage::setName(const std::string& player, const std::string& name) {
+    constexpr int FIRST_TAG = 1000, TAGS = 9000;
+    const int start = static_cast<int>(Secrets::randomU64() % TAGS);
+    return withConnection<int>([&](pqxx::connection& c) {
+        {
+            pqxx::read_transaction w(c);
+            const pqxx::result same =
+                w.exec_params("SELECT tag FROM players WHERE id = $1 AND name = $2 AND tag > 0", player, name);
+            if (!same.empty()) return same[0][0].as<int>();
+        }
+        for (int i = 0; i < TAGS; ++i) {
+            const int tag = FIRST_TAG + (start + i) % TAGS;
+            try {
+                pqxx::work w(c);
+                w.exec_params("UPDATE players SET name = $1, tag = $2 WHERE id = $3", name, tag, player);
+                w.commit();
+                return tag;
+            } catch (const pqxx::unique_violation&) {
+                // Another player carries this name with this tag: the next one.
+            }
+        }
+        return 0;
+    });
+}
+
+StoreOutcome PgStorage::storeRound(const RoundRow& r) {
+    return withConnection<StoreOutcome>([&](pqxx::connection& c) {
+        pqxx::work w(c);
+        const pqxx::result inserted = w.exec_params(
+            "INSERT INTO rounds (id, player, ticket, level, daily, seed, score, frames, at_ms, record) "
+            "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT DO NOTHING",
+            r.id, r.player, r.ticketNonce, static_cast<std::int64_t>(r.level), r.daily, std::to_string(r.seed),
+            static_cast<std::int64_t>(r.score), static_cast<std::int64_t>(r.frames), r.atMs, bytes(r.record));
+        if (inserted.affected_rows() == 0) {
+            // Another request stored this record or used this ticket first (a retry racing itself, or two
+            // servers taking the same submission): that one stands.
+            const pqxx::result same = w.exec_params("SELECT player FROM rounds WHERE id = $1", r.id);
+            w.abort();
+            if (same.empty()) return StoreOutcome::TicketUsed;
+            return same[0][0].as<std::string>() == r.player ? StoreOutcome::AlreadyStored : StoreOutcome::RoundTaken;
+        }
+        for (const BoardKey& key : r.boards)
+            w.exec_params(BoardQueries::UPSERT_BEST, key.board, key.period, r.player,
+                          static_cast<std::int64_t>(r.score), r.atMs, r.id);
+        w.commit();
+        return StoreOutcome::Stored;
+    });
+}
+
+std::optional<RoundRow> PgStorage::roundById(const std::string& id, bool withRecord) {
+    return withConnection<std::optional<RoundRow>>([&](pqxx::connection& c) -> std::optional<RoundRow> {
+        pqxx::read_transaction w(c);
+        const pqxx::result res = w.exec_params(
+            withRecord ? "SELECT player, ticket, level, daily, seed, score, frames, at_ms, record FROM rounds WHERE id = $1"
+                       : "SELECT player, ticket, level, daily, seed, score, frames, at_ms FROM rounds WHERE id = $1",
+            id);
+        if (res.empty()) return std::nullopt;
+        const pqxx::row row = res[0];
+        RoundRow r;
+        r.id = id;
+        r.player = row[0].as<std::string>();
+        r.ticketNonce = row[1].as<std::string>();
+        r.level = row[2].as<std::uint32_t>();
+        r.daily = row[3].as<std::string>();
+        r.seed = std::stoull(row[4].as<std::string>());
+        r.score = row[5].as<std::uint32_t>();
+        r.frames = row[6].as<std::uint32_t>();
+        r.atMs = row[7].as<std::int64_t>();
+        if (withRecord) r.record = bytesOf(row[8]);
+        return r;
+    });
+}
+
+bool PgStorage::ticketUsed(const std::string& nonce) {
+    return withConnection<bool>([&](pqxx::connection& c) {
+        pqxx::read_transaction w(c);
+        return !w.exec_params("SELECT 1 FROM rounds WHERE ticket = $1", nonce).empty();
+    });
+}
+
+std::vector<BoardEntry> PgStorage::rows(const BoardKey& key, std::int64_t offset, int count) {
+    return withConnection<std::vector<BoardEntry>>([&](pqxx::connection& c) {
+        pqxx::read_transaction w(c);
+        std::vector<BoardEntry> out;
+        for (const pqxx::row& row :
+             w.exec_params(BoardQueries::TOP, key.board, key.period, static_cast<std::int64_t>(count), offset))
+            out.push_back({offset + static_cast<std::int64_t>(out.size()) + 1, row[0].as<std::string>(),
+                           row[1].as<std::string>(), row[2].as<int>(), row[3].as<std::uint32_t>(),
+                           row[4].as<std::string>(), row[5].as<std::int64_t>()});
+        return out;
+    });
+}
+
+std::vector<BoardEntry> PgStorage::top(const BoardKey& key, int limit) {
+    return rows(key, 0, limit);
+}
+
+std::vector<BoardEntry> PgStorage::range(const BoardKey& key, std::int64_t firstRank, int count) {
+    return rows(key, firstRank < 1 ? 0 : firstRank - 1, count);
+}
+
+std::optional<std::int64_t> PgStorage::rankOfPlayer(const BoardKey& key, const std::string& player) {
+    return withConnection<std::optional<std::int64_t>>([&](pqxx::connection& c) -> std::optional<std::int64_t> {
+        pqxx::read_transaction w(c);
+        const pqxx::result best = w.exec_params(BoardQueries::BEST_OF_PLAYER, key.board, key.period, player);
+        if (best.empty()) return std::nullopt;
+        const pqxx::row ahead = w.exec_params1(BoardQueries::AHEAD_OF, key.board, key.period, best[0][0].as<std::int64_t>(),
+                                               best[0][1].as<std::int64_t>(), best[0][2].as<std::string>());
+        return ahead[0].as<std::int64_t>() + 1;
+    });
+}
+
+std::int64_t PgStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
+    return withConnection<std::int64_t>([&](pqxx::connection& c) {
+        pqxx::read_transaction w(c);
+        return w.exec_params1(BoardQueries::AT_OR_ABOVE_SCORE, key.board, key.period, static_cast<std::int64_t>(score))[0]
+                   .as<std::int64_t>() +
+               1;
+    });
+}
+
+bool PgStorage::unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) {
+    return withConnection<bool>([&](pqxx::connection& c) {
+        pqxx::work w(c);
+        const pqxx::result r = w.exec_params("INSERT INTO achievements (player, achievement, at_ms) VALUES ($1, $2, $3) "
+                                             "ON CONFLICT (player, achievement) DO NOTHING",
+                                             player, achievement, atMs);
+        w.commit();
+        return r.affected_rows() > 0;
+    });
+}
+
+std::vector<std::pair<std::string, std::int64_t>> PgStorage::achievements(const std::string& player) {
+    return withConnection<std::vector<std::pair<std::string, std::int64_t>>>([&](pqxx::connection& c) {
+        pqxx::read_transaction w(c);
+        std::vector<std::pair<std::string, std::int64_t>> out;
+        for (const pqxx::row& row : w.exec_params(
+                 "SELECT achievement, at_ms FROM achievements WHERE player = $1 ORDER BY at_ms, achievement", player))
+            out.emplace_back(row[0].as<std::string>(), row[1].as<std::int64_t>());
+        return out;
+    });
+}
+
+bool PgStorage::healthy() {
+    try {
+        return withConnection<bool>([](pqxx::connection& c) {
+            pqxx::nontransaction w(c);
+            return !w.exec("SELECT 1").empty();
+        });
+    } catch (const StorageUnavailable&) {
+        return false;
+    }
+}

@@ -1,0 +1,315 @@
+#include "SqliteStorage.h"
+
+#include "BoardQueries.h"
+#include "Schema.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace {
+
+constexpr int BUSY_TIMEOUT_MS = 5000;
+
+[[noreturn]] void fail(sqlite3* db, const std::string& what) {
+    throw StorageUnavailable("sqlite: " + what + ": " + (db ? sqlite3_errmsg(db) : "cannot open"));
+}
+
+} // namespace
+
+// One prepared statement, its parameters bound by their $N names, finalised when it goes.
+class SqliteStorage::Statement {
+  public:
+    Statement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail(db, "prepare");
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int n, const std::string& text) {
+        check(sqlite3_bind_text(stmt_, index(n), text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bind(int n, std::int64_t value) {
+        check(sqlite3_bind_int64(stmt_, index(n), value));
+        return *this;
+    }
+    Statement& bind(int n, const std::vector<std::uint8_t>& blob) {
+        check(sqlite3_bind_blob(stmt_, index(n), blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    // True while there is a row; throws on any failure (a full disk, a lock held too long).
+    bool step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        fail(db_, "step");
+    }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
+    std::string text(int column) const {
+        const auto* p = sqlite3_column_text(stmt_, column);
+        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : "";
+    }
+    std::vector<std::uint8_t> blob(int column) const {
+        const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+        return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(stmt_, column)) : std::vector<std::uint8_t>{};
+    }
+
+  private:
+    int index(int n) const {
+        const std::string name = "$" + std::to_string(n);
+        return sqlite3_bind_parameter_index(stmt_, name.c_str());
+    }
+    void check(int rc) const {
+        if (rc != SQLITE_OK) fail(db_, "bind");
+    }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+SqliteStorage::SqliteStorage(const std::string& path) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "cannot open";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StorageUnavailable("sqlite: " + path + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    exec("PRAGMA journal_mode=WAL");
+    // An acknowledged round must survive a power cut, not only a crash of the process.
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+    migrate();
+}
+
+SqliteStorage::~SqliteStorage() {
+    sqlite3_close(db_);
+}
+
+void SqliteStorage::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string why = error ? error : "unknown";
+        sqlite3_free(error);
+        throw StorageUnavailable(std::string("sqlite: ") + sql + ": " + why);
+    }
+}
+
+void SqliteStorage::migrate() {
+    std::lock_guard lock(mutex_);
+    exec("BEGIN IMMEDIATE");
+    try {
+        exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        int version = 0;
+        {
+            Statement s(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            if (s.step()) version = static_cast<int>(s.integer(0));
+        }
+        for (const Schema::Step& step : Schema::steps()) {
+            if (step.version <= version) continue;
+            for (const std::string& sql : step.statements)
+                exec(sql.c_str());
+            Statement(db_, "DELETE FROM schema_version").step();
+            Statement(db_, "INSERT INTO schema_version (version) VALUES ($1)").bind(1, std::int64_t{step.version}).step();
+        }
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStorage::createPlayer(const PlayerRow& p) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "INSERT INTO players (id, secret_hash, name, tag, created_ms) VALUES ($1, $2, '', 0, "
+                   "CAST(strftime('%s','now') AS INTEGER) * 1000)")
+        .bind(1, p.id)
+        .bind(2, p.secretHash)
+        .step();
+}
+
+std::optional<PlayerRow> SqliteStorage::playerBySecretHash(const std::vector<std::uint8_t>& hash) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
+    s.bind(1, hash);
+    if (!s.step()) return std::nullopt;
+    return PlayerRow{s.text(0), s.blob(1), s.text(2), static_cast<int>(s.integer(3))};
+}
+
+int SqliteStorage::setName(const std::string& player, const std::string& name) {
+    // Tags are tried from a random start so that a name's tags do not tell how many players chose it.
+    constexpr int FIRST_TAG = 1000, TAGS = 9000;
+    std::lock_guard lock(mutex_);
+    {
+        Statement same(db_, "SELECT tag FROM players WHERE id = $1 AND name = $2 AND tag > 0");
+        same.bind(1, player).bind(2, name);
+        if (same.step()) return static_cast<int>(same.integer(0));
+    }
+    unsigned start = 0;
+    sqlite3_randomness(sizeof start, &start);
+    for (int i = 0; i < TAGS; ++i) {
+        const int tag = FIRST_TAG + static_cast<int>((start + static_cast<unsigned>(i)) % TAGS);
+        Statement s(db_, "SELECT 1 FROM players WHERE name = $1 AND tag = $2 AND id <> $3");
+        s.bind(1, name).bind(2, std::int64_t{tag}).bind(3, player);
+        if (s.step()) continue;
+        Statement(db_, "UPDATE players SET name = $1, tag = $2 WHERE id = $3")
+            .bind(1, name)
+            .bind(2, std::int64_t{tag})
+            .bind(3, player)
+            .step();
+        return tag;
+    }
+    return 0;
+}
+
+StoreOutcome SqliteStorage::storeRound(const RoundRow& round) {
+    std::lock_guard lock(mutex_);
+    exec("BEGIN IMMEDIATE");
+    try {
+        const StoreOutcome outcome = storeRoundLocked(round);
+        exec(outcome == StoreOutcome::Stored ? "COMMIT" : "ROLLBACK");
+        return outcome;
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
+    {
+        Statement s(db_, "SELECT player FROM rounds WHERE id = $1");
+        s.bind(1, r.id);
+        if (s.step()) return s.text(0) == r.player ? StoreOutcome::AlreadyStored : StoreOutcome::RoundTaken;
+    }
+    {
+        Statement s(db_, "SELECT 1 FROM rounds WHERE ticket = $1");
+        s.bind(1, r.ticketNonce);
+        if (s.step()) return StoreOutcome::TicketUsed;
+    }
+    Statement(db_, "INSERT INTO rounds (id, player, ticket, level, daily, seed, score, frames, at_ms, record) "
+                   "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)")
+        .bind(1, r.id)
+        .bind(2, r.player)
+        .bind(3, r.ticketNonce)
+        .bind(4, std::int64_t{r.level})
+        .bind(5, r.daily)
+        .bind(6, std::to_string(r.seed))
+        .bind(7, std::int64_t{r.score})
+        .bind(8, std::int64_t{r.frames})
+        .bind(9, r.atMs)
+        .bind(10, r.record)
+        .step();
+    for (const BoardKey& key : r.boards)
+        Statement(db_, BoardQueries::UPSERT_BEST)
+            .bind(1, key.board)
+            .bind(2, key.period)
+            .bind(3, r.player)
+            .bind(4, std::int64_t{r.score})
+            .bind(5, r.atMs)
+            .bind(6, r.id)
+            .step();
+    return StoreOutcome::Stored;
+}
+
+std::optional<RoundRow> SqliteStorage::roundById(const std::string& id, bool withRecord) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, withRecord ? "SELECT player, ticket, level, daily, seed, score, frames, at_ms, record FROM rounds "
+                                  "WHERE id = $1"
+                                : "SELECT player, ticket, level, daily, seed, score, frames, at_ms FROM rounds "
+                                  "WHERE id = $1");
+    s.bind(1, id);
+    if (!s.step()) return std::nullopt;
+    RoundRow r;
+    r.id = id;
+    r.player = s.text(0);
+    r.ticketNonce = s.text(1);
+    r.level = static_cast<std::uint32_t>(s.integer(2));
+    r.daily = s.text(3);
+    r.seed = std::stoull(s.text(4));
+    r.score = static_cast<std::uint32_t>(s.integer(5));
+    r.frames = static_cast<std::uint32_t>(s.integer(6));
+    r.atMs = s.integer(7);
+    if (withRecord) r.record = s.blob(8);
+    return r;
+}
+
+bool SqliteStorage::ticketUsed(const std::string& nonce) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "SELECT 1 FROM rounds WHERE ticket = $1");
+    s.bind(1, nonce);
+    return s.step();
+}
+
+std::vector<BoardEntry> SqliteStorage::rows(const BoardKey& key, std::int64_t offset, int count) {
+    std::vector<BoardEntry> out;
+    Statement s(db_, BoardQueries::TOP);
+    s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{count}).bind(4, offset);
+    while (s.step())
+        out.push_back({offset + static_cast<std::int64_t>(out.size()) + 1, s.text(0), s.text(1),
+                       static_cast<int>(s.integer(2)), static_cast<std::uint32_t>(s.integer(3)), s.text(4),
+                       s.integer(5)});
+    return out;
+}
+
+std::vector<BoardEntry> SqliteStorage::top(const BoardKey& key, int limit) {
+    std::lock_guard lock(mutex_);
+    return rows(key, 0, limit);
+}
+
+std::vector<BoardEntry> SqliteStorage::range(const BoardKey& key, std::int64_t firstRank, int count) {
+    std::lock_guard lock(mutex_);
+    return rows(key, firstRank < 1 ? 0 : firstRank - 1, count);
+}
+
+std::optional<std::int64_t> SqliteStorage::rankOfPlayer(const BoardKey& key, const std::string& player) {
+    std::lock_guard lock(mutex_);
+    Statement best(db_, BoardQueries::BEST_OF_PLAYER);
+    best.bind(1, key.board).bind(2, key.period).bind(3, player);
+    if (!best.step()) return std::nullopt;
+    Statement ahead(db_, BoardQueries::AHEAD_OF);
+    ahead.bind(1, key.board).bind(2, key.period).bind(3, best.integer(0)).bind(4, best.integer(1)).bind(5, best.text(2));
+    ahead.step();
+    return ahead.integer(0) + 1;
+}
+
+std::int64_t SqliteStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, BoardQueries::AT_OR_ABOVE_SCORE);
+    s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{score});
+    s.step();
+    return s.integer(0) + 1;
+}
+
+bool SqliteStorage::unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) {
+    std::lock_guard lock(mutex_);
+    Statement(db_, "INSERT INTO achievements (player, achievement, at_ms) VALUES ($1, $2, $3) "
+                   "ON CONFLICT (player, achievement) DO NOTHING")
+        .bind(1, player)
+        .bind(2, achievement)
+        .bind(3, atMs)
+        .step();
+    return sqlite3_changes(db_) > 0;
+}
+
+std::vector<std::pair<std::string, std::int64_t>> SqliteStorage::achievements(const std::string& player) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    Statement s(db_, "SELECT achievement, at_ms FROM achievements WHERE player = $1 ORDER BY at_ms, achievement");
+    s.bind(1, player);
+    while (s.step())
+        out.emplace_back(s.text(0), s.integer(1));
+    return out;
+}
+
+bool SqliteStorage::healthy() {
+    std::lock_guard lock(mutex_);
+    try {
+        Statement s(db_, "SELECT 1");
+        return s.step();
+    } catch (const StorageUnavailable&) {
+        return false;
+    }
+}

@@ -1,0 +1,155 @@
+// The boards' rules on the storage itself, on the engine the suite runs on (SQLite, or PostgreSQL on the
+// tests' own cluster): a player's best counts once, ties go to the earlier round, around-me and the rank
+// of a score, a stored round is stored once.
+#include "support/PgCluster.h"
+#include "support/TestServer.h"
+
+#include "Secrets.h"
+#include "StorageFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class StorageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Secrets::initialise();
+        std::string error;
+        if (TestServer::engine() == "postgresql") {
+            spec_ = PgCluster::shared().freshDatabase(error);
+        } else {
+            char folder[] = "/tmp/brimvex-storage-test-XXXXXX";
+            ASSERT_TRUE(::mkdtemp(folder));
+            folder_ = folder;
+            spec_ = "sqlite:" + folder_ + "/db";
+        }
+        ASSERT_FALSE(spec_.empty()) << error;
+        storage = StorageFactory::open(spec_);
+    }
+    void TearDown() override {
+        storage.reset();
+        std::error_code ec;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    }
+    std::string player(const std::string& name) {
+        PlayerRow p{name, Secrets::hashSecret("secret of " + name), "", 0};
+        storage->createPlayer(p);
+        return name;
+    }
+    StoreOutcome round(const std::string& id, const std::string& who, std::uint32_t score, std::int64_t at,
+                       const std::string& ticket = "") {
+        RoundRow r;
+        r.id = id;
+        r.player = who;
+        r.ticketNonce = ticket.empty() ? "ticket-" + id : ticket;
+        r.level = 0;
+        r.seed = 42;
+        r.score = score;
+        r.frames = 600;
+        r.atMs = at;
+        r.record = {1, 2, 3};
+        r.boards = {key, {"level:0", "2027-W01"}};
+        return storage->storeRound(r);
+    }
+    std::vector<std::pair<std::string, std::uint32_t>> topOf(const BoardKey& k, int n = 100) {
+        std::vector<std::pair<std::string, std::uint32_t>> out;
+        for (const BoardEntry& e : storage->top(k, n))
+            out.emplace_back(e.player, e.score);
+        return out;
+    }
+    const BoardKey key{"level:0", "all"};
+    std::unique_ptr<Storage> storage;
+    std::string folder_, spec_;
+};
+
+using Rows = std::vector<std::pair<std::string, std::uint32_t>>;
+
+TEST_F(StorageTest, ABestCountsOnceAndTiesGoToTheEarlierRound) {
+    for (const char* p : {"ann", "bob", "cid", "dee"})
+        player(p);
+    EXPECT_EQ(round("r1", "ann", 10, 1000), StoreOutcome::Stored);
+    EXPECT_EQ(round("r2", "bob", 20, 2000), StoreOutcome::Stored);
+    EXPECT_EQ(round("r3", "ann", 5, 3000), StoreOutcome::Stored);  // worse: ann keeps 10
+    EXPECT_EQ(round("r4", "cid", 20, 1500), StoreOutcome::Stored); // ties bob's 20, but earlier
+    EXPECT_EQ(round("r5", "dee", 10, 900), StoreOutcome::Stored);  // ties ann's 10, earlier
+    EXPECT_EQ(round("r6", "ann", 10, 4000), StoreOutcome::Stored); // equal to her best: the earlier stays
+    EXPECT_EQ(topOf(key), (Rows{{"cid", 20}, {"bob", 20}, {"dee", 10}, {"ann", 10}}));
+    EXPECT_EQ(storage->top(key, 4)[3].round, "r1");
+    EXPECT_EQ(topOf(key, 2), (Rows{{"cid", 20}, {"bob", 20}}));
+    EXPECT_EQ(storage->rankOfPlayer(key, "ann"), 4);
+    EXPECT_EQ(storage->rankOfPlayer(key, "cid"), 1);
+    EXPECT_EQ(storage->rankOfPlayer(key, "nobody"), std::nullopt);
+    // A new score ranks after every equal one already there.
+    EXPECT_EQ(storage->rankOfScore(key, 21), 1);
+    EXPECT_EQ(storage->rankOfScore(key, 20), 3);
+    EXPECT_EQ(storage->rankOfScore(key, 0), 5);
+    EXPECT_EQ(round("r7", "ann", 30, 5000), StoreOutcome::Stored); // better: replaces
+    EXPECT_EQ(topOf(key)[0], (std::pair<std::string, std::uint32_t>{"ann", 30}));
+    EXPECT_EQ(topOf({"level:0", "2027-W01"}).size(), 4u);
+    EXPECT_TRUE(topOf({"level:1", "all"}).empty());
+}
+
+TEST_F(StorageTest, AroundAPlayerAreTheRowsOfTheNeighbouringRanks) {
+    for (int i = 0; i < 30; ++i) {
+        const std::string p = "p" + std::to_string(i);
+        player(p);
+        ASSERT_EQ(round("r" + std::to_string(i), p, static_cast<std::uint32_t>(100 - i), 1000 + i), StoreOutcome::Stored);
+    }
+    // p12 holds rank 13: ranks 8 to 18 around it.
+    EXPECT_EQ(storage->rankOfPlayer(key, "p12"), 13);
+    const std::vector<BoardEntry> rows = storage->range(key, 8, 11);
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows.front().rank, 8);
+    EXPECT_EQ(rows.front().player, "p7");
+    EXPECT_EQ(rows[5].player, "p12");
+    EXPECT_EQ(rows.back().player, "p17");
+    // At the end of the board there are fewer rows.
+    EXPECT_EQ(storage->range(key, 25, 11).size(), 6u);
+}
+
+TEST_F(StorageTest, ARoundIsStoredOnceAndATicketServesOneRound) {
+    player("ann");
+    player("bob");
+    EXPECT_EQ(round("same", "ann", 10, 1000), StoreOutcome::Stored);
+    EXPECT_EQ(round("same", "ann", 10, 2000), StoreOutcome::AlreadyStored);
+    EXPECT_EQ(round("same", "bob", 10, 2000, "bob-ticket"), StoreOutcome::RoundTaken);
+    EXPECT_EQ(round("other", "ann", 50, 3000, "ticket-same"), StoreOutcome::TicketUsed);
+    EXPECT_EQ(topOf(key), (Rows{{"ann", 10}}));
+    EXPECT_TRUE(storage->ticketUsed("ticket-same"));
+    EXPECT_FALSE(storage->roundById("other", false));
+    const std::optional<RoundRow> stored = storage->roundById("same", true);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->atMs, 1000);
+    EXPECT_EQ(stored->record, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST_F(StorageTest, NamesTagsAndAchievements) {
+    player("ann");
+    player("bob");
+    const int a = storage->setName("ann", "Sam");
+    const int b = storage->setName("bob", "Sam");
+    EXPECT_GE(a, 1000);
+    EXPECT_LE(a, 9999);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(storage->setName("ann", "Sam"), a);
+    EXPECT_EQ(storage->playerBySecretHash(Secrets::hashSecret("secret of bob"))->tag, b);
+    EXPECT_FALSE(storage->playerBySecretHash(Secrets::hashSecret("secret of nobody")));
+    EXPECT_TRUE(storage->unlockAchievement("ann", "x", 5));
+    EXPECT_FALSE(storage->unlockAchievement("ann", "x", 9));
+    const auto list = storage->achievements("ann");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].second, 5);
+}
+
+TEST_F(StorageTest, TheSchemaIsMigratedOnceAndReopens) {
+    player("ann");
+    EXPECT_EQ(round("r1", "ann", 10, 1000), StoreOutcome::Stored);
+    storage.reset();
+    storage = StorageFactory::open(spec_);
+    EXPECT_EQ(topOf(key), (Rows{{"ann", 10}}));
+}
+
+} // namespace
