@@ -15,6 +15,9 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/storage/WholeFile.h"
 #include "platform/ui/LayoutReport.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFiles.h"
+#endif
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
@@ -288,6 +291,14 @@ int Startup::play() {
             engine_->quitLoop();
         };
     }
+#ifdef __EMSCRIPTEN__
+    // The page brings the files behind the first screen once that screen is up, not before.
+    engine_->afterFrame = [this, told = false]() mutable {
+        if (told || !preloader_->isFinished()) return;
+        told = true;
+        pf::BrowserFiles::firstScreenShown();
+    };
+#endif
     engine_->run();
 #ifdef __EMSCRIPTEN__
     return preloader_->exitStatus();
