@@ -33,9 +33,11 @@ function chooseCopy(file, accepted) {
   return best;
 }
 
-function serve(root) {
+// `extra` maps a few more names to files outside the folder (the test's yardstick page).
+function serve(root, extra = {}) {
   let sent = 0;
   let down = false;
+  // Every request: its name, when it came (ms since the epoch) and the bytes sent for it.
   const requests = [];
   const server = http.createServer((request, response) => {
     if (down) {
@@ -43,10 +45,11 @@ function serve(root) {
       return;
     }
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(root, name === '/' ? 'index.html' : name);
-    requests.push(name);
+    const file = extra[name] || path.join(root, name === '/' ? 'index.html' : name);
+    const entry = {name, at: Date.now(), bytes: 0};
+    requests.push(entry);
     // Nothing outside the folder is ever served.
-    if (!file.startsWith(root + path.sep) || !isFile(file)) {
+    if (!(extra[name] || file.startsWith(root + path.sep)) || !isFile(file)) {
       response.writeHead(404);
       response.end();
       return;
@@ -54,6 +57,7 @@ function serve(root) {
     const copy = chooseCopy(file, String(request.headers['accept-encoding'] || ''));
     const body = fs.readFileSync(copy.file);
     sent += body.length;
+    entry.bytes = body.length;
     const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
                      'Content-Length': body.length, 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding'};
     if (copy.encoding) headers['Content-Encoding'] = copy.encoding;
@@ -66,6 +70,9 @@ function serve(root) {
         url: `http://127.0.0.1:${server.address().port}/`,
         bytesSent: () => sent,
         requests: () => requests.slice(),
+        // The bytes sent for the requests that came in from `since` to `until`.
+        bytesBetween: (since, until) =>
+          requests.filter((r) => r.at >= since && r.at <= until).reduce((sum, r) => sum + r.bytes, 0),
         setDown: (value) => { down = value; },
         close: () => new Promise((done) => { server.closeAllConnections && server.closeAllConnections(); server.close(done); }),
       });

@@ -58,6 +58,9 @@ Module.brimvexOnDemand = (function () {
   var coming = {};
   var arrived = 0;
   var backgroundStarted = false;
+  // Asked for before the first screen was up: remembered for the next start. Music waits until then.
+  var askedEarly = [];
+  var musicAskedEarly = [];
   function absolute(path) {
     if (path.charAt(0) === '/') return path;
     return (FS.cwd().replace(/\/$/, '') + '/' + path).replace(/\/\.\//g, '/');
@@ -84,6 +87,12 @@ Module.brimvexOnDemand = (function () {
     isComing: function (path) {
       var file = absolute(path);
       if (!FOLDER.test(file) || isHere(file)) return 0;
+      if (!backgroundStarted) {
+        var music = /\.mp3$/.test(file);
+        var list = music ? musicAskedEarly : askedEarly;
+        if (list.indexOf(file) < 0) list.push(file);
+        if (music) return 1;
+      }
       fetchFile(file);
       return 1;
     },
@@ -96,6 +105,14 @@ Module.brimvexOnDemand = (function () {
     firstScreenShown: function () {
       if (backgroundStarted) return;
       backgroundStarted = true;
+      this.firstScreenAt = Date.now();
+      try {
+        localStorage.setItem(Module.brimvexFirstScreenKey || 'brimvex-first-screen',
+                             JSON.stringify(askedEarly.map(function (f) { return 'lazy' + f; })));
+      } catch (e) {
+        // A page without storage fetches the first screen's pictures after the start, as it would anyway.
+      }
+      musicAskedEarly.forEach(fetchFile);
       laterFiles().reduce(function (previous, file) {
         return previous.then(function () { return isHere(file) ? null : fetchFile(file); });
       }, Promise.resolve()).then(function () {

@@ -6,6 +6,7 @@
 (function () {
   var page = BrimvexPage;
   var INTRO = 'lazy/res/sd/intro.png';
+  var FIRST_SCREEN_KEY = 'brimvex-first-screen';
 
   function layOut() {
     // The stage's 3:4 box covering the viewport, as the game lays it out.
@@ -40,12 +41,26 @@
     });
   }
 
+  // What the player's first screen asked for last time (pre.js remembers it), or the build's guess for a
+  // new player: fetched with the start, not after the game has started and found it missing.
+  function firstScreenFiles(build) {
+    var remembered = null;
+    try {
+      remembered = JSON.parse(localStorage.getItem(FIRST_SCREEN_KEY) || 'null');
+    } catch (e) {
+      remembered = null;
+    }
+    if (!Array.isArray(remembered)) return build.first;
+    return build.later.filter(function (f) { return remembered.indexOf(f.path) >= 0; });
+  }
+
   function start(build) {
     window.brimvexBuild = build;
     page.cacheName = 'brimvex-' + build.version;
-    build.start.forEach(function (file) { page.progress.expect(file.bytes); });
+    var files = build.start.concat(firstScreenFiles(build));
+    files.forEach(function (file) { page.progress.expect(file.bytes); });
     var fetched = {};
-    var all = build.start.map(function (file) {
+    var all = files.map(function (file) {
       var kept = page.keep(file.path);
       return page.fetchBytes(file.path, 'game', true).then(function (bytes) {
         fetched[file.path] = bytes;
@@ -57,7 +72,11 @@
       Module.wasmBinary = fetched['brimvex.wasm'];
       var data = fetched['brimvex.data'];
       Module.getPreloadedPackage = function () { return data.buffer; };
-      Module.brimvexStartFiles = {'/res/sd/intro.png': fetched[INTRO]};
+      Module.brimvexStartFiles = {};
+      files.forEach(function (file) {
+        if (file.path.indexOf('lazy/') === 0) Module.brimvexStartFiles[file.path.substring(4)] = fetched[file.path];
+      });
+      Module.brimvexFirstScreenKey = FIRST_SCREEN_KEY;
       Module.brimvexPage = page;
       Module.brimvexKeepBuild = function () { keepBuild(build); };
       var script = document.createElement('script');
