@@ -79,8 +79,7 @@ web: configure
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	@echo "serving $(WEB_BUILD) on http://127.0.0.1:$(WEB_PORT)/"
-	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	@./scripts/web-serve $(WEB_BUILD) $(WEB_PORT)
 
 # Plays the page in Debian's chromium, headless, by touch: on a phone's viewport (390x844 at pixel ratio 3) and
 # on a 1024x1366 tablet.

@@ -19,6 +19,9 @@
 #include "platform/storage/WholeFile.h"
 #include "platform/ui/LayoutReport.h"
 #include "spikes/DrawerPanels.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFiles.h"
+#endif
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
@@ -290,6 +293,14 @@ int Startup::play() {
         return EXIT_FAILED_START;
     }
     if (const char* when = std::getenv("BRIMVEX_EXIT_WHEN_READY")) exitWhenReady(when);
+#ifdef __EMSCRIPTEN__
+    // The page brings the files behind the first screen once that screen is up, not before.
+    engine_->afterFrame = [this, told = false]() mutable {
+        if (told || !preloader_->isFinished()) return;
+        told = true;
+        pf::BrowserFiles::firstScreenShown();
+    };
+#endif
     engine_->run();
 #ifdef __EMSCRIPTEN__
     return preloader_->exitStatus();

@@ -2,7 +2,6 @@
 // positions through the DevTools protocol, the way a touch screen delivers them.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const {decode} = require('./Png');
 
@@ -70,10 +69,11 @@ class Picture {
 }
 
 class Screen {
-  constructor(page, viewport) {
+  // Screenshots are kept in `folder`, which the caller owns.
+  constructor(page, viewport, folder) {
     this.page = page;
     this.viewport = viewport;
-    this.folder = fs.mkdtempSync(path.join(os.tmpdir(), 'brimvex-web-shots-'));
+    this.folder = folder;
     this.session = null;
   }
 

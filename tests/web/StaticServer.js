@@ -1,5 +1,7 @@
-// A static file server on 127.0.0.1 for the browser build, on a free port; counts the bytes it sends, so
-// the test can tell what a first load transfers.
+// A static file server on 127.0.0.1 for the browser build, on a free port, as a deployment's server should
+// be set up: a file with a .br or .gz copy beside it is sent as that copy with its Content-Encoding when
+// the browser takes it. Counts the bytes it puts on the wire, so the test can tell what a load transfers;
+// `setDown(true)` drops every request, as a network that is gone.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -7,24 +9,59 @@ const path = require('path');
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.json': 'application/json',
+  '.data': 'application/octet-stream', '.json': 'application/json', '.png': 'image/png', '.mp3': 'audio/mpeg',
+  '.svg': 'image/svg+xml', '.webmanifest': 'application/manifest+json',
 };
+const ENCODINGS = [['br', '.br'], ['gzip', '.gz']];
 
-function serve(root) {
+function isFile(file) {
+  try {
+    return fs.statSync(file).isFile();
+  } catch (e) {
+    return false;
+  }
+}
+
+// The smallest copy of the file that the request accepts.
+function chooseCopy(file, accepted) {
+  let best = {file, encoding: null, size: fs.statSync(file).size};
+  for (const [encoding, suffix] of ENCODINGS) {
+    if (!accepted.includes(encoding) || !isFile(file + suffix)) continue;
+    const size = fs.statSync(file + suffix).size;
+    if (size < best.size) best = {file: file + suffix, encoding, size};
+  }
+  return best;
+}
+
+// `extra` maps a few more names to files outside the folder (the test's yardstick page).
+function serve(root, extra = {}) {
   let sent = 0;
+  let down = false;
+  // Every request: its name, when it came (ms since the epoch) and the bytes sent for it.
+  const requests = [];
   const server = http.createServer((request, response) => {
+    if (down) {
+      request.socket.destroy();
+      return;
+    }
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(root, name === '/' ? 'index.html' : name);
+    const file = extra[name] || path.join(root, name === '/' ? 'index.html' : name);
+    const entry = {name, at: Date.now(), bytes: 0};
+    requests.push(entry);
     // Nothing outside the folder is ever served.
-    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    if (!(extra[name] || file.startsWith(root + path.sep)) || !isFile(file)) {
       response.writeHead(404);
       response.end();
       return;
     }
-    const body = fs.readFileSync(file);
+    const copy = chooseCopy(file, String(request.headers['accept-encoding'] || ''));
+    const body = fs.readFileSync(copy.file);
     sent += body.length;
-    response.writeHead(200, {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                             'Content-Length': body.length, 'Cache-Control': 'no-store'});
+    entry.bytes = body.length;
+    const headers = {'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                     'Content-Length': body.length, 'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding'};
+    if (copy.encoding) headers['Content-Encoding'] = copy.encoding;
+    response.writeHead(200, headers);
     response.end(body);
   });
   return new Promise((resolve) => {
@@ -32,10 +69,15 @@ function serve(root) {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         bytesSent: () => sent,
-        close: () => server.close(),
+        requests: () => requests.slice(),
+        // The bytes sent for the requests that came in from `since` to `until`.
+        bytesBetween: (since, until) =>
+          requests.filter((r) => r.at >= since && r.at <= until).reduce((sum, r) => sum + r.bytes, 0),
+        setDown: (value) => { down = value; },
+        close: () => new Promise((done) => { server.closeAllConnections && server.closeAllConnections(); server.close(done); }),
       });
     });
   });
 }
 
-module.exports = {serve};
+module.exports = {serve, chooseCopy};

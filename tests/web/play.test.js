@@ -5,12 +5,13 @@
 //   node tests/web/play.test.js BUILD_WEB_DIR
 'use strict';
 const path = require('path');
-const os = require('os');
 const fs = require('fs');
 const {serve} = require('./StaticServer');
 const {Screen} = require('./Screen');
-
-const puppeteer = require(path.join(__dirname, '../../third_party/web/node_modules/puppeteer-core'));
+const harness = require('./Harness');
+const LoadingSuite = require('./LoadingSuite');
+const ResilienceSuite = require('./ResilienceSuite');
+const OfflineSuite = require('./OfflineSuite');
 
 const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 // A tablet, exactly 3:4: the finger strip is where the stage puts it, 919 of 1024 points down.
@@ -34,11 +35,7 @@ const TIMEOUT_MS = 60000;
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-let failures = 0;
-function check(name, ok, detail) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ' (' + detail + ')' : ''}`);
-  if (!ok) failures++;
-}
+const {check} = harness;
 
 async function waitFor(what, test) {
   const until = Date.now() + TIMEOUT_MS;
@@ -65,26 +62,32 @@ async function loadToMenu(page, consoleLines, load) {
 async function main() {
   const root = path.resolve(process.argv[2] || 'build-web');
   if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error('no web build in ' + root);
-  const server = await serve(root);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'brimvex-web-test-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: 'new',
-    userDataDir: profile,
-    args: ['--no-sandbox', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist'],
-  });
+  // Everything the test writes stays in the build folder: the browser's profile (removed at the end),
+  // the screenshots and the deployed copies (kept for a look).
+  const work = path.join(root, 'web-test');
+  const shots = path.join(work, 'shots');
+  const profile = path.join(work, 'profile');
+  fs.rmSync(work, {recursive: true, force: true});
+  fs.mkdirSync(shots, {recursive: true});
+  const server = await serve(root, {'/yardstick.html': path.join(__dirname, 'yardstick.html')});
+  const browser = await harness.launch(profile);
   try {
     const page = await browser.newPage();
     const consoleLines = [];
+    const warnings = [];
     const errors = [];
-    page.on('console', (m) => consoleLines.push(m.text()));
+    page.on('console', (m) => {
+      consoleLines.push(m.text());
+      if (m.type() === 'warning' || m.type() === 'error') warnings.push(m.text());
+    });
     page.on('pageerror', (e) => errors.push(e.message));
     await page.setViewport(VIEWPORT);
-    const screen = new Screen(page, VIEWPORT);
+    const screen = new Screen(page, VIEWPORT, shots);
 
     // --- first launch: loading, then the menu under the first-launch overlay
     const menuMs = await loadToMenu(page, consoleLines, () => page.goto(server.url, {waitUntil: 'load'}));
     const firstLoadBytes = server.bytesSent();
+    check('no console warnings in a normal load', warnings.length === 0, warnings.join('; '));
     const menu = await screen.shot('menu-first');
     const band = menu.meanDistance(TUTORIAL_BAND, LIGHT);
     check('loading reaches the menu, with the first-launch overlay', band < 40,
@@ -158,8 +161,7 @@ async function main() {
     tablet.on('console', (m) => consoleLines.push(m.text()));
     tablet.on('pageerror', (e) => errors.push(e.message));
     await tablet.setViewport(TABLET);
-    const tabletScreen = new Screen(tablet, TABLET);
-    tabletScreen.folder = screen.folder;
+    const tabletScreen = new Screen(tablet, TABLET, shots);
     await loadToMenu(tablet, consoleLines, () => tablet.goto(server.url, {waitUntil: 'load'}));
     const tabletMenu = await tabletScreen.shot('tablet-menu');
     await tabletScreen.tap(TABLET_STRIP);
@@ -172,15 +174,26 @@ async function main() {
     check('no script errors on the page', errors.length === 0, errors.join('; '));
     const unloaded = consoleLines.filter((l) => l.includes('cannot load') || l.includes('could not be fetched'));
     check('every file the game asked for was loaded', unloaded.length === 0, unloaded.join('; '));
-    console.log(`first load: ${(firstLoadBytes / 1e6).toFixed(2)} MB transferred, main screen after ${menuMs} ms`);
-    console.log(`screenshots in ${screen.folder}`);
+    console.log(`first load: ${(firstLoadBytes / 1e6).toFixed(2)} MB transferred in all, main screen after ${menuMs} ms`);
+    // A page left playing would take the processor from the timed loads.
+    await tablet.browserContext().close();
+    await page.close();
+
+    const screenFor = (p) => new Screen(p, VIEWPORT, shots);
+    const figures = await LoadingSuite.run(browser, server, shots);
+    await ResilienceSuite.run(browser, server, screenFor);
+    await OfflineSuite.run(browser, root, work, screenFor);
+    console.log(`bytes before the menu ${(figures.bytes / 1e6).toFixed(2)} MB; menu at 10 Mbit/s, 40 ms ` +
+                `${figures.slowMs} ms; on localhost ${figures.localMs} ms against the yardstick's ` +
+                `${figures.yardstickMs} ms (${figures.ratio.toFixed(2)}x)`);
+    console.log(`screenshots in ${shots}`);
   } finally {
     await browser.close();
     server.close();
     fs.rmSync(profile, {recursive: true, force: true});
   }
-  if (failures) {
-    console.log(`${failures} check(s) failed`);
+  if (harness.failures()) {
+    console.log(`${harness.failures()} check(s) failed`);
     process.exit(1);
   }
   console.log('all checks passed');

@@ -12,9 +12,28 @@
 #include <filesystem>
 #include <mutex>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserFiles.h"
+#endif
+
 namespace pf {
 
 namespace {
+
+// A piece whose file the page is still bringing waits silent, then comes in over this long.
+constexpr int ARRIVING_MUSIC_FADE_MS = 1500;
+
+// Whether a music file that is not here yet is on its way (only a page brings files later); `hurry`
+// asks for it now.
+bool musicFileWillCome(const std::string& path, bool hurry) {
+#ifdef __EMSCRIPTEN__
+    return hurry ? BrowserFiles::isComing(path) : BrowserFiles::isExpected(path) || BrowserFiles::isComing(path);
+#else
+    (void)path;
+    (void)hurry;
+    return false;
+#endif
+}
 
 constexpr int OUTPUT_CHANNELS = 2;
 // A handle keeps its slot in the low byte, so the slot is found without a search.
@@ -204,7 +223,7 @@ AudioDevice::Sound MixerAudioDevice::loadMusic(std::span<const std::uint8_t> byt
 
 AudioDevice::Sound MixerAudioDevice::loadMusicFile(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return NO_SOUND;
+    if (!std::filesystem::is_regular_file(path, ec) && !musicFileWillCome(path, false)) return NO_SOUND;
     auto l = std::make_unique<Loaded>();
     l->path = path;
     sounds_.push_back(std::move(l));
@@ -250,14 +269,63 @@ AudioDevice::Channel MixerAudioDevice::play(Sound sound, unsigned startMs, doubl
                                             bool repeat) {
     const Loaded* l = loaded(sound);
     if (!l) return NO_CHANNEL;
+    // A piece still waiting for its file gives way to any other, as a playing one would.
+    if (!l->path.empty() || l->music) endWaitingMusic(true);
     if (!l->path.empty()) {
-        if (!makeResident(*sounds_[sound - 1])) return NO_CHANNEL;
+        if (!makeResident(*sounds_[sound - 1])) {
+            if (!musicFileWillCome(l->path, true)) return NO_CHANNEL;
+            return waitForMusic(sound, volume, onEnd, repeat);
+        }
         return playMusic(*l, startMs, volume, onEnd, repeat);
     }
     if (l->pendingEffect) decode(*sounds_[sound - 1]);
     if (!l->music && !l->chunk) return NO_CHANNEL;
     return l->music ? playMusic(*l, startMs, volume, onEnd, repeat)
                     : playEffect(*l, startMs, volume, onEnd, repeat);
+}
+
+// The play is listed as the music's newest from now on, so it has a position, a volume and can be stopped;
+// the mixer knows nothing of it until poll() finds its file here.
+AudioDevice::Channel MixerAudioDevice::waitForMusic(Sound sound, double volume, EndNotice& onEnd, bool repeat) {
+    Mix_HaltMusic();
+    releaseResident();
+    waiting_ = {record(musicSlot(), nullptr, 0, 0, onEnd), sound, volume, repeat};
+    return waiting_.channel;
+}
+
+// A waiting play never reaches the mixer, so no end of it is ever reported: it is taken off here, with
+// its notice when another piece takes its place.
+void MixerAudioDevice::endWaitingMusic(bool withNotice) {
+    if (waiting_.channel == NO_CHANNEL) return;
+    auto& plays = slots_[musicSlot()].plays;
+    if (!plays.empty() && plays.back().id == waiting_.channel) {
+        if (withNotice && !plays.back().stopped && plays.back().onEnd) ready_.push_back(std::move(plays.back().onEnd));
+        plays.pop_back();
+    }
+    waiting_ = {};
+}
+
+void MixerAudioDevice::startArrivedMusic() {
+    if (waiting_.channel == NO_CHANNEL) return;
+    Loaded& piece = *sounds_[waiting_.sound - 1];
+    if (musicFileWillCome(piece.path, true)) return;
+    Play* play = find(waiting_.channel);
+    const Waiting w = waiting_;
+    bool started = play && makeResident(piece);
+    if (started) {
+        Mix_VolumeMusic(toMixVolume(w.volume));
+        started = Mix_FadeInMusicPos(piece.music, w.repeat ? -1 : 1, ARRIVING_MUSIC_FADE_MS, 0) == 0;
+    }
+    if (!started) {
+        endWaitingMusic(true);
+        return;
+    }
+    // It plays from its beginning now.
+    play->startMs = 0;
+    play->startedAt = play->held ? play->heldAt : clock_();
+    play->repeatMs = w.repeat ? piece.lengthMs : 0;
+    if (play->held) Mix_PauseMusic();
+    waiting_ = {};
 }
 
 AudioDevice::Channel MixerAudioDevice::playEffect(const Loaded& sound, unsigned startMs, double volume,
@@ -331,6 +399,10 @@ void MixerAudioDevice::stop(Channel channel) {
     if (!p) return;
     p->stopped = true;
     p->onEnd = nullptr;
+    if (channel == waiting_.channel) {
+        endWaitingMusic(false);
+        return;
+    }
     // An older play has already ended on the mixer; only the newest may still sound. Halting a channel
     // that has just ended by itself reports nothing more, so each play gets exactly one report.
     if (!isNewest(*p)) return;
@@ -346,6 +418,10 @@ void MixerAudioDevice::stop(Channel channel) {
 void MixerAudioDevice::setVolume(Channel channel, double volume) {
     const Play* p = find(channel);
     if (!p || !isNewest(*p)) return;
+    if (channel == waiting_.channel) {
+        waiting_.volume = volume;
+        return;
+    }
     const int slot = static_cast<int>(channel & SLOT_MASK);
     if (slot == musicSlot())
         Mix_VolumeMusic(toMixVolume(volume));
@@ -404,6 +480,7 @@ void MixerAudioDevice::endOldest(int slot) {
 
 void MixerAudioDevice::poll() {
     decodeNextPending();
+    startArrivedMusic();
     {
         std::lock_guard lock(finishedMutex_);
         incoming_.swap(finished_);

@@ -78,7 +78,18 @@ class MixerAudioDevice : public AudioDevice {
         std::vector<Play> plays;
     };
 
+    // A music play whose file is still on its way, with what it is to start with.
+    struct Waiting {
+        Channel channel = NO_CHANNEL;
+        Sound sound = NO_SOUND;
+        double volume = 1;
+        bool repeat = false;
+    };
+
     explicit MixerAudioDevice(Clock clock);
+    Channel waitForMusic(Sound sound, double volume, EndNotice& onEnd, bool repeat);
+    void endWaitingMusic(bool withNotice);
+    void startArrivedMusic();
     bool start(std::string& error);
     Channel playEffect(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd, bool repeat);
     Channel playMusic(const Loaded& sound, unsigned startMs, double volume, EndNotice& onEnd, bool repeat);
@@ -111,6 +122,7 @@ class MixerAudioDevice : public AudioDevice {
     std::size_t nextPending_ = 0;
     // The piece kept as a file whose bytes are in memory now, if any.
     Loaded* resident_ = nullptr;
+    Waiting waiting_;
     std::vector<Slot> slots_;
     bool opened_ = false;
     // Channel numbers (or the music's notice) queued by the audio thread, taken by poll().

@@ -12,8 +12,15 @@ constexpr int FALLBACK_HEIGHT = 844;
 } // namespace
 
 void BrowserViewport::size(int& width, int& height) {
-    width = EM_ASM_INT({ return window.innerWidth | 0; });
-    height = EM_ASM_INT({ return window.innerHeight | 0; });
+    // The canvas's CSS box: the viewport less the insets the page keeps clear (a notch, a home bar).
+    width = EM_ASM_INT({
+        const box = Module.canvas ? Module.canvas.getBoundingClientRect() : null;
+        return (box && box.width > 0 ? box.width : window.innerWidth) | 0;
+    });
+    height = EM_ASM_INT({
+        const box = Module.canvas ? Module.canvas.getBoundingClientRect() : null;
+        return (box && box.height > 0 ? box.height : window.innerHeight) | 0;
+    });
     if (width <= 0 || height <= 0) {
         width = FALLBACK_WIDTH;
         height = FALLBACK_HEIGHT;

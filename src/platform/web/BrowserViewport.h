@@ -2,7 +2,8 @@
 
 namespace pf {
 
-// The page's viewport, in CSS pixels: the window the game gets in a browser.
+// The page's canvas, in CSS pixels (the viewport less its safe-area insets): the window the game gets in a
+// browser.
 class BrowserViewport {
 public:
     // Tall viewports are described to the layout at the same shape but below this height, so that the

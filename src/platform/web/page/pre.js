@@ -40,36 +40,100 @@ Module.brimvexStorage = (function () {
   };
 })();
 
-// The backgrounds that are not on show stay on the server (under lazy/) until the game asks for one;
-// scripts/web-data leaves them out of the packed data.
+// The files outside the packed data, under lazy/: the start picture, which the page fetched before the game
+// and hands over here; the current background and music, fetched when the game first asks for them; and
+// all the others, one after the other once the first screen is up, so that each is here before the player
+// can choose it. A file that cannot be fetched is tried again (and the page says so) until it comes: the
+// game waits for it, never reads it half there.
+Module.preRun.push(function () {
+  var files = Module.brimvexStartFiles || {};
+  Object.keys(files).forEach(function (file) {
+    FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+    FS.writeFile(file, files[file]);
+  });
+  Module.brimvexStartFiles = null;
+});
 Module.brimvexOnDemand = (function () {
-  var FOLDER = /^\/res\/(sd|hd)\/themes\/[^/]+$/;
+  var FOLDER = /^\/res\/(sd\/themes\/[^/]+|sd\/intro\.png|sounds\/ambient[^/]+)$/;
   var coming = {};
-  var failed = {};
+  var arrived = 0;
+  var backgroundStarted = false;
+  // Asked for before the first screen was up: remembered for the next start. Music waits until then.
+  var askedEarly = [];
+  var musicAskedEarly = [];
   function absolute(path) {
     if (path.charAt(0) === '/') return path;
     return (FS.cwd().replace(/\/$/, '') + '/' + path).replace(/\/\.\//g, '/');
   }
+  function isHere(file) { return FS.analyzePath(file).exists; }
+  function fetchFile(file) {
+    if (coming[file]) return coming[file];
+    var kind = /\.mp3$/.test(file) ? 'music' : 'pictures';
+    coming[file] = Module.brimvexPage.fetchBytes('lazy' + file, kind, false).then(function (bytes) {
+      Module.brimvexPage.keep('lazy' + file)(bytes);
+      FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+      FS.writeFile(file, bytes);
+      arrived++;
+      delete coming[file];
+    });
+    return coming[file];
+  }
+  function laterFiles() {
+    var build = window.brimvexBuild;
+    return build ? build.later.map(function (f) { return f.path.replace(/^lazy/, ''); }) : [];
+  }
   return {
+    // True while the file is on its way; the first ask starts its download.
     isComing: function (path) {
       var file = absolute(path);
-      if (!FOLDER.test(file) || failed[file] || FS.analyzePath(file).exists) return 0;
-      if (!coming[file]) {
-        coming[file] = true;
-        fetch('lazy' + file).then(function (response) {
-          if (!response.ok) throw new Error('status ' + response.status);
-          return response.arrayBuffer();
-        }).then(function (bytes) {
-          FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
-          FS.writeFile(file, new Uint8Array(bytes));
-        }).catch(function (error) {
-          console.warn('brimvex: ' + file + ' could not be fetched', error);
-          failed[file] = true;
-        }).finally(function () {
-          delete coming[file];
-        });
+      if (!FOLDER.test(file) || isHere(file)) return 0;
+      if (!backgroundStarted) {
+        var music = /\.mp3$/.test(file);
+        var list = music ? musicAskedEarly : askedEarly;
+        if (list.indexOf(file) < 0) list.push(file);
+        if (music) return 1;
       }
+      fetchFile(file);
       return 1;
+    },
+    // True for a file the page brings on its own that has not come yet; asks for nothing.
+    isExpected: function (path) {
+      var file = absolute(path);
+      return FOLDER.test(file) && !isHere(file) && laterFiles().indexOf(file) >= 0 ? 1 : 0;
+    },
+    // The game's first screen is up: the rest comes behind it, and then the service worker keeps the build.
+    firstScreenShown: function () {
+      if (backgroundStarted) return;
+      backgroundStarted = true;
+      this.firstScreenAt = Date.now();
+      try {
+        localStorage.setItem(Module.brimvexFirstScreenKey || 'brimvex-first-screen',
+                             JSON.stringify(askedEarly.map(function (f) { return 'lazy' + f; })));
+      } catch (e) {
+        // A page without storage fetches the first screen's pictures after the start, as it would anyway.
+      }
+      musicAskedEarly.forEach(fetchFile);
+      laterFiles().reduce(function (previous, file) {
+        return previous.then(function () { return isHere(file) ? null : fetchFile(file); });
+      }, Promise.resolve()).then(function () {
+        if (Module.brimvexKeepBuild) Module.brimvexKeepBuild();
+      });
+    },
+    arrived: function () { return arrived; },
+    isBackgroundDone: function () {
+      return laterFiles().every(isHere);
     }
   };
 })();
+// A hidden page gets no frames, so the game only hears of it when it is shown again: the sound stops here
+// at once, and goes on when the page is back (the game pauses and resumes itself from SDL's events).
+document.addEventListener('visibilitychange', function () {
+  var audio = Module.SDL2 && Module.SDL2.audioContext;
+  if (!audio) return;
+  if (document.hidden) {
+    Module.brimvexSoundWasOn = audio.state === 'running';
+    audio.suspend();
+  } else if (Module.brimvexSoundWasOn) {
+    audio.resume();
+  }
+});

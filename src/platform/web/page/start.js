@@ -1,0 +1,101 @@
+// The start of the page: a build waiting in the service worker takes over first (so the page runs on one
+// build), then the build's list, the start picture as the loading look, and the program, its compiled
+// code and its data, counted on the bar. The game is started from those bytes; the files behind the first
+// screen come once it is up (pre.js), and the service worker is asked to keep the build after that.
+'use strict';
+(function () {
+  var page = BrimvexPage;
+  var INTRO = 'lazy/res/sd/intro.png';
+  var FIRST_SCREEN_KEY = 'brimvex-first-screen';
+
+  function layOut() {
+    // The stage's 3:4 box covering the viewport, as the game lays it out.
+    var box = document.getElementById('look');
+    var width = Math.max(window.innerWidth, window.innerHeight * 0.75);
+    box.style.width = width + 'px';
+    box.style.height = (width * 4 / 3) + 'px';
+    document.getElementById('title').style.fontSize = (width * 0.11) + 'px';
+  }
+
+  // A build the service worker has fetched since the last start replaces the running one now, before any
+  // file is read; true when the page reloads for it.
+  function takeWaitingBuild() {
+    if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return Promise.resolve(false);
+    return navigator.serviceWorker.getRegistration().then(function (registration) {
+      if (!registration || !registration.waiting) return false;
+      return new Promise(function (resolve) {
+        navigator.serviceWorker.addEventListener('controllerchange', function () {
+          location.reload();
+          resolve(true);
+        });
+        registration.waiting.postMessage('take-over');
+      });
+    }).catch(function () { return false; });
+  }
+
+  function keepBuild(build) {
+    page.cacheName = 'brimvex-' + build.version;
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.debug('brimvex: the game is not kept for offline play: ' + error.message);
+    });
+  }
+
+  // What the player's first screen asked for last time (pre.js remembers it), or the build's guess for a
+  // new player: fetched with the start, not after the game has started and found it missing.
+  function firstScreenFiles(build) {
+    var remembered = null;
+    try {
+      remembered = JSON.parse(localStorage.getItem(FIRST_SCREEN_KEY) || 'null');
+    } catch (e) {
+      remembered = null;
+    }
+    if (!Array.isArray(remembered)) return build.first;
+    return build.later.filter(function (f) { return remembered.indexOf(f.path) >= 0; });
+  }
+
+  function start(build) {
+    window.brimvexBuild = build;
+    page.cacheName = 'brimvex-' + build.version;
+    var files = build.start.concat(firstScreenFiles(build));
+    files.forEach(function (file) { page.progress.expect(file.bytes); });
+    var fetched = {};
+    var all = files.map(function (file) {
+      var kept = page.keep(file.path);
+      return page.fetchBytes(file.path, 'game', true).then(function (bytes) {
+        fetched[file.path] = bytes;
+        kept(bytes);
+        if (file.path === INTRO) showIntro(bytes);
+      });
+    });
+    return Promise.all(all).then(function () {
+      Module.wasmBinary = fetched['brimvex.wasm'];
+      var data = fetched['brimvex.data'];
+      Module.getPreloadedPackage = function () { return data.buffer; };
+      Module.brimvexStartFiles = {};
+      files.forEach(function (file) {
+        if (file.path.indexOf('lazy/') === 0) Module.brimvexStartFiles[file.path.substring(4)] = fetched[file.path];
+      });
+      Module.brimvexFirstScreenKey = FIRST_SCREEN_KEY;
+      Module.brimvexPage = page;
+      Module.brimvexKeepBuild = function () { keepBuild(build); };
+      var script = document.createElement('script');
+      script.src = URL.createObjectURL(new Blob([fetched['brimvex.js']], {type: 'text/javascript'}));
+      document.body.appendChild(script);
+    });
+  }
+
+  function showIntro(bytes) {
+    var url = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+    document.getElementById('look').style.backgroundImage = 'url(' + url + ')';
+  }
+
+  page.trouble.init();
+  document.getElementById('title').textContent = page.texts.title;
+  layOut();
+  window.addEventListener('resize', layOut);
+  takeWaitingBuild().then(function (reloading) {
+    if (reloading) return;
+    return page.fetchJson('build.json', 'game').then(start);
+  });
+})();
