@@ -52,9 +52,13 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
         if (beforeVideo && !loading) beforeVideo();
         loading = true;
     };
+    // Without a graphics device the choice is told once a window can be had: a machine with no display
+    // hears only that.
+    bool withoutGpu = false;
     if (renderer && *renderer == RendererChoice::Auto) {
         if (!GraphicsDevices::anyGpu()) {
-            *renderer = RendererPicker::withoutGpu();
+            *renderer = RendererChoice::Software;
+            withoutGpu = true;
         } else {
             *renderer = RendererPicker::settle(
                 [&startLoading](std::string& gl) {
@@ -70,7 +74,9 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
         }
     }
     startLoading();
-    return startVideo(error);
+    if (!startVideo(error)) return false;
+    if (withoutGpu) RendererPicker::withoutGpu();
+    return true;
 }
 
 bool SdlHost::startVideo(std::string& error) {
