@@ -38,27 +38,21 @@ double wrap(double a) {
 
 class GameTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!gameworld::World::boot()) return;
+    // Each test boots a game of its own, so that none sees what another left (the tests run in any order in
+    // one process). A test skips only when the generated pictures are not built; any other failure to start
+    // fails it.
+    void SetUp() override {
+        if (!gameworld::World::picturesBuilt())
+            GTEST_SKIP() << "the generated pictures are not built: " << gameworld::World::picturesFile();
+        ASSERT_TRUE(gameworld::World::boot()) << "the game did not start";
         engine = &gameworld::World::engine();
         preloader = &gameworld::World::preloader();
         frames(40); // the first video loads meanwhile
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         engine = nullptr;
         preloader = nullptr;
         gameworld::World::shutdown();
-    }
-    void SetUp() override {
-        if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";
-        ASSERT_TRUE(game().isMenuState()) << "an earlier test left a round under way";
-    }
-    // Every test starts from the menu at rest, whatever order they run in: a round a test started (a tap
-    // on the play area does) is played to its end unsteered, its second chance left to run out.
-    void TearDown() override {
-        if (!Game::exists() || game().isMenuState()) return;
-        EXPECT_TRUE(gameworld::World::playRoundToItsEnd()) << "the round this test started did not end";
-        frames(60);
     }
     static void frames(int n) { engine->runFrames(n, {}); }
     static void tap(double x, double y) {
