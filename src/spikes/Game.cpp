@@ -9,18 +9,23 @@
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/StageLayers.h"
-#include "spikes/BackKeyCloser.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
+#include "spikes/DrawerLayer.h"
 #include "spikes/DrawerPanels.h"
 #include "spikes/GameDrawers.h"
 #include "spikes/GamePool.h"
 #include "spikes/Menu.h"
+#include "spikes/HintLayer.h"
 #include "spikes/Messages.h"
+#include "spikes/OverlayLayer.h"
 #include "spikes/PopUp.h"
+#include "spikes/PopUpLayer.h"
 #include "spikes/Resources.h"
 #include "spikes/RoundReport.h"
 #include "spikes/SavePopUp.h"
+#include "spikes/ScreenLayer.h"
+#include "spikes/StageLayer.h"
 #include "spikes/Sounds.h"
 #include "spikes/StuffManager.h"
 #include "spikes/TextTables.h"
@@ -113,6 +118,7 @@ void Game::setUp() {
     popUp_ = std::make_unique<PopUp>();
     savePopUp_ = std::make_unique<SavePopUp>(*this);
     tutorial_ = std::make_unique<Tutorial2>();
+    stackLayers();
     // 7. The very first launch shows the hint at once.
     if (!profile.isSecond()) {
         tutorial_->show(true);
@@ -537,8 +543,17 @@ void Game::everyFrame() {
 
 bool Game::isFreeMenu() const {
     // Nothing starts beneath a pop-up or an overlay (the rating prompt, the services' screens, a video).
-    return state_ == STATE_MENU && navigator_.activeScreenId() == SCREEN_MAIN && !drawers_->isAnyOpen() &&
-           !pf::PopUpManager::main().topmost() && pf::StageLayers::main().overlays().numChildren() == 0;
+    return state_ == STATE_MENU && !layerStack_.anythingCoversMenu();
+}
+
+void Game::stackLayers() {
+    layers_.push_back(std::make_unique<HintLayer>());
+    layers_.push_back(std::make_unique<OverlayLayer>(video_));
+    layers_.push_back(std::make_unique<PopUpLayer>(*savePopUp_, *popUp_));
+    layers_.push_back(std::make_unique<DrawerLayer>(*drawers_));
+    layers_.push_back(std::make_unique<ScreenLayer>(
+        navigator_, [this] { return state_ == STATE_MENU; }, [this] { showScreen(SCREEN_MAIN, false); }));
+    for (const std::unique_ptr<StageLayer>& layer : layers_) layerStack_.addBelow(*layer);
 }
 
 void Game::startKey() {
@@ -549,7 +564,7 @@ void Game::startKey() {
 
 bool Game::backKey() {
     if (watching_.leaveKey()) return true;
-    return BackKeyCloser::closeTopmost(*this, video_);
+    return layerStack_.back();
 }
 
 static_assert(Game::TURN_STEP == TurnWriter::TURN_STEP, "the record codes turns in the controller's steps");

@@ -9,6 +9,7 @@
 #include "replay/PlaybackHost.h"
 #include "spikes/RewardedVideo.h"
 #include "spikes/RoundWatching.h"
+#include "spikes/StageLayerStack.h"
 #include "spikes/gift/GiftHost.h"
 #include "spikes/mode/RoundController.h"
 #include "utils/FrameFunction.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ClassicMode;
 class DrawerPanels;
@@ -181,6 +183,7 @@ private:
     void everyFrame();
     // The menu is up with nothing over it: a key may start something.
     bool isFreeMenu() const;
+    void stackLayers();
 
     RewardedVideo video_;
     std::unique_ptr<ThemeManager> theme_;
@@ -202,6 +205,9 @@ private:
     std::unique_ptr<PopUp> popUp_;
     std::unique_ptr<SavePopUp> savePopUp_;
     std::unique_ptr<Tutorial2> tutorial_;
+    // The stage's layers from the top down, for Back and for "is anything over the menu".
+    std::vector<std::unique_ptr<StageLayer>> layers_;
+    StageLayerStack layerStack_;
 
     unsigned state_ = STATE_MENU, oldState_ = STATE_MENU;
     int bigFormY_ = 0, smallFormY_ = 0;
