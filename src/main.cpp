@@ -3,10 +3,13 @@
 #include "app/ReplayCommand.h"
 #include "app/Simulator.h"
 #include "app/Startup.h"
+#include "platform/sdl/SessionBus.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // Before any thread: no library may fork a bus launcher while threads hold locks.
+    pf::SessionBus::keepFromAutolaunching();
     CommandLine cli;
     const int parsed = cli.parse(argc, argv);
     if (parsed >= 0) return parsed;
