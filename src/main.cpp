@@ -3,6 +3,7 @@
 #include "app/ReplayCommand.h"
 #include "app/Simulator.h"
 #include "app/Startup.h"
+#include "platform/sdl/SessionBus.h"
 
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     // behind; ignored, the write fails with EFBIG and is reported like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // Before any thread: no library may fork a bus launcher while threads hold locks.
+    pf::SessionBus::keepFromAutolaunching();
     CommandLine cli;
     const int parsed = cli.parse(argc, argv);
     if (parsed >= 0) return parsed;

@@ -34,6 +34,18 @@ std::string shown(const std::string& value) {
     return value.size() > SHOWN_VALUE_LENGTH ? text + "..." : text;
 }
 
+// An empty value ("--seed ''", often an unset shell variable) is a mistake, never the same as leaving the
+// option out.
+void refuseEmptyValues(CLI::App& app) {
+    const CLI::Validator nonEmpty(
+        [](std::string& value) { return value.empty() ? std::string("wants a value, not an empty text") : std::string(); },
+        "", "NONEMPTY");
+    for (CLI::Option* option : app.get_options()) {
+        if (option->get_type_size() != 0) option->check(nonEmpty);
+    }
+    for (CLI::App* sub : app.get_subcommands({})) refuseEmptyValues(*sub);
+}
+
 int usage(const std::string& line) {
     std::fprintf(stderr, "brimvex: %s\n", line.c_str());
     return EXIT_USAGE;
@@ -78,6 +90,9 @@ int CommandLine::parse(int argc, char** argv) {
     CLI::App app{"Brimvex: turn the figure, keep the ball off the spikes."};
     app.name("brimvex");
     app.set_version_flag("--version", BuildInfo::versionText(), "print the version and the build's commit");
+    // One command a line, and flags that are on when named: "--headless=no" would otherwise turn it on.
+    app.require_subcommand(0, 1);
+    app.option_defaults()->disable_flag_override();
     std::string screen, yearClass, seed, frames, level, maxTime, renderer;
     std::optional<std::string> lang, profile;
     bool software = false;
@@ -133,6 +148,7 @@ int CommandLine::parse(int argc, char** argv) {
     replay->add_option("--export", options_.replayExport, "write the kept round to this replay file");
     replay->add_option("--out", options_.replayOut, "render the round headless into a video: .mp4, .webm or .gif");
 
+    refuseEmptyValues(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -126,11 +126,16 @@ Push::Delivery Push::receivePayload(const std::string& payload) {
     // Without an id there is nothing to mark, and nothing to do for a gift of nothing.
     if (!gift->id && gift->coins <= 0) return {};
     if (!CoinManager::getInstance().receive(gift->coins, key)) {
-        std::fprintf(stderr, "push: gift %s of %lld coins could not be stored; it is kept for a later try\n",
-                     gift->id ? printable(*gift->id).c_str() : "without an id",
-                     static_cast<long long>(gift->coins));
+        // Said once while the profile cannot be written: the gifts waiting behind it are tried again as
+        // quietly, and a stored gift ends the silence.
+        if (!storeFailureTold_)
+            std::fprintf(stderr, "push: gift %s of %lld coins could not be stored; it is kept for a later try\n",
+                         gift->id ? printable(*gift->id).c_str() : "without an id",
+                         static_cast<long long>(gift->coins));
+        storeFailureTold_ = true;
         return {Outcome::NotStored, 0};
     }
+    storeFailureTold_ = false;
     pf::FaultPoint::reach(FAULT_GIFT_COMMITTED);
     return {Outcome::Paid, gift->coins > 0 ? gift->coins : 0};
 }
@@ -173,6 +178,7 @@ void Push::checkAuthorization(pf::NotificationAuthorization status) {
 }
 
 void Push::start(std::unique_ptr<pf::PushService> service) {
+    storeFailureTold_ = false;
     stop();
     if (!service || !service->isSupported()) {
         std::fprintf(stderr, "push: not supported; the game runs without push notifications\n");

@@ -76,4 +76,5 @@ class Push {
     pf::Tweens::Id poller_ = 0;
     GiftListener giftListener_;
     std::int64_t untoldCoins_ = 0;
+    bool storeFailureTold_ = false;
 };

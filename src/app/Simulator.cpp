@@ -103,7 +103,7 @@ int Simulator::run(const LaunchOptions& launch) {
     if (!launch.simTrace.empty() && !traceFile.open(traceError)) {
         std::fprintf(stderr, "brimvex: sim: cannot write the trace file '%s' (%s)\n",
                      pf::PrintablePath::of(launch.simTrace).c_str(), traceError.c_str());
-        return EXIT_USAGE;
+        return EXIT_FAILURE_TO_RUN;
     }
     if (!launch.simRecordDir.empty()) {
         std::error_code ec;

@@ -227,7 +227,10 @@ void Game::selectMode(const LevelTemplate& level) {
     mode_.reset();
     mode_ = std::make_unique<ClassicMode>(menu_->getMinFormScale(), *this);
     if (!replayRecorder_) {
-        replayStore_ = std::make_unique<ReplayStore>(GlobalProfile::storePath());
+        // A profile that could not be opened has already said so: its rounds are kept for this run only,
+        // without a second try at the same file.
+        const bool persistent = GlobalProfile::getInstance().store().isPersistent();
+        replayStore_ = std::make_unique<ReplayStore>(persistent ? GlobalProfile::storePath() : std::string());
         replayRecorder_ = std::make_unique<ReplayRecorder>([this](const ReplayRecord& r) { replayStore_->save(r); });
     }
     mode_->setRecorder(replayRecorder_.get());

@@ -100,7 +100,17 @@ TEST(CommandLine, badInputGivesOneLineAndStatusTwo) {
                              "sim --level 0 --seed 1 --rounds 1 --max-time inf",
                              "sim --level 0 --seed 1 --rounds 1 --max-time -5",
                              "sim --level 0 --seed 1 --rounds 1 --max-time 86401",
-                             "sim --level 99999999999 --seed 1 --rounds 1", "sim --level -1 --seed 1 --rounds 1"}) {
+                             "sim --level 99999999999 --seed 1 --rounds 1", "sim --level -1 --seed 1 --rounds 1",
+                             // An empty value is a mistake (an unset variable), never the option left out.
+                             "--screen '' info", "shot --out x.png --screen ''", "shot --out x.png --seed ''",
+                             "shot --out x.png --push ''", "shot --out x.png --script ''", "shot --layout ''",
+                             "shot --out x.png --replay ''", "sim --level 0 --seed 1 --rounds 1 --trace ''",
+                             "sim --level 0 --seed 1 --rounds 1 --record ''",
+                             "sim --level 0 --seed 1 --rounds 1 --max-time ''", "replay --level '' --best --check",
+                             "replay --level 0 --best --export ''", "replay x.bvr --out ''", "replay ''",
+                             // A flag is on when named; one command a line.
+                             "shot --out x.png --headless=no", "--fullscreen=5 info", "shot --out x.png --bot",
+                             "shot --out x.png sim --level 0 --seed 1 --rounds 1", "info sim"}) {
         ProcessResult r = runBrimvex(args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.out;
         ASSERT_FALSE(r.out.empty()) << args;

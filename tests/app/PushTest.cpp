@@ -3,6 +3,7 @@
 #include "app/GlobalProfile.h"
 #include "app/PushPayloads.h"
 #include "platform/display/Tweens.h"
+#include "platform/services/Clock.h"
 #include "platform/services/DesktopPush.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/ProfileTestDir.h"
@@ -281,6 +282,34 @@ TEST_F(PushInboxTest, giftWhoseCommitFailsStaysInTheInboxUnpaidUntilTheNextTry) 
     EXPECT_TRUE(std::filesystem::exists(inbox / "done" / "g.json"));
     GlobalProfile::open(dir.file("profile.db")); // what the file itself holds
     EXPECT_EQ(coins(), 26u);
+}
+
+TEST_F(PushInboxTest, giftsThatCannotBeStoredAreToldOnceAndTriedAgainOnATimerWithoutATouchOfTheInbox) {
+    pf::Clock::get().makeVirtual(0);
+    for (const char* id : {"a", "b"})
+        ProfileTestDir::write((inbox / (std::string(id) + ".json")).string(), giftPayload(id, 10));
+    WriteLock lock(dir.file("profile.db"));
+    std::string log = start();
+    testing::internal::CaptureStderr();
+    // Polls a second apart while the inbox counts as just changed: nothing is tried again before its time.
+    for (int i = 0; i < 5; ++i) {
+        pf::Clock::get().advance(100);
+        Push::getInstance().poll();
+    }
+    log += testing::internal::GetCapturedStderr();
+    // One line from the store, one from the gifts: not one a gift, not one a poll.
+    EXPECT_EQ(lines(log), 2u) << log;
+    EXPECT_NE(log.find("could not be stored"), std::string::npos) << log;
+    EXPECT_EQ(log.find("could not be stored"), log.rfind("could not be stored")) << log;
+    EXPECT_EQ(coins(), 0u);
+
+    // Room again; nothing touches the inbox: the retry, once due, pays both.
+    lock.release();
+    pf::Clock::get().advance(pf::DesktopPush::FIRST_RETRY_MS);
+    Push::getInstance().poll();
+    EXPECT_EQ(coins(), 20u);
+    for (const char* id : {"a", "b"}) EXPECT_TRUE(std::filesystem::exists(inbox / "done" / (std::string(id) + ".json"))) << id;
+    pf::Clock::get().makeReal();
 }
 
 TEST_F(PushTest, deviceTokenIsStableAcrossLaunches) {

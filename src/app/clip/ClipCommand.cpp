@@ -18,6 +18,7 @@
 #include "spikes/Game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,27 @@ int refuse(const std::string& name, const std::string& why) {
 // Half the screen, in even numbers as the video codecs want them.
 int clipSide(int screenSide) {
     return std::max(2, screenSide / 2 / 2 * 2);
+}
+
+// A GIF stores every picture nearly whole: about a megabyte a second at 540x960 (a 62 s round measured
+// 58 MB). Past MAX_GIF_SECONDS at that size (fewer seconds at a larger one) it is refused, saying why,
+// which keeps every GIF near or under MAX_GIF_MEGABYTES; a video format holds any length.
+std::optional<std::string> gifTooLong(const pf::ClipFormat& format, const ReplayRecord& record,
+                                      const LaunchOptions& options) {
+    if (format.kind != pf::ClipFormat::Kind::Gif || record.fps == 0) return std::nullopt;
+    const double seconds = static_cast<double>(record.frames) / record.fps + ClipCommand::TAIL_SECONDS;
+    const double pixels = static_cast<double>(clipSide(options.screenWidth)) * clipSide(options.screenHeight);
+    const double referencePixels = static_cast<double>(clipSide(ClipCommand::DEFAULT_SCREEN_WIDTH)) *
+                                   clipSide(ClipCommand::DEFAULT_SCREEN_HEIGHT);
+    const double most = ClipCommand::MAX_GIF_SECONDS * referencePixels / pixels;
+    if (seconds <= most) return std::nullopt;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "a GIF of this round would run %.0f s; at %dx%d a GIF holds at most %.0f s (about %d MB): "
+                  "write .mp4 or .webm instead, or choose a smaller --screen",
+                  seconds, clipSide(options.screenWidth), clipSide(options.screenHeight), std::floor(most),
+                  ClipCommand::MAX_GIF_MEGABYTES);
+    return std::string(line);
 }
 
 // Runs the game's frames until the played-back round has begun (its first frame played); null when it
@@ -106,6 +128,7 @@ int ClipCommand::render(LaunchOptions options) {
         options.screenWidth = DEFAULT_SCREEN_WIDTH;
         options.screenHeight = DEFAULT_SCREEN_HEIGHT;
     }
+    if (const std::optional<std::string> tooLong = gifTooLong(*format, record, options)) return refuse(out, *tooLong);
     // The encoders are loaded only now, so that no other launch of the game maps the video libraries.
     std::string error;
     const pf::VideoCodecs* codecs = pf::VideoModule::open(error);

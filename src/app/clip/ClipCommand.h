@@ -19,6 +19,9 @@ class ClipCommand {
     // How long the last picture stays, while the round's end sounds.
     static constexpr double TAIL_SECONDS = 1.5;
     static constexpr int EXIT_FAILED = 1;
+    // The longest GIF at the default size, and about what it weighs; larger clips hold fewer seconds.
+    static constexpr double MAX_GIF_SECONDS = 60;
+    static constexpr int MAX_GIF_MEGABYTES = 60;
 
     // `options.watchRecord` is the round, `options.replayOut` the file.
     static int render(LaunchOptions options);

@@ -1,5 +1,6 @@
 #include "platform/services/DesktopPush.h"
 
+#include "platform/services/Clock.h"
 #include "platform/services/FaultPoint.h"
 #include "platform/storage/GuardedFile.h"
 #include "platform/storage/PrintablePath.h"
@@ -122,15 +123,25 @@ void DesktopPush::pollFiles() {
     // couple of seconds is looked into all the same, for file systems that keep whole seconds only.
     struct stat folder {};
     if (inboxPath_.empty() || ::stat(inboxPath_.c_str(), &folder) != 0) return;
+    const bool retrying = retryAtMs_ != 0 && Clock::get().millis() >= retryAtMs_;
     const bool unchanged = inboxSeen_ && folder.st_mtim.tv_sec == inboxTime_.tv_sec &&
                            folder.st_mtim.tv_nsec == inboxTime_.tv_nsec;
-    if (unchanged && std::time(nullptr) - folder.st_mtim.tv_sec > RECENT_CHANGE_SECONDS) return;
+    if (!retrying && unchanged && std::time(nullptr) - folder.st_mtim.tv_sec > RECENT_CHANGE_SECONDS) return;
     inboxSeen_ = true;
     inboxTime_ = folder.st_mtim;
-    deliverInbox();
+    if (retrying) retryAtMs_ = 0;
+    // Gifts that could not be stored wait for their retry, or for something new in the inbox; the polls
+    // of the seconds after a change do not try them again each time.
+    deliverInbox(retrying || !unchanged);
 }
 
-void DesktopPush::deliverInbox() {
+void DesktopPush::retryLater() {
+    if (retryAtMs_ != 0) return; // one retry for the whole pass
+    retryAtMs_ = Clock::get().millis() + retryDelayMs_;
+    retryDelayMs_ = std::min(retryDelayMs_ * 2, LAST_RETRY_MS);
+}
+
+void DesktopPush::deliverInbox(bool retrying) {
     const std::string inbox = getInboxPath();
     std::error_code error;
     if (inbox.empty() || !fs::is_directory(inbox, error)) return;
@@ -141,7 +152,8 @@ void DesktopPush::deliverInbox() {
         // kind counts, not its target's: a link to a folder is rejected like any other link.
         if (name.empty() || name.front() == '.' || it->symlink_status(error).type() == fs::file_type::directory)
             continue;
-        if (!handled_.count(it->path().string())) files.push_back(it->path().string());
+        const std::string path = it->path().string();
+        if (!handled_.count(path) && (retrying || !waiting_.count(path))) files.push_back(path);
     }
     std::sort(files.begin(), files.end());
     for (const std::string& file : files)
@@ -158,10 +170,14 @@ void DesktopPush::deliverInboxFile(const std::string& file) {
     }
     FaultPoint::reach(FAULT_GIFT_READ);
     if (!deliver(payload)) {
-        // Not stored: the file stays for the next look into the inbox, or the next start.
+        // Not stored: the file stays for a later try, or the next start.
         handled_.erase(file);
+        waiting_.insert(file);
+        retryLater();
         return;
     }
+    waiting_.erase(file);
+    retryDelayMs_ = FIRST_RETRY_MS;
     if (moveInto(file, DONE)) FaultPoint::reach(FAULT_GIFT_MOVED);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/services/PushService.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <set>
 #include <string>
@@ -31,6 +32,10 @@ class DesktopPush : public PushService {
     // A notification's payload is a few hundred bytes; anything far larger is not one.
     static constexpr std::size_t MAX_PAYLOAD_BYTES = 64 * 1024;
     static constexpr std::size_t TOKEN_LENGTH = 32;
+    // A gift that could not be stored (a full disk, a locked profile) is tried again after this long, then
+    // after twice as long each time, up to the last delay, until it is stored.
+    static constexpr std::uint64_t FIRST_RETRY_MS = 1000;
+    static constexpr std::uint64_t LAST_RETRY_MS = 60000;
     // The token and its line end; anything far larger is not a token file.
     static constexpr std::size_t MAX_TOKEN_FILE_BYTES = 4096;
 
@@ -61,7 +66,8 @@ class DesktopPush : public PushService {
   private:
     void pollFiles();
     bool deliver(const std::string& payload);
-    void deliverInbox();
+    void deliverInbox(bool retrying);
+    void retryLater();
     void deliverInboxFile(const std::string& file);
     // The file's content, or false (with one warning) when it is not a regular file of at most
     // MAX_PAYLOAD_BYTES that can be read; followLink says whether a symbolic link may lead to it.
@@ -82,6 +88,11 @@ class DesktopPush : public PushService {
     AuthorizationListener authListener_;
     // Files that could not be moved away are remembered, so no gift is delivered twice in one run.
     std::set<std::string> handled_;
+    // Files whose gift could not be stored: looked at again only when the retry is due, not at every
+    // change of the inbox.
+    std::set<std::string> waiting_;
+    std::uint64_t retryAtMs_ = 0;
+    std::uint64_t retryDelayMs_ = FIRST_RETRY_MS;
 };
 
 } // namespace pf

@@ -2,6 +2,9 @@
 #include "platform/sdl/RendererPicker.h"
 
 #include "../storage/ProfileTestDir.h"
+#include "support/SpecialFiles.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,22 @@ TEST(RendererMemo, ReadsNothingFromADamagedFile) {
     for (const auto& [what, bytes] : damaged) {
         ProfileTestDir::write(display.memo, bytes);
         EXPECT_FALSE(pf::RendererMemo::recall(display.memo, identity).has_value()) << what;
+    }
+}
+
+TEST(RendererMemo, NothingThatIsNoFileIsReadOrReplaced) {
+    FakeDisplay display;
+    const std::string identity = pf::RendererMemo::identity();
+    SpecialFiles files(pf::RendererMemo::MAX_FILE_BYTES);
+    for (const auto& c : files.cases()) {
+        struct stat before {}, after {};
+        ::lstat(c.path.c_str(), &before);
+        EXPECT_FALSE(pf::RendererMemo::recall(c.path, identity).has_value()) << c.name;
+        // Keeping an answer there: a pipe nobody reads and a folder refuse it, a device takes it through;
+        // none of them is replaced by a file.
+        pf::RendererMemo::remember(c.path, identity, {true, "llvmpipe"});
+        ::lstat(c.path.c_str(), &after);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << c.name;
     }
 }
 
