@@ -86,6 +86,9 @@ void Preloader::complete() {
         return;
     }
     std::string error;
+    // The atlas is read: a level whose ball would be drawn as nothing is refused with the others.
+    // Backgrounds are read when first shown (on the web, fetched), so they are not asked for here.
+    ConfigParser::getInstance().setPictures({Resources::hasBallPicture, {}});
     if (!ConfigParser::getInstance().isLoaded() &&
         !ConfigParser::getInstance().parse(Resources::getConfig(), Resources::getRoot() + "/config.xml", error)) {
         fail(error);

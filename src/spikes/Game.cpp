@@ -412,8 +412,8 @@ void Game::shakeScreen() {
 
 // --- screens, drawers, pop-ups ---------------------------------------------------------------------------
 
-void Game::showScreen(const std::string& id, bool /*left*/) {
-    navigator_.showScreen(id, pf::ScreenNavigator::Transition::Flip);
+void Game::showScreen(const std::string& id, bool left) {
+    navigator_.showScreen(id, left ? pf::ScreenNavigator::Transition::Flip : pf::ScreenNavigator::Transition::FlipRight);
     if (drawers_->isAnyOpen()) drawers_->closeDrawer();
     drawers_->setOpenByDrag(id == SCREEN_MAIN && state_ == STATE_MENU);
 }

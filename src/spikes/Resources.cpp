@@ -321,6 +321,10 @@ bool Resources::hasImage(const std::string& atlas, const std::string& name) {
     return found && found->has(name);
 }
 
+bool Resources::hasBallPicture(unsigned id) {
+    return hasImage(ATLAS, "balls/" + std::to_string(id));
+}
+
 std::unique_ptr<pf::Image> Resources::getImageFromBD(const pf::TextureSource& bitmap, double scale) {
     auto copy = std::make_unique<pf::TextureSource>(bitmap.pixelWidth(), bitmap.pixelHeight(),
                                                     bitmap.density(), bitmap.pixels());

@@ -94,6 +94,8 @@ class Resources {
     // With an empty atlas name: whether a loose texture of that name is loaded; otherwise whether that atlas
     // is loaded and holds that sub-texture.
     static bool hasImage(const std::string& atlas, const std::string& name);
+    // Whether the atlas holds the picture of ball skin `id`.
+    static bool hasBallPicture(unsigned id);
     // A new image that owns a copy of `bitmap`'s pixels, drawn at the bitmap's logical size divided by
     // `scale`; the copy lets the caller free the bitmap at once (the start image's hand-over).
     static std::unique_ptr<pf::Image> getImageFromBD(const pf::TextureSource& bitmap, double scale = 1);

@@ -146,29 +146,47 @@ TEST_F(RealProgram, aShotLeavesTheProfileClosed) {
 }
 
 TEST_F(RealProgram, aLevelFileItCannotReadEndsItWithOneLineAndStatusOne) {
-    // The program beside a copy of its data whose level file is damaged.
-    const fs::path home = fs::path(BRIMVEX_RES_DIR).parent_path() / ("badconfig-" + std::to_string(getpid()));
-    fs::remove_all(home);
-    fs::create_directories(home / "res");
-    for (const auto& entry : fs::directory_iterator(BRIMVEX_RES_DIR))
-        if (entry.path().filename() != "config.xml") fs::create_symlink(entry.path(), home / "res" / entry.path().filename());
-    std::ofstream(home / "res" / "config.xml") << "<config>\n<levels>\n<lvl id=\"0\" form=\"x\"/>\n</levels>\n</config>\n";
-    std::error_code linked;
-    fs::create_hard_link(BRIMVEX_BINARY, home / "brimvex", linked);
-    if (linked) fs::copy_file(BRIMVEX_BINARY, home / "brimvex");
+    // The shipped level file with its first level's balls led by a skin the atlas has no picture of.
+    std::string shipped = readAll(fs::path(BRIMVEX_RES_DIR) / "config.xml");
+    const std::size_t firstBalls = shipped.find("ball=\"");
+    ASSERT_NE(firstBalls, std::string::npos);
+    const std::string line = std::to_string(std::count(shipped.begin(), shipped.begin() + long(firstBalls), '\n') + 1);
+    const std::string unpictured = shipped.insert(firstBalls + 6, "100777,");
+    struct Case {
+        const char* name;
+        std::string config, where, why;
+    };
+    const Case cases[] = {
+        {"damaged", "<config>\n<levels>\n<lvl id=\"0\" form=\"x\"/>\n</levels>\n</config>\n", "config.xml:3:", ""},
+        {"a ball with no picture", unpictured, "config.xml:" + line + ":", "'ball' names 100777, which has no picture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The program beside a copy of its data with that level file.
+        const fs::path home = fs::path(BRIMVEX_RES_DIR).parent_path() / ("badconfig-" + std::to_string(getpid()));
+        fs::remove_all(home);
+        fs::create_directories(home / "res");
+        for (const auto& entry : fs::directory_iterator(BRIMVEX_RES_DIR))
+            if (entry.path().filename() != "config.xml") fs::create_symlink(entry.path(), home / "res" / entry.path().filename());
+        std::ofstream(home / "res" / "config.xml") << c.config;
+        std::error_code linked;
+        fs::create_hard_link(BRIMVEX_BINARY, home / "brimvex", linked);
+        if (linked) fs::copy_file(BRIMVEX_BINARY, home / "brimvex");
 
-    for (const std::string& mode : std::vector<std::string>{"--headless", "shot --frames 400 --out " + dir.file("bad.png")}) {
-        SCOPED_TRACE(mode);
-        fs::remove(profile);
-        const int status = run((home / "brimvex").string(), mode + " --screen 768x1024 --profile " + profile.string(), err);
-        const std::string text = readAll(err);
-        EXPECT_EQ(status, 1) << text;
-        EXPECT_NE(text.find("config.xml:3:"), std::string::npos) << text;
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-        EXPECT_FALSE(fs::exists(dir.file("bad.png")));
-        EXPECT_FALSE(walLeftBeside(profile));
+        for (const std::string& mode : std::vector<std::string>{"--headless", "shot --frames 400 --out " + dir.file("bad.png")}) {
+            SCOPED_TRACE(mode);
+            fs::remove(profile);
+            const int status = run((home / "brimvex").string(), mode + " --screen 768x1024 --profile " + profile.string(), err);
+            const std::string text = readAll(err);
+            EXPECT_EQ(status, 1) << text;
+            EXPECT_NE(text.find(c.where), std::string::npos) << text;
+            EXPECT_NE(text.find(c.why), std::string::npos) << text;
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+            EXPECT_FALSE(fs::exists(dir.file("bad.png")));
+            EXPECT_FALSE(walLeftBeside(profile));
+        }
+        fs::remove_all(home);
     }
-    fs::remove_all(home);
 }
 
 TEST_F(RealProgram, quittingPlayKeepsWhatTheLaunchWrote) {

@@ -13,6 +13,7 @@
 #include "spikes/CoinManager.h"
 #include "spikes/Messages.h"
 #include "spikes/SavePopUp.h"
+#include "spikes/mode/Ball.h"
 #include "spikes/parser/LevelTemplate.h"
 
 #include <string>
@@ -154,6 +155,32 @@ TEST_F(ReplayWatchKeys, escapeInTheMiddleGoesBackToTheMenuAndThePlayersNextRound
     EXPECT_EQ(
         game().getReplayRecorder()->current().frames,
         game().getReplayStore()->load(game().getCurrentLevel()->getId(), ReplayStore::Kind::Last)->frames);
+}
+
+// On a launch whose profile keeps a round, the ball rests at the figure's centre until the first round.
+// Watched with R, the kept round ends with the ball dropped below the centre, where the player's next start
+// must find it rather than at the centre again.
+TEST_F(ReplayWatchKeys, afterWatchingTheNextStartTakesTheBallFromWhereItFell) {
+    if (game().getReplayStore()->count() == 0) playARound();
+    ASSERT_FALSE(HasFatalFailure());
+    round().setFirstPlay(true); // no round played yet in this launch
+    press(pf::Key::Replay);
+    ASSERT_NE(viewer(), nullptr);
+    seconds(1);
+    press(pf::Key::Back);
+    ASSERT_TRUE(playUntilTheMenu());
+    seconds(2);
+    ASSERT_FALSE(round().getBalls().empty());
+    EXPECT_NEAR(round().getBalls().front()->y(), ClassicMode::DEAD_BALL_Y, 1e-9);
+    tapTheFingerStrip();
+    ASSERT_NE(game().getState(), Game::STATE_MENU);
+    for (int f = 0; f < 120 && game().getState() != Game::STATE_GAME; ++f) {
+        ASSERT_NEAR(round().getBalls().front()->y(), ClassicMode::DEAD_BALL_Y, 1e-9) << "frame " << f;
+        frames(1);
+    }
+    ASSERT_EQ(game().getState(), Game::STATE_GAME);
+    EXPECT_NEAR(round().getBalls().front()->y(), ClassicMode::DEAD_BALL_Y, 10) << "the ball jumped";
+    playUntilTheMenu();
 }
 
 } // namespace

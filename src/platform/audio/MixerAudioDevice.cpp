@@ -1,5 +1,6 @@
 #include "platform/audio/MixerAudioDevice.h"
 
+#include "platform/audio/MixLimiter.h"
 #include "platform/audio/SoundLength.h"
 
 #include <SDL.h>
@@ -57,7 +58,9 @@ SDL_RWops* readFrom(std::span<const std::uint8_t> bytes) {
 }
 
 bool openMixerOnDriver() {
-    return Mix_OpenAudio(MixerAudioDevice::FREQUENCY, MIX_DEFAULT_FORMAT, OUTPUT_CHANNELS,
+    // The channels are mixed in floats, which SDL does not clip at full scale: the limiter after the mix
+    // brings overlapping sounds back within it before SDL converts to what the sound card takes.
+    return Mix_OpenAudio(MixerAudioDevice::FREQUENCY, AUDIO_F32SYS, OUTPUT_CHANNELS,
                          MixerAudioDevice::CHUNK_FRAMES) == 0;
 }
 
@@ -124,6 +127,11 @@ bool MixerAudioDevice::start(std::string& error) {
     Uint16 format = MIX_DEFAULT_FORMAT;
     Mix_QuerySpec(&frequency_, &format, &channels);
     frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    if (format == AUDIO_F32SYS && channels > 0) {
+        limiter_ = std::make_unique<MixLimiter>(frequency_);
+        outputChannels_ = channels;
+        Mix_SetPostMix(&MixerAudioDevice::postMix, this);
+    }
     slots_.resize(EFFECT_CHANNELS + 1);
     for (Slot& s : slots_)
         s.plays.reserve(2);
@@ -141,6 +149,7 @@ bool MixerAudioDevice::start(std::string& error) {
 
 MixerAudioDevice::~MixerAudioDevice() {
     if (!opened_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_ChannelFinished(nullptr);
     Mix_HookMusicFinished(nullptr);
     g_openDevice.store(nullptr);
@@ -166,6 +175,12 @@ void MixerAudioDevice::queueFinished(int notice) {
 
 void MixerAudioDevice::channelFinished(int channel) {
     if (MixerAudioDevice* device = g_openDevice.load()) device->queueFinished(channel);
+}
+
+void MixerAudioDevice::postMix(void* device, Uint8* stream, int bytes) {
+    auto* self = static_cast<MixerAudioDevice*>(device);
+    const auto frames = static_cast<std::size_t>(bytes) / (sizeof(float) * static_cast<std::size_t>(self->outputChannels_));
+    self->limiter_->process(reinterpret_cast<float*>(stream), frames, self->outputChannels_);
 }
 
 void MixerAudioDevice::musicFinished() {

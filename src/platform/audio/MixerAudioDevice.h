@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/audio/AudioDevice.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,6 +11,8 @@ struct Mix_Chunk;
 struct _Mix_Music;
 
 namespace pf {
+
+class MixLimiter;
 
 // Playback through SDL2_mixer: effects are decoded into mixer chunks by their first play or, before it, one
 // per poll(); music pieces stream from a private copy of their bytes, or from their file while they play. Only one mixer device can be open in a process (the mixer is global).
@@ -110,11 +113,16 @@ class MixerAudioDevice : public AudioDevice {
     // The mixer's end hooks (audio thread): they queue into the open device.
     static void channelFinished(int channel);
     static void musicFinished();
+    // The mixer's last step over each buffer (audio thread): the limiter.
+    static void postMix(void* device, std::uint8_t* stream, int bytes);
     void queueFinished(int notice);
 
     Clock clock_;
     std::string driver_;
     int frameBytes_ = 4;
+    // Touched by the audio thread only, once the mixer runs.
+    std::unique_ptr<MixLimiter> limiter_;
+    int outputChannels_ = 2;
     int frequency_ = FREQUENCY;
     std::uint64_t nextSerial_ = 1;
     std::vector<std::unique_ptr<Loaded>> sounds_;

@@ -1,6 +1,7 @@
 #include "platform/ui/ScreenNavigator.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pf {
 
@@ -99,11 +100,12 @@ void ScreenNavigator::switchTo(const std::string& id, Transition transition) {
     DisplayObject* old = getScreen(activeId_);
     activeId_ = id;
     incoming_ = getScreen(id);
-    const bool flip = transition == Transition::Flip;
+    const bool flip = transition != Transition::None;
+    flipDirection_ = transition == Transition::FlipRight ? -1 : 1;
     if (old) {
         startOut(old);
         if (flip) {
-            flipTween(old, 1, 0, Ease::EaseIn).onComplete([this] { endOut(); });
+            flipTween(old, 1, 0, Ease::EaseIn, flipDirection_).onComplete([this] { endOut(); });
             flip_ = Tweens::main().lastId();
             return;
         }
@@ -155,7 +157,8 @@ void ScreenNavigator::startIn(bool animate) {
         return;
     }
     setTouchable(false);
-    flipTween(screen, 0, 1, Ease::EaseOut).onComplete([this] { endIn(); });
+    // Past edge-on the same turn shows the new card, the edge that came nearer now on its other side.
+    flipTween(screen, 0, 1, Ease::EaseOut, -flipDirection_).onComplete([this] { endIn(); });
     flip_ = Tweens::main().lastId();
 }
 
@@ -182,12 +185,22 @@ void ScreenNavigator::finishTransition() {
     if (phase_ == Phase::In) endIn();
 }
 
-Tween& ScreenNavigator::flipTween(DisplayObject* screen, double from, double to, Ease ease) {
+Tween& ScreenNavigator::flipTween(DisplayObject* screen, double from, double to, Ease ease, double nearSide) {
     const double x0 = restX_, sx0 = restScaleX_, c = centreX(screen);
-    auto set = [screen, x0, sx0, c](double s) {
-        // Squeezed about the centre line: the point at c stays put while the width shrinks by s.
-        screen->setScaleX(sx0 * s);
-        screen->setX(c - (c - x0) * s);
+    const double half = c - x0, eye = FLIP_EYE_DISTANCE * 2 * std::fabs(half);
+    auto set = [screen, sx0, c, half, eye, nearSide](double s) {
+        // s is the cosine of the card's turn. Its edges, half a width from the centre line, seen from `eye`
+        // in front of it: the one turned towards the eye by half·sin comes out wider, the other narrower.
+        const double depth = half * std::sqrt(std::max(0.0, 1 - s * s));
+        if (eye <= 0) {
+            screen->setScaleX(sx0 * s);
+            screen->setX(c - half * s);
+            return;
+        }
+        const double right = half * s * eye / (eye - nearSide * depth);
+        const double left = -half * s * eye / (eye + nearSide * depth);
+        screen->setScaleX(sx0 * (right - left) / (2 * half));
+        screen->setX(c + left);
     };
     set(from);
     return Tweens::main().tween(this, FLIP_HALF_TIME, ease).animate([from] { return from; }, set, to);

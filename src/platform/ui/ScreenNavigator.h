@@ -13,14 +13,18 @@ namespace pf {
 // inside its own touch handler or transition event. A request that arrives during a transition cuts the
 // running transition short. Screens are not owned and must outlive their place in the navigator.
 //
-// The flip looks like a card turned about its vertical centre line: the old screen's scaleX runs from 1 to 0
-// about the navigator's centre (ease-in), then the new screen's from 0 to 1 (ease-out), FLIP_HALF_TIME each.
+// The flip looks like a card turned about its vertical centre line, seen in perspective: the old screen
+// narrows to nothing about the navigator's centre (ease-in), then the new one widens from nothing (ease-out),
+// FLIP_HALF_TIME each; the half nearer the eye stays wider, which shows which way the card turns.
 // The navigator takes no touches while they turn (a screen squeezed to nothing cannot be hit sensibly);
 // the screens' own touchable flags stay theirs.
 class ScreenNavigator : public Sprite {
   public:
-    enum class Transition { None, Flip };
+    // Flip turns the card towards the left (its right edge comes nearer and moves left), FlipRight the other way.
+    enum class Transition { None, Flip, FlipRight };
     static constexpr double FLIP_HALF_TIME = 0.3;
+    // The eye's distance from the turning card, in widths of the card: the nearer edge looks larger.
+    static constexpr double FLIP_EYE_DISTANCE = 2;
     // Dispatched on the screens.
     static constexpr const char* TRANSITION_IN_START = "transitionInStart";
     static constexpr const char* TRANSITION_IN_COMPLETE = "transitionInComplete";
@@ -67,7 +71,8 @@ class ScreenNavigator : public Sprite {
     void endOut();
     void startIn(bool animate);
     void endIn();
-    Tween& flipTween(DisplayObject* screen, double from, double to, Ease ease);
+    // `nearSide` is +1 while the card's right edge is the nearer one, -1 while its left edge is.
+    Tween& flipTween(DisplayObject* screen, double from, double to, Ease ease, double nearSide);
     double centreX(DisplayObject* screen) const;
 
     std::vector<std::pair<std::string, DisplayObject*>> screens_;
@@ -80,6 +85,8 @@ class ScreenNavigator : public Sprite {
     DisplayObject* incoming_ = nullptr;
     Phase phase_ = Phase::Idle;
     Tweens::Id flip_ = 0;
+    // +1 for a flip towards the left, -1 towards the right.
+    double flipDirection_ = 1;
     // What a turning screen had before the flip, given back at its end.
     double restX_ = 0, restScaleX_ = 1;
     double width_ = 0, height_ = 0;

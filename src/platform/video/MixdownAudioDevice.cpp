@@ -7,7 +7,7 @@ namespace pf {
 
 MixdownAudioDevice::MixdownAudioDevice(const SoundDecoder& decoder, Clock clock, int sampleRate)
     : decoder_(decoder), clock_(clock ? std::move(clock) : defaultClock()), sampleRate_(sampleRate),
-      origin_(clock_()) {
+      origin_(clock_()), limiter_(sampleRate) {
     plays_.reserve(EFFECT_CHANNELS + 1);
 }
 
@@ -182,8 +182,8 @@ void MixdownAudioDevice::mixTo(std::uint64_t frame) {
 
 void MixdownAudioDevice::take(std::uint64_t frame, std::vector<float>& out) {
     mixTo(frame);
-    for (float s : pending_)
-        out.push_back(std::clamp(s, -1.0f, 1.0f));
+    limiter_.process(pending_.data(), pending_.size() / CHANNELS, CHANNELS);
+    out.insert(out.end(), pending_.begin(), pending_.end());
     pending_.clear();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/video/SoundDecoder.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ class MixdownAudioDevice : public AudioDevice {
     // Sample frames since the device was made that the clock's present stands for.
     std::uint64_t framesAtNow() const;
     // Mixes up to `frame` (counted from the device's start) and appends the samples not yet taken to `out`
-    // (interleaved stereo, within −1 and 1). Asking for a frame already mixed hands over what is mixed.
+    // (interleaved stereo, within the limiter's ceiling). Asking for a frame already mixed hands over what is mixed.
     void take(std::uint64_t frame, std::vector<float>& out);
     std::uint64_t mixedFrames() const { return mixed_; }
 
@@ -81,6 +82,7 @@ class MixdownAudioDevice : public AudioDevice {
     // Mixed and not yet taken, from frame taken_ on; mixed_ frames have been mixed in all.
     std::vector<float> pending_;
     std::uint64_t mixed_ = 0;
+    MixLimiter limiter_;
     Channel nextChannel_ = 1;
 };
 

@@ -53,7 +53,7 @@ void checkDistinctLevel(std::set<unsigned>& seen, const pugi::xml_node& level, c
     }
 }
 
-std::vector<LevelTemplate> readLevels(const pugi::xml_document& document) {
+std::vector<LevelTemplate> readLevels(const pugi::xml_document& document, const LevelReader::Pictures& pictures) {
     checkSingleRoot(document);
     const pugi::xml_node root = document.document_element();
     if (std::string(root.name()) != "config") fail(root.offset_debug(), "the root element must be <config>");
@@ -65,7 +65,7 @@ std::vector<LevelTemplate> readLevels(const pugi::xml_document& document) {
         if (level.type() != pugi::node_element) continue;
         // A level without an id closes the list: it and everything after it are left out.
         if (*level.attribute("id").value() == '\0') break;
-        read.push_back(LevelReader::read(level));
+        read.push_back(LevelReader::read(level, pictures));
         checkDistinctLevel(ids, level, read.back());
     }
     // The game starts on the first level, so a file must give at least one.
@@ -96,7 +96,7 @@ bool ConfigParser::parse(const std::string& xmlText, const std::string& fileName
         return false;
     }
     try {
-        levels_ = readLevels(document);
+        levels_ = readLevels(document, pictures_);
     } catch (const LevelReader::Fault& fault) {
         error = message(fileName, xmlText, fault.offset, fault.message);
         return false;

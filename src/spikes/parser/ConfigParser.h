@@ -1,4 +1,5 @@
 #pragma once
+#include "spikes/parser/LevelReader.h"
 #include "spikes/parser/LevelTemplate.h"
 
 #include <cstddef>
@@ -32,6 +33,8 @@ public:
     // The same, reading the text from a file on disk.
     bool parseFile(const std::string& path, std::string& error);
     bool isLoaded() const { return loaded_; }
+    // From now on a level naming a ball or background with no picture is refused (see LevelReader).
+    void setPictures(LevelReader::Pictures pictures) { pictures_ = std::move(pictures); }
     // Forgets the levels, so the parser can read again. Only once nothing holds a level any more: a test
     // that booted the whole game puts the shared parser back this way after the game went.
     void clear() {
@@ -46,5 +49,6 @@ public:
 
 private:
     std::vector<LevelTemplate> levels_;
+    LevelReader::Pictures pictures_;
     bool loaded_ = false;
 };

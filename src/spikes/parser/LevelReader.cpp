@@ -112,10 +112,19 @@ double readReal(const Where& where, const pugi::xml_node& node, const char* name
     return value;
 }
 
+void checkLength(const Where& where, const pugi::xml_node& node, const char* name, std::size_t items) {
+    if (items > LevelReader::MAX_LIST_ITEMS) {
+        fail(where, node,
+             quoted(name) + " holds " + std::to_string(items) + " items, at most " +
+                 std::to_string(LevelReader::MAX_LIST_ITEMS) + " are taken");
+    }
+}
+
 // The items of a list of whole numbers, each judged as readWhole() judges one, before any wrapping.
 std::vector<unsigned> readWholes(const Where& where, const pugi::xml_node& node, const char* name, unsigned most) {
     const std::optional<std::vector<double>> items = ConfigValue::readRealList(text(node, name));
     if (!items) fail(where, node, quoted(name) + " is missing or empty");
+    checkLength(where, node, name, items->size());
     std::vector<unsigned> wholes;
     for (double item : *items) {
         if (std::isnan(item)) fail(where, node, quoted(name) + " holds an item that is not a number: \"" + text(node, name) + "\"");
@@ -157,6 +166,7 @@ std::vector<unsigned> readIds(const Where& where, const pugi::xml_node& node, co
 std::vector<double> readFiniteReals(const Where& where, const pugi::xml_node& node, const char* name) {
     std::optional<std::vector<double>> values = ConfigValue::readRealList(text(node, name));
     if (!values) fail(where, node, quoted(name) + " is missing or empty");
+    checkLength(where, node, name, values->size());
     for (double value : *values) {
         if (!std::isfinite(value)) {
             fail(where, node,
@@ -328,6 +338,14 @@ HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned side
     return HitTemplate(readUnsigned(where, hit, "id", LevelReader::MAX_SCORE), std::move(bonuses), std::move(spikes));
 }
 
+// Every id of the list has its picture, or none is asked for.
+void checkPictures(const Where& where, const pugi::xml_node& node, const char* name,
+                   const std::vector<unsigned>& ids, const std::function<bool(unsigned)>& has) {
+    if (!has) return;
+    for (unsigned id : ids)
+        if (!has(id)) fail(where, node, quoted(name) + " names " + std::to_string(id) + ", which has no picture");
+}
+
 } // namespace
 
 unsigned LevelReader::getSideCount(unsigned type, unsigned form) {
@@ -336,7 +354,7 @@ unsigned LevelReader::getSideCount(unsigned type, unsigned form) {
     return form;
 }
 
-LevelTemplate LevelReader::read(const pugi::xml_node& level) {
+LevelTemplate LevelReader::read(const pugi::xml_node& level, const Pictures& pictures) {
     const Where where{level};
     const LevelTemplate::Attributes attributes = readAttributes(where, level);
     const unsigned sides = getSideCount(attributes.type, attributes.form);
@@ -370,6 +388,8 @@ LevelTemplate LevelReader::read(const pugi::xml_node& level) {
     std::vector<unsigned> ballSkins = readIds(where, *stuff, "ball");
     checkDistinct(where, *stuff, "themes", themes);
     checkDistinct(where, *stuff, "ball", ballSkins);
+    checkPictures(where, *stuff, "themes", themes, pictures.theme);
+    checkPictures(where, *stuff, "ball", ballSkins, pictures.ball);
     return LevelTemplate(attributes, std::move(balls), std::move(hits), hitsHere, std::move(rBonuses),
                          std::move(rSpikes), std::move(themes), std::move(ballSkins));
 }

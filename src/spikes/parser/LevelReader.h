@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 // Turns one level element of the configuration into a LevelTemplate, refusing what the game could not
@@ -50,9 +51,18 @@ public:
     static constexpr unsigned MAX_DELAY = 1000;
     static constexpr unsigned MAX_BONUSES_AT_ONCE = 16;
     static constexpr double MAX_WEIGHT = 1'000'000;
+    // The most items of any list: a level's balls and backgrounds become tiles of the level drawer.
+    static constexpr std::size_t MAX_LIST_ITEMS = 64;
 
-    // Reads the level; throws Fault (caught by ConfigParser, never beyond it) when it is malformed.
-    static LevelTemplate read(const pugi::xml_node& level);
+    // Whether the game has a picture for a ball skin or a background id; unset means it is not asked
+    // (a headless run draws nothing).
+    struct Pictures {
+        std::function<bool(unsigned id)> ball, theme;
+    };
+
+    // Reads the level; throws Fault (caught by ConfigParser, never beyond it) when it is malformed, or
+    // names a ball or background that `pictures` does not have.
+    static LevelTemplate read(const pugi::xml_node& level, const Pictures& pictures = {});
     // Sides of the figure a level of this type and form builds.
     static unsigned getSideCount(unsigned type, unsigned form);
 };

@@ -50,15 +50,17 @@ TEST(ScreenNavigator, flipSqueezesTheOldScreenAboutItsCentreThenOpensTheNewOne) 
     EXPECT_EQ(s.nav.activeScreenId(), "b");
     EXPECT_GT(s.a.scaleX(), 0.0);
     EXPECT_LT(s.a.scaleX(), 1.0);
-    // The centre line stays at x = 384 while the screen narrows.
-    EXPECT_NEAR(s.a.x() + 768 * s.a.scaleX() / 2, 384, 1e-9);
+    // The screen narrows about the centre line x = 384.
+    EXPECT_LT(s.a.x(), 384);
+    EXPECT_GT(s.a.x() + 768 * s.a.scaleX(), 384);
     EXPECT_NE(s.stage.hitTestStage({384, 512}), &s.a) << "a turning screen takes no touch";
     EXPECT_EQ(s.b.parent(), nullptr);
     run(0.2);
     EXPECT_EQ(s.a.parent(), nullptr);
     EXPECT_EQ(s.b.parent(), &s.nav);
     EXPECT_LT(s.b.scaleX(), 1.0);
-    EXPECT_NEAR(s.b.x() + 768 * s.b.scaleX() / 2, 384, 1e-9);
+    EXPECT_LT(s.b.x(), 384);
+    EXPECT_GT(s.b.x() + 768 * s.b.scaleX(), 384);
     EXPECT_NE(s.stage.hitTestStage({384, 512}), &s.b);
     run(0.3);
     EXPECT_FALSE(s.nav.isTransitioning());
@@ -95,6 +97,33 @@ TEST(ScreenNavigator, aScreensOwnTouchableFlagChangedDuringAFlipHolds) {
         s.nav.showScreen("a");
         run(0.7);
         EXPECT_EQ(s.stage.hitTestStage({384, 512}), &s.a);
+    }
+}
+
+// Which way the card turns shows in perspective: the half of it nearer the eye is the wider one. Towards
+// the left the old card's right edge comes nearer (it reaches further right of the centre line than its
+// left edge reaches left), and past edge-on the new card's left edge is the nearer; towards the right the
+// other way round.
+TEST(ScreenNavigator, theFlipTurnsTheWayItIsAsked) {
+    struct Case {
+        Nav::Transition transition;
+        double outgoingNear; // +1: the right half is the wider one
+    };
+    for (const Case c : {Case{Nav::Transition::Flip, 1}, Case{Nav::Transition::FlipRight, -1}}) {
+        SCOPED_TRACE(c.outgoingNear);
+        NavScene s;
+        s.nav.showScreen("b", c.transition);
+        run(0.2);
+        ASSERT_EQ(s.b.parent(), nullptr) << "the old screen still turns";
+        const double leftHalf = 384 - s.a.x(), rightHalf = s.a.x() + 768 * s.a.scaleX() - 384;
+        EXPECT_GT((rightHalf - leftHalf) * c.outgoingNear, 1) << leftHalf << " | " << rightHalf;
+        run(0.2);
+        ASSERT_EQ(s.b.parent(), &s.nav) << "the new screen turns in";
+        const double newLeft = 384 - s.b.x(), newRight = s.b.x() + 768 * s.b.scaleX() - 384;
+        EXPECT_GT((newLeft - newRight) * c.outgoingNear, 1) << newLeft << " | " << newRight;
+        run(0.5);
+        EXPECT_DOUBLE_EQ(s.b.scaleX(), 1);
+        EXPECT_DOUBLE_EQ(s.b.x(), 0);
     }
 }
 

@@ -100,15 +100,21 @@ TEST_F(MixdownAudioDeviceTest, pausedChannelsHoldTheirPlaceAndPositionsFollowThe
     EXPECT_NEAR(out[2 * (frames(80) + 12)], toneAt(frames(30) + 12), 1e-3);
 }
 
-TEST_F(MixdownAudioDeviceTest, loudSoundsTogetherAreClippedAndANewPieceOfMusicEndsTheLastOne) {
+TEST_F(MixdownAudioDeviceTest, loudSoundsTogetherAreLimitedAndANewPieceOfMusicEndsTheLastOne) {
     const auto sound = tone(100);
     for (int i = 0; i < 5; ++i)
         device.play(sound, 0, 1, {}, false);
     const std::vector<float> out = takeTo(10);
     float peak = 0;
+    int atPeak = 0;
     for (float s : out)
         peak = std::max(peak, std::abs(s));
-    EXPECT_FLOAT_EQ(peak, 1.0f) << "five tones of 0.3 reach past full scale";
+    for (float s : out)
+        atPeak += std::abs(s) >= peak - 1e-6f;
+    // Five tones of 0.3 reach past full scale: held just below it, a rounded wave, not a clipped one.
+    EXPECT_LE(peak, pf::MixLimiter::CEILING);
+    EXPECT_GT(peak, 0.9f * pf::MixLimiter::CEILING);
+    EXPECT_LE(atPeak, 4) << "a flat top";
 
     const auto piece = device.loadMusic(makeSineWave(200, RATE));
     int ended = 0;

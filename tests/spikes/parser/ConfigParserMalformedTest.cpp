@@ -21,6 +21,14 @@ std::string document(const std::string& attributes, const std::string& body,
            attributes + ">\n" + stuff + "\n" + body + "\n</lvl>\n</levels>\n</config>\n";
 }
 
+// "1,2,…,n".
+std::string numbers(int n) {
+    std::string list;
+    for (int i = 1; i <= n; ++i)
+        list += (i > 1 ? "," : "") + std::to_string(i);
+    return list;
+}
+
 // The same document with the level under test given another id.
 std::string withLevelId(std::string text, const std::string& id) {
     return text.replace(text.find("<lvl id=\"1\""), 11, "<lvl id=\"" + id + "\"");
@@ -183,6 +191,19 @@ const MalformedCase CASES[] = {
      BODY_LINE, "'delay' is not a number: \"nan\""},
     {"HitBonusLifeNotANumber", document(SCRIPTED, R"(<hit id="2"><bonus type="0" x="0" y="0" life="nan"/></hit>)"),
      BODY_LINE, "'life' is not a number"},
+    {"HundredThousandBallSkins", document(RANDOM, "", "<stuff themes=\"1\" ball=\"" + numbers(100000) + "\"/>"), 8,
+     "'ball' holds 100000 items, at most 64"},
+    {"SixtyFiveThemes", document(RANDOM, "", "<stuff themes=\"" + numbers(65) + "\" ball=\"1\"/>"), 8,
+     "'themes' holds 65 items"},
+    {"LongBonusWeights",
+     document(RANDOM, "<randomBonuses score=\"1,0\" ids=\"0\" probabilities=\"" + numbers(1000) + "\" lifes=\"3\"/>"),
+     BODY_LINE, "'probabilities' holds 1000 items"},
+    {"LongSpikeSizes", document(RANDOM, "<randomSpikes score=\"1,0\" spikes=\"1,2\" sizes=\"" + numbers(65) + "\"/>"),
+     BODY_LINE, "'sizes' holds 65 items"},
+    {"BallSkinNotANumber", document(RANDOM, "", R"(<stuff themes="5" ball="1,nan"/>)"), 8,
+     "'ball' holds an item that is not a number"},
+    {"BonusIdNotANumber", document(RANDOM, R"(<randomBonuses score="1,0" ids="nan" probabilities="1" lifes="3"/>)"),
+     BODY_LINE, "'ids' holds an item that is not a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigParserMalformedTest, testing::ValuesIn(CASES),
@@ -226,6 +247,31 @@ TEST(ConfigParserMalformedTest, CustomOutlinesAcceptTheirOwnSideCounts) {
             "config.xml", error);
         EXPECT_EQ(ok, accepted) << attributes << ": " << error;
     }
+}
+
+TEST(ConfigParserMalformedTest, aListOfSixtyFourItemsIsAccepted) {
+    ConfigParser parser;
+    std::string error;
+    EXPECT_TRUE(parser.parse(document(RANDOM, "", "<stuff themes=\"1\" ball=\"" + numbers(64) + "\"/>"),
+                             "config.xml", error))
+        << error;
+}
+
+// With the game's pictures known, a ball skin without one is refused where it is named; the levels are
+// kept only when every skin has its picture.
+TEST(ConfigParserMalformedTest, aBallSkinWithNoPictureIsRefusedWhereItIsNamed) {
+    const auto has = [](unsigned id) { return id != 103; };
+    ConfigParser parser;
+    parser.setPictures({has, {}});
+    std::string error;
+    EXPECT_FALSE(parser.parse(document(RANDOM, "", R"(<stuff themes="1" ball="101,103"/>)"), "config.xml", error));
+    EXPECT_EQ(error.rfind("config.xml:8: ", 0), 0u) << error;
+    EXPECT_NE(error.find("'ball' names 103, which has no picture"), std::string::npos) << error;
+    EXPECT_FALSE(parser.isLoaded());
+    ConfigParser other;
+    other.setPictures({has, {}});
+    EXPECT_TRUE(other.parse(document(RANDOM, "", R"(<stuff themes="1" ball="101,102"/>)"), "config.xml", error))
+        << error;
 }
 
 } // namespace

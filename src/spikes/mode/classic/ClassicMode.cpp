@@ -541,6 +541,9 @@ void ClassicMode::hide(Callback callback) {
     if (!balls_.empty()) {
         Ball& ball = *balls_.front();
         tweens.removeTweens(&ball);
+        // The ball now rests below the centre, and the next start takes it from there, whatever the last
+        // round was (a watched one hands back the player's first-play flag from before it).
+        firstPlay_ = false;
         ball.setPosition(0, DROP_START_Y);
         ball.setSizeMod(1);
         tweens.tween(&ball, Constants::getFrameTime(DROP_FRAMES), pf::Ease::EaseOutBounce)

@@ -1,5 +1,6 @@
-// The prize wheel left with Escape while it spins, the win landing while the screen still turns away: the
-// wheel must take touches again when the player comes back to it.
+// The prize wheel's screen as the player opens and leaves it by touch: the flip turns towards the left on the
+// way in and towards the right on the way out; and left with Escape while the wheel spins, the win landing
+// while the screen still turns away, the wheel must take touches again when the player comes back to it.
 #include "e2e/ScreenGame.h"
 #include "app/KeyControls.h"
 #include "spikes/gift/GiftScreen.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-class WheelLeftMidSpin : public ScreenGame {
+class WheelScreen : public ScreenGame {
   protected:
     static void SetUpTestSuite() {
         ScreenGame::SetUpTestSuite();
@@ -40,7 +41,7 @@ class WheelLeftMidSpin : public ScreenGame {
     }
 };
 
-TEST_F(WheelLeftMidSpin, theWheelTakesTouchesAgainAfterAWinThatLandedDuringTheFlip) {
+TEST_F(WheelScreen, theWheelTakesTouchesAgainAfterAWinThatLandedDuringTheFlip) {
     openTheWheel();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(wheel().getSpinButton().isSpin()) << "the free spin is ready on a fresh profile";
@@ -75,6 +76,33 @@ TEST_F(WheelLeftMidSpin, theWheelTakesTouchesAgainAfterAWinThatLandedDuringTheFl
     ASSERT_TRUE(tapOn(wheel().getBackButton()));
     seconds(1.5);
     EXPECT_EQ(game().getNavigator().activeScreenId(), Game::SCREEN_MAIN);
+}
+
+// The screen that turns away, half-way through: the width of its half right of the centre line less that of
+// its left half (positive when the right edge is the nearer one, the card turning towards the left).
+double nearerRightBy(const pf::DisplayObject& screen, double centre) {
+    const pf::Rectangle r = screen.getBounds(screen.parent());
+    return (r.right() - centre) - (centre - r.x);
+}
+
+TEST_F(WheelScreen, theWheelComesInTurningLeftAndGoesOutTurningRight) {
+    pf::ScreenNavigator& navigator = game().getNavigator();
+    pf::DisplayObject& menu = *navigator.getScreen(Game::SCREEN_MAIN);
+    const double centre = Constants::WIDTH / 2.0;
+    ASSERT_TRUE(tapOn(game().getMenu().centerButton()));
+    frames(int(0.2 * Constants::FPS));
+    ASSERT_TRUE(navigator.isTransitioning());
+    ASSERT_NE(menu.parent(), nullptr) << "the menu's half of the flip";
+    EXPECT_GT(nearerRightBy(menu, centre), 1) << "towards the left, the menu's right edge comes nearer";
+    seconds(1);
+    ASSERT_EQ(navigator.activeScreenId(), Game::SCREEN_GIFT);
+    ASSERT_TRUE(tapOn(wheel().getBackButton()));
+    frames(int(0.2 * Constants::FPS));
+    ASSERT_TRUE(navigator.isTransitioning());
+    ASSERT_NE(wheel().parent(), nullptr) << "the wheel's half of the flip";
+    EXPECT_LT(nearerRightBy(wheel(), centre), -1) << "towards the right, the wheel's left edge comes nearer";
+    seconds(1);
+    EXPECT_EQ(navigator.activeScreenId(), Game::SCREEN_MAIN);
 }
 
 } // namespace
