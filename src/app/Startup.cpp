@@ -46,6 +46,8 @@ constexpr int EXIT_USAGE = 2;
 // Blocks at least this large come from the system and go back to it when freed.
 constexpr int MMAP_THRESHOLD_BYTES = 256 * 1024;
 constexpr int TRIM_THRESHOLD_BYTES = 1024 * 1024;
+// The game's icon among its data, the one the desktop entry shows too.
+constexpr const char* WINDOW_ICON = "iconLarge.png";
 } // namespace
 
 Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
@@ -193,6 +195,9 @@ bool Startup::boot(std::string& error) {
     host.headless = options_.headless;
     host.drawScale = options_.drawScale;
     host.title = Constants::NAME;
+    host.iconPath = Resources::getRoot() + "/" + WINDOW_ICON;
+    windowFile_ = files.windowFile();
+    if (!options_.headless) host.placement = pf::WindowPlacement::read(windowFile_);
     // Starting the video mostly waits for the display server; the start-up files are read and decoded
     // meanwhile, for the resolution the planned screen will have. Before the video is up the desktop's size
     // is not known and a common one stands in; a desktop that makes the window high-resolution after all
@@ -294,11 +299,20 @@ int Startup::play() {
         };
     }
     engine_->run();
+    rememberWindow();
 #ifdef __EMSCRIPTEN__
     return preloader_->exitStatus();
 #else
     leaveQuickly(preloader_->exitStatus());
 #endif
+}
+
+void Startup::rememberWindow() {
+    const auto placement = engine_->host().placement();
+    if (!placement || windowFile_.empty()) return;
+    std::string why;
+    if (!placement->write(windowFile_, why))
+        std::fprintf(stderr, "brimvex: cannot keep the window's place in %s: %s\n", windowFile_.c_str(), why.c_str());
 }
 
 void Startup::leaveQuickly(int status) {
