@@ -45,7 +45,8 @@ deb: build
 package-test: build
 	@./scripts/package-test $(BUILD)
 
-# The README's pictures in docs/screenshots/, made with the game's own headless renderer.
+# The README's pictures in docs/screenshots/, made with the game's own headless renderer; `make
+# package-test` checks that they are still what the game draws.
 screenshots: build
 	@./scripts/screenshots $(BUILD)
 

@@ -28,6 +28,10 @@ std::string PlayerFiles::rendererMemoFile() const {
     return in(places_.state, RENDERER_MEMO_FILE);
 }
 
+std::string PlayerFiles::windowFile() const {
+    return in(places_.state, WINDOW_FILE);
+}
+
 std::vector<std::string> PlayerFiles::moveEarlierLayout() const {
     struct Move {
         const char* name;

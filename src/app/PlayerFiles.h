@@ -11,6 +11,7 @@ class PlayerFiles {
   public:
     static constexpr const char* PROGRAM_FOLDER = "brimvex";
     static constexpr const char* RENDERER_MEMO_FILE = "renderer-choice";
+    static constexpr const char* WINDOW_FILE = "window";
 
     // For the profile kept at `profilePath` (empty: it lives in memory, and nothing is kept anywhere);
     // `chosen` when it was named on the command line.
@@ -21,6 +22,8 @@ class PlayerFiles {
     const std::string& stateFolder() const { return places_.state; }
     std::string settingsFile() const;
     std::string rendererMemoFile() const;
+    // Where the window was at the end of the last launch.
+    std::string windowFile() const;
 
     // Earlier versions kept every file in the data folder: those that now live elsewhere are moved there,
     // once (a moved file is gone from the old place) and never over a file already in the new one. One

@@ -54,6 +54,8 @@ constexpr int MMAP_THRESHOLD_BYTES = 256 * 1024;
 constexpr int TRIM_THRESHOLD_BYTES = 1024 * 1024;
 // Frames the idle menu draws after its drawers are made before a "settled" start-up measurement ends.
 constexpr int SETTLED_FRAMES = 10;
+// The game's icon among its data, the one the desktop entry shows too.
+constexpr const char* WINDOW_ICON = "iconLarge.png";
 } // namespace
 
 Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
@@ -201,6 +203,9 @@ bool Startup::boot(std::string& error) {
     host.headless = options_.headless;
     host.drawScale = options_.drawScale;
     host.title = Constants::NAME;
+    host.iconPath = Resources::getRoot() + "/" + WINDOW_ICON;
+    windowFile_ = files.windowFile();
+    if (!options_.headless) host.placement = pf::WindowPlacement::read(windowFile_);
     // Starting the video mostly waits for the display server; the start-up files are read and decoded
     // meanwhile, for the resolution the planned screen will have. Before the video is up the desktop's size
     // is not known and a common one stands in; a desktop that makes the window high-resolution after all
@@ -302,6 +307,7 @@ int Startup::play() {
     };
 #endif
     engine_->run();
+    rememberWindow();
 #ifdef __EMSCRIPTEN__
     return preloader_->exitStatus();
 #else
@@ -325,6 +331,14 @@ void Startup::exitWhenReady(const std::string& when) {
                      engine_->host().rendererName().c_str());
         engine_->quitLoop();
     };
+}
+
+void Startup::rememberWindow() {
+    const auto placement = engine_->host().placement();
+    if (!placement || windowFile_.empty()) return;
+    std::string why;
+    if (!placement->write(windowFile_, why))
+        std::fprintf(stderr, "brimvex: cannot keep the window's place in %s: %s\n", windowFile_.c_str(), why.c_str());
 }
 
 void Startup::leaveQuickly(int status) {

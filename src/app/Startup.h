@@ -63,10 +63,13 @@ private:
     void showIntro();
     // What the last frame shows (texts and buttons in screen pixels), as JSON.
     bool writeLayout(const std::string& path, std::string& why);
+    // Keeps where the window is for the next launch.
+    void rememberWindow();
 
     LaunchOptions options_;
     std::unique_ptr<pf::Engine> engine_;
     std::unique_ptr<GA> analytics_;
     std::unique_ptr<Preloader> preloader_;
     DisplayFitting fitting_;
+    std::string windowFile_;
 };

@@ -11,6 +11,8 @@ class Messages {
     static constexpr const char* MAIN_SCORE = "MAIN_SCORE";
     static constexpr const char* MAIN_BEST_SCORE = "MAIN_BEST_SCORE";
     static constexpr const char* TUTORIAL_TEXT = "TUTORIAL_TEXT";
+    // The same instruction for a player with a mouse and no touch screen: drag, not a finger.
+    static constexpr const char* TUTORIAL_TEXT_MOUSE = "TUTORIAL_TEXT_MOUSE";
     static constexpr const char* TUTORIAL_HINT = "TUTORIAL_HINT";
     // Level drawer
     static constexpr const char* LEVELS_TITLE = "LEVELS_TITLE";
@@ -107,8 +109,8 @@ class Messages {
     static constexpr unsigned ACHIEV_COUNT = 45;
     static constexpr unsigned LEVEL_COUNT = 7;
 
-    static constexpr std::array<const char*, 78> ALL_KEYS = {
-        MAIN_TITLE,     MAIN_SCORE,     MAIN_BEST_SCORE, TUTORIAL_TEXT,    TUTORIAL_HINT,
+    static constexpr std::array<const char*, 79> ALL_KEYS = {
+        MAIN_TITLE,     MAIN_SCORE,     MAIN_BEST_SCORE, TUTORIAL_TEXT,    TUTORIAL_TEXT_MOUSE, TUTORIAL_HINT,
         LEVELS_TITLE,   LEVELS_BACK,    LEVEL_TITLE_0,   LEVEL_TITLE_1,    LEVEL_TITLE_2,
         LEVEL_TITLE_3,  LEVEL_TITLE_4,  LEVEL_TITLE_5,   LEVEL_TITLE_6,    MENU_TITLE,
         MENU_GIFT,      MENU_OPTIONS,   MENU_SUPPORT,    MENU_CREDITS,     SHOP_TITLE,

@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/ui/StageLayers.h"
 #include "platform/ui/ScreenCover.h"
 #include "spikes/Messages.h"
@@ -17,7 +18,8 @@ constexpr double MAX_TEXT_HEIGHT = 400;
 Tutorial2::Tutorial2()
     : dark_(Constants::WIDTH, DARK_HEIGHT, 0x000000), band_(Constants::WIDTH, 0, LIGHT),
       text_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET - 2 * SIDE_INSET, MAX_TEXT_HEIGHT,
-            Resources::getText(Messages::TUTORIAL_TEXT),
+            Resources::getText(pf::DeviceInfo::get().hasTouchScreen() ? Messages::TUTORIAL_TEXT
+                                                                      : Messages::TUTORIAL_TEXT_MOUSE),
             TextUtils::createTextFormat(Resources::FONT_NOTO_EL, FONT_SIZE, 0x000000)) {
     dark_.setAlpha(DARK_FILL);
     // Beside and above the stage the screen darkens too: a wide screen's side bands must not stay bright.

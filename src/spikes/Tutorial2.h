@@ -18,6 +18,7 @@ public:
     void show(bool forced = false);
     void hide();
     bool isOnScreen() const;
+    const std::string& text() const { return text_.text(); }
 
 private:
     pf::Quad dark_;

@@ -4,6 +4,7 @@
 #include "platform/sdl/SdlRenderer.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserViewport.h"
@@ -187,8 +188,21 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
 #endif
         int wx = SDL_WINDOWPOS_CENTERED, wy = SDL_WINDOWPOS_CENTERED;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        bool fullscreen = o.fullscreen;
+        // The last launch's window, brought back onto a display that is still there, unless a size is asked.
+        const auto kept = o.placement && o.screenWidth == 0 && o.windowWidth == 0
+                              ? o.placement->within(displayBounds())
+                              : std::nullopt;
+        if (kept) {
+            wx = kept->window.x;
+            wy = kept->window.y;
+            ww = kept->window.w;
+            wh = kept->window.h;
+            fullscreen = fullscreen || kept->fullscreen;
+        }
+        windowed_ = {wx, wy, ww, wh};
         SDL_DisplayMode desktop;
-        if (o.fullscreen) {
+        if (fullscreen) {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
             // Made as large as the display from the start: with no window manager to honour the full-screen
             // request (a bare X server), the window still covers the screen.
@@ -203,6 +217,8 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
             error = SDL_GetError();
             return false;
         }
+        if (!fullscreen) noteWindowedPlace();
+        setIcon(o.iconPath);
         sdlRenderer_ = RendererPicker::create(window_, o.renderer);
         openControllers();
     }
@@ -255,6 +271,41 @@ void SdlHost::toggleFullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void SdlHost::setIcon(const std::string& path) {
+    if (path.empty()) return;
+    SDL_Surface* icon = IMG_Load(path.c_str());
+    if (!icon) {
+        std::fprintf(stderr, "brimvex: the window has no icon: %s\n", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
+void SdlHost::noteWindowedPlace() {
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+std::optional<WindowPlacement> SdlHost::placement() const {
+    if (!window_) return std::nullopt;
+    WindowPlacement p;
+    p.window = windowed_;
+    p.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    return p;
+}
+
+std::vector<WindowPlacement::Rect> SdlHost::displayBounds() {
+    std::vector<WindowPlacement::Rect> displays;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    return displays;
+}
+
 void SdlHost::setTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
 }
@@ -282,8 +333,12 @@ void SdlHost::handleWindowEvent(const void* raw, InputSink& sink) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN: sink.activate(); break;
+    case SDL_WINDOWEVENT_MOVED: noteWindowedPlace(); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED: sink.resized(); break;
+    case SDL_WINDOWEVENT_RESIZED:
+        noteWindowedPlace();
+        sink.resized();
+        break;
     default: break;
     }
 }

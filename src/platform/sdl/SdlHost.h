@@ -1,11 +1,14 @@
 #pragma once
 #include "platform/sdl/InputSink.h"
 #include "platform/sdl/RendererPicker.h"
+#include "platform/sdl/WindowPlacement.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -27,6 +30,10 @@ struct HostOptions {
     double drawScale = 1;
     int windowHeight = 0;
     std::string title = "Brimvex";
+    // The window's own icon (a PNG), for task bars that know no desktop entry of the game; none when empty.
+    std::string iconPath;
+    // Where the window was at the end of the last launch; used when no screen size is asked for.
+    std::optional<WindowPlacement> placement;
 };
 
 // The SDL window (or the offscreen surface when headless), its renderer and the event pump.
@@ -54,6 +61,10 @@ public:
     void pumpEvents(InputSink& sink);
     void toggleFullscreen();
     void setTitle(const std::string& title);
+    // Where the window is now (its place before full screen, when full screen); none without a window.
+    std::optional<WindowPlacement> placement() const;
+    // The usable area of every display, in desktop coordinates.
+    static std::vector<WindowPlacement::Rect> displayBounds();
 
     // Starts SDL's video, falling back to the offscreen and then the dummy driver when there is no
     // display (saying so once on stderr). Returns false only when no video at all can be had. With a
@@ -81,6 +92,8 @@ private:
     void handleWindowEvent(const void* event, InputSink& sink);
     long fingerSlot(long long fingerId);
     void openControllers();
+    void setIcon(const std::string& path);
+    void noteWindowedPlace();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
@@ -89,6 +102,7 @@ private:
     bool headless_ = false;
     bool mouseDown_ = false;
     int screenW_ = 0, screenH_ = 0;
+    WindowPlacement::Rect windowed_;
     std::map<long long, long> fingers_;
     long nextFinger_ = 1;
 };

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <fstream>
 
@@ -34,6 +38,16 @@ std::string DeviceInfo::osRelease(const std::string& key) const {
 DeviceInfo& DeviceInfo::get() {
     static DeviceInfo info;
     return info;
+}
+
+bool DeviceInfo::hasTouchScreen() const {
+    if (touchOverride_) return *touchOverride_;
+#ifdef __EMSCRIPTEN__
+    // A page learns of a touch screen only from its first touch; the browser knows before.
+    return EM_ASM_INT({ return (navigator.maxTouchPoints || 0) > 0 ? 1 : 0; }) != 0;
+#else
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_GetNumTouchDevices() > 0;
+#endif
 }
 
 int DeviceInfo::estimateYearClass(int ramMb, int cores) {

@@ -19,12 +19,16 @@ public:
     std::string osRelease(const std::string& key) const;
     // Immersive mode hides system bars on a phone; on the desktop it is the window's full-screen state.
     bool immersiveAvailable() const { return true; }
+    // Whether the player has a touch screen (else a mouse): SDL's touch devices, once its video is up.
+    bool hasTouchScreen() const;
+    void overrideTouchScreen(std::optional<bool> touch) { touchOverride_ = touch; }
 
     // The estimate alone, for a machine with `ramMb` megabytes and `cores` processor cores.
     static int estimateYearClass(int ramMb, int cores);
 
 private:
     std::optional<int> yearClassOverride_;
+    std::optional<bool> touchOverride_;
 };
 
 } // namespace pf
