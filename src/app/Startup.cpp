@@ -212,6 +212,9 @@ bool Startup::boot(std::string& error) {
     if (Constants::HD != guessedHd) Resources::prefetchCommonAssets();
     engine_ = std::make_unique<pf::Engine>(Constants::WIDTH, Constants::HEIGHT);
     if (!engine_->open(host, error)) return false;
+    // For finding frames over budget: every frame's work, part by part, from the first one on.
+    if (const char* log = std::getenv("BRIMVEX_FRAME_LOG"); log && *log && !engine_->logFrames(log))
+        std::fprintf(stderr, "brimvex: cannot write the frame log %s\n", log);
 
     // Resolution and frame rate first, then the fitting: the screen is the emulated one, or the window.
     const int sw = engine_->host().screenWidth(), sh = engine_->host().screenHeight();
