@@ -6,6 +6,7 @@
 #include "app/KeyControls.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
+#include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
@@ -296,13 +297,15 @@ int Startup::play() {
 
 void Startup::exitWhenReady(const std::string& when) {
     // For measuring start-up: "1" reports when the first interactive frame is on screen and quits;
-    // "settled" waits on until the idle menu has made its drawers and drawn a few frames more, the moment
-    // at which the start's memory is read.
+    // "settled" waits on until the idle menu has made its drawers, read the later screens' pictures ahead
+    // and drawn a few frames more, the moment at which the start's memory is read.
     const bool settled = when == "settled";
     engine_->afterFrame = [this, settled, framesSettled = 0]() mutable {
         if (!preloader_->isFinished()) return;
         if (settled) {
             if (!Game::exists() || !Game::getGame().getDrawerPanels().isMade()) return;
+            // ... and what they and the other screens draw from has been read ahead.
+            if (Resources::assets().isReadingAhead() || engine_->host().renderer().hasUploadsAhead()) return;
             if (++framesSettled < SETTLED_FRAMES) return;
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_launched).count();

@@ -23,6 +23,8 @@ constexpr double MAX_FRAME_SECONDS = 0.25;
 // Animation frames arrive with some jitter; one a little early for our rate still counts as on time.
 constexpr double BROWSER_FRAME_SLACK_SECONDS = 0.004;
 constexpr double NANOSECONDS_PER_MILLISECOND = 1e6;
+// A frame's work, its uploads ahead included, stays within this share of its budget when it can.
+constexpr double UPLOAD_AHEAD_SHARE = 0.5;
 } // namespace
 
 Engine::Engine(double w, double h) : stage_(w, h), touches_(stage_) { FontEngine::setCurrent(&fonts_); }
@@ -97,6 +99,14 @@ void Engine::frame(double seconds, bool drawNow) {
         ended(FrameLog::Drawing);
         host_.renderer().present();
         ended(FrameLog::Presenting);
+    }
+    // Pictures read ahead of need go up in what the frame leaves of its share for them.
+    if (SdlRenderer& r = host_.renderer(); r.hasUploadsAhead()) {
+        double work = 0;
+        for (double part : parts)
+            work += part;
+        r.uploadAhead(UPLOAD_AHEAD_SHARE * 1000.0 / fps_ - work);
+        ended(FrameLog::Loading);
     }
     lastFrameParts_ = parts;
     frameLog_.record(frame_, parts, 1000.0 / fps_);

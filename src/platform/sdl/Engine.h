@@ -57,6 +57,9 @@ public:
     void runFrames(unsigned long frames, const std::vector<ScriptedTouch>& script);
     void quitLoop() { quit_ = true; }
     unsigned long frameCount() const { return frame_; }
+    // One played frame as run() plays it, in real time (virtual when the clock is), drawn and shown; for a
+    // program that paces its own loop (the session benchmark).
+    void tick();
     // Writes every frame's work, part by part, to `path` from now on (see FrameLog); false when it cannot.
     bool logFrames(const std::string& path);
     // The last frame's work in milliseconds, whole and by part.
@@ -90,8 +93,6 @@ public:
 private:
     void updateFitting();
     void frame(double seconds, bool drawNow);
-    // One played frame in real time (virtual when the clock is), drawn and shown.
-    void tick();
     // The browser calls at the display's rate: true when this call is early for our frame rate.
     bool isEarly() const;
 
