@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/PlayerFiles.h"
 #include "app/Preloader.h"
+#include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
@@ -227,6 +228,9 @@ bool Startup::boot(std::string& error) {
     if (Constants::HD != guessedHd) Resources::prefetchCommonAssets();
     engine_ = std::make_unique<pf::Engine>(Constants::WIDTH, Constants::HEIGHT);
     if (!engine_->open(host, error)) return false;
+    // For finding frames over budget: every frame's work, part by part, from the first one on.
+    if (const char* log = std::getenv("BRIMVEX_FRAME_LOG"); log && *log && !engine_->logFrames(log))
+        std::fprintf(stderr, "brimvex: cannot write the frame log %s\n", log);
 
     // Resolution and frame rate first, then the fitting: the screen is the emulated one, or the window.
     const int sw = engine_->host().screenWidth(), sh = engine_->host().screenHeight();
@@ -317,13 +321,15 @@ int Startup::play() {
 
 void Startup::exitWhenReady(const std::string& when) {
     // For measuring start-up: "1" reports when the first interactive frame is on screen and quits;
-    // "settled" waits on until the idle menu has made its drawers and drawn a few frames more, the moment
-    // at which the start's memory is read.
+    // "settled" waits on until the idle menu has made its drawers, read the later screens' pictures ahead
+    // and drawn a few frames more, the moment at which the start's memory is read.
     const bool settled = when == "settled";
     engine_->afterFrame = [this, settled, framesSettled = 0]() mutable {
         if (!preloader_->isFinished()) return;
         if (settled) {
             if (!Game::exists() || !Game::getGame().getDrawerPanels().isMade()) return;
+            // ... and what they and the other screens draw from has been read ahead.
+            if (Resources::assets().isReadingAhead() || engine_->host().renderer().hasUploadsAhead()) return;
             if (++framesSettled < SETTLED_FRAMES) return;
         }
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_launched).count();

@@ -1,6 +1,7 @@
 #include "spikes/DrawerPanels.h"
 
 #include "app/Constants.h"
+#include "spikes/Resources.h"
 #include "spikes/drawers/DrawerHost.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
@@ -83,6 +84,9 @@ void DrawerPanels::makeLevelDrawer() {
     levels_ = std::make_unique<LevelDrawer>(DrawerHost::fromGame(), ConfigParser::getInstance().getLevels());
     levelBacking_ = backingFor(levelPanel_, *levels_, pf::Drawers::Side::Right);
     levels_->refreshUi();
+    // The menu is settled once both drawers are made; whatever the player opens next (a drawer, a round,
+    // the wheel, the shop) draws from pictures read meanwhile.
+    Resources::readAheadLaterPictures();
 }
 
 std::unique_ptr<pf::Quad> DrawerPanels::backingFor(pf::Sprite& panel, pf::DisplayObject& drawer,

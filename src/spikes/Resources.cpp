@@ -279,6 +279,8 @@ void Resources::disposeTheme(int id) {
     assets().removeTexture(std::to_string(id));
 }
 
+void Resources::readAheadLaterPictures() { assets().readAheadLaterPages(); }
+
 std::string Resources::getConfig() {
     return assets().getRawText(CONFIG);
 }

@@ -77,6 +77,9 @@ class Resources {
     static void loadTheme(int level, int id, ThemeCallback callback, ThemeCallback onFailure = {});
     // Frees one background's texture, if it is loaded.
     static void disposeTheme(int id);
+    // The pictures of the screens the menu does not show first, read now on the loading threads rather
+    // than in the frame that first draws one of them.
+    static void readAheadLaterPictures();
 
     // The level configuration XML as loaded (empty before the first stage of loading finished).
     static std::string getConfig();

@@ -37,7 +37,7 @@ std::vector<AssetManager*>& AssetManager::live() {
     return managers;
 }
 
-AssetManager::AssetManager() {
+AssetManager::AssetManager() : readAhead_(WorkerPool::shared()) {
     ImageDecoder::prepareForThreads();
     live().push_back(this);
 }
@@ -256,6 +256,10 @@ bool AssetManager::update() {
         settling_ = -1;
         releaseUndrawn();
     }
+    readAhead_.update([this](const PageReadAhead::Key& key) -> TextureSource* {
+        auto it = atlases_.find(key.atlas);
+        return it == atlases_.end() ? nullptr : it->second->page(key.page);
+    });
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     for (int step = 0; !batches_.empty(); ++step) {
@@ -543,6 +547,12 @@ void AssetManager::restoreTextures() {
         for (size_t i = 0; i < entry.second->pageCount(); ++i)
             entry.second->page(i)->touch();
     dispatchEventWith(Event::TEXTURES_RESTORED);
+}
+
+void AssetManager::readAheadLaterPages() {
+    for (const auto& [name, atlas] : atlases_)
+        for (size_t i = 0; i < atlas->pageCount(); ++i)
+            readAhead_.read({name, i}, *atlas->page(i));
 }
 
 void AssetManager::updateAll() {

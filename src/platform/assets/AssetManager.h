@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/assets/PageReadAhead.h"
 #include "platform/assets/TextureAtlas.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Texture.h"
@@ -127,6 +128,12 @@ class AssetManager : public EventDispatcher {
     // Frees everything loaded (not the errors, not the batches).
     void purge();
 
+    // Reads ahead, on the loading threads, every atlas page that is read when first drawn and has not
+    // been: such a page then costs the frame that first draws it nothing of its decoding (see
+    // PageReadAhead). The pixels arrive one page a frame through update().
+    void readAheadLaterPages();
+    bool isReadingAhead() const { return readAhead_.isReading(); }
+
     // Marks every texture for upload again and announces TEXTURES_RESTORED.
     void restoreTextures();
 
@@ -204,6 +211,9 @@ class AssetManager : public EventDispatcher {
     std::map<std::string, std::unique_ptr<TextureSource>> textures_;
     std::map<std::string, std::unique_ptr<TextureAtlas>> atlases_;
     std::map<std::string, Bytes> sounds_;
+
+    // Last, so that it goes first: its reads are handed to the atlases above.
+    PageReadAhead readAhead_;
 
     static std::vector<AssetManager*>& live();
 };

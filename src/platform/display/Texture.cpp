@@ -53,14 +53,28 @@ void TextureSource::reload() const {
     if (!reloader_ || !reloader_(rgba_) || rgba_.size() != size) rgba_.assign(size, 0);
 }
 
+bool TextureSource::allOpaque(const std::vector<std::uint8_t>& rgba) {
+    bool opaque = !rgba.empty();
+    for (size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
+    return opaque;
+}
+
 bool TextureSource::isOpaque() const {
     if (opaqueCheckedVersion_ != version_) {
         opaqueCheckedVersion_ = version_;
-        const std::vector<std::uint8_t>& rgba = pixels();
-        opaque_ = !rgba.empty();
-        for (size_t i = 3; i < rgba.size() && opaque_; i += 4) opaque_ = rgba[i] == 255;
+        opaque_ = allOpaque(pixels());
     }
     return opaque_;
+}
+
+bool TextureSource::takeReadAhead(std::vector<std::uint8_t>&& rgba, bool opaque) {
+    if (!released_ || rgba.size() != static_cast<size_t>(pixelWidth_) * pixelHeight_ * 4) return false;
+    rgba_ = std::move(rgba);
+    released_ = false;
+    opaque_ = opaque;
+    opaqueCheckedVersion_ = version_;
+    if (g_backend) g_backend->prepare(*this);
+    return true;
 }
 
 Texture::Texture(TextureSource* source, Rectangle pixelRegion) : source_(source), region_(pixelRegion) {

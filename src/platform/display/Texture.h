@@ -15,6 +15,8 @@ class TextureBackend {
 public:
     virtual ~TextureBackend() = default;
     virtual void release(TextureSource& source) = 0;
+    // The source's pixels are here and will be drawn soon: upload them in slices when frames have time.
+    virtual void prepare(TextureSource&) {}
 };
 
 // Pixels in memory (RGBA, 8 bits each, unpremultiplied) that a backend uploads when it first draws them,
@@ -45,6 +47,15 @@ public:
     // again. Cheap when there is nothing to free.
     void onUploaded();
     bool hasPixelsInMemory() const { return !released_; }
+    // Not read yet and never drawn, but readable: a picture whose pixels can be read ahead of need.
+    bool awaitsReading() const { return released_ && reloader_ && !backendHandle && uploadedVersion == 0; }
+    const Reloader& reloader() const { return reloader_; }
+    // Takes pixels read ahead (by the reloader, elsewhere) with their opacity, and tells the backend to
+    // prepare them; false, taking nothing, when they came too late (the picture was read meanwhile) or are
+    // not of its size.
+    bool takeReadAhead(std::vector<std::uint8_t>&& rgba, bool opaque);
+    // Every pixel of `rgba` fully opaque (the test isOpaque() makes).
+    static bool allOpaque(const std::vector<std::uint8_t>& rgba);
     // Frees pixels that can be read again and that no backend has ever taken: a picture that nothing
     // draws costs no memory until something does.
     void releaseIfUndrawn();

@@ -22,6 +22,9 @@ namespace {
 constexpr double MAX_FRAME_SECONDS = 0.25;
 // Animation frames arrive with some jitter; one a little early for our rate still counts as on time.
 constexpr double BROWSER_FRAME_SLACK_SECONDS = 0.004;
+constexpr double NANOSECONDS_PER_MILLISECOND = 1e6;
+// A frame's work, its uploads ahead included, stays within this share of its budget when it can.
+constexpr double UPLOAD_AHEAD_SHARE = 0.5;
 } // namespace
 
 Engine::Engine(double w, double h) : stage_(w, h), touches_(stage_) { FontEngine::setCurrent(&fonts_); }
@@ -76,14 +79,46 @@ void Engine::draw() {
 
 void Engine::frame(double seconds, bool drawNow) {
     ++frame_;
+    FrameLog::Parts parts{};
+    std::int64_t mark = FramePacer::monotonicNow();
+    // Each part's time, from the end of the one before.
+    const auto ended = [&parts, &mark](FrameLog::Part part) {
+        const std::int64_t now = FramePacer::monotonicNow();
+        parts[part] += static_cast<double>(now - mark) / NANOSECONDS_PER_MILLISECOND;
+        mark = now;
+    };
     host_.pumpEvents(*this);
+    ended(FrameLog::Events);
     // Loading goes on in the background of the frames, a few files per frame.
     AssetManager::updateAll();
+    ended(FrameLog::Loading);
     if (running_) advance(seconds);
+    ended(FrameLog::Logic);
     if (drawNow && drawnStamp_ != DisplayObject::changeStamp()) {
         draw();
+        ended(FrameLog::Drawing);
         host_.renderer().present();
+        ended(FrameLog::Presenting);
     }
+    // Pictures read ahead of need go up in what the frame leaves of its share for them.
+    if (SdlRenderer& r = host_.renderer(); r.hasUploadsAhead()) {
+        double work = 0;
+        for (double part : parts)
+            work += part;
+        r.uploadAhead(UPLOAD_AHEAD_SHARE * 1000.0 / fps_ - work);
+        ended(FrameLog::Loading);
+    }
+    lastFrameParts_ = parts;
+    frameLog_.record(frame_, parts, 1000.0 / fps_);
+}
+
+bool Engine::logFrames(const std::string& path) { return frameLog_.open(path); }
+
+double Engine::lastFrameWorkMs() const {
+    double work = 0;
+    for (double part : lastFrameParts_)
+        work += part;
+    return work;
 }
 
 void Engine::tick() {

@@ -3,6 +3,7 @@
 #include "platform/display/RenderList.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchProcessor.h"
+#include "platform/sdl/FrameLog.h"
 #include "platform/sdl/InputSink.h"
 #include "platform/sdl/SdlFontEngine.h"
 #include "platform/sdl/SdlHost.h"
@@ -56,6 +57,14 @@ public:
     void runFrames(unsigned long frames, const std::vector<ScriptedTouch>& script);
     void quitLoop() { quit_ = true; }
     unsigned long frameCount() const { return frame_; }
+    // One played frame as run() plays it, in real time (virtual when the clock is), drawn and shown; for a
+    // program that paces its own loop (the session benchmark).
+    void tick();
+    // Writes every frame's work, part by part, to `path` from now on (see FrameLog); false when it cannot.
+    bool logFrames(const std::string& path);
+    // The last frame's work in milliseconds, whole and by part.
+    double lastFrameWorkMs() const;
+    const FrameLog::Parts& lastFrameParts() const { return lastFrameParts_; }
     bool saveScreenshot(const std::string& path, std::string* why = nullptr);
 
     // One frame of logic: ENTER_FRAME, then tweens, by `seconds` of passed time.
@@ -84,8 +93,6 @@ public:
 private:
     void updateFitting();
     void frame(double seconds, bool drawNow);
-    // One played frame in real time (virtual when the clock is), drawn and shown.
-    void tick();
     // The browser calls at the display's rate: true when this call is early for our frame rate.
     bool isEarly() const;
 
@@ -102,6 +109,8 @@ private:
     bool quit_ = false;
     bool active_ = true;
     unsigned long frame_ = 0;
+    FrameLog frameLog_;
+    FrameLog::Parts lastFrameParts_{};
     std::uint64_t lastTick_ = 0;
 };
 

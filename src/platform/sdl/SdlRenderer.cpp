@@ -42,7 +42,7 @@ int forgetScreenOn(void* renderer, SDL_Event* e) {
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target)
-    : renderer_(renderer), target_(target), scaledCopies_(renderer), lead_(renderer) {
+    : renderer_(renderer), target_(target), scaledCopies_(renderer), lead_(renderer), sliced_(slicedSteps()) {
     TextureSource::setBackend(this);
     customEraseMode_ = static_cast<int>(SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -86,6 +86,7 @@ void SdlRenderer::release(TextureSource& source) {
     if (source.backendHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(source.backendHandle));
     source.backendHandle = nullptr;
     scaledCopies_.forget(source);
+    sliced_.forget(source);
     uploaded_.erase(std::remove(uploaded_.begin(), uploaded_.end(), &source), uploaded_.end());
 }
 
@@ -123,15 +124,8 @@ SDL_Texture* SdlRenderer::paint(RenderTexture& target) {
     return tex;
 }
 
-SDL_Texture* SdlRenderer::upload(TextureSource& source) {
-    if (source.isRenderTarget) return paint(static_cast<RenderTexture&>(source));
+SDL_Texture* SdlRenderer::textureFor(TextureSource& source, Uint32 format) {
     auto* tex = static_cast<SDL_Texture*>(source.backendHandle);
-    if (tex && source.uploadedVersion == source.version()) {
-        // Someone may have read the pixels back since; the texture holds them.
-        source.onUploaded();
-        return tex;
-    }
-    const Uint32 format = formatFor(source);
     if (tex) {
         // New pixels may have made an opaque picture translucent or the other way round.
         Uint32 current = 0;
@@ -149,33 +143,70 @@ SDL_Texture* SdlRenderer::upload(TextureSource& source) {
         source.backendHandle = tex;
         uploaded_.push_back(&source);
     }
+    return tex;
+}
+
+void SdlRenderer::writeRows(TextureSource& source, SDL_Texture* tex, Uint32 format, int y, int rows) {
     const int pitch = source.pixelWidth() * 4;
+    const std::uint8_t* from = source.pixels().data() + static_cast<size_t>(pitch) * y;
+    const SDL_Rect part{0, y, source.pixelWidth(), rows};
     int targetPitch = 0;
     if (format == SDL_PIXELFORMAT_ABGR8888) {
-        SDL_UpdateTexture(tex, nullptr, source.pixels().data(), pitch);
-    } else if (void* target = nullptr; software_ && SDL_LockTexture(tex, nullptr, &target, &targetPitch) == 0) {
+        SDL_UpdateTexture(tex, &part, from, pitch);
+    } else if (void* target = nullptr; software_ && SDL_LockTexture(tex, &part, &target, &targetPitch) == 0) {
         // Converted straight into the texture: no copy of a large page passes through a buffer on its way.
-        SDL_ConvertPixels(source.pixelWidth(), source.pixelHeight(), SDL_PIXELFORMAT_ABGR8888,
-                          source.pixels().data(), pitch, format, target, targetPitch);
+        SDL_ConvertPixels(source.pixelWidth(), rows, SDL_PIXELFORMAT_ABGR8888, from, pitch, format, target,
+                          targetPitch);
         SDL_UnlockTexture(tex);
     } else {
         // A band of rows at a time: a whole converted copy of a large atlas page would sit in memory
         // beside its pixels and the texture, and stay there for the next upload.
         const int rowsPerBand = std::max(1, static_cast<int>(CONVERT_BAND_BYTES / pitch));
-        converted_.resize(static_cast<size_t>(pitch) * std::min(rowsPerBand, source.pixelHeight()));
-        for (int y = 0; y < source.pixelHeight(); y += rowsPerBand) {
-            const int rows = std::min(rowsPerBand, source.pixelHeight() - y);
-            SDL_ConvertPixels(source.pixelWidth(), rows, SDL_PIXELFORMAT_ABGR8888,
-                              source.pixels().data() + static_cast<size_t>(pitch) * y, pitch, format,
-                              converted_.data(), pitch);
-            const SDL_Rect band{0, y, source.pixelWidth(), rows};
-            SDL_UpdateTexture(tex, &band, converted_.data(), pitch);
+        converted_.resize(static_cast<size_t>(pitch) * std::min(rowsPerBand, rows));
+        for (int done = 0; done < rows; done += rowsPerBand) {
+            const int band = std::min(rowsPerBand, rows - done);
+            SDL_ConvertPixels(source.pixelWidth(), band, SDL_PIXELFORMAT_ABGR8888, from + static_cast<size_t>(pitch) * done,
+                              pitch, format, converted_.data(), pitch);
+            const SDL_Rect at{0, y + done, source.pixelWidth(), band};
+            SDL_UpdateTexture(tex, &at, converted_.data(), pitch);
         }
     }
+}
+
+SDL_Texture* SdlRenderer::upload(TextureSource& source) {
+    if (source.isRenderTarget) return paint(static_cast<RenderTexture&>(source));
+    auto* tex = static_cast<SDL_Texture*>(source.backendHandle);
+    if (tex && source.uploadedVersion == source.version()) {
+        // Someone may have read the pixels back since; the texture holds them.
+        source.onUploaded();
+        return tex;
+    }
+    const Uint32 format = formatFor(source);
+    tex = textureFor(source, format);
+    if (!tex) return nullptr;
+    writeRows(source, tex, format, 0, source.pixelHeight());
+    sliced_.forget(source);
     source.uploadedVersion = source.version();
     source.onUploaded();
     return tex;
 }
+
+SlicedUploads::Steps SdlRenderer::slicedSteps() {
+    return {[this](TextureSource& s) { return textureFor(s, formatFor(s)) != nullptr; },
+            [this](TextureSource& s, int y, int rows) {
+                writeRows(s, static_cast<SDL_Texture*>(s.backendHandle), formatFor(s), y, rows);
+            },
+            [](TextureSource& s) {
+                s.uploadedVersion = s.version();
+                s.onUploaded();
+            }};
+}
+
+void SdlRenderer::prepare(TextureSource& source) {
+    if (!source.isRenderTarget) sliced_.add(source);
+}
+
+void SdlRenderer::uploadAhead(double budgetMs) { sliced_.step(budgetMs); }
 
 void SdlRenderer::clear(Rgb color) {
     // Done when drawing starts, and only if the frame's first picture does not cover the screen anyway.

@@ -5,6 +5,7 @@
 #include "platform/sdl/ChangedArea.h"
 #include "platform/sdl/CoverageFiller.h"
 #include "platform/sdl/ScaledCopies.h"
+#include "platform/sdl/SlicedUploads.h"
 #include "platform/sdl/SpanFiller.h"
 #include "platform/sdl/TurnedPictures.h"
 #include "platform/sdl/UnchangedLead.h"
@@ -32,6 +33,11 @@ class SdlRenderer : public TextureBackend {
     void draw(const RenderList& list);
     void present();
     void release(TextureSource& source) override;
+    // Queues a picture read ahead of its first drawing for uploadAhead().
+    void prepare(TextureSource& source) override;
+    // Uploads bands of the queued pictures for about `budgetMs` (see SlicedUploads).
+    void uploadAhead(double budgetMs);
+    bool hasUploadsAhead() const { return !sliced_.isEmpty(); }
     // The renderer lost its textures (SDL_RENDER_TARGETS_RESET / SDL_RENDER_DEVICE_RESET).
     void forgetUploads();
     // Writes the screen as a PNG file in one piece; when that fails, why it did goes to `why`.
@@ -50,6 +56,11 @@ class SdlRenderer : public TextureBackend {
 
   private:
     SDL_Texture* upload(TextureSource& source);
+    // The picture's texture in `format`, made when it has none (or one of another layout).
+    SDL_Texture* textureFor(TextureSource& source, Uint32 format);
+    // Uploads rows [y, y + rows) of the picture's pixels into its texture.
+    void writeRows(TextureSource& source, SDL_Texture* tex, Uint32 format, int y, int rows);
+    SlicedUploads::Steps slicedSteps();
     // The pixel layout a picture is kept in (see the constructor).
     Uint32 formatFor(const TextureSource& source) const;
     // The surface the software renderer is drawing on now, or none (another renderer, a render texture).
@@ -99,6 +110,7 @@ class SdlRenderer : public TextureBackend {
     std::vector<SDL_Rect> presentedRects_;
     std::vector<TextureSource*> uploaded_;
     int customEraseMode_ = 0;
+    SlicedUploads sliced_;
 };
 
 } // namespace pf
