@@ -109,6 +109,10 @@ async function main() {
     const soundAfter = await audioState();
     check('sound starts at the first touch', soundBefore === 'suspended' && soundAfter === 'running',
           `audio ${soundBefore} before the touch, ${soundAfter} after it`);
+    // The menu's music came after the first screen and the touch; it is heard through the worklet.
+    const feed = await page.evaluate(() => Module.SDL2.audioContext.brimvexFeedStats || null);
+    check('the sound goes through an AudioWorklet, and is heard', !!feed && feed.heard > 0,
+          feed ? `${feed.buffers} buffers, ${feed.heard} not silent` : 'no worklet');
 
     // --- a touch drag along the strip turns the figure: the first level's figure is a square in the
     // light colour, standing straight until it is turned, which a ball, spikes or a shake of the screen
