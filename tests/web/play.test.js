@@ -12,6 +12,7 @@ const harness = require('./Harness');
 const LoadingSuite = require('./LoadingSuite');
 const ResilienceSuite = require('./ResilienceSuite');
 const OfflineSuite = require('./OfflineSuite');
+const MannersSuite = require('./MannersSuite');
 
 const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 // A tablet, exactly 3:4: the finger strip is where the stage puts it, 919 of 1024 points down.
@@ -186,6 +187,7 @@ async function main() {
     const screenFor = (p) => new Screen(p, VIEWPORT, shots);
     const figures = await LoadingSuite.run(browser, server, shots);
     await ResilienceSuite.run(browser, server, screenFor);
+    await MannersSuite.run(browser, server, screenFor);
     await OfflineSuite.run(browser, root, work, screenFor);
     console.log(`bytes before the menu ${(figures.bytes / 1e6).toFixed(2)} MB; menu at 10 Mbit/s, 40 ms ` +
                 `${figures.slowMs} ms; on localhost ${figures.localMs} ms against the yardstick's ` +
