@@ -55,16 +55,17 @@ set(WEB_SHELL_DIR ${CMAKE_SOURCE_DIR}/src/platform/web/page)
 add_dependencies(brimvex brimvex_web_data)
 set_target_properties(brimvex PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${WEB_DATA_STAMP};${WEB_SHELL_DIR}/pre.js;${CMAKE_SOURCE_DIR}/cmake/web/library-functions.json;\
-${WEB_SHELL_DIR}/index.html;${WEB_SHELL_DIR}/texts.js;${WEB_SHELL_DIR}/loader.js;${WEB_SHELL_DIR}/start.js;\
-${WEB_SHELL_DIR}/sw.js;${WEB_SHELL_DIR}/manifest.webmanifest;${CMAKE_SOURCE_DIR}/scripts/web-publish")
+${WEB_SHELL_DIR}/index.html;${WEB_SHELL_DIR}/texts.js;${WEB_SHELL_DIR}/loader.js;${WEB_SHELL_DIR}/start.js;${WEB_SHELL_DIR}/phone.js;\
+${WEB_SHELL_DIR}/sw.js;${WEB_SHELL_DIR}/worklet-audio.js;${WEB_SHELL_DIR}/manifest.webmanifest;${CMAKE_SOURCE_DIR}/scripts/web-publish")
 target_link_options(brimvex PRIVATE
   -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMAX_WEBGL_VERSION=2
   # SDL's audio code calls these two helpers of the runtime, which are left out unless asked for.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library-functions.json
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=[FS,callMain] -sMINIFY_HTML=0
-  --pre-js ${WEB_SHELL_DIR}/pre.js --preload-file ${WEB_DATA_DIR}@/res)
+  "SHELL:--pre-js ${WEB_SHELL_DIR}/pre.js" "SHELL:--pre-js ${WEB_SHELL_DIR}/worklet-audio.js"
+  --preload-file ${WEB_DATA_DIR}@/res)
 # The page around the game, then build.json, the service worker, the manifest and the compressed copies.
-set(WEB_PAGE_FILES index.html texts.js loader.js start.js)
+set(WEB_PAGE_FILES index.html texts.js loader.js phone.js start.js)
 list(TRANSFORM WEB_PAGE_FILES PREPEND ${WEB_SHELL_DIR}/ OUTPUT_VARIABLE WEB_PAGE_PATHS)
 add_custom_command(TARGET brimvex POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${WEB_PAGE_PATHS} ${CMAKE_BINARY_DIR}/

@@ -16,7 +16,7 @@ const LOCAL_RUNS = 5;
 const SLOW_RUNS = 3;
 const LIGHT = [0xe7, 0xe6, 0xda];
 // The page's own files, which the yardstick has as well.
-const PAGE_FILES = /^\/(|index\.html|texts\.js|loader\.js|start\.js|manifest\.webmanifest|icons\/.*)$/;
+const PAGE_FILES = /^\/(|index\.html|texts\.js|loader\.js|phone\.js|start\.js|manifest\.webmanifest|icons\/.*)$/;
 
 const yardstickDone = (page) => page.evaluate(() => window.yardstickDoneAt || 0).catch(() => 0);
 

@@ -12,6 +12,7 @@ const harness = require('./Harness');
 const LoadingSuite = require('./LoadingSuite');
 const ResilienceSuite = require('./ResilienceSuite');
 const OfflineSuite = require('./OfflineSuite');
+const MannersSuite = require('./MannersSuite');
 
 const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 // A tablet, exactly 3:4: the finger strip is where the stage puts it, 919 of 1024 points down.
@@ -109,6 +110,10 @@ async function main() {
     const soundAfter = await audioState();
     check('sound starts at the first touch', soundBefore === 'suspended' && soundAfter === 'running',
           `audio ${soundBefore} before the touch, ${soundAfter} after it`);
+    // The menu's music came after the first screen and the touch; it is heard through the worklet.
+    const feed = await page.evaluate(() => Module.SDL2.audioContext.brimvexFeedStats || null);
+    check('the sound goes through an AudioWorklet, and is heard', !!feed && feed.heard > 0,
+          feed ? `${feed.buffers} buffers, ${feed.heard} not silent` : 'no worklet');
 
     // --- a touch drag along the strip turns the figure: the first level's figure is a square in the
     // light colour, standing straight until it is turned, which a ball, spikes or a shake of the screen
@@ -182,6 +187,7 @@ async function main() {
     const screenFor = (p) => new Screen(p, VIEWPORT, shots);
     const figures = await LoadingSuite.run(browser, server, shots);
     await ResilienceSuite.run(browser, server, screenFor);
+    await MannersSuite.run(browser, server, screenFor);
     await OfflineSuite.run(browser, root, work, screenFor);
     console.log(`bytes before the menu ${(figures.bytes / 1e6).toFixed(2)} MB; menu at 10 Mbit/s, 40 ms ` +
                 `${figures.slowMs} ms; on localhost ${figures.localMs} ms against the yardstick's ` +

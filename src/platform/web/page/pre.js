@@ -125,15 +125,3 @@ Module.brimvexOnDemand = (function () {
     }
   };
 })();
-// A hidden page gets no frames, so the game only hears of it when it is shown again: the sound stops here
-// at once, and goes on when the page is back (the game pauses and resumes itself from SDL's events).
-document.addEventListener('visibilitychange', function () {
-  var audio = Module.SDL2 && Module.SDL2.audioContext;
-  if (!audio) return;
-  if (document.hidden) {
-    Module.brimvexSoundWasOn = audio.state === 'running';
-    audio.suspend();
-  } else if (Module.brimvexSoundWasOn) {
-    audio.resume();
-  }
-});
