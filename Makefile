@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean \
-	server server-test
+	server server-test server-soak
 
 all: build
 
@@ -35,6 +35,15 @@ server-test: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target brimvex_server_tests brimvex-server brimvex brimvex_res
 	@cd $(BUILD) && BRIMVEX_SERVER_DB=sqlite ./server/brimvex_server_tests
 	@cd $(BUILD) && BRIMVEX_SERVER_DB=postgresql ./server/brimvex_server_tests
+
+# The server's kill campaign at full size: 10,000 submissions from 50 retrying clients, at least
+# SERVER_KILLS kills of the server, on SQLite and on PostgreSQL.
+SERVER_SUBMISSIONS ?= 10000
+SERVER_KILLS ?= 1000
+server-soak: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target brimvex_server_tests brimvex-server brimvex brimvex_res
+	@for db in sqlite postgresql; do cd $(BUILD) && BRIMVEX_SERVER_DB=$$db BRIMVEX_FAULT_SUBMISSIONS=$(SERVER_SUBMISSIONS) \
+	  BRIMVEX_FAULT_KILLS=$(SERVER_KILLS) ./server/brimvex_server_tests --gtest_filter='ServerFaultTest.Killed*' || exit 1; cd - >/dev/null; done
 
 # The Debian package $(BUILD)/brimvex_<version>_<arch>.deb, and its checks (CI runs them after the tests).
 deb: build
