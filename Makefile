@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean \
-	server server-test server-soak
+	server server-test server-soak server-deb
 
 all: build
 
@@ -35,6 +35,10 @@ server-test: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target brimvex_server_tests brimvex-server brimvex brimvex_res
 	@cd $(BUILD) && BRIMVEX_SERVER_DB=sqlite ./server/brimvex_server_tests
 	@cd $(BUILD) && BRIMVEX_SERVER_DB=postgresql ./server/brimvex_server_tests
+
+# The server's Debian package beside the game's: $(BUILD)/brimvex-server_<version>_<arch>.deb.
+server-deb: server
+	@./scripts/make-server-deb $(BUILD)
 
 # The server's kill campaign at full size: 10,000 submissions from 50 retrying clients, at least
 # SERVER_KILLS kills of the server, on SQLite and on PostgreSQL.
