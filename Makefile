@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 GENERATOR ?= $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 
 .PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean \
-	server server-test
+	server server-test server-soak server-deb
 
 all: build
 
@@ -37,6 +37,19 @@ server-test: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target brimvex_server_tests brimvex-server brimvex brimvex_res
 	@cd $(BUILD) && BRIMVEX_SERVER_DB=sqlite ./server/brimvex_server_tests
 	@cd $(BUILD) && BRIMVEX_SERVER_DB=postgresql ./server/brimvex_server_tests
+
+# The server's Debian package beside the game's: $(BUILD)/brimvex-server_<version>_<arch>.deb.
+server-deb: server
+	@./scripts/make-server-deb $(BUILD)
+
+# The server's kill campaign at full size: 10,000 submissions from 50 retrying clients, at least
+# SERVER_KILLS kills of the server, on SQLite and on PostgreSQL.
+SERVER_SUBMISSIONS ?= 10000
+SERVER_KILLS ?= 1000
+server-soak: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target brimvex_server_tests brimvex-server brimvex brimvex_res
+	@for db in sqlite postgresql; do cd $(BUILD) && BRIMVEX_SERVER_DB=$$db BRIMVEX_FAULT_SUBMISSIONS=$(SERVER_SUBMISSIONS) \
+	  BRIMVEX_FAULT_KILLS=$(SERVER_KILLS) ./server/brimvex_server_tests --gtest_filter='ServerFaultTest.Killed*' || exit 1; cd - >/dev/null; done
 
 # The Debian package $(BUILD)/brimvex_<version>_<arch>.deb, and its checks (CI runs them after the tests).
 deb: build

@@ -104,6 +104,9 @@ std::optional<std::string> ReplayCheckVerifier::runCheck(const std::string& path
     posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // Nothing else of the server's goes with the game: not its listening socket (which would keep the port
+    // after the server ended), its connections or its database.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const std::string home = "HOME=" + workDir_, data = "XDG_DATA_HOME=" + workDir_,
                       state = "XDG_STATE_HOME=" + workDir_, config = "XDG_CONFIG_HOME=" + workDir_;
     const char* env[] = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", home.c_str(), data.c_str(), state.c_str(),

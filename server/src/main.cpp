@@ -10,6 +10,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
         JsonLog::error("start-failed", {{"what", error}});
         return 1;
     }
+    // A file-size limit or a client gone away must be a failed write the server answers, not its end.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     boost::asio::io_context io(static_cast<int>(context.settings.ioThreads));
     Api api(context);
     HttpServer server(context, api, io);

@@ -62,6 +62,8 @@ bool TestServer::launch(bool samePort) {
     if (!options_.game.empty()) argv.insert(argv.end(), {"--game", options_.game, "--game-data",
                                                           std::filesystem::path(BRIMVEX_BINARY).parent_path().string() + "/res"});
     argv.insert(argv.end(), options_.args.begin(), options_.args.end());
+    if (!options_.fileSizeLimit.empty())
+        argv.insert(argv.begin(), {"/usr/bin/prlimit", "--fsize=" + options_.fileSizeLimit, "--"});
     const std::string err = folder_ + "/stderr-" + std::to_string(launches_);
     process_ = std::make_unique<Program>(argv, std::map<std::string, std::string>{{"XDG_STATE_HOME", folder_ + "/state"}},
                                          folder_ + "/stdout", err);

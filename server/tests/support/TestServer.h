@@ -19,6 +19,8 @@ class TestServer {
         // Empty: the game of the build.
         std::string game;
         bool giveSecret = true;
+        // Given: the server runs under this file-size limit in bytes (prlimit), as on a disk that is full.
+        std::string fileSizeLimit;
     };
 
     explicit TestServer(Options options);

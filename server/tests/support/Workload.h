@@ -1,0 +1,34 @@
+#pragma once
+#include "Rounds.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+// Many real rounds, each for its own ticket, ready to be submitted once every round's time has passed,
+// and clients that submit them the way a game does: again and again until the server answers 201.
+struct Submission {
+    Rounds::Player player;
+    Rounds::TicketAnswer ticket;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t score = 0;
+    std::string id;
+};
+
+class Workload {
+  public:
+    // `count` rounds of `level` over `players` players; the rounds are made `threads` at a time.
+    static std::vector<Submission> prepare(const HttpClient& http, int count, int players, unsigned level,
+                                           std::string& error);
+
+    struct Outcome {
+        std::vector<std::string> acknowledged;
+        // Answers that are neither a success nor worth a retry: each is a fault.
+        std::vector<std::string> refused;
+        std::atomic<unsigned> retries{0};
+    };
+    // `clients` threads share the submissions; each retries a submission on no answer or a 5xx until
+    // `deadlineSeconds` have passed.
+    static void submitAll(unsigned short port, const std::vector<Submission>& submissions, unsigned clients,
+                          double deadlineSeconds, Outcome& outcome);
+};
