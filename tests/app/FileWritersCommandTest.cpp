@@ -1,8 +1,8 @@
 // Every writer of a file the program is told to make, against what may stand at the name: the new content
 // appears whole or the old stays whole, a failure is one line and status 1, and a device, a pipe or a
 // folder at the name is still what it was afterwards (never renamed over).
-#include "app/ReplayFile.h"
-#include "app/ReplayStore.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayStore.h"
 #include "platform/storage/ProfileTestDir.h"
 #include "support/ChildRun.h"
 

@@ -4,7 +4,7 @@
 // format version and whether bytes follow the compressed record. It aborts when a file with trailing bytes
 // reads, when a record that reads does not write back to the same record, or when a record's text is not
 // UTF-8 (a JSON line of it would then throw).
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 #include "platform/storage/Utf8Text.h"
 
 #include <nlohmann/json.hpp>
