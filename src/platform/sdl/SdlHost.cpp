@@ -57,7 +57,13 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
     // hears only that.
     bool withoutGpu = false;
     if (renderer && *renderer == RendererChoice::Auto) {
-        if (!GraphicsDevices::anyGpu()) {
+#ifdef __EMSCRIPTEN__
+        // A page draws through the browser's WebGL, which has no device node to look for.
+        const bool gpu = true;
+#else
+        const bool gpu = GraphicsDevices::anyGpu();
+#endif
+        if (!gpu) {
             *renderer = RendererChoice::Software;
             withoutGpu = true;
         } else {
