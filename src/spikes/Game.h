@@ -8,7 +8,9 @@
 #include "platform/ui/ScreenNavigator.h"
 #include "replay/PlaybackHost.h"
 #include "spikes/RewardedVideo.h"
+#include "spikes/MenuHost.h"
 #include "spikes/RoundWatching.h"
+#include "spikes/SecondChanceHost.h"
 #include "spikes/StageLayerStack.h"
 #include "spikes/gift/GiftHost.h"
 #include "spikes/mode/RoundController.h"
@@ -42,7 +44,12 @@ class Tutorial2;
 // The game controller: builds and owns the main screen (the round, the touch area and the menu), the prize
 // wheel screen, the drawers and the pop-ups; keeps the game's state; turns finger drags into the figure's
 // rotation; starts rounds and runs what follows their end; and is the one door to rewarded videos.
-class Game : public pf::Sprite, public RoundController, public GiftHost, public PlaybackHost {
+class Game : public pf::Sprite,
+             public RoundController,
+             public GiftHost,
+             public PlaybackHost,
+             public MenuHost,
+             public SecondChanceHost {
 public:
     static constexpr double PIX_TO_RAD = 0.007853981633974483; // π/400 per point of finger travel
     // The figure turns by whole steps of a sixteenth of a point of finger travel: a round's record then
@@ -76,9 +83,10 @@ public:
     bool isMenuState() const { return state_ == STATE_MENU; }
     unsigned getState() const { return state_; }
     unsigned getOldState() const { return oldState_; }
-    void giveGems();
-    void showMenuDrawer();
-    void showLevelDrawer();
+    void giveGems() override;
+    void showMenuDrawer() override;
+    void showLevelDrawer() override;
+    void showGiftScreen() override { showScreen(SCREEN_GIFT); }
     void refereshUi();
     void showPopUp(const std::string& message, bool hasButton = false, std::function<void()> callback = nullptr,
                    bool label = true);
@@ -88,7 +96,7 @@ public:
     void showNotice(const std::string& text);
     bool hasHeldNotice() const { return heldNotice_.has_value(); }
     // The analytics event of choosing the video in the second-chance offer.
-    void sendSaveEvent();
+    void sendSaveEvent() override;
     bool isVideoLoaded() const;
 
     Menu& getMenu() { return *menu_; }
@@ -111,7 +119,7 @@ public:
     pf::ScreenNavigator& getNavigator() { return navigator_; }
     double getMusicVolume() const { return musicVolume_; }
     // The gift entry of the side menu carries the same badge as the centre button.
-    void setGiftEntryNotification(bool ready);
+    void setGiftEntryNotification(bool ready) override;
 
     // Keyboard and gamepad: arrows (or the stick) turn, Start begins a round, Back closes what is on top.
     void keyTurn(int direction, bool down);
