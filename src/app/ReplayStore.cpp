@@ -91,7 +91,7 @@ bool ReplayStore::saveOn(sqlite3* db, const ReplayRecord& record) {
     return ok;
 }
 
-std::optional<ReplayRecord> ReplayStore::load(unsigned level, Kind kind) const {
+std::optional<ReplayRecord> ReplayStore::load(unsigned level, Kind kind, std::string* why) const {
     if (!db_) return std::nullopt;
     sqlite3_stmt* s = nullptr;
     std::optional<ReplayRecord> record;
@@ -106,6 +106,8 @@ std::optional<ReplayRecord> ReplayStore::load(unsigned level, Kind kind) const {
             std::string error;
             if (ReplayFile::decode(bytes, r, error))
                 record = std::move(r);
+            else if (why)
+                *why = "the kept round does not read: " + error;
             else
                 std::fprintf(stderr, "replays: the kept %s round of level %u: %s\n", kindName(kind), level,
                              error.c_str());

@@ -25,7 +25,8 @@ class ReplayStore {
     // The same on another connection to the profile's database, inside whatever transaction it has open:
     // the round and the scores it brought commit together.
     static bool saveOn(sqlite3* db, const ReplayRecord& record);
-    std::optional<ReplayRecord> load(unsigned level, Kind kind) const;
+    // A kept round that does not read is none: its reason goes to `why` when given, else to stderr.
+    std::optional<ReplayRecord> load(unsigned level, Kind kind, std::string* why = nullptr) const;
     // How many rounds are kept, over all levels.
     unsigned count() const;
 
