@@ -81,6 +81,10 @@ bool GlobalProfile::flush() {
     return accessible_ && store_->flush();
 }
 
+bool GlobalProfile::writeInBatch(const std::function<bool(sqlite3* db)>& write) {
+    return accessible_ && store_->writeInBatch(write);
+}
+
 bool GlobalProfile::getBoolean(const std::string& key, bool defaultValue) const {
     return typed<bool>(getObject(key)).value_or(defaultValue);
 }
@@ -166,12 +170,12 @@ std::int64_t GlobalProfile::getScore(unsigned level, bool last) const {
     return getInt(scoreKey(level, last));
 }
 
-void GlobalProfile::setScore(unsigned level, std::int64_t score, bool last) {
+void GlobalProfile::setScore(unsigned level, std::int64_t score, bool last, bool noFlush) {
     if (last) {
-        setInt(scoreKey(level, true), score);
+        setInt(scoreKey(level, true), score, noFlush);
         return;
     }
-    setInt(scoreKey(level, false), std::max(getScore(level), score));
+    setInt(scoreKey(level, false), std::max(getScore(level), score), noFlush);
 }
 
 std::int64_t GlobalProfile::getGames() const {

@@ -94,6 +94,8 @@ class GlobalProfile {
     // Commits the batch; false when it could not be committed (it is then dropped whole) or when the
     // profile is inaccessible, so nothing of it will outlive the run.
     bool flush();
+    // Writes rows of another table of the profile's database in the open batch (see KeyValueStore).
+    bool writeInBatch(const std::function<bool(sqlite3* db)>& write);
 
     // Settings.
     void setSound(double volume);
@@ -109,7 +111,7 @@ class GlobalProfile {
 
     // Scores: the best one, or the last round's when last is true. Storing a best score keeps the larger.
     std::int64_t getScore(unsigned level, bool last = false) const;
-    void setScore(unsigned level, std::int64_t score, bool last = false);
+    void setScore(unsigned level, std::int64_t score, bool last = false, bool noFlush = false);
 
     std::int64_t getGames() const;
     void increaseGames();

@@ -96,8 +96,9 @@ int ReplayCommand::run(const LaunchOptions& options) {
         const ReplayStore store(snapshot ? snapshot->path() : profile);
         const auto kind = options.replayBest ? ReplayStore::Kind::Best : ReplayStore::Kind::Last;
         name = "level " + std::to_string(options.simLevel) + (options.replayBest ? " best" : " last");
-        const std::optional<ReplayRecord> kept = store.load(options.simLevel, kind);
-        if (!kept) return refuse(name.c_str(), "the profile keeps no such round");
+        std::string why;
+        const std::optional<ReplayRecord> kept = store.load(options.simLevel, kind, &why);
+        if (!kept) return refuse(name.c_str(), why.empty() ? "the profile keeps no such round" : why);
         record = *kept;
         if (!options.replayExport.empty()) {
             if (!ReplayFile::write(options.replayExport, record, error)) return refuse(name.c_str(), error);

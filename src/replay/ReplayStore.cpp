@@ -5,8 +5,12 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
+
+constexpr const char* CREATE_TABLE = "CREATE TABLE IF NOT EXISTS replays (level INTEGER NOT NULL, kind TEXT NOT NULL,"
+                                     " score INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (level, kind));";
 
 const char* kindName(ReplayStore::Kind kind) {
     return kind == ReplayStore::Kind::Best ? "best" : "last";
@@ -24,10 +28,8 @@ ReplayStore::ReplayStore(const std::string& path) {
     }
     // The profile's own rules: write-ahead log, a commit per change.
     sqlite3_busy_timeout(db_, 2000);
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                        "CREATE TABLE IF NOT EXISTS replays (level INTEGER NOT NULL, kind TEXT NOT NULL,"
-                        " score INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (level, kind));";
-    if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + CREATE_TABLE;
+    if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "replays: cannot make the table: %s\n", sqlite3_errmsg(db_));
         sqlite3_close(db_);
         db_ = nullptr;
@@ -38,10 +40,10 @@ ReplayStore::~ReplayStore() {
     if (db_) sqlite3_close(db_);
 }
 
-std::optional<unsigned> ReplayStore::keptScore(unsigned level, const char* kind) const {
+std::optional<unsigned> ReplayStore::keptScore(sqlite3* db, unsigned level, const char* kind) {
     sqlite3_stmt* s = nullptr;
     std::optional<unsigned> score;
-    if (sqlite3_prepare_v2(db_, "SELECT score FROM replays WHERE level = ? AND kind = ?", -1, &s, nullptr) ==
+    if (sqlite3_prepare_v2(db, "SELECT score FROM replays WHERE level = ? AND kind = ?", -1, &s, nullptr) ==
         SQLITE_OK) {
         sqlite3_bind_int64(s, 1, level);
         sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
@@ -51,11 +53,11 @@ std::optional<unsigned> ReplayStore::keptScore(unsigned level, const char* kind)
     return score;
 }
 
-bool ReplayStore::put(const ReplayRecord& record, const char* kind) {
+bool ReplayStore::put(sqlite3* db, const ReplayRecord& record, const char* kind) {
     const std::vector<std::uint8_t> bytes = ReplayFile::encode(record);
     sqlite3_stmt* s = nullptr;
     bool ok = sqlite3_prepare_v2(
-                  db_, "INSERT OR REPLACE INTO replays (level, kind, score, data) VALUES (?, ?, ?, ?)", -1,
+                  db, "INSERT OR REPLACE INTO replays (level, kind, score, data) VALUES (?, ?, ?, ?)", -1,
                   &s, nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_int64(s, 1, record.level);
@@ -71,15 +73,25 @@ bool ReplayStore::put(const ReplayRecord& record, const char* kind) {
 bool ReplayStore::save(const ReplayRecord& record) {
     if (!db_) return false;
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    const std::optional<unsigned> best = keptScore(record.level, "best");
-    bool ok = put(record, "last");
-    if (ok && (!best || record.score > *best)) ok = put(record, "best");
+    bool ok = saveOn(db_, record);
     if (sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) ok = false;
     if (!ok) std::fprintf(stderr, "replays: cannot keep the round: %s\n", sqlite3_errmsg(db_));
     return ok;
 }
 
-std::optional<ReplayRecord> ReplayStore::load(unsigned level, Kind kind) const {
+bool ReplayStore::saveOn(sqlite3* db, const ReplayRecord& record) {
+    // A savepoint, so the rows join whatever transaction the connection has open (or make their own).
+    if (sqlite3_exec(db, "SAVEPOINT keep_round", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = sqlite3_exec(db, CREATE_TABLE, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const std::optional<unsigned> best = ok ? keptScore(db, record.level, "best") : std::nullopt;
+    ok = ok && put(db, record, "last");
+    if (ok && (!best || record.score > *best)) ok = put(db, record, "best");
+    if (!ok) sqlite3_exec(db, "ROLLBACK TO keep_round", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "RELEASE keep_round", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+std::optional<ReplayRecord> ReplayStore::load(unsigned level, Kind kind, std::string* why) const {
     if (!db_) return std::nullopt;
     sqlite3_stmt* s = nullptr;
     std::optional<ReplayRecord> record;
@@ -94,6 +106,8 @@ std::optional<ReplayRecord> ReplayStore::load(unsigned level, Kind kind) const {
             std::string error;
             if (ReplayFile::decode(bytes, r, error))
                 record = std::move(r);
+            else if (why)
+                *why = "the kept round does not read: " + error;
             else
                 std::fprintf(stderr, "replays: the kept %s round of level %u: %s\n", kindName(kind), level,
                              error.c_str());

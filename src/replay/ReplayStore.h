@@ -22,13 +22,17 @@ class ReplayStore {
     bool isOpen() const { return db_ != nullptr; }
     // Keeps `record` as its level's last round, and as its best when it scores above the kept best.
     bool save(const ReplayRecord& record);
-    std::optional<ReplayRecord> load(unsigned level, Kind kind) const;
+    // The same on another connection to the profile's database, inside whatever transaction it has open:
+    // the round and the scores it brought commit together.
+    static bool saveOn(sqlite3* db, const ReplayRecord& record);
+    // A kept round that does not read is none: its reason goes to `why` when given, else to stderr.
+    std::optional<ReplayRecord> load(unsigned level, Kind kind, std::string* why = nullptr) const;
     // How many rounds are kept, over all levels.
     unsigned count() const;
 
   private:
-    bool put(const ReplayRecord& record, const char* kind);
-    std::optional<unsigned> keptScore(unsigned level, const char* kind) const;
+    static bool put(sqlite3* db, const ReplayRecord& record, const char* kind);
+    static std::optional<unsigned> keptScore(sqlite3* db, unsigned level, const char* kind);
 
     sqlite3* db_ = nullptr;
 };

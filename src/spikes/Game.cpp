@@ -5,6 +5,7 @@
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayStore.h"
+#include "platform/services/FaultPoint.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"
@@ -231,7 +232,8 @@ void Game::selectMode(const LevelTemplate& level) {
         // without a second try at the same file.
         const bool persistent = GlobalProfile::getInstance().store().isPersistent();
         replayStore_ = std::make_unique<ReplayStore>(persistent ? GlobalProfile::storePath() : std::string());
-        replayRecorder_ = std::make_unique<ReplayRecorder>([this](const ReplayRecord& r) { replayStore_->save(r); });
+        // Kept at the round's end with the scores it brought (gameOver()), in one commit.
+        replayRecorder_ = std::make_unique<ReplayRecorder>([this](const ReplayRecord& r) { finishedRound_ = std::make_unique<ReplayRecord>(r); });
     }
     mode_->setRecorder(replayRecorder_.get());
     mode_->init(level);
@@ -344,14 +346,33 @@ void Game::gameOver() {
     if (isWatching()) return;
     GlobalProfile& profile = GlobalProfile::getInstance();
     const unsigned level = currentLevel_ ? currentLevel_->getId() : 0;
-    profile.setScore(level, mode_->getScore());
-    profile.setScore(level, mode_->getScore(), true);
+    // The scores and the round that brought them commit together: a kill leaves both or neither, never
+    // a best score without its round.
+    profile.setScore(level, mode_->getScore(), false, true);
+    profile.setScore(level, mode_->getScore(), true, true);
+    keepFinishedRound();
+    pf::FaultPoint::reach(FAULT_ROUND_STAGED);
+    profile.flush();
     menu_->show(*currentLevel_);
     theme_->showShadow();
     mode_->hide([this] { backInMenu(); });
     reward_ = RoundReward::coinsFor(mode_->getPlayedTime());
     reportPending_ = true;
     if (!profile.isMusicMuted()) fadeMusic(1);
+}
+
+void Game::keepFinishedRound() {
+    if (!finishedRound_) return;
+    const ReplayRecord round = std::move(*finishedRound_);
+    finishedRound_.reset();
+    GlobalProfile& profile = GlobalProfile::getInstance();
+    // A profile kept only in memory has no table the replay store could read back: the store keeps it.
+    if (!profile.store().isPersistent()) {
+        replayStore_->save(round);
+        return;
+    }
+    if (!profile.writeInBatch([&round](sqlite3* db) { return ReplayStore::saveOn(db, round); }))
+        std::fprintf(stderr, "replays: cannot keep the round of level %u\n", round.level);
 }
 
 void Game::backInMenu() {

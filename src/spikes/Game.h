@@ -59,6 +59,8 @@ public:
     static constexpr unsigned STATE_MENU = 0, STATE_GAME = 1, STATE_TRANSITION = 2;
     static constexpr const char* SCREEN_MAIN = "main";
     static constexpr const char* SCREEN_GIFT = "gift";
+    // Fault point of a crash test: a round's scores and its record written, not yet committed.
+    static constexpr const char* FAULT_ROUND_STAGED = "round-staged";
     static constexpr double MUSIC_TRANSITION_TIME = 2;
     static constexpr unsigned MODE_CLASSIC = 0, MODE_ISLAND = 1;
     static constexpr double SHAKE_TIME = 0.075;
@@ -181,6 +183,7 @@ private:
     void startOfRound();
     void backInMenu();
     void sendRoundReport();
+    void keepFinishedRound();
     void settleInMenu();
     void fadeMusic(double to);
     void setMusicVolume(double v);
@@ -199,6 +202,8 @@ private:
     // Every round played is recorded; the profile keeps each level's last and best. Made before the
     // round, which points at the recorder, so they outlive it.
     std::unique_ptr<ReplayStore> replayStore_;
+    // The round just ended, until gameOver() keeps it with its scores.
+    std::unique_ptr<ReplayRecord> finishedRound_;
     std::unique_ptr<ReplayRecorder> replayRecorder_;
     std::unique_ptr<ClassicMode> mode_;
     pf::Quad fullRect_;

@@ -2,6 +2,7 @@
 // where a file is expected but are no file to read: each refused in one line with the documented status,
 // none waited on, none read into memory.
 #include "replay/ReplayFile.h"
+#include "replay/ReplayStore.h"
 #include "app/Startup.h"
 #include "platform/services/Settings.h"
 #include "platform/storage/ProfileTestDir.h"
@@ -94,6 +95,19 @@ TEST(FileReadersCommand, aReplayWithBytesAfterItsRecordOrAVersionTextThatIsNotUt
         EXPECT_EQ(lines(run.err), std::vector<std::string>{"brimvex: replay: " + dir.file(c.name) + ": " + c.reason})
             << c.name;
     }
+}
+
+TEST(FileReadersCommand, aKeptRoundWhoseVersionTextIsNotUtf8IsRefusedInOneLine) {
+    ProfileTestDir dir;
+    ReplayRecord record;
+    record.gameVersion = "\xff\xfe" "1.0";
+    record.fps = 60;
+    ASSERT_TRUE(ReplayStore(dir.file("profile.db")).save(record));
+    const ChildResult run = runChild(
+        {BRIMVEX_BINARY, "replay", "--level", "0", "--best", "--check", "--profile", dir.file("profile.db")}, HEADLESS);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(lines(run.err), std::vector<std::string>{"brimvex: replay: level 0 best: the kept round does not read: "
+                                                       "the record's game version is not UTF-8 text"});
 }
 
 TEST(FileReadersCommand, aTouchScriptThatIsNoFileIsAUsageErrorInOneLine) {

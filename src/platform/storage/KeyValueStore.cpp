@@ -366,6 +366,13 @@ bool KeyValueStore::flush() {
     return false;
 }
 
+bool KeyValueStore::writeInBatch(const std::function<bool(sqlite3* db)>& write) {
+    if (db_ == nullptr || !beginBatchIf(true)) return false;
+    if (write(db_)) return !batchFailed_;
+    batchFailed_ = true;
+    return false;
+}
+
 bool KeyValueStore::hasPendingWrites() const {
     return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
 }

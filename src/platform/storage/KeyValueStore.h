@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -53,6 +54,10 @@ class KeyValueStore {
     // rolled back whole and false returned: the store then holds exactly what the last commit left.
     bool flush();
     bool hasPendingWrites() const;
+    // Runs `write` on the store's own database inside the batch (begun when none is open), so that rows
+    // of another table commit together with the batch's values at the next flush(), or not at all. False
+    // when `write` failed; the batch is then dropped whole at the flush.
+    bool writeInBatch(const std::function<bool(sqlite3* db)>& write);
 
     static Type typeOf(const Value& value) { return static_cast<Type>(value.index()); }
 

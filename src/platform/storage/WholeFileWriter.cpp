@@ -40,6 +40,26 @@ std::string followLinks(const std::string& path) {
     return at.string();
 }
 
+// The descriptor a name stands for when it names one of this process's own (/dev/stdout, /dev/fd/1,
+// /proc/self/fd/1), found before following the kernel's link on to the file behind it; -1 otherwise.
+int ownDescriptorOf(const std::string& path) {
+    fs::path at = path;
+    for (int hop = 0; hop <= MAX_LINKS; ++hop) {
+        const std::string name = at.lexically_normal().string();
+        for (const std::string prefix : {"/proc/self/fd/", "/dev/fd/"}) {
+            const std::string digits = name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : std::string();
+            if (!digits.empty() && digits.size() < 10 && digits.find_first_not_of("0123456789") == std::string::npos)
+                return std::stoi(digits);
+        }
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error))) break;
+        const fs::path next = fs::read_symlink(at, error);
+        if (error) break;
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    return -1;
+}
+
 bool processRuns(long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
@@ -65,6 +85,14 @@ WholeFileWriter::~WholeFileWriter() {
 bool WholeFileWriter::open(std::string& error) {
     abandon();
     failure_ = 0;
+    // Written where the descriptor stands, at its own offset and in its own mode: `--layout /dev/stdout`
+    // appended to a log by the shell appends, and never replaces the log.
+    if (const int own = ownDescriptorOf(path_); own >= 0) {
+        target_ = path_;
+        fd_ = ::fcntl(own, F_DUPFD_CLOEXEC, 0);
+        if (fd_ < 0) error = reasonOf(errno);
+        return fd_ >= 0;
+    }
     struct stat info {};
     // stat() follows every link, the kernel's own /proc/self/fd ones too, so it sees what a write would
     // reach: /dev/stdout is a pipe, a terminal or a file, never the link itself.

@@ -111,6 +111,22 @@ TEST(WholeFileWriter, aDeviceNodeOfTheTestsOwnIsWrittenThroughAndStaysADevice) {
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"full", "null", "to-null"}));
 }
 
+TEST(WholeFileWriter, aNameOfOneOfTheProcesssOwnDescriptorsIsWrittenThroughItInItsOwnMode) {
+    ProfileTestDir dir;
+    // A log the shell opened for appending, as `brimvex shot --layout /dev/stdout >> log` has it.
+    ProfileTestDir::write(dir.file("log"), "earlier lines\n");
+    const int log = ::open(dir.file("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(log, 0);
+    ASSERT_EQ(::symlink(("/proc/self/fd/" + std::to_string(log)).c_str(), dir.file("stdout").c_str()), 0);
+    for (const std::string& name : {"/proc/self/fd/" + std::to_string(log), dir.file("stdout")}) {
+        std::string error;
+        EXPECT_TRUE(writeWithin(name, "a layout\n", error)) << name << ": " << error;
+    }
+    ::close(log);
+    EXPECT_EQ(ProfileTestDir::read(dir.file("log")), "earlier lines\na layout\na layout\n");
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"log", "stdout"}));
+}
+
 TEST(WholeFileWriter, aFolderAtTheNameIsRefusedAndStaysAFolder) {
     ProfileTestDir dir;
     fs::create_directory(dir.file("folder"));
