@@ -163,6 +163,8 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
     } else {
         int ww = 0, wh = 0;
         windowSize(o, ww, wh);
+        windowedW_ = ww;
+        windowedH_ = wh;
 #ifdef __EMSCRIPTEN__
         // In a page the window is the canvas, which the page sizes to the whole viewport.
         BrowserViewport::size(ww, wh);
@@ -234,7 +236,16 @@ int SdlHost::drawableHeight() const {
 void SdlHost::toggleFullscreen() {
     if (!window_) return;
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (!full) {
+        SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_SetWindowFullscreen(window_, 0);
+    // A window that started full screen was made as large as the display (see open): leaving full screen
+    // it takes the size and the centred place a windowed start gives, not the display's size half off it.
+    if (windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlHost::setTitle(const std::string& title) {
