@@ -1,7 +1,7 @@
 // A round's scores and its kept record commit together: a kill after both are written but before the
 // commit leaves neither, and an ordinary end leaves both, the best score equal to the kept best round's.
 #include "app/GlobalProfile.h"
-#include "app/ReplayStore.h"
+#include "replay/ReplayStore.h"
 #include "platform/storage/ProfileTestDir.h"
 #include "spikes/Game.h"
 #include "support/ChildRun.h"

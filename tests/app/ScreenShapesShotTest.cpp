@@ -228,6 +228,10 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
             EXPECT_NEAR(i.box.right(), right, point) << shot::describe(i) << " in " << l.picture;
         }
         EXPECT_GE(rows, 3) << l.picture;
+        // The tiles reach the edge; the prices on them keep clear of it.
+        for (const shot::Item& i : l.items)
+            if (i.kind == "text" && i.box.right() > right - 100 * k)
+                EXPECT_GE(right - i.box.right(), 12 * k) << shot::describe(i) << " in " << l.picture;
         break;
     }
     case Screen::Achievements:

@@ -19,6 +19,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -29,10 +30,25 @@ namespace {
 
 class PartialFrames : public ScreenGame {
   protected:
+    // The first launch opens on the figure's lesson; the menu shows its buttons once a round has been
+    // played after it. Each test starts from that menu, whichever ran before it in this process.
     static void SetUpTestSuite() {
         ScreenGame::SetUpTestSuite();
         if (!engine || !Game::exists()) return;
         engine->onKey = KeyControls::route;
+        playUntilTheMenu();
+        seconds(2);
+        tapTheFingerStrip();
+        if (playUntilTheOffer()) {
+            seconds(0.6);
+            tapOn(offer().noThanksButton());
+        }
+        playUntilTheMenu();
+    }
+    void SetUp() override {
+        ScreenGame::SetUp();
+        if (IsSkipped()) return;
+        toTheMenuIdle();
     }
 
     static std::vector<std::uint32_t> pixels() {
@@ -91,9 +107,16 @@ class PartialFrames : public ScreenGame {
             EXPECT_FALSE(renderer.drewInPart());
             const std::vector<std::uint32_t> whole = pixels();
             int differing = 0;
+            int left = SCREEN_WIDTH, top = SCREEN_HEIGHT, right = -1, bottom = -1;
             for (size_t i = 0; i < seen.size(); ++i)
-                differing += (seen[i] & 0xFFFFFF) != (whole[i] & 0xFFFFFF);
-            EXPECT_EQ(differing, 0) << "frame " << frame;
+                if ((seen[i] & 0xFFFFFF) != (whole[i] & 0xFFFFFF)) {
+                    ++differing;
+                    const int x = int(i % SCREEN_WIDTH), y = int(i / SCREEN_WIDTH);
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+            EXPECT_EQ(differing, 0) << "frame " << frame << ", within x " << left << " to " << right << ", y "
+                                    << top << " to " << bottom;
             if (differing != 0) break; // one frame is enough to see the fault
             ++c.frames;
         }
@@ -148,8 +171,6 @@ TEST_F(PartialFrames, aRoundDrawnInPartEqualsTheSameRoundDrawnWhole) {
 }
 
 TEST_F(PartialFrames, theSecondChancesCountdownAndTheMenusCoinsCountingUp) {
-    toTheMenuIdle();
-    ASSERT_FALSE(HasFatalFailure());
     bool offered = false;
     for (int attempt = 0; attempt < 20 && !offered; ++attempt) {
         tapTheFingerStrip();
@@ -175,8 +196,6 @@ TEST_F(PartialFrames, theSecondChancesCountdownAndTheMenusCoinsCountingUp) {
 }
 
 TEST_F(PartialFrames, theShopsVideoAndItsCoinRowCountingUp) {
-    toTheMenuIdle();
-    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(tapOn(game().getMenu().menuButton()));
     seconds(1);
     MenuDrawer& side = game().getMenuDrawer();
@@ -195,8 +214,6 @@ TEST_F(PartialFrames, theShopsVideoAndItsCoinRowCountingUp) {
 }
 
 TEST_F(PartialFrames, theLevelDrawersCoinRowCountingDownAfterABallIsBought) {
-    toTheMenuIdle();
-    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(tapOn(game().getMenu().levelButton()));
     seconds(1.5);
     LevelDrawer& drawer = game().getLevelDrawer();
@@ -222,8 +239,6 @@ TEST_F(PartialFrames, theLevelDrawersCoinRowCountingDownAfterABallIsBought) {
 }
 
 TEST_F(PartialFrames, theWheelsTimerAfterASpin) {
-    toTheMenuIdle();
-    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(tapOn(game().getMenu().centerButton()));
     seconds(1.5);
     GiftScreen* wheel = find<GiftScreen>(engine->stage());

@@ -85,6 +85,8 @@ public:
     // work that depends on it can start while the window opens. A high-density desktop may still give a
     // larger drawable; screenWidth()/screenHeight() are the figures that count.
     static void plannedScreenSize(const HostOptions& options, int& w, int& h);
+    // The window, for the checks of its size and place; null headless.
+    SDL_Window* window() const { return window_; }
 
 private:
     static void windowSize(const HostOptions& options, int& ww, int& wh);
@@ -102,6 +104,8 @@ private:
     bool headless_ = false;
     bool mouseDown_ = false;
     int screenW_ = 0, screenH_ = 0;
+    // The window's place and size out of full screen: a windowed start's, the last launch's, or what it had
+    // when it went full screen.
     WindowPlacement::Rect windowed_;
     std::map<long long, long> fingers_;
     long nextFinger_ = 1;

@@ -15,7 +15,8 @@ class MenuButton : public Button {
     static constexpr double TEXT_SIZE = 48;
     static constexpr double SIDE = 25;
     static constexpr double DOWN_SCALE = 0.875;
-    static constexpr double BADGE_GAP = 2;
+    // Room between the text's last letter and the badge's ring, which would otherwise touch it.
+    static constexpr double BADGE_GAP = 12;
     static constexpr double BADGE_Y = 23;
     static constexpr double BADGE_DOWN_Y = 26;
     static constexpr const char* BADGE = "notification";

@@ -27,9 +27,10 @@ std::unique_ptr<Look> ThemeButton::build(bool down) {
                                         down ? DOWN_COST_SIZE : COST_SIZE, pf::HAlign::Left, false);
     cost.setAutoScale(false);
     const double textWidth = std::ceil(cost.textBounds().width);
-    // A long price moves the coin left rather than running off the tile's edge.
-    const double coinX = std::min(BACK_WIDTH - (down ? DOWN_COIN_RIGHT : COIN_RIGHT),
-                                  BACK_WIDTH - COST_MARGIN - textWidth - COST_GAP - coin);
+    // A long price moves the coin left rather than running off the tile's edge. The tile reaches the
+    // screen's edge: the price keeps EDGE_ROOM more clear of it than the tab's own margin.
+    const double coinX = std::min(BACK_WIDTH - EDGE_ROOM - (down ? DOWN_COIN_RIGHT : COIN_RIGHT),
+                                  BACK_WIDTH - EDGE_ROOM - COST_MARGIN - textWidth - COST_GAP - coin);
     look->addImage("coin", coinX, (BACK_HEIGHT - coin) / 2, coin, coin);
     const double costX = coinX + coin + COST_GAP;
     cost.setBoxSize(BACK_WIDTH - costX, BACK_HEIGHT);

@@ -26,6 +26,7 @@ class ThemeButton : public ItemTile {
     static constexpr double DOWN_COST_SIZE = 31.5;
     static constexpr double COST_GAP = 5;
     static constexpr double COST_MARGIN = 6;
+    static constexpr double EDGE_ROOM = 12;
 
     ThemeButton(unsigned level, unsigned id, unsigned cost, int state);
 

@@ -59,4 +59,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdlHostPlannedScreen,
                                          PlannedCase{"windowEmulatingATablet", false, 768, 1024}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// F11 on a window that started full screen: out of full screen it has the size and the centred place of a
+// windowed start, however large the display made it; F11 again takes it back to full screen.
+TEST(SdlHostFullScreen, leavingAFullScreenStartGivesTheWindowedSize) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#ifdef BRIMVEX_LEAK_CHECKED
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    std::string error;
+    ASSERT_TRUE(pf::SdlHost::initVideo(false, error)) << error;
+    pf::HostOptions windowed;
+    pf::SdlHost plain;
+    ASSERT_TRUE(plain.open(windowed, error)) << error;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(plain.window(), &ww, &wh);
+    ASSERT_GT(ww, 0);
+    pf::HostOptions o;
+    o.fullscreen = true;
+    pf::SdlHost host;
+    ASSERT_TRUE(host.open(o, error)) << error;
+    ASSERT_TRUE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    host.toggleFullscreen();
+    EXPECT_FALSE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(host.window(), &w, &h);
+    EXPECT_EQ(w, ww);
+    EXPECT_EQ(h, wh);
+    SDL_Rect display{};
+    SDL_GetDisplayBounds(0, &display);
+    SDL_GetWindowPosition(host.window(), &x, &y);
+    EXPECT_NEAR(x, display.x + (display.w - w) / 2, 1) << "centred";
+    EXPECT_NEAR(y, display.y + (display.h - h) / 2, 1) << "centred";
+    host.toggleFullscreen();
+    EXPECT_TRUE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 } // namespace

@@ -308,4 +308,40 @@ TEST_P(DrawerShot, pressedLooks) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, DrawerShot, ::testing::Values("en", "ko"));
 
+// The gift row's badge beside "Daily Prize" in the languages whose text ends nearest it: between the last
+// lit column of the text and the first of the badge's ring lies dark background.
+class GiftBadgeShot : public DrawerShot {};
+
+TEST_P(GiftBadgeShot, theBadgeKeepsClearOfTheTextsLastLetter) {
+    menuDrawer = std::make_unique<MenuDrawer>(recorder.host());
+    stage_.addChild(menuDrawer.get());
+    menuDrawer->getGiftButton().setNotification(true);
+    shoot("gift-badge", [&] { menuDrawer->showGroup(MenuDrawer::Group::Main); });
+    const pf::Rectangle badge = menuDrawer->getGiftButton().badge().getBounds(nullptr);
+    const pf::Rectangle row = menuDrawer->getGiftButton().getBounds(nullptr);
+    auto lit = [&](int x) {
+        for (int y = int(badge.y); y < int(badge.bottom()); ++y) {
+            const Pixel p = at(x, y);
+            if (p.r + p.g + p.b > 3 * 150) return true;
+        }
+        return false;
+    };
+    int ringLeft = int(badge.right());
+    for (int x = int(badge.x); x < int(badge.right()); ++x)
+        if (lit(x)) {
+            ringLeft = x;
+            break;
+        }
+    ASSERT_LT(ringLeft, int(badge.right())) << "no badge drawn";
+    int textRight = int(row.x);
+    for (int x = ringLeft - 1; x > int(row.x); --x)
+        if (lit(x)) {
+            textRight = x;
+            break;
+        }
+    EXPECT_GE(ringLeft - textRight, 6) << "text ends at " << textRight << ", the ring starts at " << ringLeft;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GiftBadgeShot, ::testing::Values("en", "ru", "be", "vi", "uk", "tr"));
+
 } // namespace
