@@ -242,9 +242,18 @@ int SdlHost::drawableHeight() const {
 }
 
 void SdlHost::toggleFullscreen() {
-    if (!window_) return;
+    // Without a window the wish is only noted, as a window would take it.
+    if (!window_) {
+        headlessFullscreen_ = !headlessFullscreen_;
+        return;
+    }
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlHost::isFullscreen() const {
+    if (!window_) return headlessFullscreen_;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void SdlHost::setIcon(const std::string& path) {

@@ -39,6 +39,8 @@ class MenuDrawer : public pf::LayoutGroup {
     static constexpr unsigned SHOP_INDEX = 0, SHOP_2_INDEX = 2, GIFT_INDEX = 3, GC_INDEX = 4, AUDIO_INDEX = 5,
                               SUPPORT_INDEX = 6, CREDITS_INDEX = 7;
     static constexpr unsigned SOUND_INDEX = 2, MUSIC_INDEX = 3, INVERT_INDEX = 4;
+    // Only on the desktop, before the back row.
+    static constexpr unsigned FULLSCREEN_INDEX = 5, LANGUAGE_INDEX = 6;
     static constexpr unsigned MESSAGE_INDEX = 2, RATE_INDEX = 3, MORE_GAMES_INDEX = 4;
     static constexpr unsigned CREDITS_CODE_INDEX = 3, CREDITS_SOUND_INDEX = 8, EASTER_INDEX = 10;
 
@@ -75,6 +77,10 @@ class MenuDrawer : public pf::LayoutGroup {
     void toggleSound();
     void toggleMusic();
     void toggleInvert();
+    void toggleFullscreen();
+    void chooseNextLanguage();
+    // Whether the options carry the desktop's rows (full screen, language).
+    bool hasDesktopRows() const;
     void refreshOptionTexts();
     void sendReport();
     void openAddress(const std::string& pointer);
