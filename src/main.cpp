@@ -1,5 +1,6 @@
 // Entry: parses the command line and picks play, sim, replay, shot or info.
 #include "app/CommandLine.h"
+#include "app/ProgressReset.h"
 #include "app/ReplayCommand.h"
 #include "app/Simulator.h"
 #include "app/Startup.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // behind; ignored, the write fails with EFBIG and is reported like a full disk.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    ProgressReset::setArguments(argc, argv);
     CommandLine cli;
     const int parsed = cli.parse(argc, argv);
     if (parsed >= 0) return parsed;

@@ -6,6 +6,7 @@
 #include "app/KeyControls.h"
 #include "app/Main.h"
 #include "app/PlayerFiles.h"
+#include "app/ProgressReset.h"
 #include "app/Preloader.h"
 #include "platform/display/Image.h"
 #include "platform/services/Clock.h"
@@ -230,7 +231,7 @@ bool Startup::boot(std::string& error) {
     DrawerHost::setScreenPixels(sw, sh);
 #ifndef __EMSCRIPTEN__ // a page's full screen is the browser's
     DrawerHost::setWindowControls([this] { return engine_->host().isFullscreen(); },
-                                  [this] { engine_->host().toggleFullscreen(); });
+                                  [this] { engine_->host().toggleFullscreen(); }, [] { resetProgress(); });
 #endif
     fitting_ = DisplayFitting::compute(sw, sh);
     fitting_.apply();
@@ -313,6 +314,14 @@ int Startup::play() {
 #else
     leaveQuickly(preloader_->exitStatus());
 #endif
+}
+
+void Startup::resetProgress() {
+    std::string why;
+    const ProgressReset::Failure failure = ProgressReset::run(why);
+    std::fprintf(stderr, "brimvex: the progress was not reset: %s\n", why.c_str());
+    if (failure == ProgressReset::Failure::Stopped) std::_Exit(EXIT_FAILED_START);
+    if (Game::exists()) Game::getGame().showPopUp(why, true, nullptr, false);
 }
 
 void Startup::rememberWindow() {

@@ -1,7 +1,9 @@
 // End to end: the desktop's rows of the options, reached by touch as a player reaches them (the settings
 // button, then Options), on a phone's shape and on the stage's own: full screen toggles, the language
 // steps from "automatic" through the tables and is taken at the next start, and the rows fit the drawer.
+#include "app/GlobalProfile.h"
 #include "app/ShotLayout.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/ProfileTestDir.h"
 #include "support/CommandOutput.h"
 
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 namespace {
@@ -91,6 +94,58 @@ TEST_P(DesktopOptions, fullScreenAndLanguageRowsAnswerATouch) {
     EXPECT_NE(next.find(BELARUSIAN_BEST), std::string::npos) << next;
     const std::string named = menuTexts(" --lang de");
     EXPECT_NE(named.find("Bestwert"), std::string::npos) << named;
+}
+
+TEST_P(DesktopOptions, resetProgressAsksFirstThenStartsAgainOnAFreshProfileKeepingADatedCopy) {
+    const Shape& s = GetParam();
+    std::vector<shot::Tap> taps = toOptions();
+    ASSERT_EQ(taps.size(), 2u);
+    const auto options = shot::run(s.w, s.h, profile(), taps, 300, stem("options"), {}, false);
+    ASSERT_TRUE(options);
+    const shot::Item* reset = options->button("Reset progress");
+    ASSERT_TRUE(reset);
+    taps.push_back({300, reset->box.centerX(), reset->box.centerY()});
+    const auto asked = shot::run(s.w, s.h, profile(), taps, 360, stem("asked"));
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->text("Start again from nothing?")) << asked->picture;
+    // The answers by their whole text: the row behind the question also holds "Reset".
+    const auto answer = [&asked](const std::string& text) -> const shot::Item* {
+        for (const shot::Item& i : asked->items)
+            if (i.kind == "button" && i.text == text) return &i;
+        return nullptr;
+    };
+    const shot::Item* yes = answer("Reset");
+    const shot::Item* no = answer("Cancel");
+    ASSERT_TRUE(yes && no) << asked->picture;
+    shot::expectWholeAndApart(*asked, std::max(s.w / 768.0, s.h / 1024.0));
+
+    const auto copies = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+            if (entry.path().filename().string().rfind("profile.db.before-reset-", 0) == 0)
+                names.push_back(entry.path().string());
+        return names;
+    };
+    // Cancel changes nothing: the options are back and no copy is made.
+    std::vector<shot::Tap> cancel = taps;
+    cancel.push_back({360, no->box.centerX(), no->box.centerY()});
+    const auto kept = shot::run(s.w, s.h, profile(), cancel, 420, stem("kept"), {}, false);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->button("Reset progress"));
+    EXPECT_FALSE(kept->text("Start again from nothing?"));
+    EXPECT_TRUE(copies().empty());
+
+    // Reset: the game starts again as the first launch does, and the old profile is kept beside the new.
+    taps.push_back({360, yes->box.centerX(), yes->box.centerY()});
+    const auto fresh = shot::run(s.w, s.h, profile(), taps, 420, stem("fresh"));
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->text("Drag with the mouse to move the figure")) << fresh->picture;
+    const auto made = copies();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(std::regex_search(made[0], std::regex(R"(\.before-reset-\d{8}-\d{6}$)"))) << made[0];
+    pf::KeyValueStore copy(made[0]);
+    EXPECT_TRUE(copy.isPersistent());
+    EXPECT_EQ(copy.get(GlobalProfile::KEY_FIRST_LAUNCH).index() != 0, true) << "the copy lacks the old progress";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DesktopOptions,

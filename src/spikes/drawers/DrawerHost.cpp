@@ -28,6 +28,7 @@ namespace {
 struct WindowControls {
     std::function<bool()> isFullscreen;
     std::function<void()> toggle;
+    std::function<void()> resetProgress;
 };
 WindowControls& windowControls() {
     static WindowControls controls;
@@ -35,14 +36,16 @@ WindowControls& windowControls() {
 }
 } // namespace
 
-void DrawerHost::setWindowControls(std::function<bool()> isFullscreen, std::function<void()> toggle) {
-    windowControls() = {std::move(isFullscreen), std::move(toggle)};
+void DrawerHost::setWindowControls(std::function<bool()> isFullscreen, std::function<void()> toggle,
+                                   std::function<void()> resetProgress) {
+    windowControls() = {std::move(isFullscreen), std::move(toggle), std::move(resetProgress)};
 }
 
 DrawerHost DrawerHost::fromGame() {
     DrawerHost h;
     h.isFullscreen = windowControls().isFullscreen;
     h.toggleFullscreen = windowControls().toggle;
+    h.resetProgress = windowControls().resetProgress;
     h.selectLevel = [](const LevelTemplate& level) {
         if (Game::exists()) Game::getGame().selectLevel(level);
     };

@@ -39,6 +39,8 @@ struct DrawerHost {
     // screen (a phone, a page), and the options then have no row for it nor for the language.
     std::function<bool()> isFullscreen;
     std::function<void()> toggleFullscreen;
+    // Keeps the progress aside and starts the game again on a fresh one; unset where it cannot be done.
+    std::function<void()> resetProgress;
     // Where addresses and the support mail come from; null means the game's settings.
     const pf::Settings* settings = nullptr;
 
@@ -48,6 +50,7 @@ struct DrawerHost {
     // The screen the game runs on, in pixels, for the report mail; start-up tells it once it knows.
     static void setScreenPixels(int width, int height);
     // The window's full screen for the drawers of fromGame(); start-up tells it once the window is open.
-    static void setWindowControls(std::function<bool()> isFullscreen, std::function<void()> toggle);
+    static void setWindowControls(std::function<bool()> isFullscreen, std::function<void()> toggle,
+                                  std::function<void()> resetProgress = nullptr);
     const pf::Settings& getSettings() const;
 };

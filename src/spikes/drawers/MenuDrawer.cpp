@@ -4,6 +4,7 @@
 #include "app/GlobalProfile.h"
 #include "platform/services/Settings.h"
 #include "spikes/Game.h"
+#include "spikes/ConfirmPopUp.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
@@ -125,6 +126,8 @@ void MenuDrawer::buildOptions() {
     if (hasDesktopRows()) {
         addRow(g, Messages::OPTIONS_FULLSCREEN, sized(SMALL_TEXT_SIZE), [this] { toggleFullscreen(); });
         addRow(g, Messages::OPTIONS_LANGUAGE, sized(SMALL_TEXT_SIZE), [this] { chooseNextLanguage(); });
+        if (host_.resetProgress)
+            addRow(g, Messages::OPTIONS_RESET, sized(SMALL_TEXT_SIZE), [this] { askResetProgress(); });
     }
     addRow(g, Messages::OPTIONS_BACK, sized(SMALL_TEXT_SIZE), [this] { showMenu(); });
 }
@@ -254,6 +257,13 @@ bool MenuDrawer::hasDesktopRows() const {
 void MenuDrawer::toggleFullscreen() {
     if (host_.toggleFullscreen) host_.toggleFullscreen();
     refreshOptionTexts();
+}
+
+void MenuDrawer::askResetProgress() {
+    if (!host_.resetProgress) return;
+    if (!resetQuestion_)
+        resetQuestion_ = std::make_unique<ConfirmPopUp>(Messages::RESET_QUESTION, Messages::RESET_YES, Messages::RESET_NO);
+    resetQuestion_->ask([this] { host_.resetProgress(); });
 }
 
 void MenuDrawer::chooseNextLanguage() {
