@@ -5,7 +5,8 @@
 option(BRIMVEX_HARDENING "Build the shipped targets with dpkg-buildflags' hardening flags" ON)
 
 function(brimvex_harden)
-  if(NOT BRIMVEX_HARDENING OR EMSCRIPTEN OR BRIMVEX_FUZZ)
+  # The sanitizers watch the libc calls themselves: fortified wrappers would hide them.
+  if(NOT BRIMVEX_HARDENING OR EMSCRIPTEN OR BRIMVEX_FUZZ OR CMAKE_CXX_FLAGS MATCHES "sanitize")
     return()
   endif()
   find_program(BRIMVEX_DPKG_BUILDFLAGS dpkg-buildflags)

@@ -1,5 +1,6 @@
 // Entry: parses the command line and picks play, sim, replay, shot or info.
 #include "app/CommandLine.h"
+#include "app/ProgressReset.h"
 #include "app/ReplayCommand.h"
 #include "app/Simulator.h"
 #include "app/Startup.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
 #endif
     // Before any thread: no library may fork a bus launcher while threads hold locks.
     pf::SessionBus::keepFromAutolaunching();
+    ProgressReset::setArguments(argc, argv);
     CommandLine cli;
     const int parsed = cli.parse(argc, argv);
     if (parsed >= 0) return parsed;

@@ -75,6 +75,8 @@ class GlobalProfile {
     GlobalProfile& operator=(const GlobalProfile&) = delete;
 
     bool isAccessible() const { return accessible_; }
+    // A whole copy of the profile in a new file at `path`; false with the reason.
+    bool keepCopy(const std::string& path, std::string& why) { return store_->copyTo(path, why); }
     const pf::KeyValueStore& store() const { return *store_; }
 
     // Generic access.

@@ -6,6 +6,7 @@
 #include "app/KeyControls.h"
 #include "app/Main.h"
 #include "app/PlayerFiles.h"
+#include "app/ProgressReset.h"
 #include "app/Preloader.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
@@ -28,6 +29,7 @@
 #include "spikes/TextTables.h"
 #include "spikes/Utils.h"
 #include "spikes/drawers/DrawerHost.h"
+#include "spikes/drawers/LanguageChoice.h"
 #include "utils/GameServicesHandler.h"
 #include "utils/google/GA.h"
 #include "utils/sound/SoundManager.h"
@@ -181,6 +183,9 @@ bool Startup::boot(std::string& error) {
     if (!GameDataFolder::locate(error)) return false;
     if (!options_.profilePath.empty()) GlobalProfile::setPath(options_.profilePath);
     const auto& store = GlobalProfile::getInstance().store();
+    // The language chosen in the options, unless the command line names one.
+    if (options_.lang.empty() && !LanguageChoice::stored().empty())
+        TextTables::setLanguageOverride(LanguageChoice::stored());
     // A file-size limit is the one reason to keep no profile that the player must hear of before playing:
     // every round would be lost without a word.
     // The store has said why in its one line; nothing more is printed.
@@ -236,6 +241,10 @@ bool Startup::boot(std::string& error) {
     const int sw = engine_->host().screenWidth(), sh = engine_->host().screenHeight();
     chooseResolution(sh, pf::DeviceInfo::get().yearClass());
     DrawerHost::setScreenPixels(sw, sh);
+#ifndef __EMSCRIPTEN__ // a page's full screen is the browser's
+    DrawerHost::setWindowControls([this] { return engine_->host().isFullscreen(); },
+                                  [this] { engine_->host().toggleFullscreen(); }, [] { resetProgress(); });
+#endif
     fitting_ = DisplayFitting::compute(sw, sh);
     fitting_.apply();
     engine_->setVisibleArea(fitting_.visibleWidth, fitting_.visibleHeight);
@@ -337,6 +346,14 @@ void Startup::exitWhenReady(const std::string& when) {
                      engine_->host().rendererName().c_str());
         engine_->quitLoop();
     };
+}
+
+void Startup::resetProgress() {
+    std::string why;
+    const ProgressReset::Failure failure = ProgressReset::run(why);
+    std::fprintf(stderr, "brimvex: the progress was not reset: %s\n", why.c_str());
+    if (failure == ProgressReset::Failure::Stopped) std::_Exit(EXIT_FAILED_START);
+    if (Game::exists()) Game::getGame().showPopUp(why, true, nullptr, false);
 }
 
 void Startup::rememberWindow() {

@@ -65,6 +65,8 @@ private:
     bool writeLayout(const std::string& path, std::string& why);
     // Keeps where the window is for the next launch.
     void rememberWindow();
+    // The options' Reset progress; returns only when it failed (and the game goes on).
+    static void resetProgress();
 
     LaunchOptions options_;
     std::unique_ptr<pf::Engine> engine_;

@@ -45,6 +45,18 @@ class Messages {
     static constexpr const char* OPTIONS_SOUND = "OPTIONS_SOUND";
     static constexpr const char* OPTIONS_MUSIC = "OPTIONS_MUSIC";
     static constexpr const char* OPTIONS_INVERT = "OPTIONS_INVERT";
+    // The desktop's rows of the options: the window's full screen and the language of the texts.
+    static constexpr const char* OPTIONS_FULLSCREEN = "OPTIONS_FULLSCREEN";
+    static constexpr const char* OPTIONS_LANGUAGE = "OPTIONS_LANGUAGE";
+    static constexpr const char* OPTIONS_AUTOMATIC = "OPTIONS_AUTOMATIC";
+    static constexpr const char* OPTIONS_NEXT_START = "OPTIONS_NEXT_START";
+    // The desktop's reset of the progress, behind a question.
+    static constexpr const char* OPTIONS_RESET = "OPTIONS_RESET";
+    static constexpr const char* RESET_QUESTION = "RESET_QUESTION";
+    static constexpr const char* RESET_YES = "RESET_YES";
+    static constexpr const char* RESET_NO = "RESET_NO";
+    // Each table's own language, in that language.
+    static constexpr const char* LANGUAGE_NAME = "LANGUAGE_NAME";
     static constexpr const char* OPTIONS_ON = "OPTIONS_ON";
     static constexpr const char* OPTIONS_OFF = "OPTIONS_OFF";
     static constexpr const char* OPTIONS_BACK = "OPTIONS_BACK";
@@ -109,7 +121,7 @@ class Messages {
     static constexpr unsigned ACHIEV_COUNT = 45;
     static constexpr unsigned LEVEL_COUNT = 7;
 
-    static constexpr std::array<const char*, 79> ALL_KEYS = {
+    static constexpr std::array<const char*, 88> ALL_KEYS = {
         MAIN_TITLE,     MAIN_SCORE,     MAIN_BEST_SCORE, TUTORIAL_TEXT,    TUTORIAL_TEXT_MOUSE, TUTORIAL_HINT,
         LEVELS_TITLE,   LEVELS_BACK,    LEVEL_TITLE_0,   LEVEL_TITLE_1,    LEVEL_TITLE_2,
         LEVEL_TITLE_3,  LEVEL_TITLE_4,  LEVEL_TITLE_5,   LEVEL_TITLE_6,    MENU_TITLE,
@@ -117,6 +129,8 @@ class Messages {
         GC_GOOGLE,      GC_ACHIEV,      GC_LEADERBOARDS, GC_BACK,          GC_LOCAL,
         GC_NO_SCORES,   OPTIONS_TITLE,
         OPTIONS_SOUND,  OPTIONS_MUSIC,  OPTIONS_INVERT,  OPTIONS_ON,       OPTIONS_OFF,
+        OPTIONS_FULLSCREEN, OPTIONS_LANGUAGE, OPTIONS_AUTOMATIC, OPTIONS_NEXT_START, LANGUAGE_NAME,
+        OPTIONS_RESET,  RESET_QUESTION, RESET_YES,       RESET_NO,
         OPTIONS_BACK,   SUPPORT_TITLE,  SUPPORT_MESSAGE, SUPPORT_RATE,     SUPPORT_MORE_GAMES,
         SUPPORT_BACK,   REPORT_TEXT,    REPORT_DATA,     REPORT_NO_EMAIL,  REPORT_EMAIL_FAIL,
         CREDITS_TITLE,  CREDITS_CODE,   CREDITS_NAME_1,  CREDITS_ART,      CREDITS_NAME_2,

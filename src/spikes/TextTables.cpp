@@ -76,6 +76,14 @@ std::string TextTables::getText(std::string_view key) {
     return text ? std::move(*text) : upperKey;
 }
 
+std::string TextTables::getTextIn(std::string_view languageCode, std::string_view key) {
+    std::string upperKey = upperAscii(key);
+    auto bundle = LANGS.find(std::string(languageCode));
+    if (bundle == LANGS.end()) return upperKey;
+    std::optional<std::string> text = bundle->second.getString(upperKey);
+    return text ? std::move(*text) : upperKey;
+}
+
 std::string TextTables::fillPlaceholders(std::string_view text, const std::vector<std::string>& values) {
     struct Hit {
         std::size_t pos;

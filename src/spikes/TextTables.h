@@ -54,6 +54,9 @@ class TextTables {
     // The text of `key` (any case) in the current language; a language without a table reads English;
     // a key its table lacks reads as the key itself, upper-cased.
     static std::string getText(std::string_view key);
+    // The text of `key` in the table of `languageCode`, whatever the current language; the key when that
+    // table or key is missing.
+    static std::string getTextIn(std::string_view languageCode, std::string_view key);
 
     // Replaces the first "{0}", "{1}", "{2}" … of `text` with the values in order. Only placeholders of
     // the original text count: a value that itself holds "{1}" is left as it is.

@@ -272,7 +272,11 @@ int SdlHost::drawableHeight() const {
 }
 
 void SdlHost::toggleFullscreen() {
-    if (!window_) return;
+    // Without a window the wish is only noted, as a window would take it.
+    if (!window_) {
+        headlessFullscreen_ = !headlessFullscreen_;
+        return;
+    }
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (!full) {
         noteWindowedPlace();
@@ -284,6 +288,11 @@ void SdlHost::toggleFullscreen() {
     // it takes the size and the place a windowed start gives, not the display's size half off it.
     if (windowed_.w > 0 && windowed_.h > 0) SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+}
+
+bool SdlHost::isFullscreen() const {
+    if (!window_) return headlessFullscreen_;
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void SdlHost::setIcon(const std::string& path) {

@@ -60,6 +60,7 @@ public:
     // Delivers every pending event; false once the window was asked to close.
     void pumpEvents(InputSink& sink);
     void toggleFullscreen();
+    bool isFullscreen() const;
     void setTitle(const std::string& title);
     // Where the window is now (its place before full screen, when full screen); none without a window.
     std::optional<WindowPlacement> placement() const;
@@ -102,6 +103,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
     bool headless_ = false;
+    bool headlessFullscreen_ = false;
     bool mouseDown_ = false;
     int screenW_ = 0, screenH_ = 0;
     // The window's place and size out of full screen: a windowed start's, the last launch's, or what it had

@@ -253,6 +253,26 @@ void KeyValueStore::closeDatabase() {
     db_ = nullptr;
 }
 
+bool KeyValueStore::copyTo(const std::string& path, std::string& why) {
+    if (!persistent_ || db_ == nullptr) {
+        why = "the progress is not kept in a file";
+        return false;
+    }
+    flush();
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db_, "VACUUM INTO ?1", -1, &statement, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_bind_text64(statement, 1, path.data(), path.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        code = sqlite3_step(statement);
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE) {
+        why = sqlite3_errmsg(db_);
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> KeyValueStore::companionsPresent() const {
     std::vector<std::string> present;
     std::error_code error;

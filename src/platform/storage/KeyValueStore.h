@@ -53,6 +53,9 @@ class KeyValueStore {
     // Commits writes held back by noFlush. A batch of which a write failed, or whose commit fails, is
     // rolled back whole and false returned: the store then holds exactly what the last commit left.
     bool flush();
+    // A whole copy of the store in a new file, made by SQLite (never over a file that is there); false,
+    // with the reason, when the store is not kept in a file or the copy cannot be made.
+    bool copyTo(const std::string& path, std::string& why);
     bool hasPendingWrites() const;
     // Runs `write` on the store's own database inside the batch (begun when none is open), so that rows
     // of another table commit together with the batch's values at the next flush(), or not at all. False

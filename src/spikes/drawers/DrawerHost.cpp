@@ -24,8 +24,28 @@ void DrawerHost::setScreenPixels(int width, int height) {
     knownScreen() = std::make_pair(width, height);
 }
 
+namespace {
+struct WindowControls {
+    std::function<bool()> isFullscreen;
+    std::function<void()> toggle;
+    std::function<void()> resetProgress;
+};
+WindowControls& windowControls() {
+    static WindowControls controls;
+    return controls;
+}
+} // namespace
+
+void DrawerHost::setWindowControls(std::function<bool()> isFullscreen, std::function<void()> toggle,
+                                   std::function<void()> resetProgress) {
+    windowControls() = {std::move(isFullscreen), std::move(toggle), std::move(resetProgress)};
+}
+
 DrawerHost DrawerHost::fromGame() {
     DrawerHost h;
+    h.isFullscreen = windowControls().isFullscreen;
+    h.toggleFullscreen = windowControls().toggle;
+    h.resetProgress = windowControls().resetProgress;
     h.selectLevel = [](const LevelTemplate& level) {
         if (Game::exists()) Game::getGame().selectLevel(level);
     };

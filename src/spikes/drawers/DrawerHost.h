@@ -35,6 +35,12 @@ struct DrawerHost {
     std::function<bool()> canStartPrograms;
     // The screen's size in pixels, none when it is not known.
     std::function<std::optional<std::pair<int, int>>()> screenPixels;
+    // The window's full screen, on the desktop only: unset where there is no window of ours to make full
+    // screen (a phone, a page), and the options then have no row for it nor for the language.
+    std::function<bool()> isFullscreen;
+    std::function<void()> toggleFullscreen;
+    // Keeps the progress aside and starts the game again on a fresh one; unset where it cannot be done.
+    std::function<void()> resetProgress;
     // Where addresses and the support mail come from; null means the game's settings.
     const pf::Settings* settings = nullptr;
 
@@ -43,5 +49,8 @@ struct DrawerHost {
     static DrawerHost fromGame();
     // The screen the game runs on, in pixels, for the report mail; start-up tells it once it knows.
     static void setScreenPixels(int width, int height);
+    // The window's full screen for the drawers of fromGame(); start-up tells it once the window is open.
+    static void setWindowControls(std::function<bool()> isFullscreen, std::function<void()> toggle,
+                                  std::function<void()> resetProgress = nullptr);
     const pf::Settings& getSettings() const;
 };

@@ -4,8 +4,12 @@
 #include "app/GlobalProfile.h"
 #include "platform/services/Settings.h"
 #include "spikes/Game.h"
+#include "spikes/ConfirmPopUp.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
+#include "spikes/TextTables.h"
+#include "spikes/TextUtils.h"
+#include "spikes/drawers/LanguageChoice.h"
 #include "spikes/drawers/ReportMail.h"
 #include "spikes/drawers/TitleButton.h"
 #include "utils/GameServicesHandler.h"
@@ -118,6 +122,13 @@ void MenuDrawer::buildOptions() {
     RowOptions invert = sized(SMALL_TEXT_SIZE);
     invert.wordWrap = true;
     addRow(g, Messages::OPTIONS_INVERT, invert, [this] { toggleInvert(); });
+    // The desktop's own rows; a phone's options stay as they are.
+    if (hasDesktopRows()) {
+        addRow(g, Messages::OPTIONS_FULLSCREEN, sized(SMALL_TEXT_SIZE), [this] { toggleFullscreen(); });
+        addRow(g, Messages::OPTIONS_LANGUAGE, sized(SMALL_TEXT_SIZE), [this] { chooseNextLanguage(); });
+        if (host_.resetProgress)
+            addRow(g, Messages::OPTIONS_RESET, sized(SMALL_TEXT_SIZE), [this] { askResetProgress(); });
+    }
     addRow(g, Messages::OPTIONS_BACK, sized(SMALL_TEXT_SIZE), [this] { showMenu(); });
 }
 
@@ -198,6 +209,8 @@ void MenuDrawer::showMenu() {
 }
 
 void MenuDrawer::showGroup(Group group) {
+    // F11 may have changed the window since the options were last shown.
+    if (group == Group::Options) refreshOptionTexts();
     switcher_.show(&groups_[index(group)].sprite);
 }
 
@@ -220,6 +233,43 @@ void MenuDrawer::refreshOptionTexts() {
     textRow(Group::Options, MUSIC_INDEX).setText(optionText(Messages::OPTIONS_MUSIC, !p.isMusicMuted()));
     textRow(Group::Options, INVERT_INDEX)
         .setText(optionText(Messages::OPTIONS_INVERT, p.isControlsInverted()));
+    if (!hasDesktopRows()) return;
+    textRow(Group::Options, FULLSCREEN_INDEX)
+        .setText(optionText(Messages::OPTIONS_FULLSCREEN, host_.isFullscreen && host_.isFullscreen()));
+    // A language's own name may need its own script's font: the row takes that language's.
+    const std::string chosen = LanguageChoice::stored();
+    drawers::MenuButton& language = textRow(Group::Options, LANGUAGE_INDEX);
+    const std::string font =
+        TextUtils::adaptFont(TextUtils::FONT_LIGHT, chosen.empty() ? TextTables::getLanguage() : chosen);
+    for (pf::TextField* field : {&language.upField(), language.downField()}) {
+        if (!field) continue;
+        pf::TextFormat f = field->format();
+        f.font = font;
+        field->setFormat(f);
+    }
+    language.setText(Resources::getText(Messages::OPTIONS_LANGUAGE) + ": " + LanguageChoice::nameOf(chosen));
+}
+
+bool MenuDrawer::hasDesktopRows() const {
+    return static_cast<bool>(host_.toggleFullscreen);
+}
+
+void MenuDrawer::toggleFullscreen() {
+    if (host_.toggleFullscreen) host_.toggleFullscreen();
+    refreshOptionTexts();
+}
+
+void MenuDrawer::askResetProgress() {
+    if (!host_.resetProgress) return;
+    if (!resetQuestion_)
+        resetQuestion_ = std::make_unique<ConfirmPopUp>(Messages::RESET_QUESTION, Messages::RESET_YES, Messages::RESET_NO);
+    resetQuestion_->ask([this] { host_.resetProgress(); });
+}
+
+void MenuDrawer::chooseNextLanguage() {
+    LanguageChoice::store(LanguageChoice::next(LanguageChoice::stored()));
+    refreshOptionTexts();
+    popUp(Messages::OPTIONS_NEXT_START);
 }
 
 void MenuDrawer::toggleSound() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 class Button;
+class ConfirmPopUp;
 
 // The left-hand drawer: the shop, the daily prize, game services, options, support with the report mail
 // and the credits, one group of rows at a time.
@@ -39,6 +40,8 @@ class MenuDrawer : public pf::LayoutGroup {
     static constexpr unsigned SHOP_INDEX = 0, SHOP_2_INDEX = 2, GIFT_INDEX = 3, GC_INDEX = 4, AUDIO_INDEX = 5,
                               SUPPORT_INDEX = 6, CREDITS_INDEX = 7;
     static constexpr unsigned SOUND_INDEX = 2, MUSIC_INDEX = 3, INVERT_INDEX = 4;
+    // Only on the desktop, before the back row.
+    static constexpr unsigned FULLSCREEN_INDEX = 5, LANGUAGE_INDEX = 6, RESET_INDEX = 7;
     static constexpr unsigned MESSAGE_INDEX = 2, RATE_INDEX = 3, MORE_GAMES_INDEX = 4;
     static constexpr unsigned CREDITS_CODE_INDEX = 3, CREDITS_SOUND_INDEX = 8, EASTER_INDEX = 10;
 
@@ -75,6 +78,13 @@ class MenuDrawer : public pf::LayoutGroup {
     void toggleSound();
     void toggleMusic();
     void toggleInvert();
+    void toggleFullscreen();
+    void chooseNextLanguage();
+    // Asks first; only a confirmed question resets.
+    void askResetProgress();
+    ConfirmPopUp* resetQuestion() { return resetQuestion_.get(); }
+    // Whether the options carry the desktop's rows (full screen, language).
+    bool hasDesktopRows() const;
     void refreshOptionTexts();
     void sendReport();
     void openAddress(const std::string& pointer);
@@ -116,6 +126,7 @@ class MenuDrawer : public pf::LayoutGroup {
     std::unique_ptr<ShopGroup> shop_;
     GroupSwitcher switcher_;
     std::unique_ptr<PugPopUp> pug_;
+    std::unique_ptr<ConfirmPopUp> resetQuestion_;
     unsigned easterClickCounter_ = 0;
     pf::Tweens::Id easterReset_ = 0;
 };
