@@ -52,8 +52,14 @@ bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* rende
         if (beforeVideo && !loading) beforeVideo();
         loading = true;
     };
+    // A page has no device files to look at: the browser's WebGL is what it is.
+#ifdef __EMSCRIPTEN__
+    constexpr bool canTellDevices = false;
+#else
+    constexpr bool canTellDevices = true;
+#endif
     if (renderer && *renderer == RendererChoice::Auto) {
-        if (!GraphicsDevices::anyGpu()) {
+        if (canTellDevices && !GraphicsDevices::anyGpu()) {
             *renderer = RendererPicker::withoutGpu();
         } else {
             *renderer = RendererPicker::settle(
