@@ -4,7 +4,11 @@
 // frame is shown: output flushed, then _Exit, with the window and the renderer going with the process.
 // scripts/measure-startup runs it and the game alternately, on the renderer the game chose.
 // Options: --screen WxH (the window's shape, as the game's --screen), --software (SDL's software
-// renderer, as the game takes where OpenGL runs on the CPU).
+// renderer, as the game takes where OpenGL runs on the CPU), --idle SECONDS (after the first frame, the
+// least an idle loop does for that long before leaving: its events pumped, paced to 60 frames a second
+// the way the game paces its frames; the yardstick for the idle menu's CPU time).
+#include "platform/sdl/FramePacer.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -22,12 +26,17 @@ struct Options {
     int screenWidth = 0;
     int screenHeight = 0;
     bool software = false;
+    double idleSeconds = 0;
 };
+
+constexpr unsigned IDLE_FRAMES_PER_SECOND = 60;
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--software") == 0) {
             o.software = true;
+        } else if (std::strcmp(argv[i], "--idle") == 0 && i + 1 < argc) {
+            o.idleSeconds = std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--screen") == 0 && i + 1 < argc) {
             if (std::sscanf(argv[++i], "%dx%d", &o.screenWidth, &o.screenHeight) != 2 || o.screenWidth <= 0 ||
                 o.screenHeight <= 0)
@@ -58,7 +67,7 @@ void windowSize(const Options& o, int& ww, int& wh) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: bare_window [--screen WxH] [--software]\n");
+        std::fprintf(stderr, "usage: bare_window [--screen WxH] [--software] [--idle SECONDS]\n");
         return 2;
     }
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
@@ -86,6 +95,16 @@ int main(int argc, char** argv) {
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
     SDL_PumpEvents();
+    pf::FramePacer pacer;
+    pacer.start();
+    const auto idleFrames = static_cast<unsigned long>(options.idleSeconds * IDLE_FRAMES_PER_SECOND);
+    bool quit = false;
+    for (unsigned long f = 0; f < idleFrames && !quit; ++f) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            quit = quit || event.type == SDL_QUIT;
+        pacer.waitForNextFrame(IDLE_FRAMES_PER_SECOND);
+    }
     std::fflush(nullptr);
     std::_Exit(0);
 }

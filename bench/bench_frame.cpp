@@ -1,7 +1,7 @@
 // Whole frames, each run in a process of its own so its memory is its own: a frame of play in the real game
-// at 1080×1920 pixels with SDL's OpenGL renderer and with its software renderer (a bot steers; a finished
-// round is followed by the next), and the busy display-list frame at 1080×1920 and 768×1024 on the software
-// renderer. A frame ends when its pixels are drawn: one pixel is read back after presenting, which waits for
+// at 1080×1920 pixels (with the high-resolution pictures the game takes there) with SDL's OpenGL renderer
+// and with its software renderer (a bot steers; a finished round is followed by the next), and the busy
+// display-list frame at 1080×1920 and 768×1024 on the software renderer. A frame ends when its pixels are drawn: one pixel is read back after presenting, which waits for
 // a renderer drawing on other threads (Mesa's llvmpipe). Beside the wall time of each frame stands the CPU
 // time the whole process spent on it, and beside the frame, on the same renderer and in the same run, the
 // two yardsticks: one full-screen texture copied plainly and copied with blending.
@@ -11,6 +11,8 @@
 #include "app/GlobalProfile.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
+#include "app/Startup.h"
+#include "platform/services/DeviceInfo.h"
 #include "platform/services/Clock.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -141,6 +143,8 @@ bool boot(Booted& b, pf::RendererChoice renderer, std::string& error) {
     if (!pf::SdlHost::initVideo(false, error)) return false;
     pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
     GlobalProfile::open("");
+    // As the game does on this screen: the high-resolution pictures for a 1920-pixel-high one.
+    Startup::chooseResolution(1920, pf::DeviceInfo::get().yearClass());
     b.engine = std::make_unique<pf::Engine>(768, 1024);
     pf::HostOptions o;
     o.renderer = renderer;

@@ -8,6 +8,7 @@
 #include "app/Constants.h"
 #include "app/DisplayFitting.h"
 #include "app/GlobalProfile.h"
+#include "app/KeyControls.h"
 #include "app/Preloader.h"
 #include "app/Startup.h"
 #include "platform/assets/AssetManager.h"
@@ -15,6 +16,8 @@
 #include "platform/services/Settings.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/ui/PopUpManager.h"
+#include "platform/ui/StageLayers.h"
 #include "spikes/DrawerPanels.h"
 #include "spikes/Finger.h"
 #include "spikes/Game.h"
@@ -31,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -79,6 +83,8 @@ class Session {
         fitting.apply();
         engine_->setVisibleArea(fitting.visibleWidth, fitting.visibleHeight);
         engine_->setFrameRate(Constants::FPS);
+        engine_->onKey = KeyControls::route;
+        Startup::followLifecycle(*engine_);
         Resources::loadIntro();
         preloader_ = std::make_unique<Preloader>(engine_->stage(), [](int) {});
         engine_->stage().addChild(preloader_.get());
@@ -92,6 +98,12 @@ class Session {
     void frame() {
         engine_->tick();
         frames_[step_].push_back(engine_->lastFrameWorkMs());
+        if (engine_->lastFrameWorkMs() > BUDGET_MS) {
+            const pf::FrameLog::Parts& p = engine_->lastFrameParts();
+            std::printf("over budget in %s, frame %zu: %.2f ms (events %.2f, loading %.2f, logic %.2f, drawing %.2f, "
+                        "presenting %.2f)\n",
+                        step_.c_str(), frames_[step_].size(), engine_->lastFrameWorkMs(), p[0], p[1], p[2], p[3], p[4]);
+        }
         pacer_.waitForNextFrame(engine_->frameRate());
     }
     void seconds(double s) {
@@ -134,6 +146,21 @@ class Session {
         const double x0 = strip.x + strip.width / 2, y = strip.y + strip.height / 2;
         engine_->touchBegan(0, x0, y);
         frame();
+        if (game.isMenuState()) {
+            // Something covered the strip (a pop-up the menu showed on its return): a tap starts it.
+            engine_->touchEnded(0, x0, y);
+            frame();
+            until([&] { return !game.isMenuState(); }, 1);
+            if (game.isMenuState()) {
+                engine_->key(pf::Key::Start, true);
+                frame();
+                engine_->key(pf::Key::Start, false);
+                until([&] { return !game.isMenuState(); }, 1);
+            }
+            std::printf("the round started after a tap or the start key: %s\n", game.isMenuState() ? "no" : "yes");
+            engine_->touchBegan(0, x0, y);
+            frame();
+        }
         const int frames = static_cast<int>(ROUND_SECONDS * Constants::FPS);
         for (int i = 0; i < frames && !game.isMenuState() && !game.getSavePopUp().isShown(); ++i) {
             const double phase = 2 * M_PI * i / (DRAG_PERIOD_SECONDS * Constants::FPS);
@@ -143,8 +170,13 @@ class Session {
         engine_->touchEnded(0, x0, y);
         frame();
     }
+    // Back until nothing covers the menu: no drawer, pop-up or overlay (the game services' screens).
     void closeDrawers() {
-        for (int i = 0; i < 4 && Game::getGame().getDrawers().isAnyOpen(); ++i) {
+        const auto covered = [] {
+            return Game::getGame().getDrawers().isAnyOpen() || pf::PopUpManager::main().count() > 0 ||
+                   pf::StageLayers::main().overlays().numChildren() > 0;
+        };
+        for (int i = 0; i < 6 && covered(); ++i) {
             back();
             seconds(0.8);
         }
@@ -213,6 +245,7 @@ bool playSession(Session& s, std::string& error) {
     if (!s.changeBackground()) return (error = "no background to change to", false);
     s.seconds(2);
     s.closeDrawers();
+    s.seconds(1);
     s.begin("shop");
     if (!s.tapOn(game.getMenu().menuButton())) return (error = "no menu button", false);
     s.seconds(1);
@@ -223,8 +256,17 @@ bool playSession(Session& s, std::string& error) {
     s.begin("wheel");
     if (!s.tapOn(game.getMenu().centerButton())) return (error = "no wheel button", false);
     s.seconds(2);
-    s.back();
-    s.seconds(1.5);
+    s.closeDrawers();
+    s.seconds(1);
+    s.begin("second round");
+    s.playRound();
+    s.until([&] { return game.getSavePopUp().isShown() || game.isMenuState(); }, 10);
+    if (game.getSavePopUp().isShown()) {
+        s.seconds(0.6);
+        s.tapOn(game.getSavePopUp().noThanksButton());
+    }
+    if (!s.until([&] { return game.isMenuState(); }, 30)) return (error = "the second round never ended", false);
+    s.seconds(2);
     s.begin("achievements");
     if (!s.tapOn(game.getMenu().menuButton())) return (error = "no menu button", false);
     s.seconds(1);
@@ -232,9 +274,6 @@ bool playSession(Session& s, std::string& error) {
         return (error = "no achievements row", false);
     s.seconds(1.5);
     s.closeDrawers();
-    s.begin("second round");
-    s.playRound();
-    s.until([&] { return game.getSavePopUp().isShown() || game.isMenuState(); }, 10);
     return true;
 }
 

@@ -14,7 +14,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -62,17 +64,23 @@ class LaterScreenPictures : public ScreenGame {
         SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), SCREEN_WIDTH * 4);
         return px;
     }
+    // The pages the atlas's description marks as read when drawn (the ones read with it come first).
     static std::set<const pf::TextureSource*> laterPages() {
         std::set<const pf::TextureSource*> pages;
         const pf::TextureAtlas* atlas = Resources::assets().getTextureAtlas(Resources::ATLAS);
-        for (size_t i = 1; atlas && i < atlas->pageCount(); ++i)
-            pages.insert(atlas->page(i));
+        std::ifstream in(std::string(BRIMVEX_RES_DIR) + "/" + Resources::getResolutionDir() + Resources::ATLAS + ".xml");
+        std::stringstream xml;
+        xml << in.rdbuf();
+        const auto files = pf::TextureAtlas::pageFilesOf(xml.str());
+        for (size_t i = 1; atlas && i < atlas->pageCount() && i < files.size(); ++i)
+            if (files[i].readWhenDrawn) pages.insert(atlas->page(i));
         return pages;
     }
     static std::set<const pf::TextureSource*> allPages() {
-        std::set<const pf::TextureSource*> pages = laterPages();
-        if (const pf::TextureAtlas* atlas = Resources::assets().getTextureAtlas(Resources::ATLAS))
-            pages.insert(atlas->page(0));
+        std::set<const pf::TextureSource*> pages;
+        const pf::TextureAtlas* atlas = Resources::assets().getTextureAtlas(Resources::ATLAS);
+        for (size_t i = 0; atlas && i < atlas->pageCount(); ++i)
+            pages.insert(atlas->page(i));
         return pages;
     }
     static void collect(pf::DisplayObject& o, std::vector<pf::Image*>& out) {

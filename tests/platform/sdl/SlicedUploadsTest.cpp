@@ -1,0 +1,85 @@
+#include "platform/sdl/SlicedUploads.h"
+
+#include "platform/display/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Steps that note what they were asked, one line each.
+struct Recorder {
+    std::vector<std::string> log;
+    bool canBegin = true;
+    pf::SlicedUploads uploads{{[this](pf::TextureSource& s) {
+                                   log.push_back("begin " + std::to_string(s.pixelHeight()));
+                                   return canBegin;
+                               },
+                               [this](pf::TextureSource&, int y, int rows) {
+                                   log.push_back("rows " + std::to_string(y) + "+" + std::to_string(rows));
+                               },
+                               [this](pf::TextureSource& s) {
+                                   log.push_back("finish " + std::to_string(s.pixelHeight()));
+                                   s.uploadedVersion = s.version();
+                               }}};
+};
+
+pf::TextureSource picture(int height) { return pf::TextureSource(2, height, 1, std::vector<std::uint8_t>(2 * height * 4, 255)); }
+
+constexpr double PLENTY_MS = 1000;
+constexpr int BAND = pf::SlicedUploads::BAND_ROWS;
+
+} // namespace
+
+TEST(SlicedUploads, APictureGoesUpBandByBandThenTheNext) {
+    Recorder r;
+    pf::TextureSource tall = picture(2 * BAND + 5), small = picture(3);
+    r.uploads.add(tall);
+    r.uploads.add(small);
+    r.uploads.add(tall); // once is enough
+    r.uploads.step(PLENTY_MS);
+    const std::vector<std::string> expected = {
+        "begin " + std::to_string(2 * BAND + 5), "rows 0+" + std::to_string(BAND),
+        "rows " + std::to_string(BAND) + "+" + std::to_string(BAND), "rows " + std::to_string(2 * BAND) + "+5",
+        "finish " + std::to_string(2 * BAND + 5), "begin 3", "rows 0+3", "finish 3"};
+    EXPECT_EQ(r.log, expected);
+    EXPECT_TRUE(r.uploads.isEmpty());
+}
+
+TEST(SlicedUploads, ASmallBudgetDoesOneSliceAFrameAndNoneWithoutBudget) {
+    Recorder r;
+    pf::TextureSource tall = picture(3 * BAND);
+    r.uploads.add(tall);
+    r.uploads.step(0); // a frame with nothing to spare
+    EXPECT_TRUE(r.log.empty());
+    for (int frame = 0; frame < 3; ++frame) r.uploads.step(1e-9);
+    EXPECT_EQ(r.log.size(), 3u) << "one slice a frame: the beginning, then a band each";
+    EXPECT_FALSE(r.uploads.isEmpty());
+    r.uploads.step(1e-9); // the last band, and with it the end
+    ASSERT_EQ(r.log.size(), 5u);
+    EXPECT_EQ(r.log[3], "rows " + std::to_string(2 * BAND) + "+" + std::to_string(BAND));
+    EXPECT_EQ(r.log.back(), "finish " + std::to_string(3 * BAND));
+    EXPECT_TRUE(r.uploads.isEmpty());
+}
+
+TEST(SlicedUploads, APictureDrawnOrForgottenMeanwhileIsPassedBy) {
+    Recorder r;
+    pf::TextureSource drawn = picture(2 * BAND), forgotten = picture(2 * BAND), failing = picture(BAND);
+    r.uploads.add(drawn);
+    r.uploads.step(1e-9); // begun
+    drawn.uploadedVersion = drawn.version(); // a drawing uploaded it whole
+    r.uploads.add(forgotten);
+    r.uploads.forget(forgotten);
+    r.uploads.step(PLENTY_MS);
+    EXPECT_EQ(r.log, std::vector<std::string>{"begin " + std::to_string(2 * BAND)});
+    EXPECT_TRUE(r.uploads.isEmpty());
+
+    r.log.clear();
+    r.canBegin = false; // no texture to be had
+    r.uploads.add(failing);
+    r.uploads.step(PLENTY_MS);
+    EXPECT_EQ(r.log, std::vector<std::string>{"begin " + std::to_string(BAND)});
+    EXPECT_TRUE(r.uploads.isEmpty());
+}
