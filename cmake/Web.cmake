@@ -17,8 +17,8 @@ endif()
 add_compile_options(-Wall -Wextra -Wpedantic -fexceptions
   "SHELL:$<$<COMPILE_LANGUAGE:CXX>:-include ${CMAKE_SOURCE_DIR}/src/platform/web/FloatCharconv.h>")
 
-# One imported target for each library, in link order (SDL2_ttf needs FreeType, everything SDL2).
-set(web_link_order SDL2_ttf freetype SDL2_image SDL2_mixer SDL2 png16 sqlite3 pugixml z)
+# One imported target for each library, in link order (SDL2_ttf needs HarfBuzz and FreeType, everything SDL2).
+set(web_link_order SDL2_ttf harfbuzz freetype SDL2_image SDL2_mixer SDL2 png16 sqlite3 pugixml z)
 foreach(lib ${web_link_order})
   add_library(web::${lib} STATIC IMPORTED)
   set_target_properties(web::${lib} PROPERTIES IMPORTED_LOCATION ${BRIMVEX_WEB_PREFIX}/lib/lib${lib}.a)

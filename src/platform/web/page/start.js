@@ -60,15 +60,19 @@
     var files = build.start.concat(firstScreenFiles(build));
     files.forEach(function (file) { page.progress.expect(file.bytes); });
     var fetched = {};
-    var all = files.map(function (file) {
-      var kept = page.keep(file.path);
+    function fetchOne(file) {
       return page.fetchBytes(file.path, 'game', true).then(function (bytes) {
         fetched[file.path] = bytes;
-        kept(bytes);
+        page.keep(file.path)(bytes);
         if (file.path === INTRO) showIntro(bytes);
       });
-    });
-    return Promise.all(all).then(function () {
+    }
+    // The start picture alone first, so that the loading look is there at once; then all the rest together.
+    var intro = files.filter(function (f) { return f.path === INTRO; });
+    var rest = files.filter(function (f) { return f.path !== INTRO; });
+    return Promise.all(intro.map(fetchOne)).then(function () {
+      return Promise.all(rest.map(fetchOne));
+    }).then(function () {
       Module.wasmBinary = fetched['brimvex.wasm'];
       var data = fetched['brimvex.data'];
       Module.getPreloadedPackage = function () { return data.buffer; };
