@@ -62,9 +62,8 @@ HttpResponse BoardReader::read(const HttpRequest& request, const std::string& bo
     if (const std::string around = get("around"); !around.empty()) {
         if (around != "me") return ApiAnswer::refuse(400, "bad-around", "Only around=me is known.");
         if (!player) return ApiAnswer::refuse(401, "unauthorised", "around=me needs the player's secret.");
-        const std::optional<std::int64_t> rank = context_.storage->rankOfPlayer(key, player->id);
+        const std::optional<std::int64_t> rank = context_.storage->around(key, player->id, AROUND, entries);
         body["rank"] = rank ? nlohmann::json(*rank) : nlohmann::json(nullptr);
-        if (rank) entries = context_.storage->range(key, std::max<std::int64_t>(1, *rank - AROUND), 2 * AROUND + 1);
     } else {
         entries = context_.storage->top(key, static_cast<int>(limit));
     }

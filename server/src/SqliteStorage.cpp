@@ -1,5 +1,6 @@
 #include "SqliteStorage.h"
 
+#include "BoardNeighbours.h"
 #include "BoardQueries.h"
 #include "Schema.h"
 
@@ -256,7 +257,15 @@ StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
         .bind(9, r.atMs)
         .bind(10, r.record)
         .step();
-    for (const BoardKey& key : r.boards)
+    for (const BoardKey& key : r.boards) {
+        std::optional<std::int64_t> old;
+        {
+            Statement s(*writer_, BoardQueries::SCORE_OF_PLAYER);
+            s.bind(1, key.board).bind(2, key.period).bind(3, r.player);
+            if (s.step()) old = s.integer(0);
+        }
+        // A best moves only to a higher score; an equal or lower one leaves the board as it is.
+        if (old && *old >= r.score) continue;
         Statement(*writer_, BoardQueries::UPSERT_BEST)
             .bind(1, key.board)
             .bind(2, key.period)
@@ -265,6 +274,9 @@ StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
             .bind(5, r.atMs)
             .bind(6, r.id)
             .step();
+        if (old) Statement(*writer_, BoardQueries::UNCOUNT_SCORE).bind(1, key.board).bind(2, key.period).bind(3, *old).step();
+        Statement(*writer_, BoardQueries::COUNT_SCORE).bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{r.score}).step();
+    }
     return StoreOutcome::Stored;
 }
 
@@ -313,20 +325,64 @@ std::vector<BoardEntry> SqliteStorage::top(const BoardKey& key, int limit) {
     return rows(*reader, key, 0, limit);
 }
 
-std::vector<BoardEntry> SqliteStorage::range(const BoardKey& key, std::int64_t firstRank, int count) {
-    Reader reader(*this);
-    return rows(*reader, key, firstRank < 1 ? 0 : firstRank - 1, count);
+void SqliteStorage::readRows(Statement& s, std::vector<BoardEntry>& out) {
+    while (s.step())
+        out.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2)), static_cast<std::uint32_t>(s.integer(3)),
+                       s.text(4), s.integer(5)});
+}
+
+std::optional<std::int64_t> SqliteStorage::rank(Connection& c, const BoardKey& key, const BoardEntry& best) {
+    Statement above(c, BoardQueries::ABOVE_SCORE);
+    above.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{best.score});
+    above.step();
+    Statement same(c, BoardQueries::EARLIER_SAME_SCORE);
+    same.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{best.score}).bind(4, best.atMs).bind(5, best.round);
+    same.step();
+    return above.integer(0) + same.integer(0) + 1;
 }
 
 std::optional<std::int64_t> SqliteStorage::rankOfPlayer(const BoardKey& key, const std::string& player) {
     Reader reader(*this);
-    Statement best(*reader, BoardQueries::BEST_OF_PLAYER);
-    best.bind(1, key.board).bind(2, key.period).bind(3, player);
-    if (!best.step()) return std::nullopt;
-    Statement ahead(*reader, BoardQueries::AHEAD_OF);
-    ahead.bind(1, key.board).bind(2, key.period).bind(3, best.integer(0)).bind(4, best.integer(1)).bind(5, best.text(2));
-    ahead.step();
-    return ahead.integer(0) + 1;
+    std::vector<BoardEntry> self;
+    {
+        Statement s(*reader, BoardQueries::THE_ROW);
+        s.bind(1, key.board).bind(2, key.period).bind(3, player);
+        readRows(s, self);
+    }
+    if (self.empty()) return std::nullopt;
+    return rank(*reader, key, self.front());
+}
+
+std::optional<std::int64_t> SqliteStorage::around(const BoardKey& key, const std::string& player, int each,
+                                                  std::vector<BoardEntry>& rows) {
+    Reader reader(*this);
+    std::vector<BoardEntry> self;
+    {
+        Statement s(*reader, BoardQueries::THE_ROW);
+        s.bind(1, key.board).bind(2, key.period).bind(3, player);
+        readRows(s, self);
+    }
+    if (self.empty()) return std::nullopt;
+    BoardEntry& me = self.front();
+    me.rank = *rank(*reader, key, me);
+    std::vector<BoardEntry> before, after;
+    const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
+        {
+            Statement s(*reader, same);
+            s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{me.score}).bind(4, me.atMs).bind(5, me.round)
+                .bind(6, std::int64_t{each});
+            readRows(s, out);
+        }
+        if (static_cast<int>(out.size()) >= each) return;
+        Statement s(*reader, next);
+        s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{me.score})
+            .bind(4, std::int64_t{each - static_cast<int>(out.size())});
+        readRows(s, out);
+    };
+    side(BoardQueries::BEFORE_SAME_SCORE, BoardQueries::BEFORE_HIGHER_SCORE, before);
+    side(BoardQueries::AFTER_SAME_SCORE, BoardQueries::AFTER_LOWER_SCORE, after);
+    rows = BoardNeighbours::assemble(me, std::move(before), after);
+    return me.rank;
 }
 
 std::int64_t SqliteStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {

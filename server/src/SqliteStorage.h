@@ -27,7 +27,8 @@ class SqliteStorage : public Storage {
     std::optional<RoundRow> roundById(const std::string& id, bool withRecord) override;
     bool ticketUsed(const std::string& nonce) override;
     std::vector<BoardEntry> top(const BoardKey& key, int limit) override;
-    std::vector<BoardEntry> range(const BoardKey& key, std::int64_t firstRank, int count) override;
+    std::optional<std::int64_t> around(const BoardKey& key, const std::string& player, int each,
+                                       std::vector<BoardEntry>& rows) override;
     std::optional<std::int64_t> rankOfPlayer(const BoardKey& key, const std::string& player) override;
     std::int64_t rankOfScore(const BoardKey& key, std::uint32_t score) override;
     bool unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) override;
@@ -46,6 +47,8 @@ class SqliteStorage : public Storage {
     void exec(const char* sql);
     void migrate();
     std::vector<BoardEntry> rows(Connection& c, const BoardKey& key, std::int64_t offset, int count);
+    static void readRows(Statement& s, std::vector<BoardEntry>& out);
+    std::optional<std::int64_t> rank(Connection& c, const BoardKey& key, const BoardEntry& best);
     StoreOutcome storeRoundLocked(const RoundRow& round);
 
     std::string path_;
