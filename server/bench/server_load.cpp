@@ -145,8 +145,14 @@ void fill(const std::string& db, long n, const std::string& secret) {
             "INSERT INTO players (id, secret_hash, name, tag, created_ms) SELECT 'gen' || x, randomblob(32), '', 0, 0 FROM g; "
             "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < " + count + ") "
             "INSERT INTO bests (board, period, player, score, at_ms, round) SELECT 'level:3', 'all', 'gen' || x, "
-            "abs(random()) % 1000, x, printf('%032x', x) FROM g; COMMIT;";
-        sqlite3_exec(c, sql.c_str(), nullptr, nullptr, nullptr);
+            "abs(random()) % 1000, x, printf('%032x', x) FROM g; "
+            "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM bests "
+            "WHERE board = 'level:3' AND period = 'all' GROUP BY board, period, score; COMMIT;";
+        char* error = nullptr;
+        if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::cerr << "server_load: fill: " << (error ? error : "failed") << std::endl;
+            std::exit(1);
+        }
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(c, "UPDATE players SET secret_hash = ? WHERE id = ?", -1, &s, nullptr);
         sqlite3_bind_blob(s, 1, hash.data(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
@@ -164,6 +170,8 @@ void fill(const std::string& db, long n, const std::string& secret) {
                   "decode(md5(x::text) || md5('s' || x::text), 'hex'), '', 0, 0 FROM generate_series(1, $1) x", n);
     w.exec_params("INSERT INTO bests (board, period, player, score, at_ms, round) SELECT 'level:3', 'all', 'gen' || x, "
                   "(random() * 1000)::INTEGER % 1000, x, lpad(to_hex(x), 32, '0') FROM generate_series(1, $1) x", n);
+    w.exec("INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM bests "
+           "WHERE board = 'level:3' AND period = 'all' GROUP BY board, period, score");
     w.exec_params("UPDATE players SET secret_hash = $1 WHERE id = $2", pqxx::binarystring(hash.data(), hash.size()),
                   "gen" + std::to_string(middle));
     w.commit();

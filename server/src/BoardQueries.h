@@ -12,15 +12,40 @@ inline constexpr const char* TOP =
     "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms FROM bests b JOIN players p ON p.id = b.player "
     "WHERE b.board = $1 AND b.period = $2 ORDER BY b.score DESC, b.at_ms, b.round LIMIT $3 OFFSET $4";
 
-inline constexpr const char* BEST_OF_PLAYER =
-    "SELECT score, at_ms, round FROM bests WHERE board = $1 AND period = $2 AND player = $3";
+inline constexpr const char* SCORE_OF_PLAYER =
+    "SELECT score FROM bests WHERE board = $1 AND period = $2 AND player = $3";
 
-// Rows ahead of a best: a higher score, or the same score from an earlier round.
-inline constexpr const char* AHEAD_OF =
-    "SELECT COUNT(*) FROM bests WHERE board = $1 AND period = $2 AND (score > $3 OR (score = $3 AND "
-    "(at_ms < $4 OR (at_ms = $4 AND round < $5))))";
+// Keeps score_counts in step with a best that came (`$4` the new score) or moved (from `$5`).
+inline constexpr const char* COUNT_SCORE =
+    "INSERT INTO score_counts (board, period, score, n) VALUES ($1, $2, $3, 1) "
+    "ON CONFLICT (board, period, score) DO UPDATE SET n = score_counts.n + 1";
+inline constexpr const char* UNCOUNT_SCORE =
+    "UPDATE score_counts SET n = n - 1 WHERE board = $1 AND period = $2 AND score = $3";
 
+// Entries with a higher score, summed over the distinct scores.
+inline constexpr const char* ABOVE_SCORE =
+    "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND period = $2 AND score > $3";
+// Entries of the same score from an earlier round: a range of the board's index.
+inline constexpr const char* EARLIER_SAME_SCORE =
+    "SELECT COUNT(*) FROM bests WHERE board = $1 AND period = $2 AND score = $3 AND (at_ms, round) < ($4, $5)";
 inline constexpr const char* AT_OR_ABOVE_SCORE =
-    "SELECT COUNT(*) FROM bests WHERE board = $1 AND period = $2 AND score >= $3";
+    "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND period = $2 AND score >= $3";
+
+// The rows next to a best, nearest first, each found by the board's index from that best (never by an
+// offset, which walks every row before it).
+#define BOARD_ROW "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms FROM bests b JOIN players p ON p.id = b.player "
+inline constexpr const char* BEFORE_SAME_SCORE =
+    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score = $3 AND (b.at_ms, b.round) < ($4, $5) "
+    "ORDER BY b.at_ms DESC, b.round DESC LIMIT $6";
+inline constexpr const char* BEFORE_HIGHER_SCORE =
+    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score > $3 ORDER BY b.score, b.at_ms DESC, b.round DESC LIMIT $4";
+inline constexpr const char* AFTER_SAME_SCORE =
+    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score = $3 AND (b.at_ms, b.round) > ($4, $5) "
+    "ORDER BY b.at_ms, b.round LIMIT $6";
+inline constexpr const char* AFTER_LOWER_SCORE =
+    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score < $3 ORDER BY b.score DESC, b.at_ms, b.round LIMIT $4";
+inline constexpr const char* THE_ROW =
+    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.player = $3";
+#undef BOARD_ROW
 
 } // namespace BoardQueries

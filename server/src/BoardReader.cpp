@@ -22,14 +22,6 @@ std::string BoardReader::displayName(const std::string& name, int tag, const std
     return name + "#" + std::to_string(tag);
 }
 
-nlohmann::json BoardReader::entryJson(const BoardEntry& e) {
-    return {{"rank", e.rank},
-            {"name", displayName(e.name, e.tag, e.player)},
-            {"score", e.score},
-            {"round", e.round},
-            {"at", BoardWindow::iso8601(e.atMs)}};
-}
-
 HttpResponse BoardReader::read(const HttpRequest& request, const std::string& board,
                                const std::optional<PlayerRow>& player) {
     const std::int64_t now = Clock::nowMs();
@@ -70,15 +62,35 @@ HttpResponse BoardReader::read(const HttpRequest& request, const std::string& bo
     if (const std::string around = get("around"); !around.empty()) {
         if (around != "me") return ApiAnswer::refuse(400, "bad-around", "Only around=me is known.");
         if (!player) return ApiAnswer::refuse(401, "unauthorised", "around=me needs the player's secret.");
-        const std::optional<std::int64_t> rank = context_.storage->rankOfPlayer(key, player->id);
+        const std::optional<std::int64_t> rank = context_.storage->around(key, player->id, AROUND, entries);
         body["rank"] = rank ? nlohmann::json(*rank) : nlohmann::json(nullptr);
-        if (rank) entries = context_.storage->range(key, std::max<std::int64_t>(1, *rank - AROUND), 2 * AROUND + 1);
     } else {
         entries = context_.storage->top(key, static_cast<int>(limit));
     }
-    nlohmann::json list = nlohmann::json::array();
-    for (const BoardEntry& e : entries)
-        list.push_back(entryJson(e));
-    body["entries"] = std::move(list);
-    return ApiAnswer::json(200, body);
+    // The rows are written straight as text: building a JSON tree for each was most of a board read's time.
+    std::string rows = "{\"entries\":[";
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i) rows += ',';
+        appendEntry(entries[i], rows);
+    }
+    rows += ']';
+    const std::string rest = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    HttpResponse r;
+    r.body = rows + (rest.size() > 2 ? "," + rest.substr(1) : "}");
+    return r;
+}
+
+void BoardReader::appendEntry(const BoardEntry& e, std::string& out) {
+    out += "{\"rank\":";
+    out += std::to_string(e.rank);
+    out += ",\"name\":";
+    // The name is the player's own text: escaped by the JSON library, invalid bytes replaced.
+    out += nlohmann::json(displayName(e.name, e.tag, e.player)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += ",\"score\":";
+    out += std::to_string(e.score);
+    out += ",\"round\":\"";
+    out += e.round; // hex, written by the server
+    out += "\",\"at\":\"";
+    out += BoardWindow::iso8601(e.atMs);
+    out += "\"}";
 }

@@ -20,7 +20,8 @@ class BoardReader {
     HttpResponse read(const HttpRequest& request, const std::string& board, const std::optional<PlayerRow>& player);
     // The name a board shows for a player: the chosen name and its tag, or a short form of the id.
     static std::string displayName(const std::string& name, int tag, const std::string& id);
-    static nlohmann::json entryJson(const BoardEntry& entry);
+    // One row as JSON text, appended to `out`.
+    static void appendEntry(const BoardEntry& entry, std::string& out);
 
   private:
     ServerContext& context_;

@@ -1,5 +1,6 @@
 #include "PgStorage.h"
 
+#include "BoardNeighbours.h"
 #include "BoardQueries.h"
 #include "Schema.h"
 #include "Secrets.h"
@@ -145,9 +146,16 @@ StoreOutcome PgStorage::storeRound(const RoundRow& r) {
             if (same.empty()) return StoreOutcome::TicketUsed;
             return same[0][0].as<std::string>() == r.player ? StoreOutcome::AlreadyStored : StoreOutcome::RoundTaken;
         }
-        for (const BoardKey& key : r.boards)
-            w.exec_params(BoardQueries::UPSERT_BEST, key.board, key.period, r.player,
-                          static_cast<std::int64_t>(r.score), r.atMs, r.id);
+        const auto score = static_cast<std::int64_t>(r.score);
+        for (const BoardKey& key : r.boards) {
+            // The player's row is locked until the commit, so two rounds of one player count in turn.
+            const pqxx::result old = w.exec_params(std::string(BoardQueries::SCORE_OF_PLAYER) + " FOR UPDATE",
+                                                   key.board, key.period, r.player);
+            if (!old.empty() && old[0][0].as<std::int64_t>() >= score) continue;
+            w.exec_params(BoardQueries::UPSERT_BEST, key.board, key.period, r.player, score, r.atMs, r.id);
+            if (!old.empty()) w.exec_params(BoardQueries::UNCOUNT_SCORE, key.board, key.period, old[0][0].as<std::int64_t>());
+            w.exec_params(BoardQueries::COUNT_SCORE, key.board, key.period, score);
+        }
         w.commit();
         return StoreOutcome::Stored;
     });
@@ -201,18 +209,60 @@ std::vector<BoardEntry> PgStorage::top(const BoardKey& key, int limit) {
     return rows(key, 0, limit);
 }
 
-std::vector<BoardEntry> PgStorage::range(const BoardKey& key, std::int64_t firstRank, int count) {
-    return rows(key, firstRank < 1 ? 0 : firstRank - 1, count);
+namespace {
+
+void readRows(const pqxx::result& result, std::vector<BoardEntry>& out) {
+    for (const pqxx::row& row : result)
+        out.push_back({0, row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<int>(), row[3].as<std::uint32_t>(),
+                       row[4].as<std::string>(), row[5].as<std::int64_t>()});
 }
+
+std::optional<BoardEntry> theRow(pqxx::transaction_base& w, const BoardKey& key, const std::string& player) {
+    std::vector<BoardEntry> self;
+    readRows(w.exec_params(BoardQueries::THE_ROW, key.board, key.period, player), self);
+    if (self.empty()) return std::nullopt;
+    return self.front();
+}
+
+std::int64_t rankOf(pqxx::transaction_base& w, const BoardKey& key, const BoardEntry& best) {
+    const auto score = static_cast<std::int64_t>(best.score);
+    return w.exec_params1(BoardQueries::ABOVE_SCORE, key.board, key.period, score)[0].as<std::int64_t>() +
+           w.exec_params1(BoardQueries::EARLIER_SAME_SCORE, key.board, key.period, score, best.atMs, best.round)[0]
+               .as<std::int64_t>() +
+           1;
+}
+
+} // namespace
 
 std::optional<std::int64_t> PgStorage::rankOfPlayer(const BoardKey& key, const std::string& player) {
     return withConnection<std::optional<std::int64_t>>([&](pqxx::connection& c) -> std::optional<std::int64_t> {
         pqxx::read_transaction w(c);
-        const pqxx::result best = w.exec_params(BoardQueries::BEST_OF_PLAYER, key.board, key.period, player);
-        if (best.empty()) return std::nullopt;
-        const pqxx::row ahead = w.exec_params1(BoardQueries::AHEAD_OF, key.board, key.period, best[0][0].as<std::int64_t>(),
-                                               best[0][1].as<std::int64_t>(), best[0][2].as<std::string>());
-        return ahead[0].as<std::int64_t>() + 1;
+        const std::optional<BoardEntry> self = theRow(w, key, player);
+        if (!self) return std::nullopt;
+        return rankOf(w, key, *self);
+    });
+}
+
+std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::string& player, int each,
+                                              std::vector<BoardEntry>& rows) {
+    return withConnection<std::optional<std::int64_t>>([&](pqxx::connection& c) -> std::optional<std::int64_t> {
+        pqxx::read_transaction w(c);
+        std::optional<BoardEntry> me = theRow(w, key, player);
+        if (!me) return std::nullopt;
+        me->rank = rankOf(w, key, *me);
+        const auto score = static_cast<std::int64_t>(me->score);
+        std::vector<BoardEntry> before, after;
+        const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
+            readRows(w.exec_params(same, key.board, key.period, score, me->atMs, me->round, std::int64_t{each}), out);
+            if (static_cast<int>(out.size()) < each)
+                readRows(w.exec_params(next, key.board, key.period, score,
+                                       static_cast<std::int64_t>(each - static_cast<int>(out.size()))),
+                         out);
+        };
+        side(BoardQueries::BEFORE_SAME_SCORE, BoardQueries::BEFORE_HIGHER_SCORE, before);
+        side(BoardQueries::AFTER_SAME_SCORE, BoardQueries::AFTER_LOWER_SCORE, after);
+        rows = BoardNeighbours::assemble(*me, std::move(before), after);
+        return me->rank;
     });
 }
 

@@ -24,7 +24,8 @@ class PgStorage : public Storage {
     std::optional<RoundRow> roundById(const std::string& id, bool withRecord) override;
     bool ticketUsed(const std::string& nonce) override;
     std::vector<BoardEntry> top(const BoardKey& key, int limit) override;
-    std::vector<BoardEntry> range(const BoardKey& key, std::int64_t firstRank, int count) override;
+    std::optional<std::int64_t> around(const BoardKey& key, const std::string& player, int each,
+                                       std::vector<BoardEntry>& rows) override;
     std::optional<std::int64_t> rankOfPlayer(const BoardKey& key, const std::string& player) override;
     std::int64_t rankOfScore(const BoardKey& key, std::uint32_t score) override;
     bool unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) override;

@@ -19,6 +19,15 @@ const std::vector<Schema::Step>& Schema::steps() {
              "CREATE TABLE achievements (player TEXT NOT NULL, achievement TEXT NOT NULL, at_ms BIGINT NOT NULL, "
              "PRIMARY KEY (player, achievement))",
          }},
+        {2,
+         {
+             // How many bests each score holds on a board and period: the rank of a score is a sum over the
+             // distinct scores above it, however many entries the board has.
+             "CREATE TABLE score_counts (board TEXT NOT NULL, period TEXT NOT NULL, score INTEGER NOT NULL, "
+             "n BIGINT NOT NULL, PRIMARY KEY (board, period, score))",
+             "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM bests "
+             "GROUP BY board, period, score",
+         }},
     };
     return all;
 }

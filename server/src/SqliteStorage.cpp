@@ -1,11 +1,13 @@
 #include "SqliteStorage.h"
 
+#include "BoardNeighbours.h"
 #include "BoardQueries.h"
 #include "Schema.h"
 
 #include <sqlite3.h>
 
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -17,13 +19,33 @@ constexpr int BUSY_TIMEOUT_MS = 5000;
 
 } // namespace
 
-// One prepared statement, its parameters bound by their $N names, finalised when it goes.
+// A connection and the statements prepared on it, kept by their SQL text (which cannot collide).
+struct SqliteStorage::Connection {
+    sqlite3* db = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
+    ~Connection() {
+        for (auto& [sql, stmt] : statements)
+            sqlite3_finalize(stmt);
+        sqlite3_close(db);
+    }
+};
+
+// One of the connection's prepared statements, its parameters bound by their $N names; reset for the
+// next use when it goes.
 class SqliteStorage::Statement {
   public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail(db, "prepare");
+    Statement(Connection& c, const char* sql) : db_(c.db) {
+        sqlite3_stmt*& cached = c.statements[sql];
+        if (!cached && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
+            c.statements.erase(sql);
+            fail(db_, "prepare");
+        }
+        stmt_ = cached;
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -69,29 +91,63 @@ class SqliteStorage::Statement {
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-SqliteStorage::SqliteStorage(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        const std::string why = db_ ? sqlite3_errmsg(db_) : "cannot open";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StorageUnavailable("sqlite: " + path + ": " + why);
+// A reader connection taken from the pool for one call and given back after it.
+class SqliteStorage::Reader {
+  public:
+    explicit Reader(SqliteStorage& storage) : storage_(storage), connection_(storage.takeReader()) {
+        if (!connection_) lock_ = std::unique_lock(storage.mutex_);
     }
-    sqlite3_busy_timeout(db_, BUSY_TIMEOUT_MS);
+    ~Reader() { storage_.giveReader(std::move(connection_)); }
+    Connection& operator*() { return connection_ ? *connection_ : *storage_.writer_; }
+
+  private:
+    SqliteStorage& storage_;
+    std::unique_ptr<Connection> connection_;
+    std::unique_lock<std::mutex> lock_;
+};
+
+std::unique_ptr<SqliteStorage::Connection> SqliteStorage::open(const std::string& path, bool readOnly) {
+    auto c = std::make_unique<Connection>();
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK)
+        throw StorageUnavailable("sqlite: " + path + ": " + (c->db ? sqlite3_errmsg(c->db) : "cannot open"));
+    sqlite3_busy_timeout(c->db, BUSY_TIMEOUT_MS);
+    return c;
+}
+
+SqliteStorage::SqliteStorage(const std::string& path) : path_(path) {
+    writer_ = open(path, false);
     exec("PRAGMA journal_mode=WAL");
     // An acknowledged round must survive a power cut, not only a crash of the process.
     exec("PRAGMA synchronous=FULL");
-    exec("PRAGMA foreign_keys=ON");
     migrate();
 }
 
-SqliteStorage::~SqliteStorage() {
-    sqlite3_close(db_);
+SqliteStorage::~SqliteStorage() = default;
+
+std::unique_ptr<SqliteStorage::Connection> SqliteStorage::takeReader() {
+    {
+        std::lock_guard lock(readersMutex_);
+        if (!readers_.empty()) {
+            std::unique_ptr<Connection> c = std::move(readers_.back());
+            readers_.pop_back();
+            return c;
+        }
+    }
+    // An in-memory database is one connection's own: its readers are the writer.
+    if (path_ == ":memory:" || path_.empty()) return nullptr;
+    return open(path_, true);
+}
+
+void SqliteStorage::giveReader(std::unique_ptr<Connection> c) {
+    if (!c) return;
+    std::lock_guard lock(readersMutex_);
+    if (readers_.size() < MAX_READERS) readers_.push_back(std::move(c));
 }
 
 void SqliteStorage::exec(const char* sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(writer_->db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const std::string why = error ? error : "unknown";
         sqlite3_free(error);
         throw StorageUnavailable(std::string("sqlite: ") + sql + ": " + why);
@@ -105,26 +161,25 @@ void SqliteStorage::migrate() {
         exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
         int version = 0;
         {
-            Statement s(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+            Statement s(*writer_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
             if (s.step()) version = static_cast<int>(s.integer(0));
         }
         for (const Schema::Step& step : Schema::steps()) {
             if (step.version <= version) continue;
             for (const std::string& sql : step.statements)
                 exec(sql.c_str());
-            Statement(db_, "DELETE FROM schema_version").step();
-            Statement(db_, "INSERT INTO schema_version (version) VALUES ($1)").bind(1, std::int64_t{step.version}).step();
+            Statement(*writer_, "DELETE FROM schema_version").step();
+            Statement(*writer_, "INSERT INTO schema_version (version) VALUES ($1)").bind(1, std::int64_t{step.version}).step();
         }
         exec("COMMIT");
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(writer_->db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
-
 void SqliteStorage::createPlayer(const PlayerRow& p) {
     std::lock_guard lock(mutex_);
-    Statement(db_, "INSERT INTO players (id, secret_hash, name, tag, created_ms) VALUES ($1, $2, '', 0, "
+    Statement(*writer_, "INSERT INTO players (id, secret_hash, name, tag, created_ms) VALUES ($1, $2, '', 0, "
                    "CAST(strftime('%s','now') AS INTEGER) * 1000)")
         .bind(1, p.id)
         .bind(2, p.secretHash)
@@ -132,8 +187,8 @@ void SqliteStorage::createPlayer(const PlayerRow& p) {
 }
 
 std::optional<PlayerRow> SqliteStorage::playerBySecretHash(const std::vector<std::uint8_t>& hash) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
+    Reader reader(*this);
+    Statement s(*reader, "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
     s.bind(1, hash);
     if (!s.step()) return std::nullopt;
     return PlayerRow{s.text(0), s.blob(1), s.text(2), static_cast<int>(s.integer(3))};
@@ -144,7 +199,7 @@ int SqliteStorage::setName(const std::string& player, const std::string& name) {
     constexpr int FIRST_TAG = 1000, TAGS = 9000;
     std::lock_guard lock(mutex_);
     {
-        Statement same(db_, "SELECT tag FROM players WHERE id = $1 AND name = $2 AND tag > 0");
+        Statement same(*writer_, "SELECT tag FROM players WHERE id = $1 AND name = $2 AND tag > 0");
         same.bind(1, player).bind(2, name);
         if (same.step()) return static_cast<int>(same.integer(0));
     }
@@ -152,10 +207,10 @@ int SqliteStorage::setName(const std::string& player, const std::string& name) {
     sqlite3_randomness(sizeof start, &start);
     for (int i = 0; i < TAGS; ++i) {
         const int tag = FIRST_TAG + static_cast<int>((start + static_cast<unsigned>(i)) % TAGS);
-        Statement s(db_, "SELECT 1 FROM players WHERE name = $1 AND tag = $2 AND id <> $3");
+        Statement s(*writer_, "SELECT 1 FROM players WHERE name = $1 AND tag = $2 AND id <> $3");
         s.bind(1, name).bind(2, std::int64_t{tag}).bind(3, player);
         if (s.step()) continue;
-        Statement(db_, "UPDATE players SET name = $1, tag = $2 WHERE id = $3")
+        Statement(*writer_, "UPDATE players SET name = $1, tag = $2 WHERE id = $3")
             .bind(1, name)
             .bind(2, std::int64_t{tag})
             .bind(3, player)
@@ -173,23 +228,23 @@ StoreOutcome SqliteStorage::storeRound(const RoundRow& round) {
         exec(outcome == StoreOutcome::Stored ? "COMMIT" : "ROLLBACK");
         return outcome;
     } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(writer_->db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
 }
 
 StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
     {
-        Statement s(db_, "SELECT player FROM rounds WHERE id = $1");
+        Statement s(*writer_, "SELECT player FROM rounds WHERE id = $1");
         s.bind(1, r.id);
         if (s.step()) return s.text(0) == r.player ? StoreOutcome::AlreadyStored : StoreOutcome::RoundTaken;
     }
     {
-        Statement s(db_, "SELECT 1 FROM rounds WHERE ticket = $1");
+        Statement s(*writer_, "SELECT 1 FROM rounds WHERE ticket = $1");
         s.bind(1, r.ticketNonce);
         if (s.step()) return StoreOutcome::TicketUsed;
     }
-    Statement(db_, "INSERT INTO rounds (id, player, ticket, level, daily, seed, score, frames, at_ms, record) "
+    Statement(*writer_, "INSERT INTO rounds (id, player, ticket, level, daily, seed, score, frames, at_ms, record) "
                    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)")
         .bind(1, r.id)
         .bind(2, r.player)
@@ -202,8 +257,16 @@ StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
         .bind(9, r.atMs)
         .bind(10, r.record)
         .step();
-    for (const BoardKey& key : r.boards)
-        Statement(db_, BoardQueries::UPSERT_BEST)
+    for (const BoardKey& key : r.boards) {
+        std::optional<std::int64_t> old;
+        {
+            Statement s(*writer_, BoardQueries::SCORE_OF_PLAYER);
+            s.bind(1, key.board).bind(2, key.period).bind(3, r.player);
+            if (s.step()) old = s.integer(0);
+        }
+        // A best moves only to a higher score; an equal or lower one leaves the board as it is.
+        if (old && *old >= r.score) continue;
+        Statement(*writer_, BoardQueries::UPSERT_BEST)
             .bind(1, key.board)
             .bind(2, key.period)
             .bind(3, r.player)
@@ -211,12 +274,15 @@ StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
             .bind(5, r.atMs)
             .bind(6, r.id)
             .step();
+        if (old) Statement(*writer_, BoardQueries::UNCOUNT_SCORE).bind(1, key.board).bind(2, key.period).bind(3, *old).step();
+        Statement(*writer_, BoardQueries::COUNT_SCORE).bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{r.score}).step();
+    }
     return StoreOutcome::Stored;
 }
 
 std::optional<RoundRow> SqliteStorage::roundById(const std::string& id, bool withRecord) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, withRecord ? "SELECT player, ticket, level, daily, seed, score, frames, at_ms, record FROM rounds "
+    Reader reader(*this);
+    Statement s(*reader, withRecord ? "SELECT player, ticket, level, daily, seed, score, frames, at_ms, record FROM rounds "
                                   "WHERE id = $1"
                                 : "SELECT player, ticket, level, daily, seed, score, frames, at_ms FROM rounds "
                                   "WHERE id = $1");
@@ -237,15 +303,15 @@ std::optional<RoundRow> SqliteStorage::roundById(const std::string& id, bool wit
 }
 
 bool SqliteStorage::ticketUsed(const std::string& nonce) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT 1 FROM rounds WHERE ticket = $1");
+    Reader reader(*this);
+    Statement s(*reader, "SELECT 1 FROM rounds WHERE ticket = $1");
     s.bind(1, nonce);
     return s.step();
 }
 
-std::vector<BoardEntry> SqliteStorage::rows(const BoardKey& key, std::int64_t offset, int count) {
+std::vector<BoardEntry> SqliteStorage::rows(Connection& c, const BoardKey& key, std::int64_t offset, int count) {
     std::vector<BoardEntry> out;
-    Statement s(db_, BoardQueries::TOP);
+    Statement s(c, BoardQueries::TOP);
     s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{count}).bind(4, offset);
     while (s.step())
         out.push_back({offset + static_cast<std::int64_t>(out.size()) + 1, s.text(0), s.text(1),
@@ -255,29 +321,73 @@ std::vector<BoardEntry> SqliteStorage::rows(const BoardKey& key, std::int64_t of
 }
 
 std::vector<BoardEntry> SqliteStorage::top(const BoardKey& key, int limit) {
-    std::lock_guard lock(mutex_);
-    return rows(key, 0, limit);
+    Reader reader(*this);
+    return rows(*reader, key, 0, limit);
 }
 
-std::vector<BoardEntry> SqliteStorage::range(const BoardKey& key, std::int64_t firstRank, int count) {
-    std::lock_guard lock(mutex_);
-    return rows(key, firstRank < 1 ? 0 : firstRank - 1, count);
+void SqliteStorage::readRows(Statement& s, std::vector<BoardEntry>& out) {
+    while (s.step())
+        out.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2)), static_cast<std::uint32_t>(s.integer(3)),
+                       s.text(4), s.integer(5)});
+}
+
+std::optional<std::int64_t> SqliteStorage::rank(Connection& c, const BoardKey& key, const BoardEntry& best) {
+    Statement above(c, BoardQueries::ABOVE_SCORE);
+    above.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{best.score});
+    above.step();
+    Statement same(c, BoardQueries::EARLIER_SAME_SCORE);
+    same.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{best.score}).bind(4, best.atMs).bind(5, best.round);
+    same.step();
+    return above.integer(0) + same.integer(0) + 1;
 }
 
 std::optional<std::int64_t> SqliteStorage::rankOfPlayer(const BoardKey& key, const std::string& player) {
-    std::lock_guard lock(mutex_);
-    Statement best(db_, BoardQueries::BEST_OF_PLAYER);
-    best.bind(1, key.board).bind(2, key.period).bind(3, player);
-    if (!best.step()) return std::nullopt;
-    Statement ahead(db_, BoardQueries::AHEAD_OF);
-    ahead.bind(1, key.board).bind(2, key.period).bind(3, best.integer(0)).bind(4, best.integer(1)).bind(5, best.text(2));
-    ahead.step();
-    return ahead.integer(0) + 1;
+    Reader reader(*this);
+    std::vector<BoardEntry> self;
+    {
+        Statement s(*reader, BoardQueries::THE_ROW);
+        s.bind(1, key.board).bind(2, key.period).bind(3, player);
+        readRows(s, self);
+    }
+    if (self.empty()) return std::nullopt;
+    return rank(*reader, key, self.front());
+}
+
+std::optional<std::int64_t> SqliteStorage::around(const BoardKey& key, const std::string& player, int each,
+                                                  std::vector<BoardEntry>& rows) {
+    Reader reader(*this);
+    std::vector<BoardEntry> self;
+    {
+        Statement s(*reader, BoardQueries::THE_ROW);
+        s.bind(1, key.board).bind(2, key.period).bind(3, player);
+        readRows(s, self);
+    }
+    if (self.empty()) return std::nullopt;
+    BoardEntry& me = self.front();
+    me.rank = *rank(*reader, key, me);
+    std::vector<BoardEntry> before, after;
+    const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
+        {
+            Statement s(*reader, same);
+            s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{me.score}).bind(4, me.atMs).bind(5, me.round)
+                .bind(6, std::int64_t{each});
+            readRows(s, out);
+        }
+        if (static_cast<int>(out.size()) >= each) return;
+        Statement s(*reader, next);
+        s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{me.score})
+            .bind(4, std::int64_t{each - static_cast<int>(out.size())});
+        readRows(s, out);
+    };
+    side(BoardQueries::BEFORE_SAME_SCORE, BoardQueries::BEFORE_HIGHER_SCORE, before);
+    side(BoardQueries::AFTER_SAME_SCORE, BoardQueries::AFTER_LOWER_SCORE, after);
+    rows = BoardNeighbours::assemble(me, std::move(before), after);
+    return me.rank;
 }
 
 std::int64_t SqliteStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
-    std::lock_guard lock(mutex_);
-    Statement s(db_, BoardQueries::AT_OR_ABOVE_SCORE);
+    Reader reader(*this);
+    Statement s(*reader, BoardQueries::AT_OR_ABOVE_SCORE);
     s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{score});
     s.step();
     return s.integer(0) + 1;
@@ -285,19 +395,19 @@ std::int64_t SqliteStorage::rankOfScore(const BoardKey& key, std::uint32_t score
 
 bool SqliteStorage::unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) {
     std::lock_guard lock(mutex_);
-    Statement(db_, "INSERT INTO achievements (player, achievement, at_ms) VALUES ($1, $2, $3) "
+    Statement(*writer_, "INSERT INTO achievements (player, achievement, at_ms) VALUES ($1, $2, $3) "
                    "ON CONFLICT (player, achievement) DO NOTHING")
         .bind(1, player)
         .bind(2, achievement)
         .bind(3, atMs)
         .step();
-    return sqlite3_changes(db_) > 0;
+    return sqlite3_changes(writer_->db) > 0;
 }
 
 std::vector<std::pair<std::string, std::int64_t>> SqliteStorage::achievements(const std::string& player) {
-    std::lock_guard lock(mutex_);
+    Reader reader(*this);
     std::vector<std::pair<std::string, std::int64_t>> out;
-    Statement s(db_, "SELECT achievement, at_ms FROM achievements WHERE player = $1 ORDER BY at_ms, achievement");
+    Statement s(*reader, "SELECT achievement, at_ms FROM achievements WHERE player = $1 ORDER BY at_ms, achievement");
     s.bind(1, player);
     while (s.step())
         out.emplace_back(s.text(0), s.integer(1));
@@ -305,9 +415,9 @@ std::vector<std::pair<std::string, std::int64_t>> SqliteStorage::achievements(co
 }
 
 bool SqliteStorage::healthy() {
-    std::lock_guard lock(mutex_);
+    Reader reader(*this);
     try {
-        Statement s(db_, "SELECT 1");
+        Statement s(*reader, "SELECT 1");
         return s.step();
     } catch (const StorageUnavailable&) {
         return false;

@@ -81,8 +81,10 @@ class Storage {
     virtual bool ticketUsed(const std::string& nonce) = 0;
 
     virtual std::vector<BoardEntry> top(const BoardKey& key, int limit) = 0;
-    // Rows from rank `firstRank` on, at most `count`.
-    virtual std::vector<BoardEntry> range(const BoardKey& key, std::int64_t firstRank, int count) = 0;
+    // The player's row with up to `each` rows above and below it, in rank order; nothing when the player
+    // has no entry.
+    virtual std::optional<std::int64_t> around(const BoardKey& key, const std::string& player, int each,
+                                               std::vector<BoardEntry>& rows) = 0;
     // The rank the player's best holds, or nothing when the player has no entry.
     virtual std::optional<std::int64_t> rankOfPlayer(const BoardKey& key, const std::string& player) = 0;
     // The rank a new score would take (after every equal score already there).

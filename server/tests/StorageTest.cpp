@@ -98,16 +98,35 @@ TEST_F(StorageTest, AroundAPlayerAreTheRowsOfTheNeighbouringRanks) {
         player(p);
         ASSERT_EQ(round("r" + std::to_string(i), p, static_cast<std::uint32_t>(100 - i), 1000 + i), StoreOutcome::Stored);
     }
-    // p12 holds rank 13: ranks 8 to 18 around it.
-    EXPECT_EQ(storage->rankOfPlayer(key, "p12"), 13);
-    const std::vector<BoardEntry> rows = storage->range(key, 8, 11);
-    ASSERT_EQ(rows.size(), 11u);
-    EXPECT_EQ(rows.front().rank, 8);
-    EXPECT_EQ(rows.front().player, "p7");
-    EXPECT_EQ(rows[5].player, "p12");
-    EXPECT_EQ(rows.back().player, "p17");
-    // At the end of the board there are fewer rows.
-    EXPECT_EQ(storage->range(key, 25, 11).size(), 6u);
+    // Equal scores among them: p30 to p34 tie p12's 88, p30 and p31 from earlier rounds.
+    for (int i = 30; i < 35; ++i) {
+        const std::string p = "p" + std::to_string(i);
+        player(p);
+        ASSERT_EQ(round("r" + std::to_string(i), p, 88, i < 32 ? 500 + i : 5000 + i), StoreOutcome::Stored);
+    }
+    // The board now reads, from rank 1: p0 … p11 (100 … 89), p30 p31 p12 p32 p33 p34 (88), p13 … (87 …).
+    EXPECT_EQ(storage->rankOfPlayer(key, "p12"), 15);
+    std::vector<BoardEntry> rows;
+    EXPECT_EQ(storage->around(key, "p12", 5, rows), 15);
+    std::vector<std::string> players;
+    std::vector<std::int64_t> ranks;
+    for (const BoardEntry& e : rows) {
+        players.push_back(e.player);
+        ranks.push_back(e.rank);
+    }
+    EXPECT_EQ(players, (std::vector<std::string>{"p9", "p10", "p11", "p30", "p31", "p12", "p32", "p33", "p34", "p13", "p14"}));
+    EXPECT_EQ(ranks, (std::vector<std::int64_t>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
+    // The same rows and ranks as the top of the board gives them.
+    const std::vector<BoardEntry> top = storage->top(key, 20);
+    for (const BoardEntry& e : rows)
+        EXPECT_EQ(top[static_cast<std::size_t>(e.rank - 1)].player, e.player) << e.rank;
+    // Near the top and at the end of the board there are fewer rows.
+    EXPECT_EQ(storage->around(key, "p0", 5, rows), 1);
+    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_EQ(storage->around(key, "p29", 5, rows), 35);
+    EXPECT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows.back().player, "p29");
+    EXPECT_EQ(storage->around(key, "nobody", 5, rows), std::nullopt);
 }
 
 TEST_F(StorageTest, ARoundIsStoredOnceAndATicketServesOneRound) {
