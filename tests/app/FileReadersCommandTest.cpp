@@ -158,3 +158,17 @@ TEST(FileReadersCommand, theDataFoldersFilesAndAPushPayloadThatAreNoFilesAreName
             EXPECT_EQ(fs::symlink_status(profile.file(name)).type(), fs::symlink_status(c.path).type()) << c.name;
     }
 }
+
+TEST(FileReadersCommand, jsonOfTheDataFolderNestedFarTooDeepIsLeftOutInOneLineAndTheGamePlaysOn) {
+    ProfileTestDir profile;
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const char* name : {pf::Settings::FILE_NAME, "reminders.json"}) ProfileTestDir::write(profile.file(name), deep);
+    ProfileTestDir::write(profile.file("push.json"), "{}");
+    const ChildResult run = runChild(shotWith(profile, profile.file("push.json")), HEADLESS);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.signal, 0) << run.err;
+    for (const char* name : {pf::Settings::FILE_NAME, "reminders.json"}) {
+        EXPECT_EQ(linesNaming(run.err, "nests deeper than 64 levels"), 2) << run.err;
+        EXPECT_LE(linesNaming(run.err, name), 1) << name << "\n" << run.err;
+    }
+}
