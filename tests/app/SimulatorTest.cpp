@@ -1,6 +1,7 @@
 // Whole rounds through the simulator: repeatable traces, the simulated player's skill, the second chance,
 // and the `brimvex sim` command's output and mistakes.
 #include "support/CommandOutput.h"
+#include "platform/storage/ProfileTestDir.h"
 #include "app/Simulator.h"
 #include "spikes/mode/RoundReward.h"
 
@@ -184,9 +185,9 @@ ProcessResult runBrimvex(const std::string& args, const std::string& env = "") {
 }
 
 TEST(SimulatorCommand, printsOneSummaryLineAndLeavesTheProfileAlone) {
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "brimvex-sim-home";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
+    // A folder of this run's own: other runs of the suite on the machine must not share it.
+    ProfileTestDir dir;
+    const std::filesystem::path home = dir.path();
     const std::string env = "HOME=" + home.string() + " XDG_DATA_HOME=" + (home / "data").string();
     const std::string trace = (home / "trace.jsonl").string();
     const ProcessResult r = runBrimvex("sim --level 0 --seed 5 --rounds 2 --bot --trace " + trace, env);
@@ -203,7 +204,6 @@ TEST(SimulatorCommand, printsOneSummaryLineAndLeavesTheProfileAlone) {
     EXPECT_TRUE(std::filesystem::exists(trace));
     EXPECT_FALSE(std::filesystem::exists(home / "data" / "brimvex")) << "no profile was made";
     EXPECT_FALSE(std::filesystem::exists(home / ".local")) << "no profile was made";
-    std::filesystem::remove_all(home);
 }
 
 TEST(SimulatorCommand, mistakesGiveOneLineAndStatusTwo) {
