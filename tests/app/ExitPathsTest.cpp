@@ -130,7 +130,7 @@ TEST(ExitClose, closesTheAudioDeviceTheGameServicesAndTheProfile) {
 class RealProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_SKIP() << "generated assets missing";
+        if (!fs::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_SKIP() << "the generated pictures are not built: " << BRIMVEX_RES_DIR "/sd/atlas.xml";
     }
     ProfileTestDir dir;
     fs::path profile = dir.file("profile.db");
@@ -267,7 +267,7 @@ class ScriptedTap : public RealProgram, public ::testing::WithParamInterface<gam
 TEST_P(ScriptedTap, anUpWithoutAPointLiftsWhereTheFingerWasAndPressesTheButton) {
     const gameworld::Screen screen = GetParam();
     // Where the side menu's button and the side menu itself are drawn on this screen, from the game itself.
-    if (!World::boot(screen, [] { GlobalProfile::getInstance().setSecond(); })) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(screen, [] { GlobalProfile::getInstance().setSecond(); });
     const pf::Point button = World::pixelsOf(World::game().getMenu().menuButton());
     const pf::Point from = World::pixelsOfPoint(Constants::SCREEN_X_OFFSET + 40, 350);
     const pf::Point to = World::pixelsOfPoint(Constants::SCREEN_X_OFFSET + 300, 650);

@@ -28,7 +28,10 @@ class MainBoot : public ::testing::Test {
         ga.reset();
     }
     // Analytics first, as start-up makes it before the loading screen.
+    // The test skips only when the generated pictures are not built; a boot that fails otherwise fails it
+    // (the failing-step test checks `booted` itself).
     void bootWithAnalytics(const std::function<void()>& beforeStart) {
+        if (!World::picturesBuilt()) GTEST_SKIP() << "the generated pictures are not built: " << World::picturesFile();
         pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", "");
         booted = World::boot({}, [&] {
             ga = std::make_unique<GA>(std::make_unique<FakeAnalytics>(log));
@@ -57,7 +60,8 @@ TEST_P(MainMute, theStoredFlagsSilenceTheirGroupFromTheStartAndThroughARound) {
         GlobalProfile::getInstance().muteSound(c.soundMuted);
         GlobalProfile::getInstance().muteMusic(c.musicMuted);
     });
-    if (!booted) GTEST_SKIP() << "generated assets missing";
+    if (IsSkipped()) return;
+    ASSERT_TRUE(booted) << "the game did not start";
     SoundManager& sounds = SoundManager::getInstance();
     EXPECT_DOUBLE_EQ(sounds.getSoundVolume(), c.sound);
     EXPECT_DOUBLE_EQ(sounds.getMusicVolume(), c.music);
@@ -89,7 +93,8 @@ class MainFailingStep : public MainBoot, public ::testing::WithParamInterface<co
 TEST_P(MainFailingStep, isReportedWithItsTextAndTheControllerComesAllTheSame) {
     const std::string step = GetParam();
     bootWithAnalytics([&] { Main::setFaultyStep(step); });
-    if (!booted && step != "game controller") GTEST_SKIP() << "generated assets missing";
+    if (IsSkipped()) return;
+    ASSERT_TRUE(booted || step == "game controller") << "the game did not start";
     const std::pair<std::string, std::string> error{"error", "start step " + step + ": fault injected for testing"};
     EXPECT_NE(std::find(log.events.begin(), log.events.end(), error), log.events.end());
     EXPECT_EQ(std::count_if(log.events.begin(), log.events.end(), [](const auto& e) { return e.first == "error"; }), 1);
@@ -114,14 +119,16 @@ INSTANTIATE_TEST_SUITE_P(Steps, MainFailingStep,
 
 TEST_F(MainBoot, aStartWithoutFailuresReportsNoError) {
     bootWithAnalytics(nullptr);
-    if (!booted) GTEST_SKIP() << "generated assets missing";
+    if (IsSkipped()) return;
+    ASSERT_TRUE(booted) << "the game did not start";
     for (const auto& [category, action] : log.events) EXPECT_NE(category, "error") << action;
     EXPECT_EQ(log.views, std::vector<std::string>{"main"});
 }
 
 TEST_F(MainBoot, theBackgroundPausesEverythingAndTheFrontResumesIt) {
     bootWithAnalytics(nullptr);
-    if (!booted) GTEST_SKIP() << "generated assets missing";
+    if (IsSkipped()) return;
+    ASSERT_TRUE(booted) << "the game did not start";
     pf::Engine& engine = World::engine();
     Startup::followLifecycle(engine);
     const SoundItem* music = levelMusic();

@@ -37,7 +37,7 @@ class ShotWrite : public ::testing::TestWithParam<FailedWrite> {};
 
 TEST_P(ShotWrite, failsWithOneLineAndLeavesNoFile) {
     if (!fs::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml"))
-        GTEST_SKIP() << "generated assets missing";
+        GTEST_SKIP() << "the generated pictures are not built: " << BRIMVEX_RES_DIR "/sd/atlas.xml";
     const FailedWrite& c = GetParam();
     ProfileTestDir dir;
     const std::string target = dir.file(c.file);

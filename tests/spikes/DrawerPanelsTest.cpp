@@ -25,7 +25,7 @@ void secondLaunchWithAGift() {
 class DrawerPanelsTest : public ::testing::TestWithParam<Screen> {
   protected:
     void SetUp() override {
-        if (!World::boot(GetParam(), secondLaunchWithAGift)) GTEST_SKIP() << "generated assets missing";
+        BOOT_OR_FAIL(GetParam(), secondLaunchWithAGift);
     }
     void TearDown() override { World::shutdown(); }
     static Game& game() { return World::game(); }

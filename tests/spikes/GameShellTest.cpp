@@ -63,7 +63,7 @@ class ShellTest : public ::testing::Test {
 class ShellOnScreen : public ShellTest, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(ShellOnScreen, aDrawerOpenedByADragAfterAnyCloseShowsItsFirstPage) {
-    if (!World::boot(GetParam(), secondLaunch)) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(GetParam(), secondLaunch);
     Menu& menu = game().getMenu();
     GameDrawers& drawers = game().getDrawers();
     MenuDrawer& side = game().getMenuDrawer();
@@ -121,7 +121,7 @@ TEST_P(ShellOnScreen, aStorePageThatWillNotOpenIsToldInThePlayersLanguage) {
     };
     for (const Case c : {Case{"en", "Store page unavailable"}, Case{"ru", "Страница магазина недоступна"}}) {
         SCOPED_TRACE(c.language);
-        if (!World::boot(GetParam(), secondLaunch, c.language)) GTEST_SKIP() << "generated assets missing";
+        BOOT_OR_FAIL(GetParam(), secondLaunch, c.language);
         recordHelpers(false);
         MenuDrawer& side = game().getMenuDrawer();
         World::tap(game().getMenu().menuButton());
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShellOnScreen, ::testing::Values(PHONE, TABLET
                          [](const auto& info) { return screenName(info.param); });
 
 TEST_F(ShellTest, aReminderThatComesDueDuringARoundWaitsForTheMenu) {
-    if (!World::boot(PHONE, secondLaunch)) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(PHONE, secondLaunch);
     recordHelpers(true);
     // The reminder comes due as the figure grows for a round.
     World::tap(World::pixelsOfPoint(Constants::WIDTH / 2.0, Constants::HEIGHT - 20));
@@ -181,14 +181,13 @@ TEST_F(ShellTest, aGiftShowsItselfAtLaunchAndAfterTheRoundItArrivedIn) {
     ProfileTestDir dir;
     const std::string pushFile = dir.file("gift.json");
     std::ofstream(pushFile) << giftPayload("launch-gift", 5);
-    if (!World::boot(PHONE, [&] {
+    BOOT_OR_FAIL(PHONE, [&] {
             secondLaunch();
             LaunchOptions options;
             options.pushFile = pushFile;
             Main::setLaunchOptions(options);
             Main::setDataFolder(dir.path().string());
-        }))
-        GTEST_SKIP() << "generated assets missing";
+        });
     World::seconds(0.6);
     EXPECT_EQ(CoinManager::getInstance().getCoins(), 5u);
     ASSERT_TRUE(popUp().isShown());
@@ -215,7 +214,7 @@ TEST_F(ShellTest, aGiftShowsItselfAtLaunchAndAfterTheRoundItArrivedIn) {
 }
 
 TEST_F(ShellTest, theMessagePopUpLeavesOnATapAnywhereUnlessItHasNoButton) {
-    if (!World::boot(TABLET, secondLaunch)) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(TABLET, secondLaunch);
     int closed = 0;
     game().showPopUp(Messages::NOAD_TEXT, true, [&] { ++closed; });
     World::seconds(0.6);
@@ -254,10 +253,10 @@ TEST_F(ShellTest, theMessagePopUpLeavesOnATapAnywhereUnlessItHasNoButton) {
 }
 
 TEST_F(ShellTest, theSecondLaunchShowsNoOverlay) {
-    if (!World::boot(PHONE, secondLaunch)) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(PHONE, secondLaunch);
     EXPECT_FALSE(game().getTutorial().isOnScreen());
     World::shutdown();
-    if (!World::boot(PHONE)) GTEST_SKIP();
+    BOOT_OR_FAIL(PHONE);
     EXPECT_TRUE(game().getTutorial().isOnScreen()) << "the first launch does show it";
     EXPECT_TRUE(GlobalProfile::getInstance().isSecond()) << "and marks the next one as the second";
 }
@@ -269,7 +268,7 @@ TEST_F(ShellTest, theHintOverTheStripIsWrittenOnlyInRussian) {
     };
     for (const Case c : {Case{"ru", true}, Case{"en", false}, Case{"de", false}}) {
         SCOPED_TRACE(c.language);
-        if (!World::boot(PHONE, secondLaunch, c.language)) GTEST_SKIP() << "generated assets missing";
+        BOOT_OR_FAIL(PHONE, secondLaunch, c.language);
         Finger& finger = game().getMenu().getFinger();
         EXPECT_EQ(finger.textGroup().numChildren() > 0, c.written);
         if (c.written) {
@@ -288,11 +287,10 @@ TEST_F(ShellTest, theHintOverTheStripIsWrittenOnlyInRussian) {
 TEST_F(ShellTest, theLastLevelsOwnBackgroundShowsFromTheStartWhenNoneWasChosen) {
     // Desert (level 3) was played last and its background never changed: its first one (8) is the one the
     // start loads, so selecting the level at launch changes nothing and nothing flashes.
-    if (!World::boot(TABLET, [] {
+    BOOT_OR_FAIL(TABLET, [] {
             secondLaunch();
             GlobalProfile::getInstance().setLastLevel(3);
-        }))
-        GTEST_SKIP() << "generated assets missing";
+        });
     ThemeManager& themes = game().getTheme();
     ASSERT_NE(themes.getTheme(), nullptr);
     EXPECT_EQ(themes.getTheme()->getId(), 8u);

@@ -143,3 +143,12 @@ class World {
 };
 
 } // namespace gameworld
+
+// Boots the game for a test with World::boot's arguments: the test skips when the generated pictures are not
+// built (naming the file) and fails when the game does not start for any other reason.
+#define BOOT_OR_FAIL(...)                                                                                  \
+    do {                                                                                                   \
+        if (!gameworld::World::picturesBuilt())                                                            \
+            GTEST_SKIP() << "the generated pictures are not built: " << gameworld::World::picturesFile();  \
+        ASSERT_TRUE(gameworld::World::boot(__VA_ARGS__)) << "the game did not start";                      \
+    } while (false)

@@ -53,7 +53,7 @@ class MenuTest : public ::testing::Test {
 };
 
 TEST_F(MenuTest, badgesFollowTheGiftThenLevelsThenThemesThenBalls) {
-    if (!World::boot(TABLET, laterLaunchWithoutVideos)) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(TABLET, laterLaunchWithoutVideos);
     struct Case {
         const char* name;
         bool levels, themes, balls; // everything of that kind unlocked
@@ -93,7 +93,7 @@ TEST_F(MenuTest, badgesFollowTheGiftThenLevelsThenThemesThenBalls) {
 class MenuPlacement : public MenuTest, public ::testing::WithParamInterface<Screen> {};
 
 TEST_P(MenuPlacement, theRestingFigureAndTheStartAreaFitBetweenTheTextsAndTheStrip) {
-    if (!World::boot(GetParam(), laterLaunchWithoutVideos)) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(GetParam(), laterLaunchWithoutVideos);
     Menu& m = menu();
     const double scoreBottom = m.scoreLabel().y() + m.scoreLabel().boxHeight();
     const double stripTop = m.getFinger().getAreaY();
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuPlacement, ::testing::Values(PHONE, TABLET
 });
 
 TEST_F(MenuTest, aRoundTakesTheMenuAwayAndItsEndBringsTheRewardThenTheBestScore) {
-    if (!World::boot(TABLET, laterLaunchWithoutVideos)) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(TABLET, laterLaunchWithoutVideos);
     Menu& m = menu();
     World::tap(World::pixelsOfPoint(384, Constants::HEIGHT - 20));
     World::seconds(0.5);
@@ -191,7 +191,7 @@ TEST_F(MenuTest, aRoundTakesTheMenuAwayAndItsEndBringsTheRewardThenTheBestScore)
 }
 
 TEST_F(MenuTest, aRoundStartedWhileTheCoinsShowStillPaysThemAndBringsTheScoreBack) {
-    if (!World::boot(TABLET, laterLaunchWithoutVideos)) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(TABLET, laterLaunchWithoutVideos);
     Menu& m = menu();
     World::tap(World::pixelsOfPoint(384, Constants::HEIGHT - 20));
     int frames = 0;
@@ -215,7 +215,7 @@ TEST_F(MenuTest, aRoundStartedWhileTheCoinsShowStillPaysThemAndBringsTheScoreBac
 TEST_F(MenuTest, theButtonRowIsSeeThroughUntilTheFirstLaunchsFirstRoundEnds) {
     LaunchOptions noVideos;
     noVideos.ads = "none";
-    if (!World::boot(TABLET, [&] { Main::setLaunchOptions(noVideos); })) GTEST_SKIP() << "generated assets missing";
+    BOOT_OR_FAIL(TABLET, [&] { Main::setLaunchOptions(noVideos); });
     pf::DisplayObject& row = *menu().menuButton().parent();
     EXPECT_DOUBLE_EQ(row.alpha(), 0);
     EXPECT_TRUE(row.touchable());
@@ -225,7 +225,7 @@ TEST_F(MenuTest, theButtonRowIsSeeThroughUntilTheFirstLaunchsFirstRoundEnds) {
     EXPECT_DOUBLE_EQ(row.alpha(), 1);
     World::shutdown();
 
-    if (!World::boot(TABLET, laterLaunchWithoutVideos)) GTEST_SKIP();
+    BOOT_OR_FAIL(TABLET, laterLaunchWithoutVideos);
     EXPECT_DOUBLE_EQ(menu().menuButton().parent()->alpha(), 1) << "later launches show it at once";
 }
 

@@ -81,6 +81,10 @@ class DrawerShot : public ::testing::TestWithParam<const char*> {
         levelDrawer.reset();
         menuDrawer.reset();
         background_.reset();
+        // A pop-up that left (the spinning-ball show, gone with its drawer) leaves the manager's stack at its
+        // next flush, which the tweens would have run: it must not wait for them, or its modal cover stays
+        // for whatever test comes next.
+        pf::PopUpManager::main().flush();
         pf::Tweens::main().purge();
         pf::TextureSource::setBackend(nullptr);
         renderer_.reset();
