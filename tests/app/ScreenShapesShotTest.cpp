@@ -22,10 +22,17 @@ struct ScreenShape {
     int width, height;
 };
 
-// Phones (tall and ordinary), tablets (3:4 at two densities), a landscape tablet and a full-screen desktop.
+// Phones (tall and ordinary), tablets (3:4 at two densities), a
+// landscape tablet, a full-screen desktop and the desktop's default window.
 const ScreenShape SHAPES[] = {{"tablet", 768, 1024},     {"tallPhone", 1080, 2340},
                               {"phone", 720, 1280},      {"retinaTablet", 1536, 2048},
-                              {"landscape", 2048, 1536}, {"desktop", 1920, 1080}};
+                              {"landscape", 2048, 1536}, {"desktop", 1920, 1080},
+                              {"window", 689, 918}};
+
+// The least height of a line of text: 3% of the screen's shorter side (about 12 pixels on a phone 390 wide,
+// 21 in the default window), or 22 points of the stage where the stage is drawn smaller than that.
+constexpr double READABLE_SHARE = 0.03;
+constexpr double READABLE_POINTS = 22;
 
 enum class Screen {
     Tutorial,
@@ -191,20 +198,21 @@ class ScreenShapes : public ::testing::TestWithParam<Param> {
 };
 
 TEST_P(ScreenShapes, everyTextAndButtonIsWholeAndNoTextsOverlap) {
-    if (route.screen == Screen::AchievementsPage2 && visiblePoints() >= 700)
-        GTEST_SKIP() << "a wide screen shows every achievement on one page";
     const auto layout = reach();
     ASSERT_TRUE(layout) << "the run failed: " << base;
     ASSERT_EQ(layout->width, shape.width);
     ASSERT_EQ(layout->height, shape.height);
     EXPECT_FALSE(layout->texts().empty()) << layout->picture;
     shot::expectWholeAndApart(*layout, pixelsPerPoint());
+    const double readable =
+        std::min(READABLE_SHARE * std::min(shape.width, shape.height), READABLE_POINTS * pixelsPerPoint());
+    for (const shot::Item* t : layout->texts())
+        EXPECT_GE(t->box.h, readable) << "too small to read: " << shot::describe(*t) << " in " << layout->picture;
     expectWhatTheScreenShows(*layout);
 }
 
 void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
     const double k = pixelsPerPoint(), point = std::max(1.0, k);
-    const bool narrow = visiblePoints() < 700;
     switch (route.screen) {
     case Screen::Menu: {
         // The button row keeps at least the finger strip's margin from the screen's edges.
@@ -237,16 +245,15 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
     case Screen::Achievements:
     case Screen::AchievementsPage2: {
         EXPECT_TRUE(l.button("services.close")) << l.picture;
-        // One column on a narrow screen, over pages; two on a wide one, all on one page.
-        const shot::Item* first = l.text(route.screen == Screen::Achievements ? "Lucky Coin" : "Collector");
-        ASSERT_TRUE(first) << l.picture;
-        EXPECT_EQ(l.button("services.next") != nullptr, narrow && route.screen == Screen::Achievements)
-            << l.picture;
-        EXPECT_EQ(l.text("1 / 2") != nullptr, narrow && route.screen == Screen::Achievements) << l.picture;
-        if (route.screen == Screen::AchievementsPage2) {
-            EXPECT_TRUE(l.text("2 / 2")) << l.picture;
-            EXPECT_TRUE(l.button("services.previous")) << l.picture;
-        }
+        // One column on a narrow screen, two on a wide one, over pages of rows high enough to read.
+        const bool firstPage = route.screen == Screen::Achievements;
+        EXPECT_EQ(l.text("Lucky Coin") != nullptr, firstPage) << l.picture;
+        EXPECT_TRUE(l.button("services.next")) << l.picture;
+        EXPECT_EQ(l.button("services.previous") != nullptr, !firstPage) << l.picture;
+        bool numbered = false;
+        for (const shot::Item* t : l.texts())
+            numbered = numbered || t->text.rfind(firstPage ? "1 / " : "2 / ", 0) == 0;
+        EXPECT_TRUE(numbered) << l.picture;
         break;
     }
     case Screen::ServicesClosed:

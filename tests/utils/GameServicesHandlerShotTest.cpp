@@ -95,16 +95,19 @@ class GameServicesScreensShot : public ::testing::Test {
     std::unique_ptr<SoftwareCanvas> canvas_;
 };
 
-TEST_F(GameServicesScreensShot, achievementsListAllFortyFiveReadably) {
+// Forty-five achievements in two columns of seven rows a page, each row some 110 points high: a title and
+// two lines of description at sizes a player reads, the list going on over pages.
+TEST_F(GameServicesScreensShot, achievementsListReadablyOverPages) {
     AchievManager& achievements = AchievManager::getInstance();
     achievements.trackGame(2, 45, {{2, 3}, {0, 120}});
     GameServicesHandler::getInstance().showAchievments();
     draw("achievements");
     EXPECT_GT(lightPixelsIn(200, 40, 568, 120), 200); // the heading
-    EXPECT_GT(lightPixelsIn(40, 140, 300, 180), 50);  // the first row's title
-    EXPECT_GT(goldPixelsIn(24, 140, 44, 176), 10);    // its mark: unlocked
-    EXPECT_EQ(goldPixelsIn(24, 177, 44, 212), 0);     // the second's: locked
-    EXPECT_GT(lightPixelsIn(384, 900, 744, 984), 10); // the last rows of the second column
+    EXPECT_GT(lightPixelsIn(90, 140, 300, 184), 50);  // the first row's title
+    EXPECT_GT(goldPixelsIn(40, 178, 72, 208), 10);    // its mark: unlocked
+    EXPECT_EQ(goldPixelsIn(40, 288, 72, 318), 0);     // the second's: locked
+    EXPECT_GT(lightPixelsIn(450, 140, 744, 900), 10); // the second column
+    EXPECT_GT(lightPixelsIn(284, 940, 484, 990), 10); // the page's number
     EXPECT_EQ(lightPixelsIn(0, 995, 768, 1024), 0);   // nothing runs off the bottom
 }
 

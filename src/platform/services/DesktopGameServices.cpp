@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -35,6 +36,8 @@ constexpr double LIST_TOP = 140;
 constexpr double LIST_BOTTOM_MARGIN = 40;
 constexpr int ACHIEVEMENT_COLUMNS = 2;
 constexpr double ROW_GAP = 4;
+// An achievement's row: its title, and its description over up to two lines, at sizes a player can read.
+constexpr double MIN_ROW_HEIGHT = 100;
 constexpr double SCORE_ROW_HEIGHT = 72;
 constexpr double SCORE_SIZE = 40;
 constexpr double DATE_SIZE = 28;
@@ -321,7 +324,7 @@ void DesktopGameServices::addCloseMark(Sprite& parent) {
 }
 
 void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, double h,
-                                  const std::string& text, double size, unsigned color, int align) {
+                                  const std::string& text, double size, unsigned color, int align, bool wrap) {
     TextFormat format;
     format.font = texts_.font;
     format.size = size;
@@ -331,6 +334,7 @@ void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, 
                                            : HAlign::Center;
     auto field = std::make_unique<TextField>(w, h, text, format);
     field->setAutoScale(true);
+    field->setWordWrap(wrap);
     field->setTouchable(false);
     field->setPosition(x, y);
     parent.addChild(field.get());
@@ -352,10 +356,11 @@ void DesktopGameServices::addAchievementRow(Sprite& parent, const AchievementEnt
     mark->setTouchable(false);
     parent.addChild(mark.get());
     parts_.push_back(std::move(mark));
-    addText(parent, x + markWidth, y, textWidth, h * 0.55, entry.title, h * 0.4, unlocked ? LIGHT : DIM,
+    addText(parent, x + markWidth, y, textWidth, h * 0.42, entry.title, h * 0.34, unlocked ? LIGHT : DIM,
             ALIGN_LEFT);
-    addText(parent, x + markWidth, y + h * 0.55, textWidth, h * 0.45, entry.description, h * 0.3, DIM,
-            ALIGN_LEFT);
+    // A long description breaks onto a second line rather than shrinking to a line too small to read.
+    addText(parent, x + markWidth, y + h * 0.42, textWidth, h * 0.58, entry.description, h * 0.22, DIM,
+            ALIGN_LEFT, true);
     const unsigned shown = std::min(entry.progress, entry.maxProgress);
     addText(parent, x + w - progressWidth, y, progressWidth, h,
             std::to_string(shown) + "/" + std::to_string(entry.maxProgress), h * 0.35, unlocked ? GOLD : DIM,
@@ -420,7 +425,11 @@ void DesktopGameServices::showAchievementPage(std::size_t page) {
     if (!signedIn_) return;
     const std::vector<AchievementEntry> entries = catalogue_ ? catalogue_() : std::vector<AchievementEntry>{};
     const std::size_t columns = visible_.width >= TWO_COLUMNS_MIN_WIDTH ? 2 : 1;
-    const std::size_t rows = std::max<std::size_t>(1, (entries.size() + ACHIEVEMENT_COLUMNS - 1) / ACHIEVEMENT_COLUMNS);
+    // No row lower than a readable one: a longer list goes on over pages, on a wide screen too.
+    const double roomForRows = visible_.height - LIST_TOP - LIST_BOTTOM_MARGIN - PAGER_HEIGHT;
+    const auto readableRows = static_cast<std::size_t>(std::max(1.0, std::floor(roomForRows / MIN_ROW_HEIGHT)));
+    const std::size_t rows = std::clamp<std::size_t>((entries.size() + ACHIEVEMENT_COLUMNS - 1) / ACHIEVEMENT_COLUMNS,
+                                                     1, readableRows);
     const std::size_t perPage = rows * columns;
     pages_ = std::max<std::size_t>(1, (entries.size() + perPage - 1) / perPage);
     page_ = std::min(page, pages_ - 1);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <functional>
 
 namespace {
@@ -206,7 +209,7 @@ TEST_F(DesktopGameServicesTest, screensStandInTheVisiblePartOfAPhone) {
     }
     pf::Sprite layer;
     services.setScreenLayer(&layer, 768, 1024);
-    const pf::Rectangle visible{147, 0, 474, 1024};
+    pf::Rectangle visible{147, 0, 474, 1024};
     services.setVisibleArea(visible);
     auto expectInside = [&](const char* screen) {
         std::vector<std::pair<std::string, pf::Rectangle>> boxes;
@@ -231,28 +234,41 @@ TEST_F(DesktopGameServicesTest, screensStandInTheVisiblePartOfAPhone) {
     std::vector<pf::GameServices::AchievementEntry> entries;
     for (int i = 0; i < 45; ++i) entries.push_back({"a" + std::to_string(i), "Title " + std::to_string(i), "What to do", 0, 1});
     services.setAchievementCatalogue([entries] { return entries; });
-    services.showAchievements();
-    EXPECT_EQ(services.achievementPages(), 2u);
-    const auto first = expectInside("achievements");
-    double left = 1e9, right = -1e9;
-    for (const auto& [text, box] : first)
-        if (text.rfind("Title ", 0) == 0) {
-            left = std::min(left, box.x);
-            right = std::max(right, box.x);
+    // Every achievement on exactly one page, one column, rows at least 100 points apart (a readable
+    // title and two lines of description), whatever the length of the list.
+    auto turnThrough = [&](const char* shape, bool oneColumn) {
+        SCOPED_TRACE(shape);
+        services.showAchievements();
+        std::map<std::string, int> seen;
+        for (std::size_t page = 0; page < services.achievementPages(); ++page) {
+            services.showAchievementPage(page);
+            const auto boxes = expectInside("achievements");
+            std::map<double, std::vector<double>> columns; // x → the titles' tops
+            for (const auto& [text, box] : boxes)
+                if (text.rfind("Title ", 0) == 0) {
+                    ++seen[text];
+                    columns[box.x].push_back(box.y);
+                }
+            EXPECT_EQ(columns.size() == 1, oneColumn || page + 1 == services.achievementPages()) << page;
+            for (auto& [x, tops] : columns) {
+                std::sort(tops.begin(), tops.end());
+                for (std::size_t i = 1; i < tops.size(); ++i)
+                    EXPECT_GE(tops[i] - tops[i - 1], 100 - 1e-9) << "page " << page;
+            }
+            std::vector<std::string> texts;
+            collectTexts(&layer, texts);
+            EXPECT_TRUE(contains(texts, std::to_string(page + 1) + " / " + std::to_string(services.achievementPages())));
         }
-    EXPECT_DOUBLE_EQ(left, right) << "one column";
-    services.showAchievementPage(1);
-    std::vector<std::string> texts;
-    collectTexts(&layer, texts);
-    EXPECT_TRUE(contains(texts, "Title 44"));
-    EXPECT_FALSE(contains(texts, "Title 0"));
-    EXPECT_TRUE(contains(texts, "2 / 2"));
-    expectInside("achievements, page 2");
-
-    // The full stage keeps two columns on one page.
-    services.setVisibleArea({0, 0, 768, 1024});
-    services.showAchievements();
-    EXPECT_EQ(services.achievementPages(), 1u);
+        EXPECT_EQ(seen.size(), entries.size());
+        for (const auto& [title, count] : seen)
+            EXPECT_EQ(count, 1) << title;
+    };
+    turnThrough("phone", true);
+    // The full stage has room for two columns.
+    visible = {0, 0, 768, 1024};
+    services.setVisibleArea(visible);
+    turnThrough("tablet", false);
+    EXPECT_LT(services.achievementPages(), 7u) << "two columns take fewer pages";
 }
 
 } // namespace
