@@ -87,6 +87,8 @@ private:
     std::uint32_t version_ = 1;
     mutable std::uint32_t opaqueCheckedVersion_ = 0;
     mutable bool opaque_ = false;
+    // Handed to the backend by takeReadAhead(): it must hear of this picture's end even without a texture.
+    bool preparedAhead_ = false;
 };
 
 // A region of a source, measured in logical points; atlas sub-textures and whole pictures alike.
