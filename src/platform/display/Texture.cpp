@@ -29,7 +29,8 @@ std::unique_ptr<TextureSource> TextureSource::notReadYet(int pixelWidth, int pix
 }
 
 TextureSource::~TextureSource() {
-    if (g_backend && backendHandle) g_backend->release(*this);
+    // A picture handed to the backend to upload ahead may be queued there without a texture yet.
+    if (g_backend && (backendHandle || preparedAhead_)) g_backend->release(*this);
 }
 
 void TextureSource::onUploaded() {
@@ -73,7 +74,10 @@ bool TextureSource::takeReadAhead(std::vector<std::uint8_t>&& rgba, bool opaque)
     released_ = false;
     opaque_ = opaque;
     opaqueCheckedVersion_ = version_;
-    if (g_backend) g_backend->prepare(*this);
+    if (g_backend) {
+        preparedAhead_ = true;
+        g_backend->prepare(*this);
+    }
     return true;
 }
 

@@ -92,6 +92,8 @@ private:
     std::uint64_t version_ = nextVersion();
     mutable std::uint64_t opaqueCheckedVersion_ = 0;
     mutable bool opaque_ = false;
+    // Handed to the backend by takeReadAhead(): it must hear of this picture's end even without a texture.
+    bool preparedAhead_ = false;
 };
 
 // A region of a source, measured in logical points; atlas sub-textures and whole pictures alike.

@@ -96,6 +96,7 @@ void SdlRenderer::forgetUploads() {
         s->backendHandle = nullptr;
     uploaded_.clear();
     scaledCopies_.abandon();
+    sliced_.clear();
     lead_.abandon();
     changed_.forget();
 }

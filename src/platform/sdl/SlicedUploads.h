@@ -26,6 +26,8 @@ class SlicedUploads {
 
     void add(TextureSource& source);
     void forget(const TextureSource& source);
+    // The renderer lost its textures: nothing begun can go on.
+    void clear() { queue_.clear(); }
     bool isEmpty() const { return queue_.empty(); }
     // Uploads bands until `budgetMs` has passed (at least one band when there is work and any budget).
     void step(double budgetMs);

@@ -1,7 +1,9 @@
 #include "platform/sdl/SlicedUploads.h"
 
 #include "platform/display/Texture.h"
+#include "platform/sdl/SdlRenderer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,4 +84,37 @@ TEST(SlicedUploads, APictureDrawnOrForgottenMeanwhileIsPassedBy) {
     r.uploads.step(PLENTY_MS);
     EXPECT_EQ(r.log, std::vector<std::string>{"begin " + std::to_string(BAND)});
     EXPECT_TRUE(r.uploads.isEmpty());
+}
+
+// On the software renderer: a page read ahead goes up in slices and its pixels are let go once the texture
+// holds them; one that goes away while queued leaves nothing behind in the queue.
+TEST(SlicedUploadsOnTheRenderer, APageReadAheadGoesUpAheadAndOneThatGoesAwayIsForgotten) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(surface);
+    {
+        pf::SdlRenderer renderer(SDL_CreateSoftwareRenderer(surface), surface);
+        const auto readAhead = [] {
+            auto page = pf::TextureSource::notReadYet(4, 3 * BAND, 1);
+            page->setReloader([](std::vector<std::uint8_t>& rgba) {
+                rgba.assign(4 * 3 * BAND * 4, 200);
+                return true;
+            });
+            std::vector<std::uint8_t> rgba(4 * 3 * BAND * 4, 200);
+            EXPECT_TRUE(page->takeReadAhead(std::move(rgba), false));
+            return page;
+        };
+        auto kept = readAhead();
+        EXPECT_TRUE(renderer.hasUploadsAhead());
+        for (int frame = 0; frame < 10 && renderer.hasUploadsAhead(); ++frame) renderer.uploadAhead(1e-9);
+        EXPECT_FALSE(renderer.hasUploadsAhead());
+        EXPECT_EQ(kept->uploadedVersion, kept->version()) << "the texture holds the picture";
+        EXPECT_FALSE(kept->hasPixelsInMemory()) << "and the pixels, which can be read again, are let go";
+
+        auto gone = readAhead();
+        EXPECT_TRUE(renderer.hasUploadsAhead());
+        gone.reset();
+        EXPECT_FALSE(renderer.hasUploadsAhead());
+        renderer.uploadAhead(PLENTY_MS);
+    }
+    SDL_FreeSurface(surface);
 }
