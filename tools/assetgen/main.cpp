@@ -109,7 +109,10 @@ int main(int argc, char** argv) {
     report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads, HD_PAGE, FIRST_SCREEN}, out / "hd"));
     report(atlas::write(sprites, {1, SD_PACK_WIDTH, HD_MAX, threads, 0, {}}, out / "sd"));
     report(icon::writeReminderIcons(out));
-    if (!icons.empty()) report(icon::writeDesktopIcons(icons, ICON_NAME));
+    if (!icons.empty()) {
+        report(icon::writeDesktopIcons(icons, ICON_NAME));
+        report(icon::writeMaskablePng(icons / "web" / "maskable-512.png", icon::MASKABLE_SIZE));
+    }
 
     for (const std::string& e : errors)
         std::fprintf(stderr, "assetgen: %s\n", e.c_str());
