@@ -173,6 +173,10 @@ async function main() {
       page.evaluate(() => Module.brimvexStorage.saves() > 0 && Module.brimvexStorage.isIdle()));
     await loadToMenu(page, consoleLines, () => page.reload({waitUntil: 'load'}));
     const menuAgain = await screen.shot('menu-reloaded');
+    // The first screen's background is remembered, and so fetched with the start, at every later start.
+    const remembered = await page.evaluate(() => localStorage.getItem('brimvex-first-screen'));
+    check('the page remembers what the first screen read, start after start', remembered === '["lazy/res/sd/themes/1.png"]',
+          String(remembered));
     const bandAgain = menuAgain.meanDistance(TUTORIAL_BAND, LIGHT);
     check('after a reload the first launch is over (no overlay)', bandAgain > 80,
           `band's mean distance from the light colour ${bandAgain.toFixed(1)}, was ${band.toFixed(1)}`);
