@@ -97,8 +97,10 @@ web-serve: web
 
 # Plays the page in Debian's chromium, headless, by touch: on a phone's viewport (390x844 at pixel ratio 3) and
 # on a 1024x1366 tablet.
+# The desktop program draws the same first menu, to which the page's lines of text are compared.
 web-test: web
-	@node tests/web/play.test.js $(WEB_BUILD)
+	@cmake --build $(BUILD) -j $(JOBS) --target brimvex
+	@node tests/web/play.test.js $(WEB_BUILD) $(BUILD)/brimvex
 
 clean:
 	@rm -rf $(BUILD) $(WEB_BUILD)

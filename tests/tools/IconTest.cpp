@@ -78,6 +78,20 @@ TEST(Icon, reminderPicturesAreTheSameDrawing) {
     expectTheDrawing(fs::path(BRIMVEX_RES_DIR) / "iconLarge.png", 192);
 }
 
+// The web app's maskable icon: the same figure and ball, shrunk into the middle 80 %, on a square with no
+// transparent corner, which any mask shape cuts from.
+TEST(Icon, maskableIconFillsItsSquareWithTheDrawingInItsMiddle) {
+    Surface s = loadRgba(fs::path(BRIMVEX_ICONS_DIR) / "web/maskable-512.png");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->w, 512);
+    EXPECT_EQ(s->h, 512);
+    for (auto [fx, fy] : {std::pair{0.0, 0.0}, {0.999, 0.0}, {0.0, 0.999}, {0.999, 0.999}})
+        EXPECT_EQ(at(s.get(), fx, fy).a, 255) << "corner " << fx << ", " << fy;
+    const auto inMiddle = [](double f) { return 0.1 + 0.8 * f; };
+    EXPECT_TRUE(near(at(s.get(), inMiddle(FIGURE_X), inMiddle(FIGURE_Y)), LIGHT_R, LIGHT_G, LIGHT_B, 4)) << "figure";
+    EXPECT_TRUE(near(at(s.get(), inMiddle(BALL_X), inMiddle(BALL_Y)), BALL_R, BALL_G, BALL_B, 4)) << "ball";
+}
+
 TEST(Icon, scalableIconIsVectorOnly) {
     std::ifstream in(fs::path(BRIMVEX_ICONS_DIR) / "hicolor/scalable/apps/brimvex.svg");
     ASSERT_TRUE(in);

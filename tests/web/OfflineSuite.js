@@ -47,6 +47,29 @@ function state(page) {
   }).catch(() => ({}));
 }
 
+// Chromium's own verdict on installing the page as an app, and the manifest it read.
+async function installable(page) {
+  const session = await page.target().createCDPSession();
+  // The test's browser context is an incognito one, where nothing installs: that says nothing of the page.
+  const installabilityErrors = (await session.send('Page.getInstallabilityErrors')).installabilityErrors
+    .filter((e) => e.errorId !== 'in-incognito');
+  const {data} = await session.send('Page.getAppManifest');
+  const manifest = JSON.parse(data || '{}');
+  const icons = (manifest.icons || []).map((i) => `${i.sizes} ${i.purpose}`).sort().join(', ');
+  const loaded = await page.evaluate(async (list) => Promise.all(list.map((icon) => new Promise((resolve) => {
+    const picture = new Image();
+    picture.onload = () => resolve(`${picture.naturalWidth}x${picture.naturalHeight}` === icon.sizes);
+    picture.onerror = () => resolve(false);
+    picture.src = icon.src;
+  }))), manifest.icons || []);
+  check('the page installs as an app: full screen, portrait, icons at 192 and 512 and a maskable one',
+        installabilityErrors.length === 0 && manifest.display === 'fullscreen' && manifest.orientation === 'portrait' &&
+        manifest.name === 'Brimvex' && manifest.short_name === 'Brimvex' &&
+        icons === '192x192 any, 512x512 any, 512x512 maskable' && loaded.every(Boolean),
+        `${installabilityErrors.map((e) => e.errorId).join(' ') || 'no installability errors'}; icons ${icons}`);
+  await session.detach();
+}
+
 async function run(browser, buildRoot, work, screenFor) {
   const folder = path.join(work, 'deploy');
   deployCopy(buildRoot, folder);
@@ -59,6 +82,8 @@ async function run(browser, buildRoot, work, screenFor) {
       const s = await state(page);
       return s.backgroundDone && s.active && s.caches.length === 1 ? s : null;
     });
+
+    await installable(page);
 
     server.setDown(true);
     await page.setOfflineMode(true);

@@ -1,7 +1,7 @@
 // A network that drops requests: each kind of file the page fetches is dropped once (request
 // interception) and the game still reaches its menu and gets the file; dropped for good, the page says
 // what could not be loaded, in the player's language, and its button, touched where it is drawn, goes on
-// once the network is back, without a reload.
+// once the network is back, without a reload. And music that comes late comes in once it is here.
 'use strict';
 const {check, sleep, waitFor, phonePage, firstScreenAt, waitForFirstScreen} = require('./Harness');
 
@@ -103,7 +103,43 @@ async function dropForGood(browser, server, screenFor, {name, pattern, language,
   await context.close();
 }
 
+// The menu's music held back on the network: the menu comes, plays nothing while it waits, and brings the
+// music in once it has come. A touch where nothing is (beside the best score) lets the page make sound.
+const QUIET_POINT = {x: 370, y: 120};
+async function musicComesLate(browser, server, screenFor) {
+  const {context, page} = await phonePage(browser);
+  let release = null;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (/\/lazy\/res\/sounds\/ambient1\.mp3$/.test(new URL(request.url()).pathname)) held.then(() => request.continue());
+    else request.continue();
+  });
+  const heard = () => page.evaluate(() => {
+    const stats = Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.brimvexFeedStats;
+    return stats ? stats.heard : 0;
+  });
+  try {
+    await page.goto(server.url);
+    await waitForFirstScreen(page, 30000);
+    await sleep(500);
+    await screenFor(page).tap(QUIET_POINT);
+    await sleep(1500);
+    const whileWaiting = await heard();
+    release();
+    const arrived = await waitFor('the music', () => fileArrived(page, '/res/sounds/ambient1.mp3'), 30000).catch(() => false);
+    await sleep(2500);
+    const afterwards = await heard();
+    check('the menu\'s music coming late: silent while it is on its way, heard once it is here',
+          whileWaiting === 0 && arrived && afterwards > 0 && page.brimvex.errors.length === 0,
+          `${whileWaiting} buffers heard while it was held back, ${afterwards} after it came`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function run(browser, server, screenFor) {
+  await musicComesLate(browser, server, screenFor);
   for (const kind of KINDS) await dropOnce(browser, server, kind);
   await dropForGood(browser, server, screenFor, {name: 'the packed data', pattern: /\/brimvex\.data$/,
                     text: 'Could not load: the game', button: 'Try again'});

@@ -56,6 +56,24 @@ class Picture {
     return area ? area / ((right - left + 1) * (bottom - top + 1)) : 0;
   }
 
+  // The left and right edge (in pixels) of what is drawn brightest in rows y0 to y1 (fractions of the
+  // height): a line of text in the light colour, dimmed or not by what lies over it.
+  brightExtent(y0, y1) {
+    const rows = [Math.floor(y0 * this.height), Math.floor(y1 * this.height)];
+    const brightness = (i) => this.rgba[i] + this.rgba[i + 1] + this.rgba[i + 2];
+    let brightest = 0;
+    for (let y = rows[0]; y < rows[1]; y++) for (let x = 0; x < this.width; x++) brightest = Math.max(brightest, brightness((y * this.width + x) * 4));
+    let left = Infinity, right = -Infinity;
+    for (let y = rows[0]; y < rows[1]; y++) {
+      for (let x = 0; x < this.width; x++) {
+        if (brightness((y * this.width + x) * 4) <= brightest * 0.8) continue;
+        left = Math.min(left, x);
+        right = Math.max(right, x);
+      }
+    }
+    return {left, right, width: right - left + 1};
+  }
+
   // The mean distance (largest channel difference) of the region's pixels from a colour 0xRRGGBB.
   meanDistance(region, colour) {
     const want = [(colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff];

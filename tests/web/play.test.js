@@ -2,18 +2,21 @@
 // viewport at pixel ratio 3 and a touch screen, the page served on 127.0.0.1. Every check goes through
 // what the player sees and touches: screenshots, and touches at the screen positions where things are
 // drawn.
-//   node tests/web/play.test.js BUILD_WEB_DIR
+//   node tests/web/play.test.js BUILD_WEB_DIR [DESKTOP_PROGRAM]
 'use strict';
 const path = require('path');
 const fs = require('fs');
 const {serve} = require('./StaticServer');
-const {Screen} = require('./Screen');
+const {execFileSync} = require('child_process');
+const {Screen, Picture} = require('./Screen');
+const {decode} = require('./Png');
 const harness = require('./Harness');
 const LoadingSuite = require('./LoadingSuite');
 const ResilienceSuite = require('./ResilienceSuite');
 const OfflineSuite = require('./OfflineSuite');
 const MannersSuite = require('./MannersSuite');
 
+const DESKTOP_PROGRAM = path.resolve(process.argv[3] || 'build/brimvex');
 const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 // A tablet, exactly 3:4: the finger strip is where the stage puts it, 919 of 1024 points down.
 const TABLET = {width: 1024, height: 1366, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
@@ -60,6 +63,25 @@ async function loadToMenu(page, consoleLines, load) {
   return menuMs;
 }
 
+// The desktop program's own picture of the same first menu on the same screen (1170×2532 pixels, the
+// phone's viewport at pixel ratio 3): the title and the best-score line are as wide, to the pixel, as the
+// page draws them, which only a text shaped with kerning (HarfBuzz) on both sides gives.
+async function sameLinesAsTheDesktop(webMenu, work) {
+  const folder = path.join(work, 'desktop');
+  fs.mkdirSync(folder, {recursive: true});
+  const picture = path.join(folder, 'menu-first.png');
+  execFileSync(DESKTOP_PROGRAM, ['shot', '--screen', `${webMenu.width}x${webMenu.height}`, '--frames', '400',
+                                 '--profile', path.join(folder, 'profile.db'), '--out', picture],
+               {env: {...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy'}, stdio: 'ignore'});
+  const desktop = new Picture(decode(fs.readFileSync(picture)));
+  const lines = [['the title', 0.02, 0.11], ['the best score', 0.12, 0.19]].map(([name, y0, y1]) => {
+    const web = webMenu.brightExtent(y0, y1), desk = desktop.brightExtent(y0, y1);
+    return {name, web, desk, same: Math.abs(web.left - desk.left) <= 1 && Math.abs(web.width - desk.width) <= 1};
+  });
+  check('a line of text measures as on the desktop', lines.every((l) => l.same),
+        lines.map((l) => `${l.name} ${l.web.width} px from ${l.web.left}, on the desktop ${l.desk.width} px from ${l.desk.left}`).join('; '));
+}
+
 async function main() {
   const root = path.resolve(process.argv[2] || 'build-web');
   if (!fs.existsSync(path.join(root, 'index.html'))) throw new Error('no web build in ' + root);
@@ -90,6 +112,7 @@ async function main() {
     const firstLoadBytes = server.bytesSent();
     check('no console warnings in a normal load', warnings.length === 0, warnings.join('; '));
     const menu = await screen.shot('menu-first');
+    await sameLinesAsTheDesktop(menu, work);
     const band = menu.meanDistance(TUTORIAL_BAND, LIGHT);
     check('loading reaches the menu, with the first-launch overlay', band < 40,
           `band's mean distance from the light colour ${band.toFixed(1)}`);
@@ -150,6 +173,10 @@ async function main() {
       page.evaluate(() => Module.brimvexStorage.saves() > 0 && Module.brimvexStorage.isIdle()));
     await loadToMenu(page, consoleLines, () => page.reload({waitUntil: 'load'}));
     const menuAgain = await screen.shot('menu-reloaded');
+    // The first screen's background is remembered, and so fetched with the start, at every later start.
+    const remembered = await page.evaluate(() => localStorage.getItem('brimvex-first-screen'));
+    check('the page remembers what the first screen read, start after start', remembered === '["lazy/res/sd/themes/1.png"]',
+          String(remembered));
     const bandAgain = menuAgain.meanDistance(TUTORIAL_BAND, LIGHT);
     check('after a reload the first launch is over (no overlay)', bandAgain > 80,
           `band's mean distance from the light colour ${bandAgain.toFixed(1)}, was ${band.toFixed(1)}`);

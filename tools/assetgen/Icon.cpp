@@ -129,6 +129,28 @@ std::string writeSvg(const std::filesystem::path& file) {
     return status == CAIRO_STATUS_SUCCESS ? std::string() : "cannot write " + file.string();
 }
 
+std::string writeMaskablePng(const std::filesystem::path& file, int pixels) {
+    std::filesystem::create_directories(file.parent_path());
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, pixels / DESIGN_SIZE, pixels / DESIGN_SIZE);
+    cairo_rectangle(cr, 0, 0, DESIGN_SIZE, DESIGN_SIZE);
+    linear(cr, 0, 0, 0, DESIGN_SIZE, SKY_TOP, SKY_BOTTOM);
+    cairo_fill(cr);
+    cairo_translate(cr, DESIGN_SIZE * (1 - MASKABLE_SHARE) / 2, DESIGN_SIZE * (1 - MASKABLE_SHARE) / 2);
+    cairo_scale(cr, MASKABLE_SHARE, MASKABLE_SHARE);
+    // No tile: the square is the sky, and the mask gives it its shape.
+    source(cr, LIGHT, HALO_ALPHA);
+    circle(cr, CENTRE, CENTRE, HALO_RADIUS);
+    cairo_fill(cr);
+    figure(cr);
+    ball(cr);
+    cairo_destroy(cr);
+    std::string error = writeSurface(surface, file);
+    cairo_surface_destroy(surface);
+    return error;
+}
+
 std::string writeReminderIcons(const std::filesystem::path& resDir) {
     std::string error = writePng(resDir / "iconSmall.png", REMINDER_SMALL_SIZE);
     if (error.empty()) error = writePng(resDir / "iconLarge.png", REMINDER_LARGE_SIZE);

@@ -26,6 +26,14 @@ std::string writePng(const std::filesystem::path& file, int pixels);
 // Writes the icon as an SVG file (vector paths only).
 std::string writeSvg(const std::filesystem::path& file);
 
+// A web app's maskable icon keeps what matters inside the middle 80 % of its square, which any mask shape
+// leaves whole.
+constexpr double MASKABLE_SHARE = 0.8;
+constexpr int MASKABLE_SIZE = 512;
+
+// The icon at MASKABLE_SHARE of a full square of its sky, `pixels` wide and high: a web app's maskable icon.
+std::string writeMaskablePng(const std::filesystem::path& file, int pixels);
+
 // The reminder's iconSmall.png and iconLarge.png into the resource directory.
 std::string writeReminderIcons(const std::filesystem::path& resDir);
 // hicolor/<n>x<n>/apps/<name>.png for every desktop size and hicolor/scalable/apps/<name>.svg.

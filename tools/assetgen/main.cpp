@@ -114,7 +114,10 @@ int main(int argc, char** argv) {
                         out / "hd"));
     report(atlas::write(sprites, {1, SD_PAGE, HD_MAX, threads, SD_PAGE, {}, SD_LOADED_PAGE_HEIGHT}, out / "sd"));
     report(icon::writeReminderIcons(out));
-    if (!icons.empty()) report(icon::writeDesktopIcons(icons, ICON_NAME));
+    if (!icons.empty()) {
+        report(icon::writeDesktopIcons(icons, ICON_NAME));
+        report(icon::writeMaskablePng(icons / "web" / "maskable-512.png", icon::MASKABLE_SIZE));
+    }
 
     for (const std::string& e : errors)
         std::fprintf(stderr, "assetgen: %s\n", e.c_str());

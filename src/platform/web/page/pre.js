@@ -40,10 +40,10 @@ Module.brimvexStorage = (function () {
   };
 })();
 
-// The files outside the packed data, under lazy/: the start picture, which the page fetched before the game
-// and hands over here; the current background and music, fetched when the game first asks for them; and
-// all the others, one after the other once the first screen is up, so that each is here before the player
-// can choose it. A file that cannot be fetched is tried again (and the page says so) until it comes: the
+// The files outside the packed data, under lazy/: the start picture and the first screen's background, which
+// the page fetched before the game and hands over here (or a background fetched when the game first asks for
+// it); the music the menu asks for, once the first screen is up; and then all the others, one after the
+// other, so that each is here before the player can choose it. A file that cannot be fetched is tried again (and the page says so) until it comes: the
 // game waits for it, never reads it half there.
 Module.preRun.push(function () {
   var files = Module.brimvexStartFiles || {};
@@ -56,7 +56,6 @@ Module.preRun.push(function () {
 Module.brimvexOnDemand = (function () {
   var FOLDER = /^\/res\/(sd\/themes\/[^/]+|sd\/intro\.png|sounds\/ambient[^/]+)$/;
   var coming = {};
-  var arrived = 0;
   var backgroundStarted = false;
   // Asked for before the first screen was up: remembered for the next start. Music waits until then.
   var askedEarly = [];
@@ -73,7 +72,6 @@ Module.brimvexOnDemand = (function () {
       Module.brimvexPage.keep('lazy' + file)(bytes);
       FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
       FS.writeFile(file, bytes);
-      arrived++;
       delete coming[file];
     });
     return coming[file];
@@ -86,12 +84,14 @@ Module.brimvexOnDemand = (function () {
     // True while the file is on its way; the first ask starts its download.
     isComing: function (path) {
       var file = absolute(path);
-      if (!FOLDER.test(file) || isHere(file)) return 0;
-      if (!backgroundStarted) {
-        var music = /\.mp3$/.test(file);
-        var list = music ? musicAskedEarly : askedEarly;
-        if (list.indexOf(file) < 0) list.push(file);
-        if (music) return 1;
+      if (!FOLDER.test(file)) return 0;
+      var music = /\.mp3$/.test(file);
+      // What the first screen reads is remembered whether the start brought it or not.
+      if (!backgroundStarted && !music && askedEarly.indexOf(file) < 0) askedEarly.push(file);
+      if (isHere(file)) return 0;
+      if (!backgroundStarted && music) {
+        if (musicAskedEarly.indexOf(file) < 0) musicAskedEarly.push(file);
+        return 1;
       }
       fetchFile(file);
       return 1;
@@ -119,7 +119,6 @@ Module.brimvexOnDemand = (function () {
         if (Module.brimvexKeepBuild) Module.brimvexKeepBuild();
       });
     },
-    arrived: function () { return arrived; },
     isBackgroundDone: function () {
       return laterFiles().every(isHere);
     }
