@@ -2,7 +2,8 @@
 // the bot playing the same round the first time (the recording run), and the whole `brimvex replay
 // --check` command as a process (start, configuration, replay, report). Items are frames.
 #include "app/GlobalProfile.h"
-#include "app/ReplayFile.h"
+#include "replay/RecordCheck.h"
+#include "replay/ReplayFile.h"
 #include "app/Simulator.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "spikes/Game.h"
@@ -99,14 +100,8 @@ void BM_CheckFiveMinuteRound(benchmark::State& state) {
             state.SkipWithError(error.c_str());
             return;
         }
-        Simulator::Options o;
-        o.seed = record.seed;
-        o.rounds = 1;
-        o.replay = &record;
-        Simulator sim(*firstLevel(), o);
-        sim.play();
-        matched =
-            matched && sim.lastRecord().score == record.score && sim.lastRecord().frames == record.frames;
+        RecordCheck check(*firstLevel(), record);
+        matched = matched && check.play().matches;
         frames += record.frames;
     }
     if (!matched) state.SkipWithError("the replay did not match its record");

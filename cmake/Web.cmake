@@ -28,29 +28,13 @@ foreach(lib ${web_link_order})
   target_link_libraries(brimvex_web_libs INTERFACE web::${lib})
 endforeach()
 
-file(GLOB_RECURSE PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 # A page cannot write a video file: the replay clip export (FFmpeg) stays out of the browser build.
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/src/platform/video/")
-add_library(brimvex_platform STATIC ${PLATFORM_SOURCES})
-target_include_directories(brimvex_platform PUBLIC src)
-target_link_libraries(brimvex_platform PUBLIC brimvex_web_libs)
-
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/spikes/*.cpp src/utils/*.cpp)
-list(FILTER GAME_SOURCES EXCLUDE REGEX "/src/app/clip/")
-add_library(brimvex_game STATIC ${GAME_SOURCES})
-target_include_directories(brimvex_game PUBLIC src)
-target_link_libraries(brimvex_game PUBLIC brimvex_platform)
-target_compile_definitions(brimvex_game PUBLIC BRIMVEX_VERSION="${PROJECT_VERSION}" BRIMVEX_NO_CLIPS=1)
-
-set(BRIMVEX_COMMIT "" CACHE STRING "Commit to report in --version (empty: ask git)")
-set(BRIMVEX_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-add_custom_target(brimvex_commit
-  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DOUTPUT=${BRIMVEX_GENERATED_DIR}/BuildCommit.h
-          -DCOMMIT=${BRIMVEX_COMMIT} -P ${CMAKE_SOURCE_DIR}/cmake/WriteBuildCommit.cmake
-  BYPRODUCTS ${BRIMVEX_GENERATED_DIR}/BuildCommit.h
-  VERBATIM)
-add_dependencies(brimvex_game brimvex_commit)
-target_include_directories(brimvex_game PRIVATE ${BRIMVEX_GENERATED_DIR})
+set(BRIMVEX_CORE_LIBS brimvex_web_libs)
+set(BRIMVEX_BACKEND_LIBS brimvex_web_libs)
+set(BRIMVEX_BACKEND_EXCLUDE "/src/platform/video/")
+set(BRIMVEX_GAME_EXCLUDE "/src/app/clip/")
+include(${CMAKE_SOURCE_DIR}/cmake/Targets.cmake)
+target_compile_definitions(brimvex_game PUBLIC BRIMVEX_NO_CLIPS=1)
 
 # The page's data: the desktop's res/ with the fonts cut to the glyphs of the string tables and only the
 # standard-resolution pictures; the backgrounds stay beside it in lazy/, fetched when first shown.
@@ -67,10 +51,8 @@ add_custom_command(OUTPUT ${WEB_DATA_STAMP}
 add_custom_target(brimvex_web_data DEPENDS ${WEB_DATA_STAMP})
 
 set(WEB_SHELL_DIR ${CMAKE_SOURCE_DIR}/src/platform/web/page)
-add_executable(brimvex src/main.cpp)
-target_link_libraries(brimvex PRIVATE brimvex_game)
 add_dependencies(brimvex brimvex_web_data)
-set_target_properties(brimvex PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js"
+set_target_properties(brimvex PROPERTIES SUFFIX ".js"
   LINK_DEPENDS "${WEB_DATA_STAMP};${WEB_SHELL_DIR}/pre.js;${CMAKE_SOURCE_DIR}/cmake/web/library-functions.json")
 target_link_options(brimvex PRIVATE
   -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sMAX_WEBGL_VERSION=2

@@ -10,7 +10,7 @@
 // Prints one JSON object per measurement.
 #include "Secrets.h"
 
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 #include <CLI/CLI.hpp>
 #include <boost/asio/ip/tcp.hpp>

@@ -8,7 +8,7 @@
 #include "ServerContext.h"
 #include "SqliteStorage.h"
 
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>

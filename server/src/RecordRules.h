@@ -2,7 +2,7 @@
 #include "RoundVerifier.h"
 #include "Ticket.h"
 
-#include "app/ReplayRecord.h"
+#include "replay/ReplayRecord.h"
 
 #include <cstdint>
 #include <optional>

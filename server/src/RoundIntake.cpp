@@ -6,7 +6,7 @@
 #include "JsonLog.h"
 #include "Secrets.h"
 
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 namespace {
 

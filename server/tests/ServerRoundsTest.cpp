@@ -3,7 +3,7 @@
 #include "support/Rounds.h"
 #include "support/TestServer.h"
 
-#include "app/ReplayRecord.h"
+#include "replay/ReplayRecord.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

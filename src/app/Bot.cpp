@@ -223,9 +223,9 @@ double Bot::decide(ClassicMode& mode, bool giveUp) {
     if (!giveUp && here >= SAFE_MARGIN) return now;
 
     // Angles nearest the present one first; the turn must be done before the ball arrives.
-    const double reach = std::min(TURN_RANGE, MAX_TURN * std::max(1.0, impact.frames));
+    const double reach = std::min(SEARCH_RANGE_RADIANS, MAX_TURN * std::max(1.0, impact.frames));
     double target = now, best = here;
-    for (double d = TURN_STEP; d <= reach; d += TURN_STEP) {
+    for (double d = SEARCH_STEP_RADIANS; d <= reach; d += SEARCH_STEP_RADIANS) {
         bool found = false;
         for (double sign : {1.0, -1.0}) {
             const double angle = now + sign * d;

@@ -20,8 +20,8 @@ class Bot {
     static constexpr double MAX_TRAVEL = 40;
     static constexpr double MAX_TURN = MAX_TRAVEL * PIX_TO_RAD;
     // Angles tried around the present one, this far apart and at most this far away.
-    static constexpr double TURN_STEP = 0.02;
-    static constexpr double TURN_RANGE = 1.2;
+    static constexpr double SEARCH_STEP_RADIANS = 0.02;
+    static constexpr double SEARCH_RANGE_RADIANS = 1.2;
     // Points of room wanted between the ball and the nearest spike on its way.
     static constexpr double SAFE_MARGIN = 6;
     // How far the way off the wall after the bounce is looked at, in points.

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ReplayRecord.h"
+#include "replay/ReplayRecord.h"
 #include "platform/sdl/RendererPicker.h"
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "app/RatePrompt.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Stage.h"
+#include "platform/sdl/SdlHost.h"
 #include "platform/services/FaultPoint.h"
 #include "platform/services/VideoBreakAds.h"
 #include "platform/ui/StageLayers.h"
@@ -139,6 +140,8 @@ bool Main::start() {
         pf::FaultPoint::raise(FAULT_GAME_CONTROLLER);
         game_ = std::make_unique<Game>(ads_.get());
         addChild(game_.get());
+        game_->setLaunchWatching({options_.watchRecord ? &*options_.watchRecord : nullptr, options_.headless,
+                                  [] { pf::SdlHost::requestQuit(); }});
         game_->setUp();
     });
 }

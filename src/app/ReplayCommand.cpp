@@ -5,8 +5,9 @@
 #include "app/GameDataFolder.h"
 #include "app/LaunchOptions.h"
 #include "app/ProfileSnapshot.h"
-#include "app/ReplayFile.h"
-#include "app/ReplayStore.h"
+#include "replay/RecordCheck.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayStore.h"
 #include "app/Simulator.h"
 #include "app/Startup.h"
 #ifndef BRIMVEX_NO_CLIPS
@@ -52,24 +53,20 @@ int ReplayCommand::check(const ReplayRecord& record, const char* name) {
     if (!level) return EXIT_REFUSED;
     Constants::setFrameRate(record.fps);
 
-    Simulator::Options options;
-    options.level = record.level;
-    options.seed = record.seed;
-    options.rounds = 1;
-    options.replay = &record;
-    ReplayRecord replayed;
+    RecordCheck::Outcome result;
     {
-        Simulator sim(*level, options);
-        const Simulator::Summary summary = sim.play();
-        if (summary.rounds == 1) replayed = sim.lastRecord();
+        RecordCheck round(*level, record);
+        result = round.play();
     }
     SoundManager::setInstance(nullptr);
+    const ReplayRecord& replayed = result.replayed;
+    // The second chance counts too: an answer added to a round that was never offered one, or changed, is
+    // another round.
     const auto chanceOf = [](const ReplayRecord& r) {
         return r.secondChance ? std::optional<std::pair<std::uint32_t, bool>>({r.secondChance->frame, r.secondChance->accepted})
                               : std::nullopt;
     };
-    const bool match = replayed.score == record.score && replayed.frames == record.frames &&
-                       replayed.reward == record.reward && chanceOf(replayed) == chanceOf(record);
+    const bool match = result.matches && chanceOf(replayed) == chanceOf(record);
     Json line;
     line["file"] = name;
     line["level"] = record.level;

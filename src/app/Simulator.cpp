@@ -4,9 +4,8 @@
 #include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
 #include "app/LaunchOptions.h"
-#include "app/ReplayFile.h"
-#include "platform/assets/AssetManager.h"
-#include "platform/audio/SilentAudioDevice.h"
+#include "replay/HeadlessRound.h"
+#include "replay/ReplayFile.h"
 #include "platform/display/Tweens.h"
 #include "spikes/Config.h"
 #include "spikes/GamePool.h"
@@ -14,6 +13,7 @@
 #include "spikes/Utils.h"
 #include "spikes/mode/Bonus.h"
 #include "spikes/mode/GameClock.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/Spike.h"
 #include "spikes/mode/SpikeHandler.h"
 #include "spikes/parser/ConfigParser.h"
@@ -34,8 +34,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 constexpr int EXIT_FAILURE_TO_RUN = 1;
-// The played time is a sum of frame times; a round of exactly nine seconds must pay three coins, not four.
-constexpr double REWARD_TOLERANCE = 1e-9;
 
 const char* causeName(ClassicMode::DeathCause cause) {
     switch (cause) {
@@ -56,25 +54,7 @@ std::string knownLevels(const std::vector<LevelTemplate>& levels) {
     return ids;
 }
 
-// Pictures are optional: the round plays the same without them.
-void loadAtlasIfPresent() {
-    const std::string xml =
-        Resources::getRoot() + "/" + Resources::getResolutionDir() + Resources::ATLAS + ".xml";
-    std::error_code ec;
-    if (!std::filesystem::exists(xml, ec)) return;
-    pf::AssetManager& assets = Resources::assets();
-    assets.enqueueAtlas(xml);
-    assets.loadQueue({});
-    assets.finishLoading();
-    Bonus::reloadPictures();
-}
-
 } // namespace
-
-unsigned Simulator::rewardFor(double playedTime) {
-    const double coins = std::ceil(playedTime / Config::GOLD_TIME - REWARD_TOLERANCE);
-    return coins < 1 ? 1 : static_cast<unsigned>(coins);
-}
 
 const LevelTemplate* Simulator::prepareHeadless(const char* command, unsigned levelId, int& status,
                                                 bool keepProfile) {
@@ -86,9 +66,8 @@ const LevelTemplate* Simulator::prepareHeadless(const char* command, unsigned le
         std::fprintf(stderr, "brimvex: %s: %s\n", command, error.c_str());
         return nullptr;
     }
-    const std::string configPath = Resources::getRoot() + "/" + ConfigParser::FILE_NAME;
     ConfigParser& parser = ConfigParser::getInstance();
-    if (!parser.isLoaded() && !parser.parseFile(configPath, error)) {
+    if (!HeadlessRound::loadConfiguration(error)) {
         std::fprintf(stderr, "brimvex: %s: cannot read the level configuration: %s\n", command, error.c_str());
         return nullptr;
     }
@@ -99,14 +78,14 @@ const LevelTemplate* Simulator::prepareHeadless(const char* command, unsigned le
         status = EXIT_USAGE;
         return nullptr;
     }
-    loadAtlasIfPresent();
-    SoundManager::setInstance(std::make_unique<SoundManager>(std::make_unique<pf::SilentAudioDevice>()));
+    HeadlessRound::loadPictures();
+    HeadlessRound::silenceSounds();
     status = 0;
     return level;
 }
 
 void Simulator::loadPictures() {
-    loadAtlasIfPresent();
+    HeadlessRound::loadPictures();
 }
 
 std::string Simulator::recordName(unsigned level, unsigned round) {
@@ -198,7 +177,7 @@ Simulator::Summary Simulator::play() {
         beginRound();
         while (phase_ != Phase::Done) {
             frame();
-            const bool stuck = options_.replay ? overran() : mode_->getPlayedTime() > abandonAt;
+            const bool stuck = mode_->getPlayedTime() > abandonAt;
             if (phase_ == Phase::Playing && stuck) {
                 ++summary_.abandoned;
                 event("abandon");
@@ -232,29 +211,12 @@ void Simulator::beginRound() {
 }
 
 void Simulator::startRound() {
-    if (const ReplayRecord* replay = options_.replay) {
-        mode_->setNextRoundSeed(replay->seed);
-        mode_->setFirstPlay(replay->ballAtCentre);
-        mode_->setOpeningScore(replay->openingScore);
-        mode_->getBonusGenerator()->setCarriedOver(replay->bonusDelay, replay->maxBonuses);
-        mode_->setAngleBits(replay->startAngle);
-        replayTurns_.emplace(*replay);
-    } else if (!options_.recordDir.empty() && recorded_ == 0) {
+    if (!options_.recordDir.empty() && recorded_ == 0) {
         // A recorded run's first round is played on exactly the seed asked for: the one a server's
         // ticket names.
         mode_->setNextRoundSeed(options_.seed);
     }
     mode_->start();
-}
-
-bool Simulator::overran() const {
-    return mode_->getRoundFrames() > options_.replay->frames + REPLAY_OVERRUN_FRAMES;
-}
-
-void Simulator::replayTurn() {
-    std::uint64_t angle = 0;
-    if (!mode_->isRunning() || !replayTurns_ || !replayTurns_->next(angle)) return;
-    mode_->setAngleBits(angle);
 }
 
 void Simulator::roundRecorded(const ReplayRecord& record) {
@@ -270,9 +232,7 @@ void Simulator::roundRecorded(const ReplayRecord& record) {
 
 void Simulator::frame() {
     ++frame_;
-    if (options_.replay) {
-        replayTurn();
-    } else if (phase_ == Phase::Playing && gameState_) {
+    if (phase_ == Phase::Playing && gameState_) {
         const bool giveUp = mode_->getPlayedTime() > options_.maxTime;
         if (options_.bot || giveUp) mode_->rotate(bot_.decide(*mode_, giveUp));
     }
@@ -294,7 +254,7 @@ void Simulator::gameOver() {
     event("end", [&](Json& j) {
         j["score"] = score;
         j["time"] = time;
-        j["reward"] = rewardFor(time);
+        j["reward"] = RoundReward::coinsFor(time);
     });
     summary_.scores.push_back(score);
     summary_.maxScore = std::max(summary_.maxScore, score);
@@ -307,13 +267,7 @@ void Simulator::showSavePopUp(unsigned ball, std::function<void(bool)> callback)
     (void)ball;
     ++summary_.offers;
     event("offer");
-    bool revive = options_.revive;
-    if (const ReplayRecord* replay = options_.replay) {
-        // The answer the player gave, and the angle the figure had when play went on.
-        revive = replay->secondChance && replay->secondChance->accepted;
-        if (replay->secondChance)
-            mode_->setAngleBits(replay->secondChance->angle);
-    }
+    const bool revive = options_.revive;
     if (revive) {
         ++summary_.revives;
         event("revive");

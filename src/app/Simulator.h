@@ -1,7 +1,7 @@
 #pragma once
 #include "app/Bot.h"
-#include "app/ReplayRecord.h"
-#include "app/ReplayRecorder.h"
+#include "replay/ReplayRecord.h"
+#include "replay/ReplayRecorder.h"
 #include "spikes/mode/RoundController.h"
 #include "spikes/mode/classic/ClassicMode.h"
 
@@ -49,12 +49,7 @@ class Simulator : public RoundController, private ClassicMode::Observer {
         double maxTime = DEFAULT_MAX_TIME;
         // Each round's replay file is written into this folder when it is not empty.
         std::string recordDir;
-        // Plays this recorded round again instead of steering: its seed, its turns, its answer to the
-        // second chance. Must outlive the simulator; `rounds` should be 1.
-        const ReplayRecord* replay = nullptr;
     };
-    // A replay whose round runs this many frames past its recorded end cannot match; it is stopped there.
-    static constexpr std::uint32_t REPLAY_OVERRUN_FRAMES = 600;
 
     struct Summary {
         unsigned long frames = 0;
@@ -102,9 +97,6 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     // Replay files that could not be written; the run goes on without them.
     unsigned recordFailures() const { return recordFailures_; }
 
-    // The end-of-round reward the controller pays: one coin per started GOLD_TIME seconds, at least one.
-    static unsigned rewardFor(double playedTime);
-
     // RoundController
     int getSmallFormY() const override { return SMALL_FORM_Y; }
     int getBigFormY() const override { return BIG_FORM_Y; }
@@ -129,8 +121,6 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     void beginRound();
     void startRound();
     void frame();
-    void replayTurn();
-    bool overran() const;
     void roundRecorded(const ReplayRecord& record);
     template <class Fill> void event(const char* name, Fill fill);
     void event(const char* name);
@@ -148,7 +138,6 @@ class Simulator : public RoundController, private ClassicMode::Observer {
     // Frame of each ball's last hit on each side, this round.
     std::map<std::pair<const Ball*, unsigned>, unsigned long> lastHits_;
     ReplayRecorder recorder_;
-    std::optional<TurnReader> replayTurns_;
     unsigned recorded_ = 0;
     unsigned recordFailures_ = 0;
 };

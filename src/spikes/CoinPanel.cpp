@@ -11,7 +11,6 @@ namespace {
 constexpr double LABEL_WIDTH = 300;
 constexpr double LABEL_HEIGHT = 60;
 
-double easeOutCubic(double r) { return (r - 1) * (r - 1) * (r - 1) + 1; }
 } // namespace
 
 CoinPanel::CoinPanel()
@@ -30,16 +29,13 @@ CoinPanel::CoinPanel()
     setTouchable(false);
 
     CoinManager& coins = CoinManager::getInstance();
-    const auto balance = static_cast<std::int64_t>(coins.getCoins());
-    oldValue_ = curValue_ = nextValue_ = balance;
-    setValue(balance);
+    counter_.reset(static_cast<std::int64_t>(coins.getCoins()));
     listener_ = coins.addEventListener(CoinManager::EVENT_REFRESH, [this](pf::Event& e) {
         onCoinsChanged(static_cast<std::int64_t>(e.data()));
     });
 }
 
 CoinPanel::~CoinPanel() {
-    pf::Tweens::main().remove(counting_);
     CoinManager::getInstance().removeEventListener(listener_);
 }
 
@@ -61,22 +57,5 @@ void CoinPanel::recenter() {
 double CoinPanel::contentWidth() { return COIN_SIZE + LABEL_GAP + label_.textBounds().width; }
 
 void CoinPanel::onCoinsChanged(std::int64_t delta) {
-    counter_ = 0;
-    pf::Tweens::main().remove(counting_);
-    oldValue_ = curValue_;
-    nextValue_ += delta;
-    const std::int64_t span = nextValue_ - curValue_;
-    counting_ = pf::Tweens::main().delayedCall([this, span] { countStep(span); }, STEP_SECONDS, STEPS);
-}
-
-void CoinPanel::countStep(std::int64_t delta) {
-    if (counter_ == STEPS - 1) {
-        curValue_ = oldValue_ = nextValue_;
-        setValue(curValue_);
-        pf::Tweens::main().remove(counting_);
-        return;
-    }
-    curValue_ = static_cast<std::int64_t>(std::floor(oldValue_ + easeOutCubic(double(counter_) / STEPS) * delta + 0.5));
-    setValue(curValue_);
-    ++counter_;
+    counter_.change(delta);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "spikes/CoinCounter.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
@@ -17,15 +18,15 @@ public:
     static constexpr double LABEL_GAP = 12;
     static constexpr double FONT_SIZE = 42;
     static constexpr pf::Rgb TEXT_COLOR = 0xE7E6DA;
-    static constexpr int STEPS = 20;
-    static constexpr double STEP_SECONDS = 0.04;
+    static constexpr int STEPS = CoinCounter::STEPS;
+    static constexpr double STEP_SECONDS = CoinCounter::STEP_SECONDS;
 
     CoinPanel();
     ~CoinPanel() override;
 
     // Shows `value` at once, leaving any count alone.
     void setValue(std::int64_t value);
-    std::int64_t shownValue() const { return curValue_; }
+    std::int64_t shownValue() const { return counter_.shown(); }
     double contentWidth();
     // Keeps the coin and the number centred on `x` (in the parent's frame), whenever the number changes.
     void centerOn(double x);
@@ -33,14 +34,11 @@ public:
     void onCoinsChanged(std::int64_t delta);
 
 private:
-    void countStep(std::int64_t delta);
     void recenter();
 
     std::unique_ptr<pf::Image> coin_;
     pf::TextField label_;
-    std::int64_t oldValue_ = 0, curValue_ = 0, nextValue_ = 0;
-    int counter_ = 0;
-    pf::Tweens::Id counting_ = 0;
+    CoinCounter counter_{[this](std::int64_t shown) { setValue(shown); }};
     pf::EventDispatcher::ListenerId listener_ = 0;
     std::optional<double> centerX_;
 };

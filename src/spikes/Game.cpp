@@ -2,25 +2,30 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
-#include "app/ReplayPlayback.h"
-#include "app/ReplayRecorder.h"
-#include "app/ReplayStore.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplayStore.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/StageLayers.h"
-#include "spikes/BackKeyCloser.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
+#include "spikes/DrawerLayer.h"
 #include "spikes/DrawerPanels.h"
 #include "spikes/GameDrawers.h"
 #include "spikes/GamePool.h"
 #include "spikes/Menu.h"
+#include "spikes/HintLayer.h"
 #include "spikes/Messages.h"
+#include "spikes/OverlayLayer.h"
 #include "spikes/PopUp.h"
+#include "spikes/PopUpLayer.h"
 #include "spikes/Resources.h"
 #include "spikes/RoundReport.h"
 #include "spikes/SavePopUp.h"
+#include "spikes/ScreenLayer.h"
+#include "spikes/StageLayer.h"
 #include "spikes/Sounds.h"
 #include "spikes/StuffManager.h"
 #include "spikes/TextTables.h"
@@ -34,6 +39,7 @@
 #include "app/Push.h"
 #include "spikes/achievs/AchievManager.h"
 #include "utils/google/GA.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/themes/ThemeManager.h"
@@ -112,6 +118,7 @@ void Game::setUp() {
     popUp_ = std::make_unique<PopUp>();
     savePopUp_ = std::make_unique<SavePopUp>(*this);
     tutorial_ = std::make_unique<Tutorial2>();
+    stackLayers();
     // 7. The very first launch shows the hint at once.
     if (!profile.isSecond()) {
         tutorial_->show(true);
@@ -339,7 +346,7 @@ void Game::gameOver() {
     menu_->show(*currentLevel_);
     theme_->showShadow();
     mode_->hide([this] { backInMenu(); });
-    reward_ = rewardFor(mode_->getPlayedTime());
+    reward_ = RoundReward::coinsFor(mode_->getPlayedTime());
     if (!profile.isMusicMuted()) fadeMusic(1);
 }
 
@@ -353,12 +360,6 @@ void Game::settleInMenu() {
     shapeTouchArea(true);
     drawers_->setOpenByDrag(navigator_.activeScreenId() == SCREEN_MAIN);
     showHeldNotice();
-}
-
-unsigned Game::rewardFor(double playedTime) {
-    // Played time is a sum of frame times: nine seconds of frames must not count as a started tenth.
-    constexpr double TOLERANCE = 1e-9;
-    return std::max(1u, static_cast<unsigned>(std::ceil(playedTime / Config::GOLD_TIME - TOLERANCE)));
 }
 
 void Game::giveGems() {
@@ -523,8 +524,17 @@ void Game::everyFrame() {
 
 bool Game::isFreeMenu() const {
     // Nothing starts beneath a pop-up or an overlay (the rating prompt, the services' screens, a video).
-    return state_ == STATE_MENU && navigator_.activeScreenId() == SCREEN_MAIN && !drawers_->isAnyOpen() &&
-           !pf::PopUpManager::main().topmost() && pf::StageLayers::main().overlays().numChildren() == 0;
+    return state_ == STATE_MENU && !layerStack_.anythingCoversMenu();
+}
+
+void Game::stackLayers() {
+    layers_.push_back(std::make_unique<HintLayer>());
+    layers_.push_back(std::make_unique<OverlayLayer>(video_));
+    layers_.push_back(std::make_unique<PopUpLayer>(*savePopUp_, *popUp_));
+    layers_.push_back(std::make_unique<DrawerLayer>(*drawers_));
+    layers_.push_back(std::make_unique<ScreenLayer>(
+        navigator_, [this] { return state_ == STATE_MENU; }, [this] { showScreen(SCREEN_MAIN, false); }));
+    for (const std::unique_ptr<StageLayer>& layer : layers_) layerStack_.addBelow(*layer);
 }
 
 void Game::startKey() {
@@ -535,7 +545,7 @@ void Game::startKey() {
 
 bool Game::backKey() {
     if (watching_.leaveKey()) return true;
-    return BackKeyCloser::closeTopmost(*this, video_);
+    return layerStack_.back();
 }
 
 static_assert(Game::TURN_STEP == TurnWriter::TURN_STEP, "the record codes turns in the controller's steps");

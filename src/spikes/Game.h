@@ -6,8 +6,12 @@
 #include "platform/services/AdService.h"
 #include "platform/ui/Drawers.h"
 #include "platform/ui/ScreenNavigator.h"
+#include "replay/PlaybackHost.h"
 #include "spikes/RewardedVideo.h"
+#include "spikes/MenuHost.h"
 #include "spikes/RoundWatching.h"
+#include "spikes/SecondChanceHost.h"
+#include "spikes/StageLayerStack.h"
 #include "spikes/gift/GiftHost.h"
 #include "spikes/mode/RoundController.h"
 #include "utils/FrameFunction.h"
@@ -17,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ClassicMode;
 class DrawerPanels;
@@ -39,7 +44,12 @@ class Tutorial2;
 // The game controller: builds and owns the main screen (the round, the touch area and the menu), the prize
 // wheel screen, the drawers and the pop-ups; keeps the game's state; turns finger drags into the figure's
 // rotation; starts rounds and runs what follows their end; and is the one door to rewarded videos.
-class Game : public pf::Sprite, public RoundController, public GiftHost {
+class Game : public pf::Sprite,
+             public RoundController,
+             public GiftHost,
+             public PlaybackHost,
+             public MenuHost,
+             public SecondChanceHost {
 public:
     static constexpr double PIX_TO_RAD = 0.007853981633974483; // π/400 per point of finger travel
     // The figure turns by whole steps of a sixteenth of a point of finger travel: a round's record then
@@ -73,11 +83,10 @@ public:
     bool isMenuState() const { return state_ == STATE_MENU; }
     unsigned getState() const { return state_; }
     unsigned getOldState() const { return oldState_; }
-    void giveGems();
-    // Coins for a round of `playedTime` seconds: one per started three seconds, at least one.
-    static unsigned rewardFor(double playedTime);
-    void showMenuDrawer();
-    void showLevelDrawer();
+    void giveGems() override;
+    void showMenuDrawer() override;
+    void showLevelDrawer() override;
+    void showGiftScreen() override { showScreen(SCREEN_GIFT); }
     void refereshUi();
     void showPopUp(const std::string& message, bool hasButton = false, std::function<void()> callback = nullptr,
                    bool label = true);
@@ -87,7 +96,7 @@ public:
     void showNotice(const std::string& text);
     bool hasHeldNotice() const { return heldNotice_.has_value(); }
     // The analytics event of choosing the video in the second-chance offer.
-    void sendSaveEvent();
+    void sendSaveEvent() override;
     bool isVideoLoaded() const;
 
     Menu& getMenu() { return *menu_; }
@@ -97,7 +106,7 @@ public:
     const DrawerPanels& getDrawerPanels() const { return *panels_; }
     ThemeManager& getTheme() { return *theme_; }
     Mode* getMode();
-    ClassicMode* getClassicMode() { return mode_.get(); }
+    ClassicMode* getClassicMode() const override { return mode_.get(); }
     unsigned getScore() const;
     unsigned getReward() const { return reward_; }
     const LevelTemplate* getCurrentLevel() const { return currentLevel_; }
@@ -110,7 +119,7 @@ public:
     pf::ScreenNavigator& getNavigator() { return navigator_; }
     double getMusicVolume() const { return musicVolume_; }
     // The gift entry of the side menu carries the same badge as the centre button.
-    void setGiftEntryNotification(bool ready);
+    void setGiftEntryNotification(bool ready) override;
 
     // Keyboard and gamepad: arrows (or the stick) turn, Start begins a round, Back closes what is on top.
     void keyTurn(int direction, bool down);
@@ -126,10 +135,10 @@ public:
 
     // Plays a recorded round back from the menu on `level` (see ReplayPlayback, which steers it); nothing
     // of it reaches the profile. False when the game is not resting in its menu.
-    bool watch(ReplayPlayback& playback, const LevelTemplate& level);
+    bool watch(ReplayPlayback& playback, const LevelTemplate& level) override;
     // The watching is over (the round has ended): the round goes back to rest and, with `backToMenu`, the
     // menu returns (the program is ending otherwise).
-    void stopWatching(bool backToMenu = true);
+    void stopWatching(bool backToMenu = true) override;
     bool isWatching() const { return watching_.playback() != nullptr; }
     ReplayPlayback* getPlayback() const { return watching_.playback(); }
     // Watching `record` in a viewer (the keys pause, step and leave); `quitAfter`: leaving it ends the
@@ -137,6 +146,8 @@ public:
     // played back here.
     bool watchInViewer(const ReplayRecord& record, bool quitAfter, std::string* error = nullptr);
     ReplayViewer* getViewer() const { return watching_.viewer(); }
+    // What the launch asks of the watching (see RoundWatching::Launch); before setUp().
+    void setLaunchWatching(RoundWatching::Launch launch) { watching_.setLaunch(std::move(launch)); }
     // The player's rounds are recorded here (the last one stays until the next starts).
     const ReplayRecorder* getReplayRecorder() const { return replayRecorder_.get(); }
     // Where the profile keeps each level's last and best round (null until a level is shown).
@@ -179,6 +190,7 @@ private:
     void everyFrame();
     // The menu is up with nothing over it: a key may start something.
     bool isFreeMenu() const;
+    void stackLayers();
 
     RewardedVideo video_;
     std::unique_ptr<ThemeManager> theme_;
@@ -200,6 +212,9 @@ private:
     std::unique_ptr<PopUp> popUp_;
     std::unique_ptr<SavePopUp> savePopUp_;
     std::unique_ptr<Tutorial2> tutorial_;
+    // The stage's layers from the top down, for Back and for "is anything over the menu".
+    std::vector<std::unique_ptr<StageLayer>> layers_;
+    StageLayerStack layerStack_;
 
     unsigned state_ = STATE_MENU, oldState_ = STATE_MENU;
     int bigFormY_ = 0, smallFormY_ = 0;
@@ -212,7 +227,7 @@ private:
     double stick_ = 0;
     FrameFunction frameJob_;
     std::optional<std::string> heldNotice_;
-    RoundWatching watching_{*this};
+    RoundWatching watching_{*this, *this};
     // The first launch's hint steps aside while a recorded round plays, and comes back with the menu.
     bool hintAsideForWatching_ = false;
     static inline Game* instance_ = nullptr;

@@ -3,7 +3,7 @@
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
 #include "spikes/CoinManager.h"
-#include "spikes/Game.h"
+#include "spikes/MenuHost.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
@@ -16,7 +16,7 @@
 #include <vector>
 #include <cmath>
 
-Menu::Menu(Game& game)
+Menu::Menu(MenuHost& game)
     : game_(game),
       title_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET, TITLE_HEIGHT, Resources::getText(Messages::MAIN_TITLE),
              TextUtils::createTextFormat(Resources::FONT_NOTO_EL, TITLE_FONT_SIZE, TEXT_COLOR)),
@@ -45,7 +45,7 @@ Menu::Menu(Game& game)
     levelButton_.setName("menu.levels");
     menuButton_.setClickFunction([this] { game_.showMenuDrawer(); });
     levelButton_.setClickFunction([this] { game_.showLevelDrawer(); });
-    centerButton_.setClickFunction([this] { game_.showScreen(Game::SCREEN_GIFT); });
+    centerButton_.setClickFunction([this] { game_.showGiftScreen(); });
     layoutButtons();
     addChild(&bottomButtons_);
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class Game;
+class MenuHost;
 class LevelTemplate;
 
 // The main menu over the resting figure: the title, the selected level's best score (or, after a round, the
@@ -31,7 +31,7 @@ public:
     static constexpr double SCORE_BACK_DELAY = 3;
     static constexpr double SCORE_FADE_SECONDS = 0.75;
 
-    explicit Menu(Game& game);
+    explicit Menu(MenuHost& game);
     ~Menu() override;
 
     void selectLevel(const LevelTemplate& level);
@@ -64,7 +64,7 @@ private:
     void layoutButtons();
     void cancelScoreSwitch();
 
-    Game& game_;
+    MenuHost& game_;
     pf::Sprite labels_;
     pf::TextField title_;
     pf::TextField score_;

@@ -1,16 +1,13 @@
 #include "spikes/RoundWatching.h"
 
-#include "app/Main.h"
-#include "app/ReplayStore.h"
-#include "app/ReplayViewer.h"
-#include "platform/sdl/SdlHost.h"
-#include "spikes/Game.h"
+#include "replay/ReplayStore.h"
+#include "spikes/ReplayViewer.h"
 #include "spikes/mode/BonusGenerator.h"
 #include "spikes/mode/classic/ClassicMode.h"
 
 #include <cstdio>
 
-RoundWatching::RoundWatching(Game& game) : game_(game) {}
+RoundWatching::RoundWatching(PlaybackHost& host, pf::Sprite& layer) : host_(host), layer_(layer) {}
 
 RoundWatching::~RoundWatching() = default;
 
@@ -35,7 +32,7 @@ bool RoundWatching::openViewer(const ReplayRecord& record, bool quitAfter, std::
         if (error) *error = "a round is already being watched";
         return false;
     }
-    auto viewer = std::make_unique<ReplayViewer>(game_, game_);
+    auto viewer = std::make_unique<ReplayViewer>(host_, layer_);
     if (!viewer->start(record, error)) return false;
     viewer_ = std::move(viewer);
     quitAfterViewer_ = quitAfter;
@@ -43,12 +40,11 @@ bool RoundWatching::openViewer(const ReplayRecord& record, bool quitAfter, std::
 }
 
 void RoundWatching::watchLaunchRecord() {
-    const std::optional<ReplayRecord>& watch = Main::launchOptions().watchRecord;
-    if (!watch) return;
+    if (!launch_.record) return;
     std::string error;
-    if (!openViewer(*watch, true, &error)) {
+    if (!openViewer(*launch_.record, true, &error)) {
         std::fprintf(stderr, "brimvex: replay: %s\n", error.c_str());
-        pf::SdlHost::requestQuit();
+        requestQuit();
     }
 }
 
@@ -60,7 +56,7 @@ void RoundWatching::watchBest(const ReplayStore& store, unsigned level) {
 }
 
 void RoundWatching::everyFrame() {
-    if (viewer_ && quitAfterViewer_ && Main::launchOptions().headless && viewer_->playback().finished())
+    if (viewer_ && quitAfterViewer_ && launch_.headless && viewer_->playback().finished())
         leaveViewer();
 }
 
@@ -89,11 +85,15 @@ void RoundWatching::closeViewer() {
 void RoundWatching::leaveViewer() {
     if (quitAfterViewer_) {
         // Started only to watch: leaving ends the program the way closing its window does.
-        if (!quitRequested_) pf::SdlHost::requestQuit();
+        if (!quitRequested_) requestQuit();
         quitRequested_ = true;
         return;
     }
     // The viewer goes once it has handed the round back, not from inside its own call.
     const std::unique_ptr<ReplayViewer> viewer = std::move(viewer_);
     viewer->leave();
+}
+
+void RoundWatching::requestQuit() {
+    if (launch_.requestQuit) launch_.requestQuit();
 }

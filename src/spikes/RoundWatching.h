@@ -1,9 +1,13 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
+namespace pf {
+class Sprite;
+} // namespace pf
 class ClassicMode;
-class Game;
+class PlaybackHost;
 class ReplayPlayback;
 class ReplayRecorder;
 class ReplayStore;
@@ -15,8 +19,16 @@ struct ReplayRecord;
 // keys pause, step and leave, with whether leaving it ends the program.
 class RoundWatching {
   public:
-    // `game` plays the watched rounds and carries the viewer's mark; it must outlive the watching.
-    explicit RoundWatching(Game& game);
+    // What the launch asks: a round to watch at once (`brimvex replay FILE`), whether the run is headless,
+    // and how to end the program when that watching is left.
+    struct Launch {
+        const ReplayRecord* record = nullptr;
+        bool headless = false;
+        std::function<void()> requestQuit;
+    };
+
+    // `host` plays the watched rounds, `layer` carries the viewer's mark; both must outlive the watching.
+    RoundWatching(PlaybackHost& host, pf::Sprite& layer);
     ~RoundWatching();
     RoundWatching(const RoundWatching&) = delete;
     RoundWatching& operator=(const RoundWatching&) = delete;
@@ -30,6 +42,8 @@ class RoundWatching {
 
     // False, with the reason, when a viewer is already open or the round cannot be played back here.
     bool openViewer(const ReplayRecord& record, bool quitAfter, std::string* error);
+    // Handed in before the controller is set up; the record must outlive the watching.
+    void setLaunch(Launch launch) { launch_ = std::move(launch); }
     // Started to watch a recorded round (`brimvex replay FILE`): it plays at once, and one that cannot
     // ends the program.
     void watchLaunchRecord();
@@ -48,6 +62,7 @@ class RoundWatching {
 
   private:
     void leaveViewer();
+    void requestQuit();
 
     struct CarriedOver {
         bool firstPlay = true;
@@ -56,7 +71,9 @@ class RoundWatching {
         unsigned maxBonuses = 1;
     };
 
-    Game& game_;
+    PlaybackHost& host_;
+    pf::Sprite& layer_;
+    Launch launch_;
     ReplayPlayback* playback_ = nullptr;
     CarriedOver carriedOver_;
     std::unique_ptr<ReplayViewer> viewer_;

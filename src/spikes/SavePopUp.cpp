@@ -4,7 +4,7 @@
 #include "platform/display/TouchEvent.h"
 #include "platform/display/Tweens.h"
 #include "spikes/Button.h"
-#include "spikes/Game.h"
+#include "spikes/SecondChanceHost.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
 #include "spikes/Sounds.h"
@@ -13,7 +13,7 @@
 
 #include <string>
 
-SavePopUp::SavePopUp(Game& game)
+SavePopUp::SavePopUp(SecondChanceHost& game)
     : game_(game), light_(Constants::WIDTH, 0, LIGHT),
       message_(Constants::WIDTH, 120, Resources::getText(Messages::SAVE_ME_TEXT), blackText(MESSAGE_FONT_SIZE)) {
     message_.setAutoScale(true);

@@ -6,7 +6,7 @@
 #include <memory>
 
 class Button;
-class Game;
+class SecondChanceHost;
 
 // The second chance: watch a video to play on, or decline. The dead ball shrinks in five one-second steps;
 // when it has gone the offer declines by itself. The round gets exactly one answer.
@@ -22,7 +22,7 @@ public:
     static constexpr double STEP_SCALE = 0.2;
     static constexpr double GONE_SCALE = 0.19;
 
-    explicit SavePopUp(Game& game);
+    explicit SavePopUp(SecondChanceHost& game);
     ~SavePopUp() override;
 
     void init(unsigned ballId, std::function<void(bool)> callback);
@@ -45,7 +45,7 @@ private:
     void answer(bool value);
     void layout();
 
-    Game& game_;
+    SecondChanceHost& game_;
     pf::Quad light_;
     pf::TextField message_;
     pf::Sprite ballArea_;

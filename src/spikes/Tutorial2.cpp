@@ -2,7 +2,7 @@
 
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"
-#include "platform/ui/PopUpManager.h"
+#include "platform/ui/StageLayers.h"
 #include "platform/ui/ScreenCover.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
@@ -43,16 +43,16 @@ Tutorial2::Tutorial2()
 
 Tutorial2::~Tutorial2() {
     pf::Tweens::main().removeTweens(this);
-    if (pf::PopUpManager::main().isPopUp(this)) pf::PopUpManager::main().removePopUp(this);
+    removeFromParent();
 }
 
-bool Tutorial2::isOnScreen() const { return pf::PopUpManager::main().isPopUp(this); }
+bool Tutorial2::isOnScreen() const { return parent() == &pf::StageLayers::main().hints(); }
 
 void Tutorial2::show(bool forced) {
     pf::Tweens::main().removeTweens(this);
     setTouchable(true);
     setAlpha(0);
-    if (!isOnScreen()) pf::PopUpManager::main().addPopUp(this, false, false);
+    if (!isOnScreen()) pf::StageLayers::main().hints().addChild(this);
     if (forced) setAlpha(1);
     else pf::Tweens::main().tween(this, FADE_SECONDS, pf::Ease::EaseOut).fadeTo(1);
 }
@@ -62,6 +62,6 @@ void Tutorial2::hide() {
     setTouchable(false);
     pf::Tweens::main().removeTweens(this);
     pf::Tweens::main().tween(this, FADE_SECONDS, pf::Ease::EaseOut).fadeTo(0).onComplete([this] {
-        if (pf::PopUpManager::main().isPopUp(this)) pf::PopUpManager::main().removePopUp(this);
+        if (isOnScreen()) removeFromParent();
     });
 }

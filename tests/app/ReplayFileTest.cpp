@@ -1,6 +1,6 @@
 // The replay file: what is written reads back the same; a damaged, cut or foreign file is refused; and the
 // command line refuses such a file with one line and status 1.
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 #include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Counts every heap allocation while a recorder writes down five minutes of frames, each with a turn of a
 // different size: recording a frame must not allocate.
-#include "app/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 #include "spikes/parser/LevelTemplate.h"
 
 #include "support/CountingAllocator.h"

@@ -2,7 +2,7 @@
 // phone shape and on 768x1024. Mid-round the picture carries the "replay" mark, whole on the screen, and
 // the round's score; run long enough, the shot ends with the round on its recorded score. A damaged file
 // is refused with one line and status 1.
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 #include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The profile keeps exactly the last and the best round of each level, beside the profile's own table.
-#include "app/ReplayStore.h"
+#include "replay/ReplayStore.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // on a phone-shaped screen and on 768×1024 and steered by scripted drags, is kept in the profile as the
 // level's best and last round; exported, it replays headless to the same score, frames and reward.
 #include "support/CommandOutput.h"
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

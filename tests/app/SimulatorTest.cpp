@@ -2,6 +2,7 @@
 // and the `brimvex sim` command's output and mistakes.
 #include "support/CommandOutput.h"
 #include "app/Simulator.h"
+#include "spikes/mode/RoundReward.h"
 
 #include "platform/audio/SilentAudioDevice.h"
 #include "spikes/mode/ClassicModeTestSupport.h"
@@ -130,7 +131,7 @@ TEST(Simulator, theTraceTellsEveryRoundInOrder) {
     ASSERT_EQ(ends.size(), 3u);
     ASSERT_EQ(eventsOf(run, "start").size(), 3u);
     for (const auto& e : ends)
-        EXPECT_EQ(e["reward"].get<unsigned>(), Simulator::rewardFor(e["time"].get<double>()));
+        EXPECT_EQ(e["reward"].get<unsigned>(), RoundReward::coinsFor(e["time"].get<double>()));
 
     // Within a round the hits count up one by one, and the round ends on the last one.
     unsigned expected = 1, round = 0;
@@ -165,15 +166,6 @@ TEST(Simulator, thePlayerDeclinesTheSecondChanceUnlessTold) {
     for (std::size_t i = 0; i + 1 < revived.events.size(); ++i)
         if (revived.events[i]["ev"] == "offer") EXPECT_EQ(revived.events[i + 1]["ev"], "revive");
     EXPECT_GE(eventsOf(revived, "death").size(), 2 * revived.summary.rounds);
-}
-
-TEST(Simulator, theRewardIsOneCoinPerStartedThreeSeconds) {
-    struct Case {
-        double seconds;
-        unsigned coins;
-    } cases[] = {{0, 1}, {0.5, 1}, {3, 1}, {9, 3}, {9.1, 4}, {540 / 60.0, 3}};
-    for (const Case& c : cases)
-        EXPECT_EQ(Simulator::rewardFor(c.seconds), c.coins) << c.seconds;
 }
 
 struct ProcessResult {

@@ -3,8 +3,8 @@
 // and reward, and nothing of it reaches the profile.
 #include "e2e/ScreenGame.h"
 
-#include "app/ReplayFile.h"
-#include "app/ReplayPlayback.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayPlayback.h"
 #include "spikes/CoinManager.h"
 #include "support/CommandOutput.h"
 

@@ -3,9 +3,9 @@
 // --check` and plays back in the game to the same score, frames and reward.
 #include "e2e/ScreenGame.h"
 
-#include "app/ReplayFile.h"
-#include "app/ReplayPlayback.h"
-#include "app/ReplayRecorder.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayPlayback.h"
+#include "replay/ReplayRecorder.h"
 #include "spikes/Finger.h"
 #include "support/CommandOutput.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The whole game booted the way start-up boots it, headless, on an emulated screen of
-// BRIMVEX_SCREEN_WIDTH × BRIMVEX_SCREEN_HEIGHT pixels, with an in-memory profile and seed 19, and touched
+// The whole game booted the way start-up boots it, headless, on an emulated screen of the shape
+// BRIMVEX_TEST_SCREEN (WxH pixels) names in the environment, with an in-memory profile and seed 19, and touched
 // the way a player touches it: at screen pixels, found from the display list's own bounds. Each shape is
 // a test binary of its own, since the display constants are fixed once per process.
 #include "app/Constants.h"
@@ -28,19 +28,43 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <filesystem>
 #include <string>
 
 class ScreenGame : public ::testing::Test {
   protected:
-    static constexpr int SCREEN_WIDTH = BRIMVEX_SCREEN_WIDTH;
-    static constexpr int SCREEN_HEIGHT = BRIMVEX_SCREEN_HEIGHT;
+    // The screen shape this process runs on: the build runs each screen test once per shape.
+    static std::pair<int, int> shapeFromEnvironment() {
+        const char* shape = std::getenv("BRIMVEX_TEST_SCREEN");
+        int w = 0, h = 0;
+        if (!shape || std::sscanf(shape, "%dx%d", &w, &h) != 2 || w <= 0 || h <= 0) return {0, 0};
+        return {w, h};
+    }
+    static inline const int SCREEN_WIDTH = shapeFromEnvironment().first;
+    static inline const int SCREEN_HEIGHT = shapeFromEnvironment().second;
     static constexpr std::uint64_t SEED = 19;
 
+    // The one picture file whose absence means the generated pictures were never built: a test then skips,
+    // naming it. Any other way the game fails to start fails the test, with the step that failed.
+    static std::string generatedPictures() { return std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml"; }
+
     static void SetUpTestSuite() {
-        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) return;
+        startFailure = "the game did not start";
+        if (SCREEN_WIDTH == 0) {
+            startFailure = "BRIMVEX_TEST_SCREEN does not name a screen shape (WxH pixels)";
+            return;
+        }
+        if (!std::filesystem::exists(generatedPictures())) return;
+        // Headless, unless the caller chose a driver.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
         std::string error;
-        if (!pf::SdlHost::initVideo(true, error)) return;
+        if (!pf::SdlHost::initVideo(true, error)) {
+            startFailure = "no video: " + error;
+            return;
+        }
         Utils::seed(SEED);
         pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
         GlobalProfile::open("");
@@ -50,7 +74,10 @@ class ScreenGame : public ::testing::Test {
         o.headless = true;
         o.screenWidth = SCREEN_WIDTH;
         o.screenHeight = SCREEN_HEIGHT;
-        if (!engine->open(o, error)) return;
+        if (!engine->open(o, error)) {
+            startFailure = "the engine did not open: " + error;
+            return;
+        }
         const int sw = engine->host().screenWidth(), sh = engine->host().screenHeight();
         Startup::chooseResolution(sh, pf::DeviceInfo::get().yearClass());
         DrawerHost::setScreenPixels(sw, sh);
@@ -66,6 +93,9 @@ class ScreenGame : public ::testing::Test {
         for (int i = 0; i < 1200 && !preloader->isFinished(); ++i)
             engine->runFrames(1, {});
         engine->runFrames(60, {}); // the first video loads meanwhile
+        if (!preloader->isFinished()) startFailure = "the loader did not finish in 1200 frames";
+        else if (!preloader->main() || !Game::exists()) startFailure = "the loader made no game controller";
+        else startFailure.clear();
     }
     static void TearDownTestSuite() {
         delete preloader;
@@ -74,8 +104,9 @@ class ScreenGame : public ::testing::Test {
         engine = nullptr;
     }
     void SetUp() override {
-        if (!engine || !preloader || !preloader->main() || !Game::exists())
-            GTEST_SKIP() << "generated assets missing";
+        if (!std::filesystem::exists(generatedPictures()))
+            GTEST_SKIP() << "the generated pictures are not built: " << generatedPictures() << " is missing";
+        ASSERT_TRUE(startFailure.empty()) << startFailure;
     }
 
     static Game& game() { return Game::getGame(); }
@@ -168,6 +199,8 @@ class ScreenGame : public ::testing::Test {
         return game().isMenuState();
     }
 
+    // Why the game did not start, empty once it has.
+    static inline std::string startFailure;
     static inline pf::Engine* engine = nullptr;
     static inline unsigned long played = 0;
     static inline std::string script;

@@ -16,6 +16,7 @@
 #include "spikes/Menu.h"
 #include "spikes/Resources.h"
 #include "spikes/mode/Ball.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/BonusGenerator.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/BonusTemplate.h"
@@ -32,22 +33,22 @@ constexpr int FPS = 60;
 
 class GameRoundEnd : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        if (!gameworld::World::boot()) return;
+    // Each test boots a game of its own (the tests run in any order in one process); it skips only when
+    // the generated pictures are not built.
+    void SetUp() override {
+        if (!gameworld::World::picturesBuilt())
+            GTEST_SKIP() << "the generated pictures are not built: " << gameworld::World::picturesFile();
+        ASSERT_TRUE(gameworld::World::boot()) << "the game did not start";
         engine = &gameworld::World::engine();
         preloader = &gameworld::World::preloader();
         frames(40);
         // The first-launch hint lies over everything until the first round; a tap in the strip starts one.
+        frames(30);
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         engine = nullptr;
         preloader = nullptr;
         gameworld::World::shutdown();
-    }
-    void SetUp() override {
-        if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";
-        if (game().getDrawers().isAnyOpen()) game().getDrawers().closeDrawer();
-        frames(30);
     }
     static void frames(int n) { engine->runFrames(n, {}); }
     static void tap(double x, double y) {
@@ -97,7 +98,7 @@ TEST_F(GameRoundEnd, scoresAreStoredAndTheRewardComesASecondAfterTheMenu) {
     ASSERT_TRUE(dieBySkull());
     EXPECT_EQ(profile.getScore(level), best) << "a new best";
     EXPECT_EQ(profile.getScore(level, true), best);
-    const unsigned reward = Game::rewardFor(mode().getPlayedTime());
+    const unsigned reward = RoundReward::coinsFor(mode().getPlayedTime());
     EXPECT_EQ(game().getReward(), reward);
     EXPECT_GE(reward, 1u);
 

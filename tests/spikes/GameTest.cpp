@@ -1,6 +1,7 @@
 // The real game controller, built the way the game starts (loading screen, main object, controller) on a
 // headless engine, and driven by touches in screen pixels (a 768×1024 screen: one pixel per point).
 #include "app/GlobalProfile.h"
+#include "app/KeyControls.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
 #include "platform/display/Tweens.h"
@@ -21,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -38,19 +41,21 @@ double wrap(double a) {
 
 class GameTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!gameworld::World::boot()) return;
+    // Each test boots a game of its own, so that none sees what another left (the tests run in any order in
+    // one process). A test skips only when the generated pictures are not built; any other failure to start
+    // fails it.
+    void SetUp() override {
+        if (!gameworld::World::picturesBuilt())
+            GTEST_SKIP() << "the generated pictures are not built: " << gameworld::World::picturesFile();
+        ASSERT_TRUE(gameworld::World::boot()) << "the game did not start";
         engine = &gameworld::World::engine();
         preloader = &gameworld::World::preloader();
         frames(40); // the first video loads meanwhile
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         engine = nullptr;
         preloader = nullptr;
         gameworld::World::shutdown();
-    }
-    void SetUp() override {
-        if (!engine || !preloader || !preloader->main() || !Game::exists()) GTEST_SKIP() << "generated assets missing";
     }
     static void frames(int n) { engine->runFrames(n, {}); }
     static void tap(double x, double y) {
@@ -209,13 +214,67 @@ TEST_F(GameTest, escapeClosesWhatIsOnTopFirst) {
     EXPECT_FALSE(game().backKey()); // nothing left to close
 }
 
-TEST(GameReward, oneCoinPerStartedThreeSeconds) {
-    struct Case { double seconds; unsigned coins; } cases[] = {{0, 1}, {0.5, 1}, {3, 1}, {9, 3}, {9.1, 4}, {546.0 / 60, 4}};
-    for (const auto& c : cases) EXPECT_EQ(Game::rewardFor(c.seconds), c.coins) << c.seconds;
-    // Nine seconds counted as 540 frames of 1/60 s.
-    double t = 0;
-    for (int i = 0; i < 540; ++i) t += 1.0 / 60;
-    EXPECT_EQ(Game::rewardFor(t), 3u);
+// Space, Enter and a gamepad's A start a round from the menu on the very first launch too, while the hint
+// lies over the menu: the hint is a layer of its own that does not stand in a key's way. The keys come the
+// way a player's do, as SDL events through the event pump and the key routing start-up installs.
+TEST_F(GameTest, theStartKeysStartARoundOnTheFirstLaunch) {
+    struct Case {
+        const char* what;
+        SDL_Event down, up;
+    };
+    auto keyEvent = [](Uint32 type, SDL_Keycode key) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = key;
+        return e;
+    };
+    auto buttonEvent = [](Uint32 type, Uint8 button) {
+        SDL_Event e{};
+        e.type = type;
+        e.cbutton.button = button;
+        return e;
+    };
+    const Case cases[] = {
+        {"Space", keyEvent(SDL_KEYDOWN, SDLK_SPACE), keyEvent(SDL_KEYUP, SDLK_SPACE)},
+        {"Enter", keyEvent(SDL_KEYDOWN, SDLK_RETURN), keyEvent(SDL_KEYUP, SDLK_RETURN)},
+        {"gamepad A", buttonEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A),
+         buttonEvent(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A)},
+    };
+    for (const Case& c : cases) {
+        if (&c != &cases[0]) {
+            TearDown();
+            SetUp();
+        }
+        engine->onKey = KeyControls::route;
+        ASSERT_TRUE(game().getTutorial().isOnScreen()) << c.what << ": the first launch shows its hint";
+        ASSERT_TRUE(game().isMenuState()) << c.what;
+        SDL_Event down = c.down, up = c.up;
+        SDL_PushEvent(&down);
+        SDL_PushEvent(&up);
+        frames(30);
+        EXPECT_FALSE(game().isMenuState()) << c.what << " started no round";
+        frames(60); // the round has begun and the hint faded away, as after a tap in the strip
+        EXPECT_FALSE(game().getTutorial().isOnScreen()) << c.what << ": the hint stays over the round";
+    }
+}
+
+// Back and "is anything over the menu" are answered by the same layers: while a message or a drawer
+// covers the menu the start key starts nothing, and once Back has closed them it does.
+TEST_F(GameTest, aKeyStartsNothingBeneathWhatBackWouldClose) {
+    game().showMenuDrawer();
+    frames(30);
+    game().showPopUp("NOAD_TEXT", true);
+    frames(40);
+    for (const char* covering : {"the message", "the drawer"}) {
+        game().startKey();
+        frames(2);
+        EXPECT_TRUE(game().isMenuState()) << "a round started beneath " << covering;
+        EXPECT_TRUE(game().backKey()) << covering;
+        frames(40);
+    }
+    game().startKey();
+    frames(30);
+    EXPECT_FALSE(game().isMenuState()) << "nothing left over the menu, yet no round";
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "platform/sdl/Engine.h"
 #include "platform/ui/PopUpManager.h"
 #include "spikes/Game.h"
+#include "spikes/RandomSource.h"
+#include "spikes/Utils.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
 #include "spikes/mode/Bonus.h"
@@ -39,10 +41,12 @@ class World {
     // False when the generated pictures are missing (the caller skips).
     static bool boot(Screen screen = {}, const std::function<void()>& beforeStart = nullptr,
                      const std::string& language = "en") {
-        if (!std::filesystem::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) return false;
+        if (!picturesBuilt()) return false;
         std::string error;
         if (!pf::SdlHost::initVideo(true, error)) return false;
         pf::Clock::get().makeVirtual(pf::Clock::systemWallMillis());
+        // The shared random stream starts where a fresh process starts it, whatever earlier tests drew.
+        Utils::seed(RandomSource::DEFAULT_SEED);
         GlobalProfile::open("");
         Main::setLaunchOptions(LaunchOptions{});
         Main::setDataFolder("");
@@ -68,6 +72,10 @@ class World {
         for (int i = 0; i < 600 && !preloader_->isFinished(); ++i) engine_->runFrames(1, {});
         return preloader_->main() && Game::exists();
     }
+
+    // The file whose absence means the generated pictures were never built.
+    static std::string picturesFile() { return std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml"; }
+    static bool picturesBuilt() { return std::filesystem::exists(picturesFile()); }
 
     static void shutdown() {
         delete preloader_;

@@ -3,7 +3,7 @@
 #include "Program.h"
 #include "Secrets.h"
 
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 #include <nlohmann/json.hpp>
 

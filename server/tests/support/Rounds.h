@@ -1,7 +1,7 @@
 #pragma once
 #include "HttpClient.h"
 
-#include "app/ReplayRecord.h"
+#include "replay/ReplayRecord.h"
 
 #include <cstdint>
 #include <string>

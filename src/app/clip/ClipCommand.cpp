@@ -2,7 +2,7 @@
 
 #include "app/LaunchOptions.h"
 #include "app/Preloader.h"
-#include "app/ReplayPlayback.h"
+#include "replay/ReplayPlayback.h"
 #include "app/Startup.h"
 #include "app/clip/ClipProgress.h"
 #include "app/clip/ClipSoundTrack.h"

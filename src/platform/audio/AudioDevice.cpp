@@ -1,6 +1,5 @@
 #include "platform/audio/AudioDevice.h"
 
-#include "platform/audio/MixerAudioDevice.h"
 #include "platform/audio/SilentAudioDevice.h"
 #include "platform/services/Clock.h"
 
@@ -35,10 +34,22 @@ AudioDevice::Clock AudioDevice::defaultClock() {
     return [] { return pf::Clock::get().millis(); };
 }
 
+namespace {
+AudioDevice::OutputOpener& outputOpener() {
+    static AudioDevice::OutputOpener opener = nullptr;
+    return opener;
+}
+} // namespace
+
+void AudioDevice::setOutputOpener(OutputOpener opener) {
+    outputOpener() = opener;
+}
+
 std::unique_ptr<AudioDevice> AudioDevice::open(Clock clock) {
     if (!clock) clock = defaultClock();
-    std::string error;
-    if (auto mixer = MixerAudioDevice::open(clock, error)) return mixer;
+    std::string error = "this program has no audio output";
+    if (OutputOpener opener = outputOpener())
+        if (auto output = opener(clock, error)) return output;
     std::fprintf(stderr, "brimvex: no audio output (%s); the game runs silent\n", error.c_str());
     return std::make_unique<SilentAudioDevice>(std::move(clock));
 }

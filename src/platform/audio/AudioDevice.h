@@ -66,10 +66,14 @@ class AudioDevice {
     // True when nothing the device plays can be heard.
     virtual bool isSilent() const = 0;
 
-    // The best device this machine has: the SDL mixer (falling back to SDL's dummy driver when there is no
-    // sound card), or else a silent device that still ends its channels on time. `clock` defaults to the
-    // game's millisecond clock.
+    // The best device this machine has: the output the program's back end offers (the SDL mixer, falling
+    // back to SDL's dummy driver when there is no sound card), or else a silent device that still ends its
+    // channels on time. `clock` defaults to the game's millisecond clock.
     static std::unique_ptr<AudioDevice> open(Clock clock = {});
+    // How the back end opens its output: null with the reason in `error` when it cannot. A program that
+    // links no back end (a headless verifier) has none, and open() gives the silent device.
+    using OutputOpener = std::unique_ptr<AudioDevice> (*)(Clock clock, std::string& error);
+    static void setOutputOpener(OutputOpener opener);
     // The game's millisecond clock: real while playing, virtual when headless.
     static Clock defaultClock();
 

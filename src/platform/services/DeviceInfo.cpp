@@ -17,7 +17,9 @@ std::string firstLine(const char* path) {
     return line;
 }
 
-std::string osReleaseValue(const std::string& key) {
+} // namespace
+
+std::string DeviceInfo::osRelease(const std::string& key) const {
     std::ifstream in("/etc/os-release");
     std::string line;
     while (std::getline(in, line)) {
@@ -28,8 +30,6 @@ std::string osReleaseValue(const std::string& key) {
     }
     return {};
 }
-
-} // namespace
 
 DeviceInfo& DeviceInfo::get() {
     static DeviceInfo info;
@@ -61,7 +61,7 @@ std::string DeviceInfo::model() const {
 }
 
 std::string DeviceInfo::operatingSystem() const {
-    std::string name = osReleaseValue("PRETTY_NAME");
+    std::string name = osRelease("PRETTY_NAME");
     return name.empty() ? std::string(SDL_GetPlatform()) : name;
 }
 

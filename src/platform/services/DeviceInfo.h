@@ -15,6 +15,8 @@ public:
     std::string brand() const;
     std::string model() const;
     std::string operatingSystem() const;
+    // One value of /etc/os-release (NAME, VERSION_ID, ...) without its quotes; empty when missing.
+    std::string osRelease(const std::string& key) const;
     // Immersive mode hides system bars on a phone; on the desktop it is the window's full-screen state.
     bool immersiveAvailable() const { return true; }
 

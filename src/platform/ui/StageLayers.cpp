@@ -18,9 +18,11 @@ StageLayers& StageLayers::main() {
 
 void StageLayers::attach(Sprite* stage) {
     popUps_.setRoot(nullptr);
+    hints_.removeFromParent();
     popUpHost_.removeFromParent();
     overlays_.removeFromParent();
     if (!stage) return;
+    stage->addChild(&hints_);
     // The manager keeps its layer on top of its own host, which stays below the overlays.
     stage->addChild(&popUpHost_);
     popUps_.setRoot(&popUpHost_);

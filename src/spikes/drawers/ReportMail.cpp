@@ -13,19 +13,6 @@ namespace {
 
 constexpr unsigned LATIN1_END = 0x100;
 
-// One value of /etc/os-release without its quotes; empty when missing.
-std::string osRelease(const std::string& key) {
-    std::ifstream in("/etc/os-release");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(key + "=", 0) != 0) continue;
-        std::string v = line.substr(key.size() + 1);
-        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-        return v;
-    }
-    return {};
-}
-
 std::string hostName() {
     std::ifstream in("/etc/hostname");
     std::string name;
@@ -53,8 +40,8 @@ std::optional<ReportMail::Device> ReportMail::describeDevice(int screenWidth, in
     d.model = info.model();
     d.name = hostName();
     d.yearClass = info.yearClass();
-    d.osName = osRelease("NAME");
-    d.osVersion = osRelease("VERSION_ID");
+    d.osName = info.osRelease("NAME");
+    d.osVersion = info.osRelease("VERSION_ID");
     if (d.osName.empty()) d.osName = info.operatingSystem();
     d.screenWidth = screenWidth;
     d.screenHeight = screenHeight;

@@ -10,15 +10,10 @@ namespace {
 
 constexpr double VALUE_BOX_WIDTH = 240;
 
-double easeOutCubic(double r) {
-    return (r - 1) * (r - 1) * (r - 1) + 1;
-}
-
 } // namespace
 
 ShopButton::ShopButton(double drawerWidth, bool noPlus) : width_(drawerWidth), noPlus_(noPlus) {
     CoinManager& coins = CoinManager::getInstance();
-    oldValue_ = curValue_ = nextValue_ = static_cast<std::int64_t>(coins.getCoins());
     up_ = buildFace();
     setUpSkin(up_.look.get());
     if (!noPlus_) {
@@ -29,14 +24,13 @@ ShopButton::ShopButton(double drawerWidth, bool noPlus) : width_(drawerWidth), n
         downFrame_->addChild(down_.look.get());
         setDownSkin(downFrame_.get());
     }
-    setValue(curValue_);
+    counter_.reset(static_cast<std::int64_t>(coins.getCoins()));
     listener_ = coins.addEventListener(CoinManager::EVENT_REFRESH, [this](pf::Event& e) {
         onCoinsChanged(static_cast<std::int64_t>(e.data()));
     });
 }
 
 ShopButton::~ShopButton() {
-    pf::Tweens::main().remove(counting_);
     CoinManager::getInstance().removeEventListener(listener_);
     stopAnimation();
     setUpSkin(nullptr);
@@ -98,23 +92,5 @@ void ShopButton::stopAnimation() {
 }
 
 void ShopButton::onCoinsChanged(std::int64_t delta) {
-    counter_ = 0;
-    pf::Tweens::main().remove(counting_);
-    oldValue_ = curValue_;
-    nextValue_ += delta;
-    const std::int64_t span = nextValue_ - curValue_;
-    counting_ = pf::Tweens::main().delayedCall([this, span] { countStep(span); }, STEP_SECONDS, TWEEN_STEPS);
-}
-
-void ShopButton::countStep(std::int64_t delta) {
-    if (counter_ == TWEEN_STEPS - 1) {
-        curValue_ = oldValue_ = nextValue_;
-        setValue(curValue_);
-        pf::Tweens::main().remove(counting_);
-        return;
-    }
-    curValue_ = static_cast<std::int64_t>(
-        std::floor(oldValue_ + easeOutCubic(double(counter_) / TWEEN_STEPS) * delta + 0.5));
-    setValue(curValue_);
-    ++counter_;
+    counter_.change(delta);
 }

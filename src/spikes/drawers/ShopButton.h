@@ -1,4 +1,5 @@
 #pragma once
+#include "spikes/CoinCounter.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Tweens.h"
@@ -15,8 +16,8 @@ class ShopButton : public Button {
   public:
     static constexpr double BACK_HEIGHT = 50;
     static constexpr double TEXT_SIZE = 36;
-    static constexpr int TWEEN_STEPS = 20;
-    static constexpr double STEP_SECONDS = 0.04;
+    static constexpr int TWEEN_STEPS = CoinCounter::STEPS;
+    static constexpr double STEP_SECONDS = CoinCounter::STEP_SECONDS;
     static constexpr double BAND_ALPHA = 0.1;
     static constexpr double COIN_SIZE = 32;
     static constexpr double COIN_GAP = 6;
@@ -35,7 +36,7 @@ class ShopButton : public Button {
     bool isAnimating() const { return animating_; }
     // Shows `value` at once on both looks, leaving any count alone.
     void setValue(std::int64_t value);
-    std::int64_t shownValue() const { return curValue_; }
+    std::int64_t shownValue() const { return counter_.shown(); }
     // A change of the balance by `delta`, as "refreshCoins" carries it.
     void onCoinsChanged(std::int64_t delta);
 
@@ -48,15 +49,12 @@ class ShopButton : public Button {
     };
     Face buildFace();
     void placeValue(Face& face);
-    void countStep(std::int64_t delta);
 
     double width_;
     bool noPlus_;
     Face up_, down_;
     std::unique_ptr<Look> downFrame_;
     bool animating_ = false;
-    std::int64_t oldValue_ = 0, curValue_ = 0, nextValue_ = 0;
-    int counter_ = 0;
-    pf::Tweens::Id counting_ = 0;
+    CoinCounter counter_{[this](std::int64_t shown) { setValue(shown); }};
     pf::EventDispatcher::ListenerId listener_ = 0;
 };

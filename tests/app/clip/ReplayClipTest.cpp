@@ -1,6 +1,6 @@
 // End to end: `brimvex replay FILE --out CLIP` as a player runs it, on a phone-shaped screen and on
 // 768×1024, into each container; the clip is read back as a player would read it.
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 #include "support/ClipProbe.h"
 #include "support/CommandOutput.h"
 

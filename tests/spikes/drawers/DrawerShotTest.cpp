@@ -13,6 +13,7 @@
 #include "platform/ui/PopUpManager.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
+#include "spikes/drawers/PugPopUp.h"
 #include "spikes/drawers/TitleButton.h"
 #include "spikes/Messages.h"
 #include "spikes/parser/ConfigParser.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,16 +99,37 @@ class DrawerShot : public ::testing::TestWithParam<const char*> {
         show();
         for (int i = 0; i < 30; ++i)
             pf::Tweens::main().advanceTime(1.0 / 60);
+        draw();
+        const std::string path =
+            (fs::temp_directory_path() / ("brimvex-drawer-" + std::string(GetParam()) + "-" + name + ".png"))
+                .string();
+        EXPECT_TRUE(renderer_->saveScreenshot(path)) << path;
+    }
+    void draw() {
         list_.clear();
         pf::RenderContext ctx(list_);
         pf::RenderState state;
         stage_.render(ctx, state);
         renderer_->clear(stage_.backgroundColor());
         renderer_->draw(list_);
-        const std::string path =
-            (fs::temp_directory_path() / ("brimvex-drawer-" + std::string(GetParam()) + "-" + name + ".png"))
-                .string();
-        EXPECT_TRUE(renderer_->saveScreenshot(path)) << path;
+    }
+    // The pixels last drawn inside `r` (stage points are the surface's pixels here), row by row.
+    std::vector<Uint32> pixels(const pf::Rectangle& r) {
+        SDL_Rect area{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                      static_cast<int>(r.height)};
+        SDL_Rect whole{0, 0, Constants::WIDTH, Constants::HEIGHT};
+        SDL_Rect clipped;
+        if (!SDL_IntersectRect(&area, &whole, &clipped)) return {};
+        std::vector<Uint32> px(static_cast<std::size_t>(clipped.w) * clipped.h);
+        SDL_RenderReadPixels(sdl_, &clipped, SDL_PIXELFORMAT_ABGR8888, px.data(), clipped.w * 4);
+        return px;
+    }
+    // The share of pixels that differ between two reads of the same area.
+    static double differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+        if (a.empty() || a.size() != b.size()) return 0;
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return static_cast<double>(n) / static_cast<double>(a.size());
     }
     static void run(double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 60)
@@ -190,10 +213,31 @@ TEST_P(DrawerShot, levelDrawerGroups) {
 TEST_P(DrawerShot, theSpinningBallShow) {
     menuDrawer = std::make_unique<MenuDrawer>(recorder.host());
     pf::PopUpManager::main().setRoot(&stage_);
+    draw();
+    const pf::Rectangle screen{0, 0, double(Constants::WIDTH), double(Constants::HEIGHT)};
+    const std::vector<Uint32> without = pixels(screen);
     menuDrawer->getPug().show();
     for (int i = 0; i < 60 * 3; ++i)
         pf::Tweens::main().advanceTime(1.0 / 60);
     shoot("pug", [] { pf::PopUpManager::main().flush(); });
+    // The show's balls are drawn where they stand: the big one in the middle and each small one on its
+    // ring, each area unlike the same area of the stage drawn without the show.
+    PugPopUp& pug = menuDrawer->getPug();
+    const std::vector<Uint32> with = pixels(screen);
+    auto areaOf = [&](const std::vector<Uint32>& whole, const pf::Rectangle& r) {
+        std::vector<Uint32> area;
+        for (int y = std::max(0, int(r.y)); y < std::min(int(Constants::HEIGHT), int(r.bottom())); ++y)
+            for (int x = std::max(0, int(r.x)); x < std::min(int(Constants::WIDTH), int(r.right())); ++x)
+                area.push_back(whole[static_cast<std::size_t>(y) * Constants::WIDTH + x]);
+        return area;
+    };
+    const pf::Rectangle big = pug.big().getBounds(nullptr);
+    ASSERT_GT(big.width, 0);
+    EXPECT_GT(differing(areaOf(with, big), areaOf(without, big)), 0.5) << "the big ball is not drawn";
+    for (int k = 0; k < PugPopUp::SMALL_COUNT; ++k) {
+        const pf::Rectangle small = pug.small(k).getBounds(nullptr);
+        EXPECT_GT(differing(areaOf(with, small), areaOf(without, small)), 0.3) << "small ball " << k;
+    }
     pf::PopUpManager::main().setRoot(nullptr);
 }
 
@@ -211,16 +255,33 @@ TEST_P(DrawerShot, pressedLooks) {
         touches.began(finger++, b.x + b.width / 2, b.y + b.height / 2);
     };
     auto releaseAll = [&] { touches.cancelAll(); };
+    // Each pressed button's area, drawn pressed, against the same area drawn released just before.
+    auto expectPressedLooksDiffer = [&](const char* what, const std::vector<pf::DisplayObject*>& buttons) {
+        draw();
+        std::vector<std::vector<Uint32>> released;
+        for (pf::DisplayObject* b : buttons) released.push_back(pixels(b->getBounds(nullptr)));
+        for (pf::DisplayObject* b : buttons) press(*b);
+        draw();
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            EXPECT_GT(differing(pixels(buttons[i]->getBounds(nullptr)), released[i]), 0.02)
+                << what << ": button " << i << " looks the same pressed";
+        releaseAll();
+    };
+    levelDrawer->showLevels();
+    run(0.5);
+    expectPressedLooksDiffer("levels", {levelDrawer->getLevelButton(0), levelDrawer->getLevelButton(2),
+                                        &levelDrawer->topCoinRow()});
     shoot("pressed-levels", [&] {
-        levelDrawer->showLevels();
         press(*levelDrawer->getLevelButton(0));
         press(*levelDrawer->getLevelButton(2));
         press(levelDrawer->topCoinRow());
     });
     releaseAll();
+    levelDrawer->showItems(1);
+    run(0.5);
+    expectPressedLooksDiffer("items", {levelDrawer->getThemeButton(4), levelDrawer->getBallButton(201),
+                                       &levelDrawer->itemBackRow(1)});
     shoot("pressed-items", [&] {
-        levelDrawer->showItems(1);
-        run(0.5);
         press(*levelDrawer->getThemeButton(4));
         press(*levelDrawer->getBallButton(201));
         press(*levelDrawer->getBallButton(202));

@@ -24,9 +24,12 @@
 
 namespace {
 
-// Music pieces rendered at the same time: each holds about 70 MB of signal while it renders, so one at a
-// time keeps the whole run within 150 MB while the other threads make the effects.
-constexpr std::ptrdiff_t MUSIC_AT_ONCE = 1;
+// Music pieces rendered at the same time: each holds about 70 MB of signal while it renders, so eight at
+// once keep the pieces within about 560 MB while the other threads make the effects. Each piece is made
+// on its own from its own seed, so the files are the same however many render together.
+constexpr std::ptrdiff_t MUSIC_PIECE_MB = 70;
+constexpr std::ptrdiff_t MUSIC_MEMORY_CAP_MB = 600;
+constexpr std::ptrdiff_t MUSIC_AT_ONCE = MUSIC_MEMORY_CAP_MB / MUSIC_PIECE_MB;
 
 constexpr int LARGE_BLOCK_BYTES = 1 << 20;
 

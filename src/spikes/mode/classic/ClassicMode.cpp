@@ -9,6 +9,7 @@
 #include "spikes/Sounds.h"
 #include "spikes/Utils.h"
 #include "spikes/mode/Ball.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/Bonus.h"
 #include "spikes/mode/GameClock.h"
 #include "spikes/mode/RoundRecorder.h"
@@ -453,7 +454,7 @@ void ClassicMode::killBall(Ball& ball, DeathCause cause) {
         controller_.setTransitionState();
         // What follows the burst is settled now, at the moment of death.
         const bool offer =
-            !secondAttempt_ && playedTime_ + PLAYED_TIME_TOLERANCE >= Config::MIN_REW_PLAY_TIME;
+            !secondAttempt_ && playedTime_ + RoundReward::PLAYED_TIME_TOLERANCE_SECONDS >= Config::MIN_REW_PLAY_TIME;
         if (observer_) observer_->onDeath(cause, 0);
         ball.smash([this, offer] { afterLastBurst(offer); });
         return;

@@ -47,8 +47,6 @@ class ClassicMode : public Mode {
     // Speed steps of the two speed bonuses.
     static constexpr double SPEED_UP_STEPS = 5;
     static constexpr double SPEED_DOWN_STEPS = 7;
-    // Played time is a sum of frame times: ten seconds of frames must count as ten seconds.
-    static constexpr double PLAYED_TIME_TOLERANCE = 1e-9;
 
     enum class DeathCause { Spike, Skull, Limit };
 

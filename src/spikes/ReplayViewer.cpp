@@ -1,4 +1,4 @@
-#include "app/ReplayViewer.h"
+#include "spikes/ReplayViewer.h"
 
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -12,8 +12,8 @@ namespace {
 constexpr pf::Rgb MARK_COLOR = 0xFFFFFF;
 } // namespace
 
-ReplayViewer::ReplayViewer(Game& game, pf::Sprite& layer)
-    : playback_(game), layer_(layer), leftBar_(PAUSE_BAR_WIDTH, MARK_SIZE, MARK_COLOR),
+ReplayViewer::ReplayViewer(PlaybackHost& host, pf::Sprite& layer)
+    : playback_(host), layer_(layer), leftBar_(PAUSE_BAR_WIDTH, MARK_SIZE, MARK_COLOR),
       rightBar_(PAUSE_BAR_WIDTH, MARK_SIZE, MARK_COLOR) {
     pf::TextFormat format = TextUtils::createTextFormat(TextUtils::FONT_BOLD, MARK_SIZE, MARK_COLOR);
     format.hAlign = pf::HAlign::Left;

@@ -1,4 +1,4 @@
-#include "app/ReplayRecord.h"
+#include "replay/ReplayRecord.h"
 
 #include <cmath>
 #include <cstring>

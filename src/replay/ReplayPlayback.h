@@ -1,17 +1,18 @@
 #pragma once
 #include "app/Bot.h"
-#include "app/ReplayRecord.h"
-#include "app/ReplayRecorder.h"
+#include "replay/PlaybackHost.h"
+#include "replay/RecordSteering.h"
+#include "replay/ReplayRecord.h"
+#include "replay/ReplayRecorder.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 class ClassicMode;
-class Game;
 
 // Plays a recorded round again in the game itself, the way it was seen: the game controller shows the
-// record's level and starts a round from the record's seed and carried-over state; in each frame the
+// record's level and starts a round that RecordSteering steers from the record: in each frame the
 // figure takes the record's angle instead of the finger's or the keys', and when the round offers the
 // second chance the recorded answer is given at once. Touches and keys do not turn the figure meanwhile.
 // A played-back round changes nothing of the player's: no coins, no scores, no achievements, no kept
@@ -19,7 +20,7 @@ class Game;
 // the watching ends.
 //
 // Use:
-//   ReplayPlayback playback(game);
+//   ReplayPlayback playback(host);             // the game controller
 //   if (!playback.start(record, &error)) ...;    // the game must be in its menu
 //   while (!playback.finished()) { playback.advance(); draw; }   // headless, the engine not running
 //   playback.stop();                             // the menu comes back
@@ -30,9 +31,9 @@ class ReplayPlayback {
   public:
     // Frames a round may run past its recorded end before it counts as finished all the same (a record
     // that does not play back the same).
-    static constexpr std::uint32_t OVERRUN_FRAMES = 600;
+    static constexpr std::uint32_t OVERRUN_FRAMES = RecordSteering::OVERRUN_FRAMES;
 
-    explicit ReplayPlayback(Game& game);
+    explicit ReplayPlayback(PlaybackHost& host);
     ~ReplayPlayback();
     ReplayPlayback(const ReplayPlayback&) = delete;
     ReplayPlayback& operator=(const ReplayPlayback&) = delete;
@@ -65,9 +66,9 @@ class ReplayPlayback {
     bool answerSecondChance(ClassicMode& mode);
 
   private:
-    Game& game_;
+    PlaybackHost& host_;
     ReplayRecord record_;
-    std::optional<TurnReader> turns_;
+    std::optional<RecordSteering> steering_;
     // The watched round is recorded on the side, never saved: it tells how the round ended.
     ReplayRecorder recorder_;
     Bot giveUp_;

@@ -1,6 +1,6 @@
-#include "app/ReplayStore.h"
+#include "replay/ReplayStore.h"
 
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 #include <sqlite3.h>
 

@@ -1,7 +1,7 @@
-#include "app/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 
 #include "app/Constants.h"
-#include "app/Simulator.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/parser/LevelTemplate.h"
 
 void ReplayRecorder::roundStarted(const LevelTemplate& level, const Start& start) {
@@ -38,6 +38,6 @@ void ReplayRecorder::roundEnded(unsigned score, std::uint32_t frames, double pla
     recording_ = false;
     record_.score = score;
     record_.frames = frames;
-    record_.reward = Simulator::rewardFor(playedTime);
+    record_.reward = RoundReward::coinsFor(playedTime);
     if (finished_) finished_(record_);
 }

@@ -1,9 +1,7 @@
-#include "app/ReplayPlayback.h"
+#include "replay/ReplayPlayback.h"
 
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"
-#include "spikes/Game.h"
-#include "spikes/mode/BonusGenerator.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/EnterFrameManager.h"
@@ -15,12 +13,12 @@ namespace {
 constexpr std::uint32_t FAST_FORWARD_SLACK = 2 * ReplayPlayback::OVERRUN_FRAMES;
 } // namespace
 
-ReplayPlayback::ReplayPlayback(Game& game)
-    : game_(game), recorder_([this](const ReplayRecord&) { ended_ = true; }) {}
+ReplayPlayback::ReplayPlayback(PlaybackHost& host)
+    : host_(host), recorder_([this](const ReplayRecord&) { ended_ = true; }) {}
 
 ReplayPlayback::~ReplayPlayback() {
     // Going without stop() (the program ends): the game is simply given back, where it stands.
-    if (started_) game_.stopWatching(false);
+    if (started_) host_.stopWatching(false);
 }
 
 bool ReplayPlayback::start(const ReplayRecord& record, std::string* error) {
@@ -35,42 +33,30 @@ bool ReplayPlayback::start(const ReplayRecord& record, std::string* error) {
     const LevelTemplate* level = ConfigParser::getInstance().getLevel(record.level);
     if (!level) return refuse("the game has no level " + std::to_string(record.level));
     record_ = record;
-    turns_.reset();
+    steering_.reset();
     ended_ = false;
     begun_ = false;
-    if (!game_.watch(*this, *level)) return refuse("a round can be played back only from the menu");
+    if (!host_.watch(*this, *level)) return refuse("a round can be played back only from the menu");
     started_ = true;
     return true;
 }
 
 void ReplayPlayback::prepareRound(ClassicMode& mode) {
-    mode.setNextRoundSeed(record_.seed);
-    mode.setFirstPlay(record_.ballAtCentre);
-    mode.setOpeningScore(record_.openingScore);
-    mode.getBonusGenerator()->setCarriedOver(record_.bonusDelay, record_.maxBonuses);
-    mode.setAngleBits(record_.startAngle);
+    steering_.emplace(record_);
+    steering_->prepareRound(mode);
     mode.setRecorder(&recorder_);
-    turns_.emplace(record_);
     begun_ = true;
 }
 
 void ReplayPlayback::steerFrame(ClassicMode& mode) {
-    if (!mode.isRunning() || !turns_) return;
-    std::uint64_t angle = 0;
-    if (turns_->next(angle)) {
-        mode.setAngleBits(angle);
-        return;
-    }
+    if (!steering_ || steering_->steerFrame(mode)) return;
     // A round that plays back as recorded ends with its last turn. One that outlives its record (made by
     // another version of the game) is steered into the spikes, so that it ends all the same.
     mode.rotate(giveUp_.decide(mode, true));
 }
 
 bool ReplayPlayback::answerSecondChance(ClassicMode& mode) {
-    if (!record_.secondChance) return false;
-    // The angle the figure had when play went on.
-    mode.setAngleBits(record_.secondChance->angle);
-    return record_.secondChance->accepted;
+    return steering_ && steering_->answerSecondChance(mode);
 }
 
 void ReplayPlayback::advance() {
@@ -84,24 +70,23 @@ void ReplayPlayback::advance() {
 }
 
 bool ReplayPlayback::finished() const {
-    return started_ && (ended_ || frame() > record_.frames + OVERRUN_FRAMES);
+    return started_ && (ended_ || RecordSteering::overran(record_, frame()));
 }
 
 unsigned ReplayPlayback::score() const {
-    ClassicMode* mode = game_.getClassicMode();
+    ClassicMode* mode = host_.getClassicMode();
     return started_ && mode ? mode->getScore() : 0;
 }
 
 std::uint32_t ReplayPlayback::frame() const {
     // Until the round starts (it first grows to its place) the count is still the last round's.
-    ClassicMode* mode = game_.getClassicMode();
+    ClassicMode* mode = host_.getClassicMode();
     return begun_ && mode ? mode->getRoundFrames() : 0;
 }
 
 bool ReplayPlayback::matchesRecord() const {
     const ReplayRecord& played = recorder_.current();
-    return ended_ && played.score == record_.score && played.frames == record_.frames &&
-           played.reward == record_.reward;
+    return ended_ && RecordSteering::endAlike(played, record_);
 }
 
 void ReplayPlayback::stop() {
@@ -116,5 +101,5 @@ void ReplayPlayback::stop() {
         sounds.unpause();
     }
     started_ = false;
-    game_.stopWatching();
+    host_.stopWatching();
 }

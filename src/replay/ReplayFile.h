@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ReplayRecord.h"
+#include "replay/ReplayRecord.h"
 
 #include <cstdint>
 #include <string>

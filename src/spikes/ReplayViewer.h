@@ -1,5 +1,5 @@
 #pragma once
-#include "app/ReplayPlayback.h"
+#include "replay/ReplayPlayback.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 
@@ -9,7 +9,7 @@
 namespace pf {
 class TextField;
 } // namespace pf
-class Game;
+
 
 // Watching a recorded round: it plays back at the game's own speed under a small "replay" mark, with the
 // round's score in the figure as always. Space pauses and resumes (a pause sign beside the mark says so);
@@ -26,8 +26,8 @@ class ReplayViewer {
     static constexpr double PAUSE_BAR_GAP = 7;
     static constexpr double PAUSE_SIGN_GAP = 16;
 
-    // The mark goes on `layer`, above the round.
-    ReplayViewer(Game& game, pf::Sprite& layer);
+    // The mark goes on `layer`, above the round; `host` plays it.
+    ReplayViewer(PlaybackHost& host, pf::Sprite& layer);
     ~ReplayViewer();
     ReplayViewer(const ReplayViewer&) = delete;
     ReplayViewer& operator=(const ReplayViewer&) = delete;
