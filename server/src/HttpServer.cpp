@@ -9,7 +9,8 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 HttpServer::HttpServer(ServerContext& context, Api& api, asio::io_context& io)
-    : context_(context), api_(api), io_(io), acceptor_(asio::make_strand(io)) {}
+    : context_(context), api_(api), io_(io), acceptor_(asio::make_strand(io)),
+      connections_(std::make_shared<ConnectionCounts>(context.settings.connectionsPerAddress)) {}
 
 bool HttpServer::listen(const std::string& address, std::string& error) {
     const std::size_t colon = address.rfind(':');
@@ -59,7 +60,7 @@ void HttpServer::accept() {
         boost::system::error_code peerError;
         const auto peer = socket.remote_endpoint(peerError);
         const std::string address = peerError ? "unknown" : peer.address().to_string();
-        const bool overLimit = !openConnection(address);
+        const bool overLimit = !connections_->open(address);
         std::make_shared<HttpSession>(std::move(socket), *this, address, overLimit)->start();
         accept();
     });
@@ -71,22 +72,4 @@ void HttpServer::stopAccepting() {
         boost::system::error_code ec;
         acceptor_.close(ec);
     });
-}
-
-bool HttpServer::openConnection(const std::string& address) {
-    std::lock_guard lock(mutex_);
-    unsigned& n = connections_[address];
-    if (n >= context_.settings.connectionsPerAddress) {
-        if (n == 0) connections_.erase(address);
-        return false;
-    }
-    ++n;
-    return true;
-}
-
-void HttpServer::closeConnection(const std::string& address) {
-    std::lock_guard lock(mutex_);
-    const auto it = connections_.find(address);
-    if (it == connections_.end()) return;
-    if (--it->second == 0) connections_.erase(it);
 }

@@ -1,13 +1,13 @@
 #pragma once
 #include "Api.h"
+#include "ConnectionCounts.h"
 #include "ServerContext.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
 #include <atomic>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <string>
 
 // Accepts connections and runs one HttpSession on each (Boost.Beast on Asio). Counts connections per
@@ -27,9 +27,7 @@ class HttpServer {
     // Used by the sessions.
     ServerContext& context() { return context_; }
     Api& api() { return api_; }
-    // False when the address already holds as many connections as it may.
-    bool openConnection(const std::string& address);
-    void closeConnection(const std::string& address);
+    const std::shared_ptr<ConnectionCounts>& connections() const { return connections_; }
     void requestBegan() { ++inFlight_; }
     void requestEnded() { --inFlight_; }
 
@@ -43,6 +41,5 @@ class HttpServer {
     unsigned short port_ = 0;
     std::atomic<bool> draining_{false};
     std::atomic<unsigned> inFlight_{0};
-    std::mutex mutex_;
-    std::map<std::string, unsigned> connections_;
+    std::shared_ptr<ConnectionCounts> connections_;
 };

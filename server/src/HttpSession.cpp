@@ -1,6 +1,7 @@
 #include "HttpSession.h"
 
 #include "ApiAnswer.h"
+#include "ConnectionCounts.h"
 #include "HttpServer.h"
 
 #include <boost/asio/dispatch.hpp>
@@ -12,10 +13,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 
 HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, std::string address, bool overLimit)
-    : stream_(std::move(socket)), server_(server), address_(std::move(address)), overLimit_(overLimit) {}
+    : stream_(std::move(socket)), server_(server), connections_(server.connections()), address_(std::move(address)),
+      overLimit_(overLimit) {}
 
 HttpSession::~HttpSession() {
-    if (!overLimit_) server_.closeConnection(address_);
+    if (!overLimit_) connections_->close(address_);
 }
 
 void HttpSession::start() {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class ConnectionCounts;
 class HttpServer;
 
 // One connection: reads a request within the header and body limits and timeouts, hands it to the API,
@@ -40,6 +41,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     boost::beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     HttpServer& server_;
+    // Outlives the server when the I/O context, ending after it, destroys this session.
+    std::shared_ptr<ConnectionCounts> connections_;
     std::string address_;
     bool overLimit_;
     bool counted_ = false;

@@ -136,7 +136,7 @@ TEST(ServerFaultTest, AFullDiskOnSqliteIsA503AndLosesNothingAcknowledged) {
     EXPECT_GT(made.size(), 10u);
     EXPECT_EQ(server.http().get("/v1/health").status, 200u);
     server.process().signal(SIGTERM);
-    EXPECT_EQ(server.process().wait(10000), 0);
+    EXPECT_EQ(server.process().wait(10000), 0) << server.log().substr(server.log().size() > 3000 ? server.log().size() - 3000 : 0);
     // Without the limit, every acknowledged player is there.
     TestServer after(TestServer::Options{{"--requests-per-address", "0"}, db});
     ASSERT_TRUE(after.ready()) << after.error();
