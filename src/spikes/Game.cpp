@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
+#include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayStore.h"
@@ -38,6 +39,7 @@
 #include "app/LocNotifications.h"
 #include "app/Push.h"
 #include "spikes/achievs/AchievManager.h"
+#include "utils/GameServicesHandler.h"
 #include "utils/google/GA.h"
 #include "spikes/mode/RoundReward.h"
 #include "spikes/mode/classic/ClassicMode.h"
@@ -214,6 +216,7 @@ void Game::selectLevel(const LevelTemplate& level, bool remember) {
     if (theme_) theme_->changeTheme(static_cast<int>(level.getId()), theme);
     if (remember) profile.setLastLevel(static_cast<int>(level.getId()));
     selectMode(level);
+    GameServicesHandler::getInstance().prepareRound(level.getId());
     SoundManager& sounds = SoundManager::getInstance();
     sounds.stopMusic();
     sounds.playMusic(Sounds::getAmbient(level.getId()));
@@ -231,7 +234,10 @@ void Game::selectMode(const LevelTemplate& level) {
         // without a second try at the same file.
         const bool persistent = GlobalProfile::getInstance().store().isPersistent();
         replayStore_ = std::make_unique<ReplayStore>(persistent ? GlobalProfile::storePath() : std::string());
-        replayRecorder_ = std::make_unique<ReplayRecorder>([this](const ReplayRecord& r) { replayStore_->save(r); });
+        replayRecorder_ = std::make_unique<ReplayRecorder>([this](const ReplayRecord& r) {
+            replayStore_->save(r);
+            GameServicesHandler::getInstance().roundRecorded(r.level, r.seed, ReplayFile::encode(r));
+        });
     }
     mode_->setRecorder(replayRecorder_.get());
     mode_->init(level);
@@ -331,6 +337,11 @@ void Game::startOfRound() {
         playback->prepareRound(*mode_);
         mode_->start();
         return;
+    }
+    // A ranked round plays on its ticket's seed; without one at hand it starts at once on a local seed.
+    if (currentLevel_) {
+        if (std::optional<std::uint64_t> seed = GameServicesHandler::getInstance().takeRoundSeed(currentLevel_->getId()))
+            mode_->setNextRoundSeed(*seed);
     }
     mode_->start();
     GlobalProfile::getInstance().increaseGames();
