@@ -104,8 +104,15 @@ TEST_F(OnlineGameServicesTest, theFirstLaunchMakesAPlayerThatTheNextLaunchKeeps)
 }
 
 TEST_F(OnlineGameServicesTest, aTicketedRoundIsOnTheBoardWithTheServersScore) {
+    testing::internal::CaptureStderr();
     auto services = launch();
-    ASSERT_TRUE(signIn(*services));
+    const bool signedIn = signIn(*services);
+    const std::string signInOutput = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(signedIn);
+    // The secret is in the profile, and in no line the game writes.
+    const std::string secret = pf::OnlineStore(profile_).player(server_.url()).value_or(pf::OnlineStore::Player{}).secret;
+    ASSERT_GE(secret.size(), 32u);
+    EXPECT_EQ(signInOutput.find(secret), std::string::npos);
     services->prepareRound(2);
     ASSERT_TRUE(tickUntil(*services, [&] { return services->ticketsFor(2) == pf::OnlineGameServices::TICKET_STOCK; }));
     const std::optional<std::uint64_t> seed = services->takeRoundSeed(2);
