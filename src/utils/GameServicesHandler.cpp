@@ -81,7 +81,10 @@ void GameServicesHandler::startDesktop(bool enabled, const std::string& database
 }
 
 std::string GameServicesHandler::chooseServer(const std::string& given) {
-    std::string address = given.empty() ? pf::Settings::get().getText(SERVER_SETTING).value_or("") : given;
+    // The setting may be left out (the local services), so it is asked for without a report.
+    std::string address = given;
+    if (address.empty() && pf::Settings::get().has(SERVER_SETTING))
+        address = pf::Settings::get().getText(SERVER_SETTING).value_or("");
     while (!address.empty() && address.back() == '/') address.pop_back();
     if (address.empty()) return {};
     const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;

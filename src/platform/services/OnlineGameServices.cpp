@@ -115,6 +115,7 @@ void OnlineGameServices::playerAnswered(const HttpResponse& r) {
     if (!store_.savePlayer(server_, player)) debug("the player could not be kept in the profile; signed in for this run");
     player_ = std::move(player);
     debug("signed in");
+    outbox_->wake();
     if (wantedLevel_) prepareRound(*wantedLevel_);
 }
 
@@ -146,6 +147,7 @@ void OnlineGameServices::unlockAchievement(const std::string& achievementId) {
     unlock.body = "{}";
     unlock.kind = "achievement";
     if (!store_.enqueue(server_, unlock)) debug("an unlock could not be queued");
+    outbox_->wake();
 }
 
 void OnlineGameServices::prepareRound(unsigned level) {
@@ -205,6 +207,7 @@ void OnlineGameServices::roundRecorded(unsigned level, std::uint64_t seed, const
     round.body.assign(record.begin(), record.end());
     round.kind = "round";
     if (!store_.enqueue(server_, round)) debug("a round could not be queued; it is not ranked");
+    outbox_->wake();
 }
 
 void OnlineGameServices::tick() {

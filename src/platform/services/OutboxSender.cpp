@@ -31,11 +31,17 @@ std::string OutboxSender::refusalLine(const std::string& kind, const HttpRespons
 }
 
 void OutboxSender::tick(std::int64_t nowMs) {
-    if (inFlight_ || nowMs < nextAttemptMs_) return;
-    const std::string authorization = authorization_();
-    if (authorization.empty()) return;
+    if (inFlight_ || !maybePending_ || nowMs < nextAttemptMs_) return;
     std::optional<OnlineStore::Outgoing> next = store_.front(server_);
-    if (!next) return;
+    if (!next) {
+        maybePending_ = false;
+        return;
+    }
+    const std::string authorization = authorization_();
+    if (authorization.empty()) {
+        maybePending_ = false; // the sign-in wakes us
+        return;
+    }
     HttpRequest request;
     request.method = next->method;
     request.url = server_ + next->path;

@@ -21,8 +21,11 @@ class OutboxSender {
     // `authorization` gives the header line of the signed-in player, empty while there is none.
     OutboxSender(OnlineStore& store, HttpClient& http, std::string server, std::function<std::string()> authorization);
 
-    // Sends the next row when nothing is in flight and the wait is over.
+    // Sends the next row when nothing is in flight and the wait is over. A frame with nothing queued
+    // costs a few comparisons: the store is asked only after wake() or an answer.
     void tick(std::int64_t nowMs);
+    // A row was queued: the next tick looks at the store again.
+    void wake() { maybePending_ = true; }
     bool inFlight() const { return inFlight_; }
     std::int64_t nextAttemptMs() const { return nextAttemptMs_; }
 
@@ -38,6 +41,7 @@ class OutboxSender {
     std::string server_;
     std::function<std::string()> authorization_;
     bool inFlight_ = false;
+    bool maybePending_ = true;
     std::int64_t nextAttemptMs_ = 0;
     std::int64_t backoffMs_ = 0;
 };
