@@ -200,14 +200,18 @@ void OnlineGameServices::roundRecorded(unsigned level, std::uint64_t seed, const
         debug("a round's record is larger than the server takes (" + std::to_string(record.size()) + " bytes); not sent");
         return;
     }
+    if (!store_.enqueue(server_, roundRequest(ticket.token, record))) debug("a round could not be queued; it is not ranked");
+    outbox_->wake();
+}
+
+OnlineStore::Outgoing OnlineGameServices::roundRequest(const std::string& ticket, const std::vector<std::uint8_t>& record) {
     OnlineStore::Outgoing round;
     round.method = "POST";
-    round.path = "/v1/rounds?ticket=" + percentEncoded(ticket.token);
+    round.path = "/v1/rounds?ticket=" + percentEncoded(ticket);
     round.contentType = "application/octet-stream";
     round.body.assign(record.begin(), record.end());
     round.kind = "round";
-    if (!store_.enqueue(server_, round)) debug("a round could not be queued; it is not ranked");
-    outbox_->wake();
+    return round;
 }
 
 void OnlineGameServices::tick() {

@@ -59,6 +59,9 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     std::optional<std::uint64_t> takeRoundSeed(unsigned level) override;
     void roundRecorded(unsigned level, std::uint64_t seed, const std::vector<std::uint8_t>& record) override;
 
+    // The queued request that sends a round's record on its ticket.
+    static OnlineStore::Outgoing roundRequest(const std::string& ticket, const std::vector<std::uint8_t>& record);
+
     // Delivers the answers that have come and sends what is due; the game's frame calls it (through a
     // repeating call from init on), tests call it themselves.
     void tick();
