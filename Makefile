@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Ninja when it is installed, for a fresh build folder; one already configured keeps its generator.
 GENERATOR ?= $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 
-.PHONY: all bootstrap configure build play test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean \
+.PHONY: all bootstrap configure build play play-online test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean \
 	server server-test server-soak server-deb
 
 all: build
@@ -21,6 +21,12 @@ build: configure
 
 play: build
 	@$(BUILD)/brimvex $(ARGS)
+
+# The game signed in to a local brimvex-server on SQLite (port ONLINE_PORT), started with it and stopped
+# after it; the server's database and the game's profile for it stay in $(BUILD)/play-online.
+ONLINE_PORT ?= 8640
+play-online: build
+	@./scripts/play-online $(BUILD) $(ONLINE_PORT) $(ARGS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -17,7 +17,7 @@
 
 file(GLOB_RECURSE BRIMVEX_ALL_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/*.cpp)
 set(BRIMVEX_BACKEND_REGEX
-  "/src/platform/(sdl|web|video)/|/src/platform/audio/Mixer|/src/platform/services/DeviceInfo\\.")
+  "/src/platform/(sdl|web|video)/|/src/platform/audio/Mixer|/src/platform/services/DeviceInfo\\.|/src/platform/net/Curl")
 set(BRIMVEX_CORE_SOURCES ${BRIMVEX_ALL_PLATFORM_SOURCES})
 list(FILTER BRIMVEX_CORE_SOURCES EXCLUDE REGEX "${BRIMVEX_BACKEND_REGEX}")
 set(BRIMVEX_BACKEND_SOURCES ${BRIMVEX_ALL_PLATFORM_SOURCES})

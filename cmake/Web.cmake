@@ -29,10 +29,11 @@ foreach(lib ${web_link_order})
   target_link_libraries(brimvex_web_libs INTERFACE web::${lib})
 endforeach()
 
-# A page cannot write a video file: the replay clip export (FFmpeg) stays out of the browser build.
+# A page cannot write a video file: the replay clip export (FFmpeg) stays out of the browser build, and
+# libcurl with it (the page answers every request as not available, platform/web/WebHttpClient.cpp).
 set(BRIMVEX_CORE_LIBS brimvex_web_libs)
 set(BRIMVEX_BACKEND_LIBS brimvex_web_libs)
-set(BRIMVEX_BACKEND_EXCLUDE "/src/platform/video/")
+set(BRIMVEX_BACKEND_EXCLUDE "/src/platform/video/|/src/platform/net/Curl")
 set(BRIMVEX_GAME_EXCLUDE "/src/app/clip/")
 include(${CMAKE_SOURCE_DIR}/cmake/Targets.cmake)
 target_compile_definitions(brimvex_game PUBLIC BRIMVEX_NO_CLIPS=1)

@@ -112,6 +112,7 @@ int CommandLine::parse(int argc, char** argv) {
             ->check(CLI::IsMember({"gl", "software", "auto"}));
         a.add_flag("--software", software, "the same as --renderer software");
         a.add_flag("!--no-game-services", options_.gameServices, "start without game services");
+        a.add_option("--server", options_.server, "the online game services' server, e.g. http://127.0.0.1:8640");
     };
     addPlayOptions(app);
 

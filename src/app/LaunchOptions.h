@@ -20,6 +20,7 @@ struct LaunchOptions {
     std::optional<std::uint64_t> seed;
     std::string pushFile;
     bool gameServices = true;
+    std::string server; // empty: the "server" of settings.json, and without one the local services
     double drawScale = 1; // headless: draw at this fraction of the screen's pixels (a replay clip)
 
     // shot

@@ -119,11 +119,12 @@ bool Main::start() {
                        Resources::getText(Messages::VIDEO_BREAK_DONE),
                        TextUtils::createTextFormat(Resources::FONT_NOTO_EL, 0, 0).font);
     });
-    // 6. Game services: on the desktop a local player, or none with --no-game-services.
+    // 6. Game services: on the desktop a local player, a server's with --server, or none with --no-game-services.
     guarded("game services", [] {
         const auto& store = GlobalProfile::getInstance().store();
         GameServicesHandler& services = GameServicesHandler::getInstance();
-        services.startDesktop(options_.gameServices, store.isPersistent() ? store.path() : std::string());
+        services.startDesktop(options_.gameServices, store.isPersistent() ? store.path() : std::string(),
+                              options_.server);
         services.setScreenLayer(&pf::StageLayers::main().overlays(), Constants::WIDTH, Constants::HEIGHT);
     });
     // 7. The stage size again, then the frame scheduler on the stage.

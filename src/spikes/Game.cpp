@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
+#include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayStore.h"
@@ -39,6 +40,7 @@
 #include "app/LocNotifications.h"
 #include "app/Push.h"
 #include "spikes/achievs/AchievManager.h"
+#include "utils/GameServicesHandler.h"
 #include "utils/google/GA.h"
 #include "spikes/mode/RoundReward.h"
 #include "spikes/mode/classic/ClassicMode.h"
@@ -215,6 +217,7 @@ void Game::selectLevel(const LevelTemplate& level, bool remember) {
     if (theme_) theme_->changeTheme(static_cast<int>(level.getId()), theme);
     if (remember) profile.setLastLevel(static_cast<int>(level.getId()));
     selectMode(level);
+    GameServicesHandler::getInstance().prepareRound(level.getId());
     SoundManager& sounds = SoundManager::getInstance();
     sounds.stopMusic();
     sounds.playMusic(Sounds::getAmbient(level.getId()));
@@ -232,8 +235,12 @@ void Game::selectMode(const LevelTemplate& level) {
         // without a second try at the same file.
         const bool persistent = GlobalProfile::getInstance().store().isPersistent();
         replayStore_ = std::make_unique<ReplayStore>(persistent ? GlobalProfile::storePath() : std::string());
-        // Kept at the round's end with the scores it brought (gameOver()), in one commit.
-        replayRecorder_ = std::make_unique<ReplayRecorder>([this](const ReplayRecord& r) { finishedRound_ = std::make_unique<ReplayRecord>(r); });
+        // Kept at the round's end with the scores it brought (gameOver()), in one commit; a ranked round's
+        // record also goes to the online services' queue.
+        replayRecorder_ = std::make_unique<ReplayRecorder>([this](const ReplayRecord& r) {
+            finishedRound_ = std::make_unique<ReplayRecord>(r);
+            GameServicesHandler::getInstance().roundRecorded(r.level, r.seed, ReplayFile::encode(r));
+        });
     }
     mode_->setRecorder(replayRecorder_.get());
     mode_->init(level);
@@ -333,6 +340,11 @@ void Game::startOfRound() {
         playback->prepareRound(*mode_);
         mode_->start();
         return;
+    }
+    // A ranked round plays on its ticket's seed; without one at hand it starts at once on a local seed.
+    if (currentLevel_) {
+        if (std::optional<std::uint64_t> seed = GameServicesHandler::getInstance().takeRoundSeed(currentLevel_->getId()))
+            mode_->setNextRoundSeed(*seed);
     }
     mode_->start();
     GlobalProfile::getInstance().increaseGames();

@@ -1,7 +1,9 @@
 #include "utils/GameServicesHandler.h"
 
 #include "app/Constants.h"
+#include "platform/net/HttpClient.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/services/OnlineGameServices.h"
 #include "platform/services/Settings.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
@@ -59,17 +61,56 @@ void GameServicesHandler::start(std::unique_ptr<pf::GameServices> services) {
     }
 }
 
-void GameServicesHandler::startDesktop(bool enabled, const std::string& databasePath) {
+void GameServicesHandler::startDesktop(bool enabled, const std::string& databasePath, const std::string& server) {
     if (!enabled) {
         start(nullptr);
         return;
     }
     try {
+        const std::string address = chooseServer(server);
+        if (!address.empty()) {
+            std::fprintf(stderr, "game services: online, at %s\n", address.c_str());
+            start(std::make_unique<pf::OnlineGameServices>(address, databasePath, pf::HttpClient::makeSystem()));
+            return;
+        }
         start(std::make_unique<pf::DesktopGameServices>(databasePath));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "game services: start failed: %s\n", e.what());
         services_.reset();
     }
+}
+
+std::string GameServicesHandler::chooseServer(const std::string& given) {
+    // The setting may be left out (the local services), so it is asked for without a report.
+    std::string address = given;
+    if (address.empty() && pf::Settings::get().has(SERVER_SETTING))
+        address = pf::Settings::get().getText(SERVER_SETTING).value_or("");
+    while (!address.empty() && address.back() == '/') address.pop_back();
+    if (address.empty()) return {};
+    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    const bool plain = address.find_first_of("?#@ \t\r\n") == std::string::npos;
+    if (!web || !plain) {
+        debug("the server is not an http or https address; the local services run instead");
+        return {};
+    }
+    return address;
+}
+
+// Asked for before the player is signed in too: the services remember the level and fetch its tickets
+// once the sign-in has come through.
+void GameServicesHandler::prepareRound(unsigned level) {
+    const bool started = isSupported() && chosen_ != pf::GameServices::Service::None;
+    if (pf::RankedRounds* ranked = started ? services_->rankedRounds() : nullptr) ranked->prepareRound(level);
+}
+
+std::optional<std::uint64_t> GameServicesHandler::takeRoundSeed(unsigned level) {
+    pf::RankedRounds* ranked = isAuthenticated() ? services_->rankedRounds() : nullptr;
+    return ranked ? ranked->takeRoundSeed(level) : std::nullopt;
+}
+
+void GameServicesHandler::roundRecorded(unsigned level, std::uint64_t seed, const std::vector<std::uint8_t>& record) {
+    if (pf::RankedRounds* ranked = isAuthenticated() ? services_->rankedRounds() : nullptr)
+        ranked->roundRecorded(level, seed, record);
 }
 
 bool GameServicesHandler::isSupported() const {

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 // The game's one door to the platform's game services. Every operation does nothing but write a line to
@@ -11,6 +13,8 @@
 class GameServicesHandler {
   public:
     static constexpr unsigned LEVEL_COUNT = 7;
+    // The settings' address of the online services' server.
+    static constexpr const char* SERVER_SETTING = "/server";
 
     // The instance, created on first use with no services at all.
     static GameServicesHandler& getInstance();
@@ -20,8 +24,18 @@ class GameServicesHandler {
     // replaces the first.
     void start(std::unique_ptr<pf::GameServices> services);
     // The desktop's services, kept in the profile database at `databasePath`, or none when `enabled` is
-    // false. Errors go to the debug output and leave the game without services.
-    void startDesktop(bool enabled, const std::string& databasePath);
+    // false: those of the server at `server` (else the "server" of the settings), else the local ones.
+    // Errors go to the debug output and leave the game without services.
+    void startDesktop(bool enabled, const std::string& databasePath, const std::string& server = {});
+    // The server address to use from `given` or the settings: http or https, without a trailing slash;
+    // empty for none (and a line in the debug output for one that is not an address).
+    static std::string chooseServer(const std::string& given);
+
+    // Ranked rounds (services that play rounds again): a ticket is asked for ahead, its seed taken when
+    // the round starts (none: the round plays on a local seed), and the ended round's record handed on.
+    void prepareRound(unsigned level);
+    std::optional<std::uint64_t> takeRoundSeed(unsigned level);
+    void roundRecorded(unsigned level, std::uint64_t seed, const std::vector<std::uint8_t>& record);
 
     bool isSupported() const;
     bool isAuthenticated() const;

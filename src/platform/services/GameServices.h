@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/display/Geometry.h"
+#include "platform/services/RankedRounds.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,8 @@ class GameServices {
     virtual void setVisibleArea(const Rectangle& /*area*/) {}
     // Closes a platform screen that is showing (the Back key); false when none is.
     virtual bool closeShownScreen() { return false; }
+    // The services' ranking of whole rounds; null when they rank only the scores they are given.
+    virtual RankedRounds* rankedRounds() { return nullptr; }
 };
 
 } // namespace pf

@@ -1,0 +1,160 @@
+#include "platform/net/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace pf {
+
+namespace {
+
+struct Transfer {
+    HttpResponse* response;
+    bool tooLarge = false;
+};
+
+std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    if (transfer->response->body.size() + bytes > HttpClient::MAX_RESPONSE_BYTES) {
+        transfer->tooLarge = true;
+        return 0; // ends the transfer with CURLE_WRITE_ERROR
+    }
+    transfer->response->body.append(data, bytes);
+    return bytes;
+}
+
+std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    static constexpr char NAME[] = "retry-after:";
+    const std::size_t nameLength = sizeof NAME - 1;
+    if (bytes > nameLength) {
+        bool same = true;
+        for (std::size_t i = 0; i < nameLength && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(data[i])) == NAME[i];
+        // Only the delay in seconds; a date is treated as not said.
+        if (same) transfer->response->retryAfterSeconds = std::strtol(std::string(data + nameLength, bytes - nameLength).c_str(), nullptr, 10);
+    }
+    return bytes;
+}
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+std::unique_ptr<HttpClient> HttpClient::makeSystem() {
+    return std::make_unique<CurlHttpClient>();
+}
+
+CurlHttpClient::CurlHttpClient() {
+    initialiseCurlOnce();
+    worker_ = std::thread([this] { run(); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    worker_.join();
+}
+
+void CurlHttpClient::send(HttpRequest request, Done done) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back({std::move(request), std::move(done)});
+    }
+    wake_.notify_one();
+}
+
+std::size_t CurlHttpClient::pump() {
+    std::deque<Answer> due;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (answers_.empty()) return 0;
+        due.swap(answers_);
+    }
+    for (Answer& a : due) {
+        if (a.done) a.done(a.response);
+    }
+    return due.size();
+}
+
+void CurlHttpClient::run() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            if (stopping_) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        HttpResponse response = perform(job.request);
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_.push_back({std::move(response), std::move(job.done)});
+    }
+}
+
+HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
+    initialiseCurlOnce();
+    HttpResponse response;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response.error = "the network client could not start";
+        return response;
+    }
+    Transfer transfer{&response};
+    curl_slist* headers = nullptr;
+    for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+    if (!request.contentType.empty())
+        headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+    // No "Expect: 100-continue" pause before a record's body.
+    headers = curl_slist_append(headers, "Expect:");
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.method == "GET") curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    else {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // a thread of its own: no SIGALRM for timeouts
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_RESPONSE_BYTES));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+
+    const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        response.status = static_cast<int>(status);
+    } else {
+        response.body.clear();
+        response.error = transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED ? "the answer is too large"
+                                                                                : curl_easy_strerror(result);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return response;
+}
+
+} // namespace pf

@@ -1,0 +1,223 @@
+#include "platform/services/OnlineGameServices.h"
+
+#include "platform/display/Tweens.h"
+#include "platform/storage/JsonText.h"
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+namespace pf {
+
+namespace {
+
+void debug(const std::string& line) {
+    std::fprintf(stderr, "online services: %s\n", line.c_str());
+}
+
+std::int64_t wallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The ticket goes into the query as it is only if it is plain; anything else is escaped.
+std::string percentEncoded(const std::string& text) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+    }
+    return out;
+}
+
+std::optional<nlohmann::json> objectOf(const HttpResponse& r) {
+    nlohmann::json value;
+    std::string error;
+    if (!JsonText::parse(r.body, value, error, 8) || !value.is_object()) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> textField(const nlohmann::json& object, const char* name) {
+    auto it = object.find(name);
+    if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+// The seed as the server writes it: a decimal string of a 64-bit number, nothing else.
+std::optional<std::uint64_t> seedOf(const std::string& text) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+} // namespace
+
+OnlineGameServices::OnlineGameServices(std::string server, const std::string& databasePath,
+                                       std::unique_ptr<HttpClient> http, NowMs now)
+    : server_(std::move(server)), local_(databasePath), store_(databasePath),
+      now_(now ? std::move(now) : NowMs(wallMs)), http_(std::move(http)) {
+    if (!http_) throw std::invalid_argument("online services need a network client");
+    player_ = store_.player(server_);
+    outbox_ = std::make_unique<OutboxSender>(store_, *http_, server_, [this] { return authorization(); });
+}
+
+OnlineGameServices::~OnlineGameServices() {
+    if (pumping_) Tweens::main().remove(pumpCall_);
+}
+
+void OnlineGameServices::init(Service service, std::function<void()> onInitialised) {
+    if (!http_->isAvailable()) debug("no network client in this build; rounds and unlocks wait in the profile");
+    if (!pumping_) {
+        pumpCall_ = Tweens::main().delayedCall([this] { tick(); }, PUMP_INTERVAL, 0);
+        pumping_ = true;
+    }
+    // The local screens start with us; the game's callback runs once, when they have.
+    local_.init(service, std::move(onInitialised));
+}
+
+void OnlineGameServices::signIn() {
+    local_.signIn();
+    if (player_ || askingPlayer_ || now() < nextSignInMs_) return;
+    askingPlayer_ = true;
+    HttpRequest request;
+    request.method = "POST";
+    request.url = server_ + "/v1/players";
+    request.contentType = "application/json";
+    request.body = "{}";
+    http_->send(std::move(request), [this](const HttpResponse& r) { playerAnswered(r); });
+}
+
+void OnlineGameServices::playerAnswered(const HttpResponse& r) {
+    askingPlayer_ = false;
+    std::optional<nlohmann::json> body = r.succeeded() ? objectOf(r) : std::nullopt;
+    std::optional<std::string> id = body ? textField(*body, "id") : std::nullopt;
+    std::optional<std::string> secret = body ? textField(*body, "secret") : std::nullopt;
+    if (!id || !secret) {
+        // Never the body: a half-understood answer may still hold a secret.
+        debug("sign-in failed (" + (r.answered() ? "status " + std::to_string(r.status) : r.error) + "); trying again later");
+        nextSignInMs_ = now() + SIGN_IN_RETRY_MS;
+        return;
+    }
+    OnlineStore::Player player{*id, *secret};
+    if (!store_.savePlayer(server_, player)) debug("the player could not be kept in the profile; signed in for this run");
+    player_ = std::move(player);
+    debug("signed in");
+    outbox_->wake();
+    if (wantedLevel_) prepareRound(*wantedLevel_);
+}
+
+std::string OnlineGameServices::authorization() const {
+    return player_ ? "Authorization: Bearer " + player_->secret : std::string();
+}
+
+void OnlineGameServices::submitScore(const std::string& leaderboardId, std::int64_t score) {
+    // The server takes its scores from the rounds' records it plays again, never from a claim: the score
+    // stays on the local board only.
+    local_.submitScore(leaderboardId, score);
+}
+
+void OnlineGameServices::unlockAchievement(const std::string& achievementId) {
+    local_.unlockAchievement(achievementId);
+    if (!player_) return;
+    for (char c : achievementId) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.';
+        if (!plain) {
+            debug("an achievement id that cannot go into an address is kept locally only");
+            return;
+        }
+    }
+    OnlineStore::Outgoing unlock;
+    unlock.method = "POST";
+    unlock.path = "/v1/players/me/achievements/" + achievementId;
+    unlock.contentType = "application/json";
+    unlock.body = "{}";
+    unlock.kind = "achievement";
+    if (!store_.enqueue(server_, unlock)) debug("an unlock could not be queued");
+    outbox_->wake();
+}
+
+void OnlineGameServices::prepareRound(unsigned level) {
+    wantedLevel_ = level;
+    if (askingTicket_ || !player_ || ticketsFor(level) >= TICKET_STOCK) return;
+    askingTicket_ = true;
+    HttpRequest request;
+    request.method = "POST";
+    request.url = server_ + "/v1/tickets";
+    request.contentType = "application/json";
+    request.body = JsonText::dump(nlohmann::json{{"level", level}});
+    request.headers.push_back(authorization());
+    http_->send(std::move(request), [this, level](const HttpResponse& r) { ticketAnswered(level, r); });
+}
+
+void OnlineGameServices::ticketAnswered(unsigned level, const HttpResponse& r) {
+    askingTicket_ = false;
+    std::optional<nlohmann::json> body = r.succeeded() ? objectOf(r) : std::nullopt;
+    std::optional<std::string> token = body ? textField(*body, "ticket") : std::nullopt;
+    std::optional<std::string> seedText = body ? textField(*body, "seed") : std::nullopt;
+    std::optional<std::uint64_t> seed = seedText ? seedOf(*seedText) : std::nullopt;
+    const bool sameLevel = body && body->contains("level") && (*body)["level"].is_number_unsigned() &&
+                           (*body)["level"].get<unsigned>() == level;
+    if (!token || !seed || !sameLevel) {
+        debug("no ticket (" + (r.answered() ? "status " + std::to_string(r.status) : r.error) +
+              "); the next round is not ranked");
+        return;
+    }
+    if (!store_.saveTicket(server_, {level, *seed, *token, now()})) debug("a ticket could not be kept");
+    // The stock of the level in play fills up one ticket after another.
+    if (wantedLevel_) prepareRound(*wantedLevel_);
+}
+
+std::optional<std::uint64_t> OnlineGameServices::takeRoundSeed(unsigned level) {
+    playing_ = store_.takeTicket(server_, level, usableSince());
+    // The stock is filled up again while this round plays.
+    prepareRound(level);
+    if (!playing_) debug("no ticket at hand; this round is not ranked");
+    return playing_ ? std::optional<std::uint64_t>(playing_->seed) : std::nullopt;
+}
+
+void OnlineGameServices::roundRecorded(unsigned level, std::uint64_t seed, const std::vector<std::uint8_t>& record) {
+    if (!playing_ || playing_->level != level || playing_->seed != seed) {
+        playing_.reset();
+        return; // a round on a local seed: kept locally, not ranked
+    }
+    const OnlineStore::Ticket ticket = std::move(*playing_);
+    playing_.reset();
+    if (record.size() > MAX_RECORD_BYTES) {
+        debug("a round's record is larger than the server takes (" + std::to_string(record.size()) + " bytes); not sent");
+        return;
+    }
+    if (!store_.enqueue(server_, roundRequest(ticket.token, record))) debug("a round could not be queued; it is not ranked");
+    outbox_->wake();
+}
+
+OnlineStore::Outgoing OnlineGameServices::roundRequest(const std::string& ticket, const std::vector<std::uint8_t>& record) {
+    OnlineStore::Outgoing round;
+    round.method = "POST";
+    round.path = "/v1/rounds?ticket=" + percentEncoded(ticket);
+    round.contentType = "application/octet-stream";
+    round.body.assign(record.begin(), record.end());
+    round.kind = "round";
+    return round;
+}
+
+void OnlineGameServices::tick() {
+    http_->pump();
+    if (!player_ && !askingPlayer_ && nextSignInMs_ != 0 && now() >= nextSignInMs_) signIn();
+    outbox_->tick(now());
+}
+
+} // namespace pf

@@ -1,0 +1,89 @@
+// The game started against a real brimvex-server (a process of this test, SQLite, a free port): the first
+// launch signs in, and a round started by a tap on the finger strip, where the menu draws it, ends up on
+// the server's board with the score the server's own re-play gives, which is the score the game showed.
+#include "e2e/ScreenGame.h"
+
+#include "app/LaunchOptions.h"
+#include "platform/services/OnlineGameServices.h"
+#include "replay/ReplayFile.h"
+#include "spikes/parser/LevelTemplate.h"
+#include "support/ServerProcess.h"
+#include "utils/GameServicesHandler.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+class OnlineRound : public ScreenGame {
+  public:
+    static void SetUpTestSuite() {
+        server = new ServerProcess();
+        serverStarted = server->start();
+        LaunchOptions options = Main::launchOptions();
+        options.server = server->url();
+        Main::setLaunchOptions(options);
+        ScreenGame::SetUpTestSuite();
+    }
+    static void TearDownTestSuite() {
+        ScreenGame::TearDownTestSuite();
+        delete server;
+        server = nullptr;
+    }
+
+  protected:
+    static pf::OnlineGameServices* online() {
+        return dynamic_cast<pf::OnlineGameServices*>(GameServicesHandler::getInstance().services());
+    }
+    // Frames as the game plays them, in real time as well, until `done` (the network is not on the
+    // game's virtual clock).
+    static bool playUntil(const std::function<bool()>& done, double seconds = 30) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    static inline ServerProcess* server = nullptr;
+    static inline bool serverStarted = false;
+};
+
+TEST_F(OnlineRound, theFirstLaunchSignsInAndATappedRoundIsOnTheBoardWithItsScore) {
+    ASSERT_TRUE(serverStarted) << server->log();
+    pf::OnlineGameServices* services = online();
+    ASSERT_NE(services, nullptr) << "--server did not choose the online services";
+    ASSERT_TRUE(playUntil([] { return GameServicesHandler::getInstance().isAuthenticated(); })) << server->log();
+    const unsigned level = game().getCurrentLevel()->getId();
+    ASSERT_TRUE(playUntil([&] { return services->ticketsFor(level) > 0; })) << server->log();
+
+    tapTheFingerStrip();
+    frames(2);
+    ASSERT_FALSE(game().isMenuState()) << "the tap on the finger strip started no round";
+    ASSERT_TRUE(playUntilTheMenu());
+    const unsigned score = round().getScore();
+    const std::uint64_t seed = round().getRoundSeed();
+    ASSERT_TRUE(playUntil([&] { return services->pendingRequests() == 0; }, 60)) << server->log();
+
+    const pf::HttpResponse answer = server->get("/v1/boards/" + std::to_string(level) + "?window=all&limit=10");
+    const nlohmann::json board = nlohmann::json::parse(answer.body, nullptr, false);
+    ASSERT_TRUE(board.contains("entries") && board["entries"].size() == 1) << answer.body << server->log();
+    EXPECT_EQ(board["entries"][0]["score"], score);
+    // The round on the board is the one played here, on its ticket's seed.
+    const std::string id = board["entries"][0].value("round", "");
+    const pf::HttpResponse kept = server->get("/v1/rounds/" + id + "/record");
+    ReplayRecord record;
+    std::string error;
+    ASSERT_TRUE(ReplayFile::decode(std::vector<std::uint8_t>(kept.body.begin(), kept.body.end()), record, error)) << error;
+    EXPECT_EQ(record.seed, seed);
+    EXPECT_EQ(record.level, level);
+    EXPECT_EQ(record.score, score);
+    std::printf("the round's score: %u, on seed %llu\n", score, static_cast<unsigned long long>(seed));
+}
+
+} // namespace
