@@ -24,7 +24,7 @@ struct Kept {
 constexpr Kept KEPT[] = {
     {"level0-revived.bvr", 0, 83, 3420, 19, true},
     {"level2.bvr", 2, 54, 2649, 15, true},
-    {"level4.bvr", 4, 228, 2657, 15, true},
+    {"level4.bvr", 4, 445, 18271, 102, true},
     {"level6.bvr", 6, 17, 2689, 15, true},
 };
 
