@@ -21,8 +21,10 @@ build: configure
 play: build
 	@$(BUILD)/brimvex $(ARGS)
 
+# The shuffled in-process pass says which order it ran (rerun it with --gtest_random_seed=N).
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  grep -h -m1 "Randomizing tests' orders" Testing/Temporary/LastTest.log || true; exit $$status
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
