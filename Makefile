@@ -28,8 +28,10 @@ ONLINE_PORT ?= 8640
 play-online: build
 	@./scripts/play-online $(BUILD) $(ONLINE_PORT) $(ARGS)
 
+# The shuffled in-process pass says which order it ran (rerun it with --gtest_random_seed=N).
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  grep -h -m1 "Randomizing tests' orders" Testing/Temporary/LastTest.log || true; exit $$status
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2; done
