@@ -50,29 +50,48 @@ TEST(ServerFaultTest, KilledAtRandomMomentsItLosesNothingAcknowledgedAndCountsNo
     TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0",
                         "--connections-per-address", "1000"}});
     ASSERT_TRUE(server.ready()) << server.error();
-    std::string error;
-    const std::vector<Submission> all = Workload::prepare(server.http(), count, 50, 0, error);
-    ASSERT_TRUE(error.empty()) << error;
-    Workload::Outcome outcome;
-    std::atomic<bool> done{false};
-    std::thread clients([&] {
-        Workload::submitAll(server.port(), all, 50, 600, outcome);
-        done = true;
-    });
     std::mt19937 random(static_cast<unsigned>(std::random_device{}()));
     std::uniform_int_distribution<int> pause(20, 180);
+    std::vector<Submission> all;
+    Workload::Outcome outcome;
     int kills = 0;
-    // Kills at random moments until enough were made; the submissions left then finish undisturbed, which
-    // shows the server whole again after the last kill.
-    while (!done && kills < minKills) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-        if (done) break;
-        server.process().signal(SIGKILL);
-        server.process().wait(10000);
-        ++kills;
-        ASSERT_TRUE(server.restart()) << server.error();
+    // Batches of submissions until enough kills were made: a fast machine finishes a batch before its
+    // kills are done, a slow one takes longer to restart, and neither may decide how many kills are tried.
+    // Within a batch the kills come at random moments; the submissions left after the last kill finish
+    // undisturbed, which shows the server whole again.
+    constexpr int MOST_BATCHES = 20;
+    for (int batch = 0; batch < MOST_BATCHES && kills < minKills; ++batch) {
+        std::string error;
+        const std::vector<Submission> some = Workload::prepare(server.http(), count, 50, 0, error);
+        ASSERT_TRUE(error.empty()) << error;
+        Workload::Outcome batchOutcome;
+        std::atomic<bool> done{false};
+        std::thread clients([&] {
+            Workload::submitAll(server.port(), some, 50, 600, batchOutcome);
+            done = true;
+        });
+        while (!done && kills < minKills) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+            if (done) break;
+            server.process().signal(SIGKILL);
+            server.process().wait(10000);
+            ++kills;
+            bool restarted = server.restart();
+            for (int again = 0; again < 3 && !restarted; ++again)
+                restarted = server.restart();
+            if (!restarted) {
+                ADD_FAILURE() << "the server did not start again: " << server.error();
+                break;
+            }
+        }
+        clients.join();
+        ASSERT_TRUE(server.ready()) << server.error();
+        all.insert(all.end(), some.begin(), some.end());
+        outcome.acknowledged.insert(outcome.acknowledged.end(), batchOutcome.acknowledged.begin(),
+                                    batchOutcome.acknowledged.end());
+        outcome.refused.insert(outcome.refused.end(), batchOutcome.refused.begin(), batchOutcome.refused.end());
+        outcome.retries += batchOutcome.retries.load();
     }
-    clients.join();
     EXPECT_GE(kills, minKills);
     expectEverythingOnce(all, outcome, server.db());
     std::cout << "kills " << kills << ", retries " << outcome.retries << ", rounds " << all.size() << std::endl;
