@@ -26,7 +26,10 @@
 #include "spikes/Resources.h"
 #include "spikes/SavePopUp.h"
 #include "spikes/Utils.h"
+#include "spikes/themes/BaseTheme.h"
+#include "spikes/themes/ThemeManager.h"
 #include "spikes/drawers/DrawerHost.h"
+#include "spikes/drawers/LevelButton.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
 #include "spikes/drawers/ThemeButton.h"
@@ -181,17 +184,25 @@ class Session {
             seconds(0.8);
         }
     }
-    // A background of the first level other than the one shown, bought first if need be.
+    // In the open level drawer: the first level's page, then a background of it other than the one shown
+    // (bought first if need be); true once the game has taken it.
     bool changeBackground() {
-        LevelDrawer& drawer = Game::getGame().getLevelDrawer();
+        Game& game = Game::getGame();
+        LevelDrawer& drawer = game.getLevelDrawer();
         GlobalProfile::getInstance().setCoins(1'000'000);
+        bool opened = false;
+        for (unsigned level = 0; level < 8 && !opened; ++level)
+            if (LevelButton* row = drawer.getLevelButton(level)) opened = tapOn(*row);
+        if (!opened) return false;
+        seconds(1);
+        ThemeManager& themes = game.getTheme();
+        const auto shownId = [&themes] { return themes.getTheme() ? static_cast<int>(themes.getTheme()->getId()) : -1; };
+        const int shown = shownId();
         for (unsigned id = 1; id <= 14; ++id) {
             ThemeButton* tile = drawer.getThemeButton(id);
-            if (!tile || id == shownTheme_) continue;
-            if (tapOn(*tile)) {
-                shownTheme_ = id;
+            if (!tile || static_cast<int>(id) == shown || !tile->visible()) continue;
+            if (tapOn(*tile) && until([&] { return shownId() == static_cast<int>(id) && !themes.isLoading(); }, 2))
                 return true;
-            }
         }
         return false;
     }
@@ -212,7 +223,6 @@ class Session {
     std::string step_;
     std::vector<std::string> order_;
     std::map<std::string, std::vector<double>> frames_;
-    unsigned shownTheme_ = 0;
 };
 
 // The whole session; false with the reason when a step could not be reached.

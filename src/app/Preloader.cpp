@@ -17,6 +17,9 @@
 namespace {
 constexpr int EXIT_BAD_DATA = 1;
 constexpr double LOAD_BUDGET_MS = 12;
+// Once the game is up, a file loaded in play (a background) is taken when its thread has it ready: a frame
+// waits for it this long at most, not a good part of its budget.
+constexpr double PLAY_LOAD_BUDGET_MS = 1;
 } // namespace
 
 Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(stage), quit_(std::move(quit)) {
@@ -100,6 +103,7 @@ void Preloader::complete() {
     removeChild(bar_.get());
     bar_.reset();
     finished_ = true;
+    if (!pf::Clock::get().isVirtual()) Resources::assets().setStepBudgetMs(PLAY_LOAD_BUDGET_MS);
     main_ = std::make_unique<Main>(stage_);
     stage_.addChildAt(main_.get(), stage_.getChildIndex(this));
     // The loading screen's children go, then the screen itself; the main object stays on the stage.

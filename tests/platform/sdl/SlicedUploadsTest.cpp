@@ -93,14 +93,27 @@ TEST(SlicedUploadsOnTheRenderer, APageReadAheadGoesUpAheadAndOneThatGoesAwayIsFo
     ASSERT_TRUE(surface);
     {
         pf::SdlRenderer renderer(SDL_CreateSoftwareRenderer(surface), surface);
-        const auto readAhead = [] {
-            auto page = pf::TextureSource::notReadYet(4, 3 * BAND, 1);
-            page->setReloader([](std::vector<std::uint8_t>& rgba) {
-                rgba.assign(4 * 3 * BAND * 4, 200);
+        constexpr int ROWS = 3 * BAND + 7;
+        // Each row its own red, so a band written at the wrong place shows.
+        const auto rows = [] {
+            std::vector<std::uint8_t> rgba(4 * ROWS * 4, 0);
+            for (int y = 0; y < ROWS; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    std::uint8_t* p = &rgba[(size_t(y) * 4 + x) * 4];
+                    p[0] = static_cast<std::uint8_t>(y);
+                    p[1] = 10;
+                    p[2] = 20;
+                    p[3] = 128;
+                }
+            return rgba;
+        };
+        const auto readAhead = [&rows] {
+            auto page = pf::TextureSource::notReadYet(4, ROWS, 1);
+            page->setReloader([&rows](std::vector<std::uint8_t>& rgba) {
+                rgba = rows();
                 return true;
             });
-            std::vector<std::uint8_t> rgba(4 * 3 * BAND * 4, 200);
-            EXPECT_TRUE(page->takeReadAhead(std::move(rgba), false));
+            EXPECT_TRUE(page->takeReadAhead(rows(), false));
             return page;
         };
         auto kept = readAhead();
@@ -109,6 +122,17 @@ TEST(SlicedUploadsOnTheRenderer, APageReadAheadGoesUpAheadAndOneThatGoesAwayIsFo
         EXPECT_FALSE(renderer.hasUploadsAhead());
         EXPECT_EQ(kept->uploadedVersion, kept->version()) << "the texture holds the picture";
         EXPECT_FALSE(kept->hasPixelsInMemory()) << "and the pixels, which can be read again, are let go";
+        // The software renderer's texture is its surface: every row where it belongs, in ARGB.
+        auto* texture = static_cast<SDL_Texture*>(kept->backendHandle);
+        ASSERT_TRUE(texture);
+        void* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(SDL_LockTexture(texture, nullptr, &pixels, &pitch), 0) << SDL_GetError();
+        for (int y = 0; y < ROWS; ++y) {
+            const auto argb = static_cast<const std::uint32_t*>(pixels)[size_t(y) * pitch / 4 + 3];
+            EXPECT_EQ(argb, (128u << 24) | (std::uint32_t(y) << 16) | (10u << 8) | 20u) << "row " << y;
+        }
+        SDL_UnlockTexture(texture);
 
         auto gone = readAhead();
         EXPECT_TRUE(renderer.hasUploadsAhead());
