@@ -87,19 +87,7 @@ void Api::handle(const HttpRequest& request, HttpReply reply) {
 HttpResponse Api::route(const HttpRequest& request, const HttpReply& reply, bool& answered) {
     const std::string& path = request.path;
     const std::string& method = request.method;
-    if (path == "/metrics" || path == "/v1/health") {
-        if (method != "GET") return methodNotAllowed();
-        if (path == "/v1/health") {
-            HttpResponse r = ApiAnswer::json(200, {{"status", "ok"}});
-            r.route = path;
-            return r;
-        }
-        HttpResponse r;
-        r.contentType = "text/plain; version=0.0.4";
-        r.body = context_.metrics.text();
-        r.route = path;
-        return r;
-    }
+    if (path == "/metrics" || path == "/v1/health") return method == "GET" ? service(path) : methodNotAllowed();
     if (!startsWith(path, V1)) return notFound();
     const std::string rest = path.substr(std::string(V1).size());
     if (rest == "players" && method == "POST") {
@@ -124,22 +112,7 @@ HttpResponse Api::route(const HttpRequest& request, const HttpReply& reply, bool
         r.route = "/v1/boards/{board}";
         return r;
     }
-    if (startsWith(rest, "rounds/")) {
-        if (method != "GET") return methodNotAllowed();
-        const std::string tail = rest.substr(7);
-        const std::size_t slash = tail.find('/');
-        const std::string id = tail.substr(0, slash);
-        if (!isRoundId(id)) return notFound();
-        if (slash == std::string::npos) {
-            HttpResponse r = roundInfo(id);
-            r.route = "/v1/rounds/{id}";
-            return r;
-        }
-        if (tail.substr(slash) != "/record") return notFound();
-        HttpResponse r = roundRecord(id);
-        r.route = "/v1/rounds/{id}/record";
-        return r;
-    }
+    if (startsWith(rest, "rounds/")) return method == "GET" ? routeRound(rest.substr(7)) : methodNotAllowed();
     if (rest == "rounds") {
         if (method != "POST") return methodNotAllowed();
         if (!player) return unauthorised();
@@ -166,6 +139,33 @@ HttpResponse Api::route(const HttpRequest& request, const HttpReply& reply, bool
         return r;
     }
     return notFound();
+}
+
+HttpResponse Api::service(const std::string& path) {
+    HttpResponse r;
+    if (path == "/v1/health") {
+        r = ApiAnswer::json(200, {{"status", "ok"}});
+    } else {
+        r.contentType = "text/plain; version=0.0.4";
+        r.body = context_.metrics.text();
+    }
+    r.route = path;
+    return r;
+}
+
+HttpResponse Api::routeRound(const std::string& tail) {
+    const std::size_t slash = tail.find('/');
+    const std::string id = tail.substr(0, slash);
+    if (!isRoundId(id)) return notFound();
+    if (slash == std::string::npos) {
+        HttpResponse r = roundInfo(id);
+        r.route = "/v1/rounds/{id}";
+        return r;
+    }
+    if (tail.substr(slash) != "/record") return notFound();
+    HttpResponse r = roundRecord(id);
+    r.route = "/v1/rounds/{id}/record";
+    return r;
 }
 
 HttpResponse Api::routePlayer(const HttpRequest& request, const std::string& rest, const PlayerRow& player) {

@@ -19,6 +19,10 @@ class Api {
 
   private:
     HttpResponse route(const HttpRequest& request, const HttpReply& reply, bool& answered);
+    // GET /v1/health and /metrics.
+    HttpResponse service(const std::string& path);
+    // GET /v1/rounds/{id} and /v1/rounds/{id}/record.
+    HttpResponse routeRound(const std::string& tail);
     HttpResponse routePlayer(const HttpRequest& request, const std::string& rest, const PlayerRow& player);
     HttpResponse createPlayer();
     HttpResponse me(const PlayerRow& player);

@@ -39,7 +39,19 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
             return c;
         }
     }
-    return std::make_unique<pqxx::connection>(connectionString_);
+    auto c = std::make_unique<pqxx::connection>(connectionString_);
+    // The reads a board answer is made of, planned once per connection instead of once per request.
+    c->prepare("top", BoardQueries::TOP);
+    c->prepare("the_row", BoardQueries::THE_ROW);
+    c->prepare("above", BoardQueries::ABOVE_SCORE);
+    c->prepare("earlier", BoardQueries::EARLIER_SAME_SCORE);
+    c->prepare("at_or_above", BoardQueries::AT_OR_ABOVE_SCORE);
+    c->prepare("before_same", BoardQueries::BEFORE_SAME_SCORE);
+    c->prepare("before_higher", BoardQueries::BEFORE_HIGHER_SCORE);
+    c->prepare("after_same", BoardQueries::AFTER_SAME_SCORE);
+    c->prepare("after_lower", BoardQueries::AFTER_LOWER_SCORE);
+    c->prepare("by_secret", "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
+    return c;
 }
 
 void PgStorage::give(std::unique_ptr<pqxx::connection> connection) {
@@ -97,9 +109,8 @@ void PgStorage::createPlayer(const PlayerRow& p) {
 
 std::optional<PlayerRow> PgStorage::playerBySecretHash(const std::vector<std::uint8_t>& hash) {
     return withConnection<std::optional<PlayerRow>>([&](pqxx::connection& c) -> std::optional<PlayerRow> {
-        pqxx::read_transaction w(c);
-        const pqxx::result r = w.exec_params("SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1",
-                                             bytes(hash));
+        pqxx::nontransaction w(c);
+        const pqxx::result r = w.exec_prepared("by_secret", bytes(hash));
         if (r.empty()) return std::nullopt;
         return PlayerRow{r[0][0].as<std::string>(), bytesOf(r[0][1]), r[0][2].as<std::string>(), r[0][3].as<int>()};
     });
@@ -194,10 +205,10 @@ bool PgStorage::ticketUsed(const std::string& nonce) {
 
 std::vector<BoardEntry> PgStorage::rows(const BoardKey& key, std::int64_t offset, int count) {
     return withConnection<std::vector<BoardEntry>>([&](pqxx::connection& c) {
-        pqxx::read_transaction w(c);
+        // One statement: no transaction around it, one round trip.
+        pqxx::nontransaction w(c);
         std::vector<BoardEntry> out;
-        for (const pqxx::row& row :
-             w.exec_params(BoardQueries::TOP, key.board, key.period, static_cast<std::int64_t>(count), offset))
+        for (const pqxx::row& row : w.exec_prepared("top", key.board, key.period, static_cast<std::int64_t>(count), offset))
             out.push_back({offset + static_cast<std::int64_t>(out.size()) + 1, row[0].as<std::string>(),
                            row[1].as<std::string>(), row[2].as<int>(), row[3].as<std::uint32_t>(),
                            row[4].as<std::string>(), row[5].as<std::int64_t>()});
@@ -219,16 +230,15 @@ void readRows(const pqxx::result& result, std::vector<BoardEntry>& out) {
 
 std::optional<BoardEntry> theRow(pqxx::transaction_base& w, const BoardKey& key, const std::string& player) {
     std::vector<BoardEntry> self;
-    readRows(w.exec_params(BoardQueries::THE_ROW, key.board, key.period, player), self);
+    readRows(w.exec_prepared("the_row", key.board, key.period, player), self);
     if (self.empty()) return std::nullopt;
     return self.front();
 }
 
 std::int64_t rankOf(pqxx::transaction_base& w, const BoardKey& key, const BoardEntry& best) {
     const auto score = static_cast<std::int64_t>(best.score);
-    return w.exec_params1(BoardQueries::ABOVE_SCORE, key.board, key.period, score)[0].as<std::int64_t>() +
-           w.exec_params1(BoardQueries::EARLIER_SAME_SCORE, key.board, key.period, score, best.atMs, best.round)[0]
-               .as<std::int64_t>() +
+    return w.exec_prepared1("above", key.board, key.period, score)[0].as<std::int64_t>() +
+           w.exec_prepared1("earlier", key.board, key.period, score, best.atMs, best.round)[0].as<std::int64_t>() +
            1;
 }
 
@@ -253,14 +263,14 @@ std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::st
         const auto score = static_cast<std::int64_t>(me->score);
         std::vector<BoardEntry> before, after;
         const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
-            readRows(w.exec_params(same, key.board, key.period, score, me->atMs, me->round, std::int64_t{each}), out);
+            readRows(w.exec_prepared(same, key.board, key.period, score, me->atMs, me->round, std::int64_t{each}), out);
             if (static_cast<int>(out.size()) < each)
-                readRows(w.exec_params(next, key.board, key.period, score,
+                readRows(w.exec_prepared(next, key.board, key.period, score,
                                        static_cast<std::int64_t>(each - static_cast<int>(out.size()))),
                          out);
         };
-        side(BoardQueries::BEFORE_SAME_SCORE, BoardQueries::BEFORE_HIGHER_SCORE, before);
-        side(BoardQueries::AFTER_SAME_SCORE, BoardQueries::AFTER_LOWER_SCORE, after);
+        side("before_same", "before_higher", before);
+        side("after_same", "after_lower", after);
         rows = BoardNeighbours::assemble(*me, std::move(before), after);
         return me->rank;
     });
@@ -268,10 +278,8 @@ std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::st
 
 std::int64_t PgStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
     return withConnection<std::int64_t>([&](pqxx::connection& c) {
-        pqxx::read_transaction w(c);
-        return w.exec_params1(BoardQueries::AT_OR_ABOVE_SCORE, key.board, key.period, static_cast<std::int64_t>(score))[0]
-                   .as<std::int64_t>() +
-               1;
+        pqxx::nontransaction w(c);
+        return w.exec_prepared1("at_or_above", key.board, key.period, static_cast<std::int64_t>(score))[0].as<std::int64_t>() + 1;
     });
 }
 

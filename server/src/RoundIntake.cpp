@@ -124,7 +124,9 @@ HttpResponse RoundIntake::verifyAndStore(const Job& job) {
         JsonLog::info("round-stored", {{"round", row.id}, {"player", row.player}, {"score", row.score}});
         return answerFor(row);
     case StoreOutcome::AlreadyStored:
-        return answerFor(*context_.storage->roundById(row.id, false));
+        // Stored by a request that raced this one: its row is the answer (this one's would give the same).
+        if (const std::optional<RoundRow> stored = context_.storage->roundById(row.id, false)) return answerFor(*stored);
+        return answerFor(row);
     case StoreOutcome::TicketUsed:
         return refuse(409, {"ticket-used", "The ticket was used for another round."});
     case StoreOutcome::RoundTaken:

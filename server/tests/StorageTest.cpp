@@ -4,12 +4,16 @@
 #include "support/PgCluster.h"
 #include "support/TestServer.h"
 
+#include "Schema.h"
 #include "Secrets.h"
 #include "StorageFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <pqxx/pqxx>
+#include <sqlite3.h>
 
 namespace {
 
@@ -169,6 +173,50 @@ TEST_F(StorageTest, TheSchemaIsMigratedOnceAndReopens) {
     storage.reset();
     storage = StorageFactory::open(spec_);
     EXPECT_EQ(topOf(key), (Rows{{"ann", 10}}));
+}
+
+// A database of the first schema with bests on it, as a server of that version left it, is brought up to
+// date at the next start: its scores are counted, and ranks come out as before.
+TEST_F(StorageTest, AFirstSchemaDatabaseIsMigratedWithItsBestsCounted) {
+    storage.reset();
+    std::vector<std::string> statements = {"DROP TABLE IF EXISTS score_counts", "DELETE FROM schema_version",
+                                           "INSERT INTO schema_version (version) VALUES (1)"};
+    const std::vector<std::string> v1 = Schema::steps().front().statements;
+    std::vector<std::string> fill;
+    for (int i = 0; i < 6; ++i) {
+        const std::string n = std::to_string(i);
+        fill.push_back("INSERT INTO players (id, secret_hash, name, tag, created_ms) VALUES ('p" + n + "', 'h" + n + "', '', 0, 0)");
+        // Scores 30, 20, 20, 10, 10, 10.
+        fill.push_back("INSERT INTO bests (board, period, player, score, at_ms, round) VALUES ('level:0', 'all', 'p" + n +
+                       "', " + std::to_string(i == 0 ? 30 : i < 3 ? 20 : 10) + ", " + n + ", 'r" + n + "')");
+    }
+    statements.insert(statements.end(), fill.begin(), fill.end());
+    if (TestServer::engine() == "postgresql") {
+        pqxx::connection c(spec_);
+        pqxx::work w(c);
+        for (const std::string& sql : statements)
+            w.exec(sql);
+        w.commit();
+    } else {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(spec_.substr(7).c_str(), &db), SQLITE_OK);
+        for (const std::string& sql : statements)
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    storage = StorageFactory::open(spec_);
+    EXPECT_EQ(storage->rankOfScore(key, 31), 1);
+    EXPECT_EQ(storage->rankOfScore(key, 20), 4);
+    EXPECT_EQ(storage->rankOfScore(key, 10), 7);
+    EXPECT_EQ(storage->rankOfScore(key, 15), 4);
+    EXPECT_EQ(storage->rankOfPlayer(key, "p4"), 5);
+    // A new best moves its count with it.
+    EXPECT_EQ(round("r9", "p5", 25, 100), StoreOutcome::Stored);
+    EXPECT_EQ(storage->rankOfScore(key, 21), 3);
+    EXPECT_EQ(storage->rankOfScore(key, 11), 5);
+    EXPECT_EQ(storage->rankOfScore(key, 10), 7);
+    EXPECT_EQ(storage->rankOfPlayer(key, "p5"), 2);
+    EXPECT_EQ(storage->rankOfPlayer(key, "p4"), 6);
 }
 
 } // namespace
