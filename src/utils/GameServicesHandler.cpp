@@ -68,11 +68,13 @@ void GameServicesHandler::startDesktop(bool enabled, const std::string& database
     }
     try {
         const std::string address = chooseServer(server);
-        if (!address.empty()) {
+        std::unique_ptr<pf::HttpClient> http = address.empty() ? nullptr : pf::HttpClient::makeSystem();
+        if (http && http->isAvailable()) {
             std::fprintf(stderr, "game services: online, at %s\n", address.c_str());
-            start(std::make_unique<pf::OnlineGameServices>(address, databasePath, pf::HttpClient::makeSystem()));
+            start(std::make_unique<pf::OnlineGameServices>(address, databasePath, std::move(http)));
             return;
         }
+        if (http) debug("this build has no network client; the local services run instead");
         start(std::make_unique<pf::DesktopGameServices>(databasePath));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "game services: start failed: %s\n", e.what());

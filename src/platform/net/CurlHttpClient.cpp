@@ -13,8 +13,14 @@ namespace {
 
 struct Transfer {
     HttpResponse* response;
+    const std::atomic<bool>* cancel = nullptr;
     bool tooLarge = false;
 };
+
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* transfer = static_cast<Transfer*>(user);
+    return transfer->cancel && transfer->cancel->load() ? 1 : 0; // non-zero aborts the transfer
+}
 
 std::size_t collectBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
@@ -99,13 +105,13 @@ void CurlHttpClient::run() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        HttpResponse response = perform(job.request);
+        HttpResponse response = perform(job.request, &stopping_);
         std::lock_guard<std::mutex> lock(mutex_);
         answers_.push_back({std::move(response), std::move(job.done)});
     }
 }
 
-HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
+HttpResponse CurlHttpClient::perform(const HttpRequest& request, const std::atomic<bool>* cancel) {
     initialiseCurlOnce();
     HttpResponse response;
     CURL* curl = curl_easy_init();
@@ -113,7 +119,7 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
         response.error = "the network client could not start";
         return response;
     }
-    Transfer transfer{&response};
+    Transfer transfer{&response, cancel};
     curl_slist* headers = nullptr;
     for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
     if (!request.contentType.empty())
@@ -141,6 +147,9 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_OK) {

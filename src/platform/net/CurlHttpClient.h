@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/net/HttpClient.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,7 +16,8 @@ namespace pf {
 class CurlHttpClient : public HttpClient {
   public:
     CurlHttpClient();
-    // Waits for the exchange in progress (bounded by its timeout); the queued ones are dropped unanswered.
+    // Breaks off the exchange in progress and drops the queued ones unanswered: quitting never waits for a
+    // slow server.
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -24,8 +26,9 @@ class CurlHttpClient : public HttpClient {
     std::size_t pump() override;
     bool isAvailable() const override { return true; }
 
-    // Runs one exchange on the calling thread (the worker's body; tests call it too).
-    static HttpResponse perform(const HttpRequest& request);
+    // Runs one exchange on the calling thread (the worker's body; tests call it too); `cancel`, when given,
+    // breaks it off as soon as it turns true.
+    static HttpResponse perform(const HttpRequest& request, const std::atomic<bool>* cancel = nullptr);
 
   private:
     struct Job {
@@ -42,7 +45,7 @@ class CurlHttpClient : public HttpClient {
     std::condition_variable wake_;
     std::deque<Job> jobs_;
     std::deque<Answer> answers_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
     std::thread worker_;
 };
 

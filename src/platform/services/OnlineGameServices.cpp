@@ -3,6 +3,7 @@
 #include "platform/display/Tweens.h"
 #include "platform/storage/JsonText.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -108,7 +109,8 @@ void OnlineGameServices::playerAnswered(const HttpResponse& r) {
     if (!id || !secret) {
         // Never the body: a half-understood answer may still hold a secret.
         debug("sign-in failed (" + (r.answered() ? "status " + std::to_string(r.status) : r.error) + "); trying again later");
-        nextSignInMs_ = now() + SIGN_IN_RETRY_MS;
+        nextSignInMs_ = now() + signInWaitMs_;
+        signInWaitMs_ = std::min(signInWaitMs_ * 2, SIGN_IN_RETRY_MAX_MS);
         return;
     }
     OnlineStore::Player player{*id, *secret};

@@ -27,7 +27,9 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     // Tickets of the level in play kept ahead in the profile, so that rounds played while the server
     // cannot be reached are still ranked once it can.
     static constexpr std::size_t TICKET_STOCK = 3;
+    // A failed sign-in is tried again after this, twice as long each time up to the last.
     static constexpr std::int64_t SIGN_IN_RETRY_MS = 5000;
+    static constexpr std::int64_t SIGN_IN_RETRY_MAX_MS = 5 * 60 * 1000;
     static constexpr double PUMP_INTERVAL = 1.0 / 60;
     using NowMs = std::function<std::int64_t()>;
 
@@ -85,6 +87,7 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     std::optional<OnlineStore::Player> player_;
     bool askingPlayer_ = false;
     std::int64_t nextSignInMs_ = 0;
+    std::int64_t signInWaitMs_ = SIGN_IN_RETRY_MS;
     bool askingTicket_ = false;
     std::optional<unsigned> wantedLevel_;
     // The ticket the round now playing was started with.

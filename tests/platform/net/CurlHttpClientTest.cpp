@@ -3,6 +3,7 @@
 // than the size cap all end as failures with a reason, within the request's timeout.
 #include "platform/net/CurlHttpClient.h"
 
+#include "support/OneShotServer.h"
 #include "support/ServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -16,51 +17,6 @@
 #include <thread>
 
 namespace {
-
-// One connection on a port of 127.0.0.1: reads the request, then answers with `reply` (nothing at all
-// when empty: it holds the connection open until the test ends).
-class OneShotServer {
-  public:
-    explicit OneShotServer(std::string reply) : reply_(std::move(reply)) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(fd_, 1);
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-        port_ = ntohs(a.sin_port);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~OneShotServer() {
-        done_ = true;
-        ::shutdown(fd_, SHUT_RDWR);
-        ::close(fd_);
-        thread_.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
-
-  private:
-    void serve() {
-        const int c = ::accept(fd_, nullptr, nullptr);
-        if (c < 0) return;
-        char buffer[4096];
-        (void)::recv(c, buffer, sizeof buffer, 0);
-        for (std::size_t sent = 0; !reply_.empty() && sent < reply_.size() && !done_;) {
-            const ssize_t n = ::send(c, reply_.data() + sent, reply_.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) break;
-            sent += static_cast<std::size_t>(n);
-        }
-        while (reply_.empty() && !done_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ::close(c);
-    }
-    std::string reply_;
-    int fd_ = -1;
-    unsigned short port_ = 0;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
 
 std::string answerWithBody(std::size_t bytes) {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(bytes) + "\r\nConnection: close\r\n\r\n" +
@@ -129,6 +85,24 @@ TEST(CurlHttpClient, aBodyAtTheCapIsKept) {
     const pf::HttpResponse r = fetchOnce(server.url());
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body.size(), pf::HttpClient::MAX_RESPONSE_BYTES);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CurlHttpClient, closingBreaksOffAnExchangeThatHangs) {
+    OneShotServer silent("");
+    const auto start = std::chrono::steady_clock::now();
+    {
+        pf::CurlHttpClient client;
+        pf::HttpRequest request;
+        request.url = silent.url();
+        request.timeoutMs = 10000;
+        client.send(request, nullptr);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the exchange is under way
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 } // namespace
