@@ -159,6 +159,22 @@ TEST(ScreenSides, theSidesOfAWideScreenChangeColourSmoothly) {
     }
 }
 
+// The loading screen on a wide screen: beside the stage its start image's edges run on, as the game's
+// backgrounds do later, rather than black.
+TEST(ScreenSides, theLoadingScreensSidesContinueItsPicture) {
+    if (!fs::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_FAIL() << "no assets";
+    ProfileTestDir dir;
+    const auto loading = shot::run(1920, 1080, dir.file("profile.db"), {}, 3, dir.file("loading"), "");
+    ASSERT_TRUE(loading) << "the run failed";
+    // The stage is 810 pixels wide in the middle: its left edge at 555.
+    for (const int y : {200, 540, 900}) {
+        const int side = brightnessAt(loading->picture, 8, y), edge = brightnessAt(loading->picture, 560, y);
+        ASSERT_GE(side, 0) << loading->picture;
+        EXPECT_GT(edge, 20) << "the start image is not that dark: " << loading->picture;
+        EXPECT_NEAR(side, edge, 8) << "at row " << y << " of " << loading->picture;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenDimming,
                          ::testing::Combine(::testing::ValuesIn(SHAPES), ::testing::ValuesIn(DIMMINGS)),
                          [](const ::testing::TestParamInfo<std::tuple<Shape, Dimming>>& info) {
