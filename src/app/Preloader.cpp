@@ -10,6 +10,7 @@
 #include "spikes/TextTables.h"
 #include "spikes/TextUtils.h"
 #include "spikes/parser/ConfigParser.h"
+#include "spikes/themes/ThemeSides.h"
 #include "utils/LayoutHelper.h"
 
 #include <cstdio>
@@ -28,6 +29,13 @@ Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(s
     // texture the window has just shown it from draws it on.
     if ((intro_ = Resources::takeIntroAsImage(1))) {
         intro_->setScale(Constants::ASSET_SCALE);
+        // A screen wider than the stage shows the start image's edges carried outward, as the game's
+        // backgrounds do once the menu is up, rather than black.
+        sides_ = std::make_unique<ThemeSides>();
+        const pf::Rectangle drawn = intro_->getBounds(intro_.get());
+        sides_->showEdgesOf(intro_->texture(), drawn.width * Constants::ASSET_SCALE,
+                            drawn.height * Constants::ASSET_SCALE);
+        addChild(sides_.get());
         addChild(intro_.get());
     }
     Resources::registerFonts();

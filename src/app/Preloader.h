@@ -12,6 +12,7 @@ class Image;
 class Stage;
 } // namespace pf
 class Main;
+class ThemeSides;
 
 // The loading screen: the start image, the game's title and a progress bar while the common assets load.
 // At the end it reads the configuration, builds the string tables, registers the sounds, puts the main
@@ -51,6 +52,7 @@ private:
     pf::Stage& stage_;
     std::function<void(int)> quit_;
     std::unique_ptr<pf::Image> intro_;
+    std::unique_ptr<ThemeSides> sides_;
     std::unique_ptr<pf::TextField> title_;
     std::unique_ptr<ProgressBar> bar_;
     std::unique_ptr<Main> main_;

@@ -10,6 +10,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -119,6 +121,58 @@ TEST_P(ScreenDimming, darkensTheScreenBesideTheStageToo) {
     // A half-dark shade takes away about half of what is there; a dimming that stops at the stage's edge
     // leaves a side band as it was.
     EXPECT_LT(dark, bright * 0.8) << "at (" << x << ", " << y << ") of " << with << " beside " << without;
+}
+
+// The largest change of any colour channel from one pixel row to the next, down column x of a PNG file;
+// -1 when it cannot be read.
+int largestRowStep(const std::string& png, int x) {
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return -1;
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgb) return -1;
+    int largest = 0;
+    for (int y = 1; y < rgb->h; ++y) {
+        const auto* a = static_cast<const Uint8*>(rgb->pixels) + (y - 1) * rgb->pitch + x * 4;
+        const auto* b = a + rgb->pitch;
+        for (int c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(int(a[c]) - int(b[c])));
+    }
+    SDL_FreeSurface(rgb);
+    return largest;
+}
+
+// Beside the stage on a wide screen the background's edge runs on smoothly from top to bottom: no row of
+// the side differs from the next by more than the slow change of the sky, where flat bands made steps.
+TEST(ScreenSides, theSidesOfAWideScreenChangeColourSmoothly) {
+    if (!fs::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_FAIL() << "no assets";
+    ProfileTestDir dir;
+    const std::string profile = dir.file("profile.db");
+    const auto first = shot::run(1920, 1080, profile, {}, FIRST_TAP, dir.file("first"), "");
+    ASSERT_TRUE(first) << "the first launch failed";
+    const auto menu = shot::run(1920, 1080, profile, {}, FIRST_TAP, dir.file("menu"), "");
+    ASSERT_TRUE(menu) << "the second launch failed";
+    for (const int x : {6, 1920 - 6}) {
+        const int step = largestRowStep(menu->picture, x);
+        ASSERT_GE(step, 0) << menu->picture;
+        EXPECT_LE(step, 2) << "at column " << x << " of " << menu->picture;
+    }
+}
+
+// The loading screen on a wide screen: beside the stage its start image's edges run on, as the game's
+// backgrounds do later, rather than black.
+TEST(ScreenSides, theLoadingScreensSidesContinueItsPicture) {
+    if (!fs::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_FAIL() << "no assets";
+    ProfileTestDir dir;
+    const auto loading = shot::run(1920, 1080, dir.file("profile.db"), {}, 3, dir.file("loading"), "");
+    ASSERT_TRUE(loading) << "the run failed";
+    // The stage is 810 pixels wide in the middle: its left edge at 555.
+    for (const int y : {200, 540, 900}) {
+        const int side = brightnessAt(loading->picture, 8, y), edge = brightnessAt(loading->picture, 560, y);
+        ASSERT_GE(side, 0) << loading->picture;
+        EXPECT_GT(edge, 20) << "the start image is not that dark: " << loading->picture;
+        EXPECT_NEAR(side, edge, 8) << "at row " << y << " of " << loading->picture;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenDimming,

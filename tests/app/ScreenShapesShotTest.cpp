@@ -99,6 +99,10 @@ const Route ROUTES[] = {
      Screen::Leaderboard,
      {"menu.settings", "Achievements & Leaderboards", "Leaderboards"},
      {}},
+    {"leaderboardRussian",
+     Screen::Leaderboard,
+     {"menu.settings", "Достижения и рекорды", "Таблицы рекордов"},
+     "--lang ru"},
     {"shop", Screen::Shop, {"menu.settings", "Shop"}, {}},
     {"noVideoPopUp", Screen::NoVideoPopUp, {"menu.settings", "Shop", "shop.video"}, "--ads none"},
     {"videoBreak", Screen::VideoBreak, {"menu.settings", "Shop", "shop.video"}, "--ads demo"},
@@ -261,10 +265,18 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_FALSE(l.button("services.close")) << l.picture;
         EXPECT_TRUE(l.button("Leaderboards")) << l.picture;
         break;
-    case Screen::Leaderboard:
-        EXPECT_TRUE(l.text("No scores yet")) << "an empty leaderboard says so: " << l.picture;
+    case Screen::Leaderboard: {
+        const char* noScores = route.options.empty() ? "No scores yet" : "Пока нет результатов";
+        EXPECT_TRUE(l.text(noScores)) << "an empty leaderboard says so: " << l.picture;
         EXPECT_TRUE(l.button("services.close")) << l.picture;
+        // The heading, however long in its language, stays centred on the screen.
+        const shot::Item* heading = nullptr;
+        for (const shot::Item* t : l.texts())
+            if (!heading || t->box.y < heading->box.y) heading = t;
+        ASSERT_TRUE(heading) << l.picture;
+        EXPECT_NEAR(heading->box.centerX(), shape.width / 2.0, 2 * point) << shot::describe(*heading) << " in " << l.picture;
         break;
+    }
     case Screen::Wheel: {
         // The spin button's text stands inside the button, in every language.
         const shot::Item* spin = nullptr;

@@ -1,5 +1,6 @@
 #include "platform/display/RenderList.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pf {
@@ -90,6 +91,23 @@ void RenderContext::addTriangles(const RenderState& s, const std::vector<Point>&
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
         list_.addTriangle(first + indices[i], first + indices[i + 1], first + indices[i + 2]);
     if (s.brightness > 0) addBrightnessPass(s, first, int(points.size()), &indices, nullptr);
+}
+
+void RenderContext::addShadedTriangles(const RenderState& s, const std::vector<Point>& points,
+                                       const std::vector<int>& indices, const std::vector<Rgb>& colors,
+                                       int pointsPerColor, double alpha) {
+    if (indices.empty() || colors.empty() || pointsPerColor <= 0) return;
+    const Rgba8 first = toRgba8(darken(colors.front(), s.brightness), alpha * s.alpha);
+    if (first.a == 0 && s.blend == BlendMode::Normal) return;
+    const int start = list_.beginGeometry(nullptr, s.blend, first.a == 255 && s.blend == BlendMode::Normal);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::size_t c = std::min(colors.size() - 1, k / static_cast<std::size_t>(pointsPerColor));
+        const Rgba8 colour = toRgba8(darken(colors[c], s.brightness), alpha * s.alpha);
+        list_.addVertex(makeVertex(s.matrix, points[k].x, points[k].y, colour, 0, 0));
+    }
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        list_.addTriangle(start + indices[i], start + indices[i + 1], start + indices[i + 2]);
+    if (s.brightness > 0) addBrightnessPass(s, start, int(points.size()), &indices, nullptr);
 }
 
 void RenderContext::addEdgeFeather(const RenderState& s, const Point* outline, size_t n, Rgb color, double alpha) {

@@ -96,6 +96,11 @@ public:
     void addTriangles(const RenderState& s, const std::vector<Point>& points, const std::vector<int>& indices,
                       Rgb color, double alpha);
 
+    // Appends triangles over local points whose colours blend between them: point k takes
+    // colors[k / pointsPerColor], so a colour may be shared by several points (a row of them).
+    void addShadedTriangles(const RenderState& s, const std::vector<Point>& points, const std::vector<int>& indices,
+                            const std::vector<Rgb>& colors, int pointsPerColor, double alpha);
+
     // Appends a feathered rim half a device pixel wide outside the outline (local points, in order), fading
     // from half the fill's alpha to transparent: a pixel whose centre lies just outside gets about the share
     // of it the fill covers, so polygon edges look smooth without multisampling.

@@ -5,12 +5,9 @@
 
 ThemeSides::ThemeSides() {
     setTouchable(false);
-    for (auto* side : {&left_, &right_}) {
-        for (int i = 0; i < BANDS; ++i) {
-            side->push_back(std::make_unique<pf::Quad>(SIDE_WIDTH, 1, 0x000000));
-            side->back()->setTouchable(false);
-            addChild(side->back().get());
-        }
+    for (pf::ColumnGradient* side : {&left_, &right_}) {
+        side->setTouchable(false);
+        addChild(side);
     }
     setVisible(false);
 }
@@ -44,16 +41,16 @@ void ThemeSides::showEdgesOf(const pf::Texture& picture, double width, double he
     const int top = static_cast<int>(region.y), rows = static_cast<int>(region.height);
     const int edges[2] = {static_cast<int>(region.x), static_cast<int>(region.x + region.width) - 1};
     for (int s = 0; s < 2; ++s) {
-        auto& bands = s == 0 ? left_ : right_;
+        pf::ColumnGradient& side = s == 0 ? left_ : right_;
+        std::vector<pf::Rgb> stops;
+        stops.reserve(BANDS);
         for (int i = 0; i < BANDS; ++i) {
-            // A picture of fewer rows than bands gives each band at least the row it starts in.
+            // A picture of fewer rows than stops gives each stop at least the row it starts in.
             const int from = top + rows * i / BANDS, to = std::max(from + 1, top + rows * (i + 1) / BANDS);
-            pf::Quad& band = *bands[static_cast<std::size_t>(i)];
-            band.setColor(meanOfColumn(*source, edges[s], from, to));
-            // Whole bands in points, each reaching to the next one's top, so no seam shows between them.
-            const double y0 = std::floor(height * i / BANDS), y1 = std::floor(height * (i + 1) / BANDS);
-            band.setSize(SIDE_WIDTH, y1 - y0);
-            band.setPosition(s == 0 ? -SIDE_WIDTH : width, y0);
+            stops.push_back(meanOfColumn(*source, edges[s], from, to));
         }
+        side.setColors(std::move(stops));
+        side.setSize(SIDE_WIDTH, height);
+        side.setPosition(s == 0 ? -SIDE_WIDTH : width, 0);
     }
 }

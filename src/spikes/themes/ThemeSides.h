@@ -1,17 +1,16 @@
 #pragma once
-#include "platform/display/Quad.h"
+#include "platform/display/ColumnGradient.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Texture.h"
 #include "platform/ui/ScreenCover.h"
 
-#include <memory>
 #include <vector>
 
 // What a screen wider than the stage shows beside it: the background's outermost pixel columns carried
 // out to the left and to the right, so the sides continue the picture's edge colours instead of black.
-// Each side is a stack of plain bands, each the mean colour of its stretch of the edge: plain fills cost
-// far less to draw than a stretched picture, and the edges of the backgrounds change slowly from top to
-// bottom.
+// Each side is one plain fill whose colour runs smoothly from top to bottom through BANDS stops, each the
+// mean colour of its stretch of the edge: a fill costs far less to draw than a stretched picture, and the
+// edges of the backgrounds change slowly from top to bottom, so the stops show no steps between them.
 class ThemeSides : public pf::Sprite {
   public:
     // As far as the dimmings beyond the stage reach: a screen almost four times as wide as high.
@@ -24,12 +23,12 @@ class ThemeSides : public pf::Sprite {
     // Takes the edges of `picture`, drawn `width` × `height` points at the stage's origin; a picture without
     // pixels leaves the sides empty (the screen's black shows).
     void showEdgesOf(const pf::Texture& picture, double width, double height);
-    const std::vector<std::unique_ptr<pf::Quad>>& left() const { return left_; }
-    const std::vector<std::unique_ptr<pf::Quad>>& right() const { return right_; }
+    const pf::ColumnGradient& left() const { return left_; }
+    const pf::ColumnGradient& right() const { return right_; }
 
     // The mean colour of pixel column `x` of `source` over rows [from, to).
     static pf::Rgb meanOfColumn(const pf::TextureSource& source, int x, int from, int to);
 
   private:
-    std::vector<std::unique_ptr<pf::Quad>> left_, right_;
+    pf::ColumnGradient left_{SIDE_WIDTH, 1}, right_{SIDE_WIDTH, 1};
 };

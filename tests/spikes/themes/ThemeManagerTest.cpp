@@ -100,28 +100,23 @@ TEST_F(ThemeManagerTest, TheSidesContinueTheShownBackgroundsEdges) {
     const ThemeSides& sides = m.getSides();
     ASSERT_TRUE(sides.visible());
     EXPECT_FALSE(sides.touchable());
-    ASSERT_EQ(sides.left().size(), static_cast<std::size_t>(ThemeSides::BANDS));
-    // Together the bands of a side cover its whole height, next to the stage's edge.
+    ASSERT_EQ(sides.left().colors().size(), static_cast<std::size_t>(ThemeSides::BANDS));
+    // Each side covers its whole height, next to the stage's edge.
     expectRect(sides.getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, Constants::WIDTH + 2 * ThemeSides::SIDE_WIDTH,
                Constants::HEIGHT);
-    double covered = 0;
-    for (const auto& band : sides.left()) {
-        EXPECT_DOUBLE_EQ(band->getBounds(&m).right(), 0);
-        covered += band->height();
-    }
-    EXPECT_DOUBLE_EQ(covered, Constants::HEIGHT);
-    for (const auto& band : sides.right()) EXPECT_DOUBLE_EQ(band->getBounds(&m).x, Constants::WIDTH);
-    // The fixture's pictures are 8 rows high: the first band takes the top row's colour of each edge.
+    expectRect(sides.left().getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
+    expectRect(sides.right().getBounds(&m), Constants::WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
+    // The fixture's pictures are 8 rows high: the first stop takes the top row's colour of each edge.
     const pf::TextureSource& picture = *m.getTheme()->getPicture()->source();
-    EXPECT_EQ(sides.left().front()->color(), ThemeSides::meanOfColumn(picture, 0, 0, 1));
-    EXPECT_EQ(sides.right().back()->color(), ThemeSides::meanOfColumn(picture, picture.pixelWidth() - 1, 7, 8));
+    EXPECT_EQ(sides.left().colors().front(), ThemeSides::meanOfColumn(picture, 0, 0, 1));
+    EXPECT_EQ(sides.right().colors().back(), ThemeSides::meanOfColumn(picture, picture.pixelWidth() - 1, 7, 8));
 
     m.changeTheme(0, 2);
     load();
     ASSERT_NE(m.getNextTheme(), nullptr);
     const pf::TextureSource& next = *m.getNextTheme()->getPicture()->source();
     EXPECT_EQ(next.pixelWidth(), widthOf(2));
-    EXPECT_EQ(sides.right().back()->color(), ThemeSides::meanOfColumn(next, next.pixelWidth() - 1, 7, 8))
+    EXPECT_EQ(sides.right().colors().back(), ThemeSides::meanOfColumn(next, next.pixelWidth() - 1, 7, 8))
         << "the new picture's edge";
 }
 
