@@ -7,7 +7,7 @@
   var page = BrimvexPage;
   var INTRO = 'lazy/res/sd/intro.png';
   var FIRST_SCREEN_KEY = 'brimvex-first-screen';
-  var TAKE_OVER_WAIT_MS = 5000;
+  var TAKE_OVER_WAIT_MS = 15000;
 
   function layOut() {
     // The stage's 3:4 box covering the viewport, as the game lays it out.
@@ -67,7 +67,10 @@
   function start(build) {
     window.brimvexBuild = build;
     page.cacheName = 'brimvex-' + build.version;
-    var files = build.start.concat(firstScreenFiles(build));
+    var own = (build.languages || {})[page.texts.name] || [];
+    var files = build.start.concat(firstScreenFiles(build), build.later.filter(function (f) {
+      return own.indexOf(f.path) >= 0;
+    }));
     files.forEach(function (file) { page.progress.expect(file.bytes); });
     var fetched = {};
     function fetchOne(file) {
