@@ -64,7 +64,35 @@ function watchBar(shots, seen) {
   };
 }
 
+// A Korean player: the page brings the Korean faces with the start (the other languages' come behind the
+// first screen), and the menu's title is drawn in them.
+async function ownLanguageFaces(browser, server, shots) {
+  const {context, page} = await phonePage(browser);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'languages', {get: () => ['ko-KR']});
+    Object.defineProperty(navigator, 'language', {get: () => 'ko-KR'});
+  });
+  try {
+    await page.goto(server.url);
+    await waitFor('the first screen', () => firstScreenAt(page));
+    const sizes = await page.evaluate(() => ['Light', 'Bold'].map((w) =>
+      Module.FS.stat('/res/fonts/NotoSansCJK-' + w + '-1.ttf').size));
+    await new Promise((r) => setTimeout(r, 1500));
+    const file = `${shots}/menu-korean.png`;
+    await page.screenshot({path: file});
+    const title = new Picture(decode(require('fs').readFileSync(file))).brightExtent(0.02, 0.11);
+    const unopened = page.brimvex.console.filter((l) => l.text.includes('cannot open font'));
+    check('a Korean player\'s faces come with the start, and the menu\'s title is drawn in them',
+          sizes.every((n) => n > 0) && unopened.length === 0 && title.width > 200,
+          `faces of ${sizes.join(' and ')} bytes at the first screen; title ${title.width} px wide; ` +
+          unopened.map((l) => l.text).join('; '));
+  } finally {
+    await context.close();
+  }
+}
+
 async function run(browser, server, shots) {
+  await ownLanguageFaces(browser, server, shots);
   const first = await load(browser, server, server.url, firstScreenAt);
   check('at most 6 MB over the wire before the first interactive frame', first.bytes <= MAX_START_BYTES,
         `${(first.bytes / 1e6).toFixed(2)} MB: ${first.names.join(' ')}`);

@@ -112,7 +112,9 @@ async function run(browser, buildRoot, work, screenFor) {
     await page.reload();
     const after = await waitFor('the new build running', async () => {
       const s = await state(page);
-      return s.version === second && (await page.evaluate(() => !!Module.brimvexOnDemand.firstScreenAt).catch(() => false)) ? s : null;
+      const running = s.version === second && s.caches.length === 1 &&
+        (await page.evaluate(() => !!Module.brimvexOnDemand.firstScreenAt).catch(() => false));
+      return running ? s : null;
     });
     check('a new build is fetched while the old one runs, and taken whole at the next start',
           during.version === kept.version && during.deployed === '' && after.deployed === 'second' &&

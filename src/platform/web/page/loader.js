@@ -33,8 +33,7 @@ var BrimvexPage = (function () {
         if (kinds.indexOf(kind) < 0) kinds.push(kind);
         show();
         return new Promise(function (resolve) { waiting.push(resolve); });
-      },
-      isShown: function () { return waiting.length > 0; }
+      }
     };
   })();
 

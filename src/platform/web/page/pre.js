@@ -45,6 +45,8 @@ Module.brimvexStorage = (function () {
 // it); the music the menu asks for, once the first screen is up; and then all the others, one after the
 // other, so that each is here before the player can choose it. A file that cannot be fetched is tried again (and the page says so) until it comes: the
 // game waits for it, never reads it half there.
+// The faces of the languages not played stand as empty files until they come: the game registers every
+// face by its file at the start, and opens one only when a text of its language is drawn.
 Module.preRun.push(function () {
   var files = Module.brimvexStartFiles || {};
   Object.keys(files).forEach(function (file) {
@@ -52,10 +54,13 @@ Module.preRun.push(function () {
     FS.writeFile(file, files[file]);
   });
   Module.brimvexStartFiles = null;
+  Module.brimvexOnDemand.holdPlaces();
 });
 Module.brimvexOnDemand = (function () {
-  var FOLDER = /^\/res\/(sd\/themes\/[^/]+|sd\/intro\.png|sounds\/ambient[^/]+)$/;
+  var FOLDER = /^\/res\/(sd\/themes\/[^/]+|sd\/intro\.png|sounds\/ambient[^/]+|fonts\/[^/]+\.ttf)$/;
   var coming = {};
+  // Files standing empty until they come.
+  var placeHeld = {};
   var backgroundStarted = false;
   // Asked for before the first screen was up: remembered for the next start. Music waits until then.
   var askedEarly = [];
@@ -64,7 +69,7 @@ Module.brimvexOnDemand = (function () {
     if (path.charAt(0) === '/') return path;
     return (FS.cwd().replace(/\/$/, '') + '/' + path).replace(/\/\.\//g, '/');
   }
-  function isHere(file) { return FS.analyzePath(file).exists; }
+  function isHere(file) { return !placeHeld[file] && FS.analyzePath(file).exists; }
   function fetchFile(file) {
     if (coming[file]) return coming[file];
     var kind = /\.mp3$/.test(file) ? 'music' : 'pictures';
@@ -72,6 +77,7 @@ Module.brimvexOnDemand = (function () {
       Module.brimvexPage.keep('lazy' + file)(bytes);
       FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
       FS.writeFile(file, bytes);
+      delete placeHeld[file];
       delete coming[file];
     });
     return coming[file];
@@ -81,6 +87,14 @@ Module.brimvexOnDemand = (function () {
     return build ? build.later.map(function (f) { return f.path.replace(/^lazy/, ''); }) : [];
   }
   return {
+    holdPlaces: function () {
+      laterFiles().forEach(function (file) {
+        if (!/\.ttf$/.test(file) || FS.analyzePath(file).exists) return;
+        FS.mkdirTree(file.substring(0, file.lastIndexOf('/')));
+        FS.writeFile(file, new Uint8Array(0));
+        placeHeld[file] = true;
+      });
+    },
     // True while the file is on its way; the first ask starts its download.
     isComing: function (path) {
       var file = absolute(path);

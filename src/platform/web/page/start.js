@@ -7,6 +7,7 @@
   var page = BrimvexPage;
   var INTRO = 'lazy/res/sd/intro.png';
   var FIRST_SCREEN_KEY = 'brimvex-first-screen';
+  var TAKE_OVER_WAIT_MS = 15000;
 
   function layOut() {
     // The stage's 3:4 box covering the viewport, as the game lays it out.
@@ -24,11 +25,20 @@
     return navigator.serviceWorker.getRegistration().then(function (registration) {
       if (!registration || !registration.waiting) return false;
       return new Promise(function (resolve) {
+        var settled = false;
         navigator.serviceWorker.addEventListener('controllerchange', function () {
+          if (settled) return;
+          settled = true;
           location.reload();
           resolve(true);
         });
         registration.waiting.postMessage('take-over');
+        // A new build that does not take over in time waits for the next start; this one starts meanwhile.
+        setTimeout(function () {
+          if (settled) return;
+          settled = true;
+          resolve(false);
+        }, TAKE_OVER_WAIT_MS);
       });
     }).catch(function () { return false; });
   }
@@ -57,7 +67,10 @@
   function start(build) {
     window.brimvexBuild = build;
     page.cacheName = 'brimvex-' + build.version;
-    var files = build.start.concat(firstScreenFiles(build));
+    var own = (build.languages || {})[page.texts.name] || [];
+    var files = build.start.concat(firstScreenFiles(build), build.later.filter(function (f) {
+      return own.indexOf(f.path) >= 0;
+    }));
     files.forEach(function (file) { page.progress.expect(file.bytes); });
     var fetched = {};
     function fetchOne(file) {

@@ -27,11 +27,12 @@ self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(fill));
 });
 
+// The page waiting for this build reloads as soon as it is claimed; the old build's cache goes meanwhile.
 self.addEventListener('activate', function (event) {
-  event.waitUntil(caches.keys().then(function (names) {
+  event.waitUntil(self.clients.claim().then(function () { return caches.keys(); }).then(function (names) {
     return Promise.all(names.filter(function (n) { return n.indexOf('brimvex-') === 0 && n !== CACHE; })
       .map(function (n) { return caches.delete(n); }));
-  }).then(function () { return self.clients.claim(); }));
+  }));
 });
 
 self.addEventListener('message', function (event) {
