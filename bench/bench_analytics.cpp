@@ -18,7 +18,8 @@ class ScratchFolder {
   public:
     ScratchFolder() {
         const char* chosen = std::getenv("BRIMVEX_BENCH_DIR");
-        const std::filesystem::path base = chosen != nullptr ? chosen : std::filesystem::temp_directory_path();
+        const std::filesystem::path base =
+            chosen != nullptr ? chosen : std::filesystem::temp_directory_path();
         std::string pattern = (base / "brimvex-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
     }
@@ -36,7 +37,8 @@ void BM_TrackerEvent(benchmark::State& state) {
     ScratchFolder folder;
     pf::JsonLinesAnalytics analytics(folder.file(pf::JsonLinesAnalytics::FILE_NAME));
     analytics.createTracker({"UA-1", "0A1B2C3D-0000-4000-8000-000000000000", "Brimvex", "1.0.7", false});
-    for (auto _ : state) analytics.sendEvent("score 3", "42");
+    for (auto _ : state)
+        analytics.sendEvent("score 3", "42");
 }
 BENCHMARK(BM_TrackerEvent);
 
@@ -45,8 +47,9 @@ void BM_BareAppend(benchmark::State& state) {
     const std::string file = folder.file("bare.jsonl");
     for (auto _ : state) {
         // The line made as the tracker makes it, then appended with no look at the file's size.
-        nlohmann::json line = {{"time", 1767225600000LL}, {"hit", "event"}, {"tid", "UA-1"},
-                               {"uid", "0A1B2C3D-0000-4000-8000-000000000000"}, {"app", "Brimvex"}, {"ver", "1.0.7"}};
+        nlohmann::json line = {{"time", 1767225600000LL}, {"hit", "event"},
+                               {"tid", "UA-1"},           {"uid", "0A1B2C3D-0000-4000-8000-000000000000"},
+                               {"app", "Brimvex"},        {"ver", "1.0.7"}};
         line["category"] = "score 3";
         line["action"] = "42";
         const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

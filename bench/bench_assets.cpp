@@ -1,8 +1,8 @@
 // Start-up loading of the real pictures and sounds, the way the game loads them now beside the way it did:
 // every file read and decoded in turn on the calling thread (SDL2_image, then a copy into the texture's
 // buffer) against the worker pool with pictures decoded straight into their buffers; and the
-// high-density atlas with its later pages read only when drawn against every page decoded. Wall time is what the
-// player waits; process CPU time is the whole work, on every thread.
+// high-density atlas with its later pages read only when drawn against every page decoded. Wall time is what
+// the player waits; process CPU time is the whole work, on every thread.
 #include "platform/assets/AssetManager.h"
 #include "platform/assets/ImageDecoder.h"
 #include "platform/assets/TextureAtlas.h"
@@ -50,7 +50,8 @@ std::vector<std::uint8_t> readByIterator(const std::string& path) {
 }
 
 // How pictures were decoded before: SDL2_image to a surface, converted to RGBA and copied.
-std::unique_ptr<pf::TextureSource> decodeThroughSurface(const std::vector<std::uint8_t>& bytes, double density) {
+std::unique_ptr<pf::TextureSource> decodeThroughSurface(const std::vector<std::uint8_t>& bytes,
+                                                        double density) {
     SDL_Surface* surface = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!surface) return nullptr;
     std::string error;
@@ -115,11 +116,21 @@ void everyPageLoad(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
-void BM_StartLoad_Sequential_Standard(benchmark::State& s) { sequentialLoad(s, "sd", 1); }
-void BM_StartLoad_Workers_Standard(benchmark::State& s) { workerLoad(s, startFiles("sd"), 1); }
-void BM_StartLoad_Sequential_HighDensity(benchmark::State& s) { sequentialLoad(s, "hd", 2); }
-void BM_StartLoad_Workers_HighDensity(benchmark::State& s) { workerLoad(s, startFiles("hd"), 2); }
-void BM_StartLoad_Workers_HighDensityEveryPage(benchmark::State& s) { everyPageLoad(s); }
+void BM_StartLoad_Sequential_Standard(benchmark::State& s) {
+    sequentialLoad(s, "sd", 1);
+}
+void BM_StartLoad_Workers_Standard(benchmark::State& s) {
+    workerLoad(s, startFiles("sd"), 1);
+}
+void BM_StartLoad_Sequential_HighDensity(benchmark::State& s) {
+    sequentialLoad(s, "hd", 2);
+}
+void BM_StartLoad_Workers_HighDensity(benchmark::State& s) {
+    workerLoad(s, startFiles("hd"), 2);
+}
+void BM_StartLoad_Workers_HighDensityEveryPage(benchmark::State& s) {
+    everyPageLoad(s);
+}
 
 void BM_DecodeAtlas_ThroughSurface(benchmark::State& state) {
     const std::vector<std::uint8_t> bytes = readByIterator(RES + "/sd/atlas.png");
@@ -150,12 +161,30 @@ void BM_ReadAtlas_OneCall(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_StartLoad_Sequential_Standard)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_StartLoad_Workers_Standard)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_StartLoad_Sequential_HighDensity)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_StartLoad_Workers_HighDensity)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_StartLoad_Workers_HighDensityEveryPage)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_DecodeAtlas_ThroughSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_StartLoad_Sequential_Standard)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_StartLoad_Workers_Standard)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_StartLoad_Sequential_HighDensity)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_StartLoad_Workers_HighDensity)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_StartLoad_Workers_HighDensityEveryPage)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_DecodeAtlas_ThroughSurface)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_DecodeAtlas_Direct)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadAtlas_ByIterator)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_ReadAtlas_OneCall)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

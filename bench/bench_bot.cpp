@@ -23,9 +23,15 @@ constexpr unsigned TRIANGLE = 8;
 // The earlier measure, kept here only to compare against.
 namespace earlier {
 
-double dot(const pf::Point& a, const pf::Point& b) { return a.x * b.x + a.y * b.y; }
-pf::Point sub(const pf::Point& a, const pf::Point& b) { return {a.x - b.x, a.y - b.y}; }
-double cross(const pf::Point& a, const pf::Point& b) { return a.x * b.y - a.y * b.x; }
+double dot(const pf::Point& a, const pf::Point& b) {
+    return a.x * b.x + a.y * b.y;
+}
+pf::Point sub(const pf::Point& a, const pf::Point& b) {
+    return {a.x - b.x, a.y - b.y};
+}
+double cross(const pf::Point& a, const pf::Point& b) {
+    return a.x * b.y - a.y * b.x;
+}
 
 double pointSegment(const pf::Point& p, const pf::Point& a, const pf::Point& b) {
     const pf::Point ab = sub(b, a), ap = sub(p, a);
@@ -42,10 +48,12 @@ bool segmentsCross(const pf::Point& a, const pf::Point& b, const pf::Point& c, c
 
 double segmentSegment(const pf::Point& a, const pf::Point& b, const pf::Point& c, const pf::Point& d) {
     if (segmentsCross(a, b, c, d)) return 0;
-    return std::min({pointSegment(a, c, d), pointSegment(b, c, d), pointSegment(c, a, b), pointSegment(d, a, b)});
+    return std::min(
+        {pointSegment(a, c, d), pointSegment(b, c, d), pointSegment(c, a, b), pointSegment(d, a, b)});
 }
 
-double pathClearance(const pf::Point& a, const pf::Point& b, const Figure& figure, const SpikeHandler& spikes) {
+double pathClearance(const pf::Point& a, const pf::Point& b, const Figure& figure,
+                     const SpikeHandler& spikes) {
     const auto& v = figure.getVerticies();
     double room = 1e9;
     for (const Spike* spike : spikes.getSpikes()) {
@@ -107,9 +115,10 @@ void BM_ClearanceEarlierHypot(benchmark::State& state) {
     Bot bot;
     for (const Bot::Impact& impact : s.impacts) {
         const double now = bot.clearance(impact, 38.5, s.figure, s.spikes);
-        const double then = std::min(earlier::pathClearance(impact.start, impact.centre, s.figure, s.spikes),
-                                     earlier::pathClearance(impact.centre, impact.rebound, s.figure, s.spikes)) -
-                            38.5;
+        const double then =
+            std::min(earlier::pathClearance(impact.start, impact.centre, s.figure, s.spikes),
+                     earlier::pathClearance(impact.centre, impact.rebound, s.figure, s.spikes)) -
+            38.5;
         if (std::fabs(now - then) > 1e-9) {
             state.SkipWithError("the two measures disagree");
             return;

@@ -3,10 +3,10 @@
 // bare cost of the encoder fed the same number of blank pictures and silence, in the same run. Wall time is
 // what counts (the encoder works on threads of its own); the CPU time of all threads is given beside it.
 // `speed` is the clip's length over the wall time: how many times faster than real time it renders.
-#include "replay/ReplayFile.h"
-#include "replay/ReplayRecord.h"
 #include "platform/video/EncoderThread.h"
 #include "platform/video/ffmpeg/FfmpegVideoEncoder.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayRecord.h"
 
 #include <benchmark/benchmark.h>
 

@@ -18,7 +18,8 @@ void BM_BusyFrameSoftware(benchmark::State& state) {
     BusyScene s(W, H);
     s.buildBusy();
     s.drawFrame();
-    for (auto _ : state) s.drawFrame();
+    for (auto _ : state)
+        s.drawFrame();
 }
 BENCHMARK(BM_BusyFrameSoftware)->Unit(benchmark::kMillisecond);
 
@@ -26,7 +27,8 @@ void BM_PlainFullScreenCopySoftware(benchmark::State& state) {
     BusyScene s(W, H);
     s.buildPlainCopy();
     s.drawFrame();
-    for (auto _ : state) s.drawFrame();
+    for (auto _ : state)
+        s.drawFrame();
 }
 BENCHMARK(BM_PlainFullScreenCopySoftware)->Unit(benchmark::kMillisecond);
 
@@ -48,7 +50,8 @@ void BM_SchedulerTenGroupsOfFive(benchmark::State& state) {
             funcs.push_back(std::make_unique<FrameFunction>([&counter] { ++counter; }));
             efm.addFunction(rate, funcs.back().get());
         }
-    for (auto _ : state) efm.tick();
+    for (auto _ : state)
+        efm.tick();
     benchmark::DoNotOptimize(counter);
 }
 BENCHMARK(BM_SchedulerTenGroupsOfFive);

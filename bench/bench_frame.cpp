@@ -1,10 +1,11 @@
 // Whole frames, each run in a process of its own so its memory is its own: a frame of play in the real game
 // at 1080×1920 pixels (with the high-resolution pictures the game takes there) with SDL's OpenGL renderer
 // and with its software renderer (a bot steers; a finished round is followed by the next), and the busy
-// display-list frame at 1080×1920 and 768×1024 on the software renderer. A frame ends when its pixels are drawn: one pixel is read back after presenting, which waits for
-// a renderer drawing on other threads (Mesa's llvmpipe). Beside the wall time of each frame stands the CPU
-// time the whole process spent on it, and beside the frame, on the same renderer and in the same run, the
-// two yardsticks: one full-screen texture copied plainly and copied with blending.
+// display-list frame at 1080×1920 and 768×1024 on the software renderer. A frame ends when its pixels are
+// drawn: one pixel is read back after presenting, which waits for a renderer drawing on other threads (Mesa's
+// llvmpipe). Beside the wall time of each frame stands the CPU time the whole process spent on it, and beside
+// the frame, on the same renderer and in the same run, the two yardsticks: one full-screen texture copied
+// plainly and copied with blending.
 #include "BusyScene.h"
 #include "app/Bot.h"
 #include "app/DisplayFitting.h"
@@ -12,11 +13,11 @@
 #include "app/Main.h"
 #include "app/Preloader.h"
 #include "app/Startup.h"
-#include "platform/services/DeviceInfo.h"
-#include "platform/services/Clock.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/TurnedPictures.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DeviceInfo.h"
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/mode/classic/ClassicMode.h"
@@ -62,7 +63,8 @@ double cpuMs() {
 }
 
 double wallMs() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // Waits until the renderer has drawn everything asked of it.
@@ -74,7 +76,7 @@ void finishDrawing(SDL_Renderer* renderer) {
 
 // What a child process measured.
 struct Report {
-    std::vector<double> wall, cpu; // per frame, in milliseconds
+    std::vector<double> wall, cpu;                                 // per frame, in milliseconds
     double copyWall = 0, copyCpu = 0, blendWall = 0, blendCpu = 0; // per full-screen copy, medians
     double peakKb = 0;
     std::string renderer, error;
@@ -111,8 +113,8 @@ void measureCopies(SDL_Renderer* renderer, int w, int h, Report& r) {
         pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    const Uint32 format =
-        info.num_texture_formats > 0 ? info.texture_formats[0] : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    const Uint32 format = info.num_texture_formats > 0 ? info.texture_formats[0]
+                                                       : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return;
     SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
@@ -248,7 +250,8 @@ Report receive(const std::string& text) {
     r.error = nextLine();
     size_t frames = 0;
     if (std::sscanf(nextLine().c_str(), "%lf %lf %lf %lf %lf %zu", &r.copyWall, &r.copyCpu, &r.blendWall,
-                    &r.blendCpu, &r.peakKb, &frames) != 6 && r.error.empty())
+                    &r.blendCpu, &r.peakKb, &frames) != 6 &&
+        r.error.empty())
         r.error = "the measuring process gave no figures";
     for (size_t i = 0; i < frames; ++i) {
         double w = 0, c = 0;
@@ -318,13 +321,14 @@ void BM_BusyFrame768x1024Software(benchmark::State& state) {
     report(state, inChild([] { return measureBusy(768, 1024); }));
 }
 
-// The busy frame's seven turned balls alone, on a 768×1024 screen, a little further turned each time: drawn by
-// SDL's triangle filler and by our own, side by side in one run, with wall and CPU time per seven balls.
+// The busy frame's seven turned balls alone, on a 768×1024 screen, a little further turned each time: drawn
+// by SDL's triangle filler and by our own, side by side in one run, with wall and CPU time per seven balls.
 struct TurnedBalls {
     static constexpr int W = 768, H = 1024, BALL = 86, COUNT = 7;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    SDL_Texture* ball = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, BALL, BALL);
+    SDL_Texture* ball =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, BALL, BALL);
     double turn = 0;
     TurnedBalls() {
         std::vector<std::uint32_t> px(BALL * BALL);
@@ -352,8 +356,13 @@ struct TurnedBalls {
         std::array<pf::Vertex, 4> v{};
         for (int k = 0; k < 4; ++k)
             v[k] = pf::Vertex{static_cast<float>(cx + local[k][0] * c - local[k][1] * s),
-                              static_cast<float>(cy + local[k][0] * s + local[k][1] * c), 255, 255, 255, 255,
-                              uv[k][0], uv[k][1]};
+                              static_cast<float>(cy + local[k][0] * s + local[k][1] * c),
+                              255,
+                              255,
+                              255,
+                              255,
+                              uv[k][0],
+                              uv[k][1]};
         return v;
     }
 };
@@ -386,9 +395,18 @@ void BM_TurnedBalls768x1024Ours(benchmark::State& state) {
 BENCHMARK(BM_TurnedBalls768x1024Sdl)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TurnedBalls768x1024Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFrame1080x1920Gl)->Iterations(PLAY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlayFrame1080x1920Software)->Iterations(PLAY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusyFrame1080x1920Software)->Iterations(BUSY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BusyFrame768x1024Software)->Iterations(BUSY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayFrame1080x1920Software)
+    ->Iterations(PLAY_FRAMES)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrame1080x1920Software)
+    ->Iterations(BUSY_FRAMES)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusyFrame768x1024Software)
+    ->Iterations(BUSY_FRAMES)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

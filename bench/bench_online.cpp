@@ -15,8 +15,8 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 constexpr const char* SERVER = "http://127.0.0.1:9";
 
 std::string freshProfile(const char* name) {
-    const fs::path p = fs::temp_directory_path() / (std::string("brimvex-bench-online-") + name + "-" + std::to_string(::getpid()) + ".db");
+    const fs::path p = fs::temp_directory_path() / (std::string("brimvex-bench-online-") + name + "-" +
+                                                    std::to_string(::getpid()) + ".db");
     fs::remove(p);
     pf::OnlineStore(p.string()).savePlayer(SERVER, {"bench-player", "bench-secret-not-a-real-one"});
     return p.string();
@@ -37,7 +38,8 @@ void BM_OnlineTickNothingQueued(benchmark::State& state) {
     const std::string profile = freshProfile("idle");
     pf::OnlineGameServices services(SERVER, profile, pf::HttpClient::makeSystem());
     services.tick(); // the first look at the store finds it empty
-    for (auto _ : state) services.tick();
+    for (auto _ : state)
+        services.tick();
     fs::remove(profile);
 }
 BENCHMARK(BM_OnlineTickNothingQueued);
@@ -51,7 +53,8 @@ void BM_OnlineTickRoundWaiting(benchmark::State& state) {
     services.tick();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     services.tick();
-    for (auto _ : state) services.tick();
+    for (auto _ : state)
+        services.tick();
     state.counters["queued"] = static_cast<double>(services.pendingRequests());
     fs::remove(profile);
 }
@@ -84,8 +87,8 @@ void BM_RoundEndToRank(benchmark::State& state) {
         tickUntil([&] { return services.ticketsFor(0) > 0; });
         const std::uint64_t seed = services.takeRoundSeed(0).value_or(0);
         const fs::path out = dir / std::to_string(seed);
-        runChild({BRIMVEX_BINARY, "sim", "--level", "0", "--seed", std::to_string(seed), "--rounds", "1", "--bot",
-                  "--record", out.string()},
+        runChild({BRIMVEX_BINARY, "sim", "--level", "0", "--seed", std::to_string(seed), "--rounds", "1",
+                  "--bot", "--record", out.string()},
                  {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 60);
         ReplayRecord record;
         std::string error;

@@ -24,7 +24,9 @@ double childCpuMs() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-bool startVideo() { return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
+bool startVideo() {
+    return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
 
 void BM_ProbeOpenGlInChild(benchmark::State& state) {
     // With no display, the offscreen driver (OpenGL through EGL) stands in, as in the game.
@@ -60,6 +62,10 @@ void BM_RecallKeptChoice(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ProbeOpenGlInChild)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(10);
+BENCHMARK(BM_ProbeOpenGlInChild)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Iterations(10);
 BENCHMARK(BM_RecallKeptChoice)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK_MAIN();

@@ -2,10 +2,10 @@
 // the bot playing the same round the first time (the recording run), and the whole `brimvex replay
 // --check` command as a process (start, configuration, replay, report). Items are frames.
 #include "app/GlobalProfile.h"
-#include "replay/RecordCheck.h"
-#include "replay/ReplayFile.h"
 #include "app/Simulator.h"
 #include "platform/audio/SilentAudioDevice.h"
+#include "replay/RecordCheck.h"
+#include "replay/ReplayFile.h"
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
 #include "spikes/parser/ConfigParser.h"

@@ -12,10 +12,10 @@
 #include "app/Preloader.h"
 #include "app/Startup.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/services/DeviceInfo.h"
-#include "platform/services/Settings.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/FramePacer.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/StageLayers.h"
 #include "spikes/DrawerPanels.h"
@@ -26,23 +26,23 @@
 #include "spikes/Resources.h"
 #include "spikes/SavePopUp.h"
 #include "spikes/Utils.h"
-#include "spikes/themes/BaseTheme.h"
-#include "spikes/themes/ThemeManager.h"
 #include "spikes/drawers/DrawerHost.h"
 #include "spikes/drawers/LevelButton.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
 #include "spikes/drawers/ThemeButton.h"
+#include "spikes/themes/BaseTheme.h"
+#include "spikes/themes/ThemeManager.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <typeinfo>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -103,14 +103,17 @@ class Session {
         frames_[step_].push_back(engine_->lastFrameWorkMs());
         if (engine_->lastFrameWorkMs() > BUDGET_MS) {
             const pf::FrameLog::Parts& p = engine_->lastFrameParts();
-            std::printf("over budget in %s, frame %zu: %.2f ms (events %.2f, loading %.2f, logic %.2f, drawing %.2f, "
-                        "presenting %.2f)\n",
-                        step_.c_str(), frames_[step_].size(), engine_->lastFrameWorkMs(), p[0], p[1], p[2], p[3], p[4]);
+            std::printf(
+                "over budget in %s, frame %zu: %.2f ms (events %.2f, loading %.2f, logic %.2f, drawing %.2f, "
+                "presenting %.2f)\n",
+                step_.c_str(), frames_[step_].size(), engine_->lastFrameWorkMs(), p[0], p[1], p[2], p[3],
+                p[4]);
         }
         pacer_.waitForNextFrame(engine_->frameRate());
     }
     void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * Constants::FPS); ++i) frame();
+        for (int i = 0; i < static_cast<int>(s * Constants::FPS); ++i)
+            frame();
     }
     template <class Done> bool until(Done done, double atMostSeconds) {
         for (int i = 0; i < static_cast<int>(atMostSeconds * Constants::FPS); ++i) {
@@ -127,7 +130,8 @@ class Session {
         const pf::Rectangle r = onScreen(o);
         const double x = std::clamp(r.x + r.width / 2, 0.0, double(SCREEN_W) - 1);
         const double y = std::clamp(r.y + r.height / 2, 0.0, double(SCREEN_H) - 1);
-        if (r.isEmpty() || r.right() < 0 || r.x >= SCREEN_W || r.bottom() < 0 || r.y >= SCREEN_H) return false;
+        if (r.isEmpty() || r.right() < 0 || r.x >= SCREEN_W || r.bottom() < 0 || r.y >= SCREEN_H)
+            return false;
         engine_->touchBegan(0, x, y);
         frame();
         engine_->touchEnded(0, x, y);
@@ -160,7 +164,8 @@ class Session {
                 engine_->key(pf::Key::Start, false);
                 until([&] { return !game.isMenuState(); }, 1);
             }
-            std::printf("the round started after a tap or the start key: %s\n", game.isMenuState() ? "no" : "yes");
+            std::printf("the round started after a tap or the start key: %s\n",
+                        game.isMenuState() ? "no" : "yes");
             engine_->touchBegan(0, x0, y);
             frame();
         }
@@ -196,12 +201,15 @@ class Session {
         if (!opened) return false;
         seconds(1);
         ThemeManager& themes = game.getTheme();
-        const auto shownId = [&themes] { return themes.getTheme() ? static_cast<int>(themes.getTheme()->getId()) : -1; };
+        const auto shownId = [&themes] {
+            return themes.getTheme() ? static_cast<int>(themes.getTheme()->getId()) : -1;
+        };
         const int shown = shownId();
         for (unsigned id = 1; id <= 14; ++id) {
             ThemeButton* tile = drawer.getThemeButton(id);
             if (!tile || static_cast<int>(id) == shown || !tile->visible()) continue;
-            if (tapOn(*tile) && until([&] { return shownId() == static_cast<int>(id) && !themes.isLoading(); }, 2))
+            if (tapOn(*tile) &&
+                until([&] { return shownId() == static_cast<int>(id) && !themes.isLoading(); }, 2))
                 return true;
         }
         return false;
@@ -275,7 +283,8 @@ bool playSession(Session& s, std::string& error) {
         s.seconds(0.6);
         s.tapOn(game.getSavePopUp().noThanksButton());
     }
-    if (!s.until([&] { return game.isMenuState(); }, 30)) return (error = "the second round never ended", false);
+    if (!s.until([&] { return game.isMenuState(); }, 30))
+        return (error = "the second round never ended", false);
     s.seconds(2);
     s.begin("achievements");
     if (!s.tapOn(game.getMenu().menuButton())) return (error = "no menu button", false);
@@ -301,14 +310,16 @@ void BM_Session1080x1920Software(benchmark::State& state) {
         const double worst = f.empty() ? 0 : *std::max_element(f.begin(), f.end());
         state.counters[step + " max_ms"] = worst;
         state.counters[step + " p99_ms"] = percentile(f, 0.99);
-        std::printf("%-14s frames %5zu  max %6.2f ms  p99 %6.2f ms  over budget %zu\n", step.c_str(), f.size(),
-                    worst, percentile(f, 0.99),
-                    static_cast<size_t>(std::count_if(f.begin(), f.end(), [](double ms) { return ms > BUDGET_MS; })));
+        std::printf(
+            "%-14s frames %5zu  max %6.2f ms  p99 %6.2f ms  over budget %zu\n", step.c_str(), f.size(), worst,
+            percentile(f, 0.99),
+            static_cast<size_t>(std::count_if(f.begin(), f.end(), [](double ms) { return ms > BUDGET_MS; })));
     }
     // The launch's first frames build the game: a start, measured by scripts/measure-startup.
     std::vector<double> played;
     for (const std::string& step : s.order())
-        if (step != "launch") played.insert(played.end(), s.frames().at(step).begin(), s.frames().at(step).end());
+        if (step != "launch")
+            played.insert(played.end(), s.frames().at(step).begin(), s.frames().at(step).end());
     // The one iteration's time is the session's worst frame of play.
     const double worst = *std::max_element(played.begin(), played.end());
     for (auto _ : state)

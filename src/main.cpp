@@ -23,15 +23,19 @@ int main(int argc, char** argv) {
     if (parsed >= 0) return parsed;
 
     switch (cli.command()) {
-    case CommandLine::Command::Info: return Startup::info(cli.options());
-    case CommandLine::Command::Sim: return Simulator::run(cli.options());
-    case CommandLine::Command::Replay: return ReplayCommand::run(cli.options());
+    case CommandLine::Command::Info:
+        return Startup::info(cli.options());
+    case CommandLine::Command::Sim:
+        return Simulator::run(cli.options());
+    case CommandLine::Command::Replay:
+        return ReplayCommand::run(cli.options());
     case CommandLine::Command::Shot: {
         LaunchOptions options = cli.options();
         if (const int refused = ReplayCommand::prepareShot(options)) return refused;
         return Startup(options).shot();
     }
-    case CommandLine::Command::Play: return Startup(cli.options()).play();
+    case CommandLine::Command::Play:
+        return Startup(cli.options()).play();
     }
     return 0;
 }

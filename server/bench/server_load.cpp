@@ -29,8 +29,8 @@
 #include <future>
 #include <iostream>
 #include <mutex>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace beast = boost::beast;
@@ -44,9 +44,10 @@ namespace {
 // One keep-alive connection; reconnects when the server closed it.
 class Connection {
   public:
-    explicit Connection(unsigned short port) : port_(port), stream_(std::make_unique<beast::tcp_stream>(io_)) {}
-    unsigned request(http::verb verb, const std::string& target, const std::string& body, const std::string& bearer,
-                     std::string* answer = nullptr) {
+    explicit Connection(unsigned short port)
+        : port_(port), stream_(std::make_unique<beast::tcp_stream>(io_)) {}
+    unsigned request(http::verb verb, const std::string& target, const std::string& body,
+                     const std::string& bearer, std::string* answer = nullptr) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             try {
                 if (!open_) {
@@ -92,7 +93,8 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-json summary(const std::string& what, const std::vector<double>& latencies, double seconds, unsigned failures) {
+json summary(const std::string& what, const std::vector<double>& latencies, double seconds,
+             unsigned failures) {
     return {{"measure", what},
             {"requests", latencies.size()},
             {"failures", failures},
@@ -109,7 +111,8 @@ struct Player {
     double seconds = 0;
 };
 
-std::vector<std::uint8_t> recordRound(const std::string& game, unsigned level, std::uint64_t seed, double maxTime) {
+std::vector<std::uint8_t> recordRound(const std::string& game, unsigned level, std::uint64_t seed,
+                                      double maxTime) {
     char folder[] = "/tmp/brimvex-load-XXXXXX";
     if (!::mkdtemp(folder)) return {};
     const pid_t pid = ::fork();
@@ -118,13 +121,14 @@ std::vector<std::uint8_t> recordRound(const std::string& game, unsigned level, s
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (!std::freopen("/dev/null", "w", stdout)) ::_exit(127);
-        ::execl(game.c_str(), game.c_str(), "sim", "--level", l.c_str(), "--seed", s.c_str(), "--rounds", "1", "--bot",
-                "--max-time", t.c_str(), "--record", folder, static_cast<char*>(nullptr));
+        ::execl(game.c_str(), game.c_str(), "sim", "--level", l.c_str(), "--seed", s.c_str(), "--rounds", "1",
+                "--bot", "--max-time", t.c_str(), "--record", folder, static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    std::ifstream in(std::string(folder) + "/level" + std::to_string(level) + "-round0001.bvr", std::ios::binary);
+    std::ifstream in(std::string(folder) + "/level" + std::to_string(level) + "-round0001.bvr",
+                     std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::remove_all(folder);
     return bytes;
@@ -141,12 +145,18 @@ void fill(const std::string& db, long n, const std::string& secret) {
         sqlite3_busy_timeout(c, 60000);
         const std::string count = std::to_string(n);
         const std::string sql =
-            "BEGIN; WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < " + count + ") "
-            "INSERT INTO players (id, secret_hash, name, tag, created_ms) SELECT 'gen' || x, randomblob(32), '', 0, 0 FROM g; "
-            "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < " + count + ") "
-            "INSERT INTO bests (board, period, player, score, at_ms, round) SELECT 'level:3', 'all', 'gen' || x, "
+            "BEGIN; WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < " + count +
+            ") "
+            "INSERT INTO players (id, secret_hash, name, tag, created_ms) SELECT 'gen' || x, randomblob(32), "
+            "'', 0, 0 FROM g; "
+            "WITH RECURSIVE g(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM g WHERE x < " +
+            count +
+            ") "
+            "INSERT INTO bests (board, period, player, score, at_ms, round) SELECT 'level:3', 'all', 'gen' "
+            "|| x, "
             "abs(random()) % 1000, x, printf('%032x', x) FROM g; "
-            "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM bests "
+            "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM "
+            "bests "
             "WHERE board = 'level:3' AND period = 'all' GROUP BY board, period, score; COMMIT;";
         char* error = nullptr;
         if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
@@ -166,22 +176,27 @@ void fill(const std::string& db, long n, const std::string& secret) {
     }
     pqxx::connection c(db);
     pqxx::work w(c);
-    w.exec_params("INSERT INTO players (id, secret_hash, name, tag, created_ms) SELECT 'gen' || x, "
-                  "decode(md5(x::text) || md5('s' || x::text), 'hex'), '', 0, 0 FROM generate_series(1, $1) x", n);
-    w.exec_params("INSERT INTO bests (board, period, player, score, at_ms, round) SELECT 'level:3', 'all', 'gen' || x, "
-                  "(random() * 1000)::INTEGER % 1000, x, lpad(to_hex(x), 32, '0') FROM generate_series(1, $1) x", n);
-    w.exec("INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM bests "
-           "WHERE board = 'level:3' AND period = 'all' GROUP BY board, period, score");
-    w.exec_params("UPDATE players SET secret_hash = $1 WHERE id = $2", pqxx::binarystring(hash.data(), hash.size()),
-                  "gen" + std::to_string(middle));
+    w.exec_params(
+        "INSERT INTO players (id, secret_hash, name, tag, created_ms) SELECT 'gen' || x, "
+        "decode(md5(x::text) || md5('s' || x::text), 'hex'), '', 0, 0 FROM generate_series(1, $1) x",
+        n);
+    w.exec_params(
+        "INSERT INTO bests (board, period, player, score, at_ms, round) SELECT 'level:3', 'all', 'gen' || x, "
+        "(random() * 1000)::INTEGER % 1000, x, lpad(to_hex(x), 32, '0') FROM generate_series(1, $1) x",
+        n);
+    w.exec(
+        "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM bests "
+        "WHERE board = 'level:3' AND period = 'all' GROUP BY board, period, score");
+    w.exec_params("UPDATE players SET secret_hash = $1 WHERE id = $2",
+                  pqxx::binarystring(hash.data(), hash.size()), "gen" + std::to_string(middle));
     w.commit();
     pqxx::nontransaction a(c);
     a.exec("ANALYZE");
 }
 
 // C clients read `target` for `seconds` on keep-alive connections.
-json readFor(unsigned short port, const std::string& what, const std::string& target, const std::string& bearer,
-             unsigned clients, double seconds) {
+json readFor(unsigned short port, const std::string& what, const std::string& target,
+             const std::string& bearer, unsigned clients, double seconds) {
     std::vector<std::future<std::pair<std::vector<double>, unsigned>>> parts;
     const auto until = Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     const auto began = Clock::now();
@@ -193,8 +208,10 @@ json readFor(unsigned short port, const std::string& what, const std::string& ta
             while (Clock::now() < until) {
                 const auto t = Clock::now();
                 const unsigned status = connection.request(http::verb::get, target, "", bearer);
-                if (status != 200) ++failures;
-                else latencies.push_back(std::chrono::duration<double>(Clock::now() - t).count());
+                if (status != 200)
+                    ++failures;
+                else
+                    latencies.push_back(std::chrono::duration<double>(Clock::now() - t).count());
             }
             return std::make_pair(latencies, failures);
         }));
@@ -228,7 +245,8 @@ std::vector<Player> preparePlayers(unsigned short port, const std::string& game,
                 players[i].record = recordRound(game, 0, players[i].seed, maxTime);
                 ReplayRecord r;
                 std::string error;
-                if (ReplayFile::decode(players[i].record, r, error) && r.fps) players[i].seconds = double(r.frames) / r.fps;
+                if (ReplayFile::decode(players[i].record, r, error) && r.fps)
+                    players[i].seconds = double(r.frames) / r.fps;
             }
         });
     for (std::thread& t : threads)
@@ -236,7 +254,8 @@ std::vector<Player> preparePlayers(unsigned short port, const std::string& game,
     return players;
 }
 
-json submitAll(unsigned short port, const std::vector<Player>& players, unsigned clients, double& playedSeconds) {
+json submitAll(unsigned short port, const std::vector<Player>& players, unsigned clients,
+               double& playedSeconds) {
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::vector<double> latencies;
@@ -253,7 +272,8 @@ json submitAll(unsigned short port, const std::vector<Player>& players, unsigned
                 unsigned status = 0;
                 // A full queue says when to come back; a game would wait and send again.
                 while ((status = connection.request(http::verb::post, "/v1/rounds?ticket=" + p.ticket,
-                                                    std::string(p.record.begin(), p.record.end()), p.secret)) == 503)
+                                                    std::string(p.record.begin(), p.record.end()),
+                                                    p.secret)) == 503)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 const double took = std::chrono::duration<double>(Clock::now() - t).count();
                 std::lock_guard lock(mutex);
@@ -267,7 +287,8 @@ json submitAll(unsigned short port, const std::vector<Player>& players, unsigned
         });
     for (std::thread& t : threads)
         t.join();
-    return summary("verified rounds", latencies, std::chrono::duration<double>(Clock::now() - began).count(), failures);
+    return summary("verified rounds", latencies, std::chrono::duration<double>(Clock::now() - began).count(),
+                   failures);
 }
 
 } // namespace
@@ -297,7 +318,9 @@ int main(int argc, char** argv) {
         for (const Player& p : all)
             longest = std::max(longest, p.seconds);
         const double waited = std::chrono::duration<double>(Clock::now() - began).count();
-        if (longest > waited) std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>((longest - waited) * 1000) + 200));
+        if (longest > waited)
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(static_cast<int>((longest - waited) * 1000) + 200));
         double played = 0;
         json r = submitAll(port, all, clients, played);
         r["playedSecondsPerRound"] = all.empty() ? 0 : played / static_cast<double>(all.size());
@@ -307,8 +330,11 @@ int main(int argc, char** argv) {
     if (fillEntries > 0) {
         const auto began = Clock::now();
         fill(db, fillEntries, secret);
-        std::cout << json{{"measure", "fill"}, {"entries", fillEntries},
-                          {"seconds", std::chrono::duration<double>(Clock::now() - began).count()}}.dump() << std::endl;
+        std::cout << json{{"measure", "fill"},
+                          {"entries", fillEntries},
+                          {"seconds", std::chrono::duration<double>(Clock::now() - began).count()}}
+                         .dump()
+                  << std::endl;
     }
     Connection c(port);
     std::string body;

@@ -43,7 +43,8 @@ struct Server {
         context.achievements = {"CgkIq5Hh8tsWEAIQG6"};
         api = std::make_unique<Api>(context);
         // A player whose secret the corpus may carry: "Bearer " followed by 64 zeros.
-        context.storage->createPlayer({"00000000000000000000aaaa", Secrets::hashSecret(std::string(64, '0')), "", 0});
+        context.storage->createPlayer(
+            {"00000000000000000000aaaa", Secrets::hashSecret(std::string(64, '0')), "", 0});
     }
     ServerContext context;
     std::unique_ptr<Api> api;

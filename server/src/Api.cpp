@@ -4,8 +4,8 @@
 #include "Authenticator.h"
 #include "BoardReader.h"
 #include "BoardWindow.h"
-#include "DisplayName.h"
 #include "Clock.h"
+#include "DisplayName.h"
 #include "JsonBody.h"
 #include "JsonLog.h"
 #include "RoundIntake.h"
@@ -25,7 +25,8 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 
 HttpResponse unauthorised() {
-    return ApiAnswer::refuse(401, "unauthorised", "The request needs a player's secret (Authorization: Bearer).");
+    return ApiAnswer::refuse(401, "unauthorised",
+                             "The request needs a player's secret (Authorization: Bearer).");
 }
 
 HttpResponse notFound() {
@@ -37,7 +38,8 @@ HttpResponse methodNotAllowed() {
 }
 
 HttpResponse badJson() {
-    return ApiAnswer::refuse(400, "bad-json", "The body is not a JSON object within the size and depth limits.");
+    return ApiAnswer::refuse(400, "bad-json",
+                             "The body is not a JSON object within the size and depth limits.");
 }
 
 // A round's id is hex; anything else cannot name one.
@@ -59,15 +61,17 @@ Api::~Api() = default;
 void Api::handle(const HttpRequest& request, HttpReply reply) {
     const auto began = std::chrono::steady_clock::now();
     auto counted = [this, began, reply = std::move(reply)](HttpResponse response) {
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         context_.metrics.request(response.route.empty() ? "other" : response.route, response.status, seconds);
         reply(std::move(response));
     };
     const std::int64_t now = Clock::nowMs();
     if (!context_.perAddress->allow(request.clientAddress, now)) {
         context_.metrics.rejection("rate-address");
-        HttpResponse r = ApiAnswer::refuse(429, "rate-limited", "Too many requests from this address; wait a moment.",
-                                           RateLimiter::secondsLeft(now));
+        HttpResponse r =
+            ApiAnswer::refuse(429, "rate-limited", "Too many requests from this address; wait a moment.",
+                              RateLimiter::secondsLeft(now));
         counted(std::move(r));
         return;
     }
@@ -78,8 +82,8 @@ void Api::handle(const HttpRequest& request, HttpReply reply) {
     } catch (const StorageUnavailable& e) {
         JsonLog::error("storage-unavailable", {{"what", e.what()}});
         context_.metrics.rejection("storage-unavailable");
-        response = ApiAnswer::refuse(503, "storage-unavailable", "The server cannot reach its storage just now.",
-                                     RETRY_SECONDS);
+        response = ApiAnswer::refuse(503, "storage-unavailable",
+                                     "The server cannot reach its storage just now.", RETRY_SECONDS);
     }
     if (!answered) counted(std::move(response));
 }
@@ -87,7 +91,8 @@ void Api::handle(const HttpRequest& request, HttpReply reply) {
 HttpResponse Api::route(const HttpRequest& request, const HttpReply& reply, bool& answered) {
     const std::string& path = request.path;
     const std::string& method = request.method;
-    if (path == "/metrics" || path == "/v1/health") return method == "GET" ? service(path) : methodNotAllowed();
+    if (path == "/metrics" || path == "/v1/health")
+        return method == "GET" ? service(path) : methodNotAllowed();
     if (!startsWith(path, V1)) return notFound();
     const std::string rest = path.substr(std::string(V1).size());
     if (rest == "players" && method == "POST") {
@@ -204,12 +209,14 @@ HttpResponse Api::me(const PlayerRow& p) {
 HttpResponse Api::setName(const HttpRequest& request, const PlayerRow& player) {
     const std::optional<nlohmann::json> body =
         JsonBody::parse(request.body, context_.settings.maxJsonBytes, context_.settings.maxJsonDepth);
-    if (!body || !body->is_object() || !body->contains("name") || !(*body)["name"].is_string()) return badJson();
+    if (!body || !body->is_object() || !body->contains("name") || !(*body)["name"].is_string())
+        return badJson();
     std::string name, reason, why;
     if (!DisplayName::normalise((*body)["name"].get<std::string>(), name, reason, why))
         return ApiAnswer::refuse(422, reason, why);
     const int tag = context_.storage->setName(player.id, name);
-    if (tag == 0) return ApiAnswer::refuse(409, "name-full", "Too many players carry that name; choose another.");
+    if (tag == 0)
+        return ApiAnswer::refuse(409, "name-full", "Too many players carry that name; choose another.");
     PlayerRow named = player;
     named.name = name;
     named.tag = tag;
@@ -232,23 +239,26 @@ HttpResponse Api::createTicket(const HttpRequest& request, const PlayerRow& play
         t.daily = day.date;
     } else {
         const auto level = body->find("level");
-        if (level == body->end() || !level->is_number_unsigned() || level->get<std::uint64_t>() >= context_.levels)
+        if (level == body->end() || !level->is_number_unsigned() ||
+            level->get<std::uint64_t>() >= context_.levels)
             return ApiAnswer::refuse(400, "bad-level", "The ticket needs a level the game has.");
         t.level = level->get<std::uint32_t>();
         // The server draws the seed: a client that chose its own could look for a lucky one.
         t.seed = Secrets::randomU64();
     }
-    nlohmann::json answer = {{"ticket", context_.tickets->sign(t)},
-                             {"level", t.level},
-                             {"seed", std::to_string(t.seed)},
-                             {"expires", BoardWindow::iso8601(now + context_.settings.ticketLifetimeSeconds * 1000)}};
+    nlohmann::json answer = {
+        {"ticket", context_.tickets->sign(t)},
+        {"level", t.level},
+        {"seed", std::to_string(t.seed)},
+        {"expires", BoardWindow::iso8601(now + context_.settings.ticketLifetimeSeconds * 1000)}};
     if (!t.daily.empty()) answer["daily"] = t.daily;
     return ApiAnswer::json(201, answer);
 }
 
 HttpResponse Api::daily() {
     const DailyChallenge::Day day = context_.daily->of(BoardWindow::date(Clock::nowMs()));
-    return ApiAnswer::json(200, {{"date", day.date}, {"level", day.level}, {"seed", std::to_string(day.seed)}});
+    return ApiAnswer::json(200,
+                           {{"date", day.date}, {"level", day.level}, {"seed", std::to_string(day.seed)}});
 }
 
 HttpResponse Api::unlock(const PlayerRow& player, const std::string& achievement) {
@@ -268,8 +278,9 @@ HttpResponse Api::listAchievements(const PlayerRow& player) {
 HttpResponse Api::roundInfo(const std::string& id) {
     const std::optional<RoundRow> round = context_.storage->roundById(id, false);
     if (!round) return notFound();
-    nlohmann::json body = {{"id", round->id},     {"level", round->level},   {"seed", std::to_string(round->seed)},
-                           {"score", round->score}, {"frames", round->frames}, {"at", BoardWindow::iso8601(round->atMs)}};
+    nlohmann::json body = {
+        {"id", round->id},       {"level", round->level},   {"seed", std::to_string(round->seed)},
+        {"score", round->score}, {"frames", round->frames}, {"at", BoardWindow::iso8601(round->atMs)}};
     if (!round->daily.empty()) body["daily"] = round->daily;
     return ApiAnswer::json(200, body);
 }

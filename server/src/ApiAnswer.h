@@ -15,7 +15,8 @@ inline HttpResponse json(unsigned status, const nlohmann::json& body) {
     return r;
 }
 
-inline HttpResponse refuse(unsigned status, const std::string& reason, const std::string& sentence, int retryAfter = 0) {
+inline HttpResponse refuse(unsigned status, const std::string& reason, const std::string& sentence,
+                           int retryAfter = 0) {
     HttpResponse r = json(status, {{"error", sentence}, {"reason", reason}});
     r.retryAfter = retryAfter;
     return r;

@@ -9,7 +9,8 @@ inline constexpr const char* UPSERT_BEST =
     "round = excluded.round WHERE excluded.score > bests.score";
 
 inline constexpr const char* TOP =
-    "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms FROM bests b JOIN players p ON p.id = b.player "
+    "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms FROM bests b JOIN players p ON p.id = "
+    "b.player "
     "WHERE b.board = $1 AND b.period = $2 ORDER BY b.score DESC, b.at_ms, b.round LIMIT $3 OFFSET $4";
 
 inline constexpr const char* SCORE_OF_PLAYER =
@@ -26,26 +27,28 @@ inline constexpr const char* UNCOUNT_SCORE =
 inline constexpr const char* ABOVE_SCORE =
     "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND period = $2 AND score > $3";
 // Entries of the same score from an earlier round: a range of the board's index.
-inline constexpr const char* EARLIER_SAME_SCORE =
-    "SELECT COUNT(*) FROM bests WHERE board = $1 AND period = $2 AND score = $3 AND (at_ms, round) < ($4, $5)";
+inline constexpr const char* EARLIER_SAME_SCORE = "SELECT COUNT(*) FROM bests WHERE board = $1 AND period = "
+                                                  "$2 AND score = $3 AND (at_ms, round) < ($4, $5)";
 inline constexpr const char* AT_OR_ABOVE_SCORE =
     "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND period = $2 AND score >= $3";
 
 // The rows next to a best, nearest first, each found by the board's index from that best (never by an
 // offset, which walks every row before it).
-#define BOARD_ROW "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms FROM bests b JOIN players p ON p.id = b.player "
+#define BOARD_ROW                                                                                            \
+    "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms FROM bests b JOIN players p ON p.id = "       \
+    "b.player "
 inline constexpr const char* BEFORE_SAME_SCORE =
     BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score = $3 AND (b.at_ms, b.round) < ($4, $5) "
-    "ORDER BY b.at_ms DESC, b.round DESC LIMIT $6";
+              "ORDER BY b.at_ms DESC, b.round DESC LIMIT $6";
 inline constexpr const char* BEFORE_HIGHER_SCORE =
-    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score > $3 ORDER BY b.score, b.at_ms DESC, b.round DESC LIMIT $4";
+    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score > $3 ORDER BY b.score, b.at_ms DESC, b.round "
+              "DESC LIMIT $4";
 inline constexpr const char* AFTER_SAME_SCORE =
     BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score = $3 AND (b.at_ms, b.round) > ($4, $5) "
-    "ORDER BY b.at_ms, b.round LIMIT $6";
-inline constexpr const char* AFTER_LOWER_SCORE =
-    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.score < $3 ORDER BY b.score DESC, b.at_ms, b.round LIMIT $4";
-inline constexpr const char* THE_ROW =
-    BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.player = $3";
+              "ORDER BY b.at_ms, b.round LIMIT $6";
+inline constexpr const char* AFTER_LOWER_SCORE = BOARD_ROW
+    "WHERE b.board = $1 AND b.period = $2 AND b.score < $3 ORDER BY b.score DESC, b.at_ms, b.round LIMIT $4";
+inline constexpr const char* THE_ROW = BOARD_ROW "WHERE b.board = $1 AND b.period = $2 AND b.player = $3";
 #undef BOARD_ROW
 
 } // namespace BoardQueries

@@ -85,7 +85,8 @@ void BoardReader::appendEntry(const BoardEntry& e, std::string& out) {
     out += std::to_string(e.rank);
     out += ",\"name\":";
     // The name is the player's own text: escaped by the JSON library, invalid bytes replaced.
-    out += nlohmann::json(displayName(e.name, e.tag, e.player)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += nlohmann::json(displayName(e.name, e.tag, e.player))
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     out += ",\"score\":";
     out += std::to_string(e.score);
     out += ",\"round\":\"";

@@ -17,7 +17,8 @@ class BoardReader {
 
     explicit BoardReader(ServerContext& context) : context_(context) {}
 
-    HttpResponse read(const HttpRequest& request, const std::string& board, const std::optional<PlayerRow>& player);
+    HttpResponse read(const HttpRequest& request, const std::string& board,
+                      const std::optional<PlayerRow>& player);
     // The name a board shows for a player: the chosen name and its tag, or a short form of the id.
     static std::string displayName(const std::string& name, int tag, const std::string& id);
     // One row as JSON text, appended to `out`.

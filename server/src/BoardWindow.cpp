@@ -35,8 +35,8 @@ const char* BoardWindow::name(Kind kind) {
 std::string BoardWindow::date(std::int64_t unixMs) {
     const year_month_day ymd(dayOf(unixMs));
     char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
-                  static_cast<unsigned>(ymd.day()));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
     return text;
 }
 
@@ -61,7 +61,8 @@ std::string BoardWindow::iso8601(std::int64_t unixMs) {
     const std::int64_t msOfDay = unixMs - duration_cast<milliseconds>(day.time_since_epoch()).count();
     const auto h = msOfDay / 3600000, m = msOfDay / 60000 % 60, s = msOfDay / 1000 % 60, ms = msOfDay % 1000;
     char text[40];
-    std::snprintf(text, sizeof text, "%sT%02lld:%02lld:%02lld.%03lldZ", date(unixMs).c_str(), static_cast<long long>(h),
-                  static_cast<long long>(m), static_cast<long long>(s), static_cast<long long>(ms));
+    std::snprintf(text, sizeof text, "%sT%02lld:%02lld:%02lld.%03lldZ", date(unixMs).c_str(),
+                  static_cast<long long>(h), static_cast<long long>(m), static_cast<long long>(s),
+                  static_cast<long long>(ms));
     return text;
 }

@@ -14,7 +14,8 @@ class DailyChallenge {
         std::uint64_t seed = 0;
     };
 
-    DailyChallenge(std::vector<std::uint8_t> key, std::uint32_t levels) : key_(std::move(key)), levels_(levels) {}
+    DailyChallenge(std::vector<std::uint8_t> key, std::uint32_t levels)
+        : key_(std::move(key)), levels_(levels) {}
     Day of(const std::string& date) const;
 
   private:

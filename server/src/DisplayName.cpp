@@ -15,14 +15,15 @@ bool refuse(std::string& reason, std::string& why, const char* code, const std::
 
 } // namespace
 
-bool DisplayName::normalise(const std::string& input, std::string& name, std::string& reason, std::string& why) {
+bool DisplayName::normalise(const std::string& input, std::string& name, std::string& reason,
+                            std::string& why) {
     // Far longer than any name can be after normalisation: refused before any work is done on it.
     constexpr std::size_t MAX_INPUT_BYTES = 256;
     if (input.size() > MAX_INPUT_BYTES) return refuse(reason, why, "name-too-long", "The name is too long.");
     utf8proc_uint8_t* out = nullptr;
-    const utf8proc_ssize_t length =
-        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(input.data()), static_cast<utf8proc_ssize_t>(input.size()),
-                     &out, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    const utf8proc_ssize_t length = utf8proc_map(
+        reinterpret_cast<const utf8proc_uint8_t*>(input.data()), static_cast<utf8proc_ssize_t>(input.size()),
+        &out, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
     if (length < 0) return refuse(reason, why, "name-not-utf8", "The name is not valid UTF-8.");
     const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> owned(out, &std::free);
     std::size_t characters = 0;

@@ -15,7 +15,8 @@ std::string decode(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '+') {
             out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
             out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -35,7 +36,8 @@ std::map<std::string, std::string> parseQuery(const std::string& query) {
         const std::string pair = query.substr(from, end - from);
         if (!pair.empty()) {
             const std::size_t eq = pair.find('=');
-            out.emplace(decode(pair.substr(0, eq)), eq == std::string::npos ? "" : decode(pair.substr(eq + 1)));
+            out.emplace(decode(pair.substr(0, eq)),
+                        eq == std::string::npos ? "" : decode(pair.substr(eq + 1)));
         }
         from = end + 1;
     }

@@ -12,9 +12,10 @@
 namespace beast = boost::beast;
 namespace http = beast::http;
 
-HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, std::string address, bool overLimit)
-    : stream_(std::move(socket)), server_(server), connections_(server.connections()), address_(std::move(address)),
-      overLimit_(overLimit) {}
+HttpSession::HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, std::string address,
+                         bool overLimit)
+    : stream_(std::move(socket)), server_(server), connections_(server.connections()),
+      address_(std::move(address)), overLimit_(overLimit) {}
 
 HttpSession::~HttpSession() {
     if (!overLimit_) connections_->close(address_);
@@ -30,21 +31,24 @@ void HttpSession::readHeader() {
     parser_->header_limit(static_cast<std::uint32_t>(s.maxHeaderBytes));
     parser_->body_limit(std::max(s.maxRecordBytes, s.maxJsonBytes));
     stream_.expires_after(std::chrono::milliseconds(s.headerTimeoutMs));
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
 }
 
 void HttpSession::onHeader(beast::error_code ec) {
     if (ec == http::error::header_limit) {
         server_.context().metrics.rejection("header-too-large");
-        write(ApiAnswer::refuse(431, "header-too-large", "The request's header is larger than allowed."), false);
+        write(ApiAnswer::refuse(431, "header-too-large", "The request's header is larger than allowed."),
+              false);
         return;
     }
     // A Content-Length over the body limit is refused by the parser with the header already.
     if (ec == http::error::body_limit) return onBody(ec);
     if (ec) return close();
     if (const auto length = parser_->content_length();
-        length && *length > std::max(server_.context().settings.maxRecordBytes, server_.context().settings.maxJsonBytes)) {
+        length && *length > std::max(server_.context().settings.maxRecordBytes,
+                                     server_.context().settings.maxJsonBytes)) {
         server_.context().metrics.rejection("too-large");
         write(ApiAnswer::refuse(413, "too-large", "The request's body is larger than allowed."), false);
         return;
@@ -64,14 +68,16 @@ void HttpSession::onBody(beast::error_code ec) {
     stream_.expires_never();
     if (overLimit_) {
         server_.context().metrics.rejection("connections");
-        write(ApiAnswer::refuse(429, "too-many-connections", "This address holds too many connections.", 1), false);
+        write(ApiAnswer::refuse(429, "too-many-connections", "This address holds too many connections.", 1),
+              false);
         return;
     }
     counted_ = true;
     server_.requestBegan();
     server_.api().handle(toRequest(), [self = shared_from_this()](HttpResponse response) {
-        boost::asio::post(self->stream_.get_executor(),
-                          [self, response = std::move(response)]() mutable { self->answer(std::move(response)); });
+        boost::asio::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+            self->answer(std::move(response));
+        });
     });
 }
 
@@ -131,8 +137,9 @@ void HttpSession::close() {
 
 void HttpSession::linger() {
     if (lingered_ >= MAX_LINGER_BYTES) return;
-    stream_.async_read_some(boost::asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-        self->lingered_ += n;
-        if (!ec) self->linger();
-    });
+    stream_.async_read_some(boost::asio::buffer(discard_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                self->lingered_ += n;
+                                if (!ec) self->linger();
+                            });
 }

@@ -8,6 +8,7 @@
 // before the parser builds anything, so a deep body costs no memory). Nothing on any error.
 class JsonBody {
   public:
-    static std::optional<nlohmann::json> parse(const std::string& body, std::size_t maxBytes, unsigned maxDepth);
+    static std::optional<nlohmann::json> parse(const std::string& body, std::size_t maxBytes,
+                                               unsigned maxDepth);
     static unsigned depth(const std::string& body);
 };

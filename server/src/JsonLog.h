@@ -6,7 +6,8 @@
 // One JSON object per line on stderr, each with its time and level; lines from several threads never mix.
 class JsonLog {
   public:
-    static void write(const char* level, const std::string& event, nlohmann::json fields = nlohmann::json::object());
+    static void write(const char* level, const std::string& event,
+                      nlohmann::json fields = nlohmann::json::object());
     static void info(const std::string& event, nlohmann::json fields = nlohmann::json::object()) {
         write("info", event, std::move(fields));
     }

@@ -28,7 +28,8 @@ std::string Metrics::text() const {
     out << "# HELP brimvex_requests_total Requests answered, by route and status.\n"
            "# TYPE brimvex_requests_total counter\n";
     for (const auto& [key, n] : requests_)
-        out << "brimvex_requests_total{route=\"" << key.first << "\",status=\"" << key.second << "\"} " << n << '\n';
+        out << "brimvex_requests_total{route=\"" << key.first << "\",status=\"" << key.second << "\"} " << n
+            << '\n';
     out << "# HELP brimvex_request_seconds Time from a whole request to its answer, by route.\n"
            "# TYPE brimvex_request_seconds histogram\n";
     for (const auto& [route, h] : latency_) {

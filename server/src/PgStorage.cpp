@@ -59,7 +59,8 @@ void PgStorage::give(std::unique_ptr<pqxx::connection> connection) {
     if (idle_.size() < MAX_IDLE && connection->is_open()) idle_.push_back(std::move(connection));
 }
 
-template <class Result> Result PgStorage::withConnection(const std::function<Result(pqxx::connection&)>& work) {
+template <class Result>
+Result PgStorage::withConnection(const std::function<Result(pqxx::connection&)>& work) {
     std::unique_ptr<pqxx::connection> c;
     try {
         c = take();
@@ -112,7 +113,8 @@ std::optional<PlayerRow> PgStorage::playerBySecretHash(const std::vector<std::ui
         pqxx::nontransaction w(c);
         const pqxx::result r = w.exec_prepared("by_secret", bytes(hash));
         if (r.empty()) return std::nullopt;
-        return PlayerRow{r[0][0].as<std::string>(), bytesOf(r[0][1]), r[0][2].as<std::string>(), r[0][3].as<int>()};
+        return PlayerRow{r[0][0].as<std::string>(), bytesOf(r[0][1]), r[0][2].as<std::string>(),
+                         r[0][3].as<int>()};
     });
 }
 
@@ -122,8 +124,8 @@ int PgStorage::setName(const std::string& player, const std::string& name) {
     return withConnection<int>([&](pqxx::connection& c) {
         {
             pqxx::read_transaction w(c);
-            const pqxx::result same =
-                w.exec_params("SELECT tag FROM players WHERE id = $1 AND name = $2 AND tag > 0", player, name);
+            const pqxx::result same = w.exec_params(
+                "SELECT tag FROM players WHERE id = $1 AND name = $2 AND tag > 0", player, name);
             if (!same.empty()) return same[0][0].as<int>();
         }
         for (int i = 0; i < TAGS; ++i) {
@@ -147,15 +149,17 @@ StoreOutcome PgStorage::storeRound(const RoundRow& r) {
         const pqxx::result inserted = w.exec_params(
             "INSERT INTO rounds (id, player, ticket, level, daily, seed, score, frames, at_ms, record) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) ON CONFLICT DO NOTHING",
-            r.id, r.player, r.ticketNonce, static_cast<std::int64_t>(r.level), r.daily, std::to_string(r.seed),
-            static_cast<std::int64_t>(r.score), static_cast<std::int64_t>(r.frames), r.atMs, bytes(r.record));
+            r.id, r.player, r.ticketNonce, static_cast<std::int64_t>(r.level), r.daily,
+            std::to_string(r.seed), static_cast<std::int64_t>(r.score), static_cast<std::int64_t>(r.frames),
+            r.atMs, bytes(r.record));
         if (inserted.affected_rows() == 0) {
             // Another request stored this record or used this ticket first (a retry racing itself, or two
             // servers taking the same submission): that one stands.
             const pqxx::result same = w.exec_params("SELECT player FROM rounds WHERE id = $1", r.id);
             w.abort();
             if (same.empty()) return StoreOutcome::TicketUsed;
-            return same[0][0].as<std::string>() == r.player ? StoreOutcome::AlreadyStored : StoreOutcome::RoundTaken;
+            return same[0][0].as<std::string>() == r.player ? StoreOutcome::AlreadyStored
+                                                            : StoreOutcome::RoundTaken;
         }
         const auto score = static_cast<std::int64_t>(r.score);
         for (const BoardKey& key : r.boards) {
@@ -164,7 +168,9 @@ StoreOutcome PgStorage::storeRound(const RoundRow& r) {
                                                    key.board, key.period, r.player);
             if (!old.empty() && old[0][0].as<std::int64_t>() >= score) continue;
             w.exec_params(BoardQueries::UPSERT_BEST, key.board, key.period, r.player, score, r.atMs, r.id);
-            if (!old.empty()) w.exec_params(BoardQueries::UNCOUNT_SCORE, key.board, key.period, old[0][0].as<std::int64_t>());
+            if (!old.empty())
+                w.exec_params(BoardQueries::UNCOUNT_SCORE, key.board, key.period,
+                              old[0][0].as<std::int64_t>());
             w.exec_params(BoardQueries::COUNT_SCORE, key.board, key.period, score);
         }
         w.commit();
@@ -176,8 +182,10 @@ std::optional<RoundRow> PgStorage::roundById(const std::string& id, bool withRec
     return withConnection<std::optional<RoundRow>>([&](pqxx::connection& c) -> std::optional<RoundRow> {
         pqxx::read_transaction w(c);
         const pqxx::result res = w.exec_params(
-            withRecord ? "SELECT player, ticket, level, daily, seed, score, frames, at_ms, record FROM rounds WHERE id = $1"
-                       : "SELECT player, ticket, level, daily, seed, score, frames, at_ms FROM rounds WHERE id = $1",
+            withRecord
+                ? "SELECT player, ticket, level, daily, seed, score, frames, at_ms, record FROM rounds WHERE "
+                  "id = $1"
+                : "SELECT player, ticket, level, daily, seed, score, frames, at_ms FROM rounds WHERE id = $1",
             id);
         if (res.empty()) return std::nullopt;
         const pqxx::row row = res[0];
@@ -208,7 +216,8 @@ std::vector<BoardEntry> PgStorage::rows(const BoardKey& key, std::int64_t offset
         // One statement: no transaction around it, one round trip.
         pqxx::nontransaction w(c);
         std::vector<BoardEntry> out;
-        for (const pqxx::row& row : w.exec_prepared("top", key.board, key.period, static_cast<std::int64_t>(count), offset))
+        for (const pqxx::row& row :
+             w.exec_prepared("top", key.board, key.period, static_cast<std::int64_t>(count), offset))
             out.push_back({offset + static_cast<std::int64_t>(out.size()) + 1, row[0].as<std::string>(),
                            row[1].as<std::string>(), row[2].as<int>(), row[3].as<std::uint32_t>(),
                            row[4].as<std::string>(), row[5].as<std::int64_t>()});
@@ -224,8 +233,8 @@ namespace {
 
 void readRows(const pqxx::result& result, std::vector<BoardEntry>& out) {
     for (const pqxx::row& row : result)
-        out.push_back({0, row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<int>(), row[3].as<std::uint32_t>(),
-                       row[4].as<std::string>(), row[5].as<std::int64_t>()});
+        out.push_back({0, row[0].as<std::string>(), row[1].as<std::string>(), row[2].as<int>(),
+                       row[3].as<std::uint32_t>(), row[4].as<std::string>(), row[5].as<std::int64_t>()});
 }
 
 std::optional<BoardEntry> theRow(pqxx::transaction_base& w, const BoardKey& key, const std::string& player) {
@@ -238,57 +247,66 @@ std::optional<BoardEntry> theRow(pqxx::transaction_base& w, const BoardKey& key,
 std::int64_t rankOf(pqxx::transaction_base& w, const BoardKey& key, const BoardEntry& best) {
     const auto score = static_cast<std::int64_t>(best.score);
     return w.exec_prepared1("above", key.board, key.period, score)[0].as<std::int64_t>() +
-           w.exec_prepared1("earlier", key.board, key.period, score, best.atMs, best.round)[0].as<std::int64_t>() +
+           w.exec_prepared1("earlier", key.board, key.period, score, best.atMs, best.round)[0]
+               .as<std::int64_t>() +
            1;
 }
 
 } // namespace
 
 std::optional<std::int64_t> PgStorage::rankOfPlayer(const BoardKey& key, const std::string& player) {
-    return withConnection<std::optional<std::int64_t>>([&](pqxx::connection& c) -> std::optional<std::int64_t> {
-        pqxx::read_transaction w(c);
-        const std::optional<BoardEntry> self = theRow(w, key, player);
-        if (!self) return std::nullopt;
-        return rankOf(w, key, *self);
-    });
+    return withConnection<std::optional<std::int64_t>>(
+        [&](pqxx::connection& c) -> std::optional<std::int64_t> {
+            pqxx::read_transaction w(c);
+            const std::optional<BoardEntry> self = theRow(w, key, player);
+            if (!self) return std::nullopt;
+            return rankOf(w, key, *self);
+        });
 }
 
 std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::string& player, int each,
                                               std::vector<BoardEntry>& rows) {
-    return withConnection<std::optional<std::int64_t>>([&](pqxx::connection& c) -> std::optional<std::int64_t> {
-        pqxx::read_transaction w(c);
-        std::optional<BoardEntry> me = theRow(w, key, player);
-        if (!me) return std::nullopt;
-        me->rank = rankOf(w, key, *me);
-        const auto score = static_cast<std::int64_t>(me->score);
-        std::vector<BoardEntry> before, after;
-        const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
-            readRows(w.exec_prepared(same, key.board, key.period, score, me->atMs, me->round, std::int64_t{each}), out);
-            if (static_cast<int>(out.size()) < each)
-                readRows(w.exec_prepared(next, key.board, key.period, score,
-                                       static_cast<std::int64_t>(each - static_cast<int>(out.size()))),
+    return withConnection<std::optional<std::int64_t>>(
+        [&](pqxx::connection& c) -> std::optional<std::int64_t> {
+            pqxx::read_transaction w(c);
+            std::optional<BoardEntry> me = theRow(w, key, player);
+            if (!me) return std::nullopt;
+            me->rank = rankOf(w, key, *me);
+            const auto score = static_cast<std::int64_t>(me->score);
+            std::vector<BoardEntry> before, after;
+            const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
+                readRows(w.exec_prepared(same, key.board, key.period, score, me->atMs, me->round,
+                                         std::int64_t{each}),
                          out);
-        };
-        side("before_same", "before_higher", before);
-        side("after_same", "after_lower", after);
-        rows = BoardNeighbours::assemble(*me, std::move(before), after);
-        return me->rank;
-    });
+                if (static_cast<int>(out.size()) < each)
+                    readRows(w.exec_prepared(next, key.board, key.period, score,
+                                             static_cast<std::int64_t>(each - static_cast<int>(out.size()))),
+                             out);
+            };
+            side("before_same", "before_higher", before);
+            side("after_same", "after_lower", after);
+            rows = BoardNeighbours::assemble(*me, std::move(before), after);
+            return me->rank;
+        });
 }
 
 std::int64_t PgStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
     return withConnection<std::int64_t>([&](pqxx::connection& c) {
         pqxx::nontransaction w(c);
-        return w.exec_prepared1("at_or_above", key.board, key.period, static_cast<std::int64_t>(score))[0].as<std::int64_t>() + 1;
+        return w.exec_prepared1("at_or_above", key.board, key.period, static_cast<std::int64_t>(score))[0]
+                   .as<std::int64_t>() +
+               1;
     });
 }
 
-bool PgStorage::unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) {
+bool PgStorage::unlockAchievement(const std::string& player, const std::string& achievement,
+                                  std::int64_t atMs) {
     return withConnection<bool>([&](pqxx::connection& c) {
         pqxx::work w(c);
-        const pqxx::result r = w.exec_params("INSERT INTO achievements (player, achievement, at_ms) VALUES ($1, $2, $3) "
-                                             "ON CONFLICT (player, achievement) DO NOTHING",
-                                             player, achievement, atMs);
+        const pqxx::result r =
+            w.exec_params("INSERT INTO achievements (player, achievement, at_ms) VALUES ($1, $2, $3) "
+                          "ON CONFLICT (player, achievement) DO NOTHING",
+                          player, achievement, atMs);
         w.commit();
         return r.affected_rows() > 0;
     });
@@ -299,7 +317,8 @@ std::vector<std::pair<std::string, std::int64_t>> PgStorage::achievements(const 
         pqxx::read_transaction w(c);
         std::vector<std::pair<std::string, std::int64_t>> out;
         for (const pqxx::row& row : w.exec_params(
-                 "SELECT achievement, at_ms FROM achievements WHERE player = $1 ORDER BY at_ms, achievement", player))
+                 "SELECT achievement, at_ms FROM achievements WHERE player = $1 ORDER BY at_ms, achievement",
+                 player))
             out.emplace_back(row[0].as<std::string>(), row[1].as<std::int64_t>());
         return out;
     });

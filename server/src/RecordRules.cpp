@@ -15,7 +15,8 @@ std::int64_t RecordRules::durationMs(const ReplayRecord& record) {
 
 std::optional<RecordRules::Refusal> RecordRules::beforeReplay(const ReplayRecord& r, const Ticket& ticket,
                                                               const std::string& gameVersion,
-                                                              std::int64_t sinceTicketMs, double durationSlack) {
+                                                              std::int64_t sinceTicketMs,
+                                                              double durationSlack) {
     if (r.gameVersion != gameVersion)
         return Refusal{"other-version", "The round was played on game version " + r.gameVersion +
                                             "; this server takes rounds of version " + gameVersion + "."};
@@ -31,12 +32,14 @@ std::optional<RecordRules::Refusal> RecordRules::beforeReplay(const ReplayRecord
     return std::nullopt;
 }
 
-std::optional<RecordRules::Refusal> RecordRules::afterReplay(const ReplayRecord& r, const ReplayOutcome& played) {
+std::optional<RecordRules::Refusal> RecordRules::afterReplay(const ReplayRecord& r,
+                                                             const ReplayOutcome& played) {
     const std::optional<bool> recordedChance =
         r.secondChance ? std::optional<bool>(r.secondChance->accepted) : std::nullopt;
     const bool sameChance = recordedChance == played.secondChanceAccepted &&
                             (!recordedChance || r.secondChance->frame == played.secondChanceFrame);
     if (played.score != r.score || played.frames != r.frames || played.reward != r.reward || !sameChance)
-        return Refusal{"replay-mismatch", "Played again, the round ends differently from what its record says."};
+        return Refusal{"replay-mismatch",
+                       "Played again, the round ends differently from what its record says."};
     return std::nullopt;
 }

@@ -109,8 +109,8 @@ std::optional<std::string> ReplayCheckVerifier::runCheck(const std::string& path
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const std::string home = "HOME=" + workDir_, data = "XDG_DATA_HOME=" + workDir_,
                       state = "XDG_STATE_HOME=" + workDir_, config = "XDG_CONFIG_HOME=" + workDir_;
-    const char* env[] = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", home.c_str(), data.c_str(), state.c_str(),
-                         config.c_str(), nullptr};
+    const char* env[] = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", home.c_str(), data.c_str(),
+                         state.c_str(),           config.c_str(),          nullptr};
     const char* argv[] = {gameBinary_.c_str(), "replay", "--check", path.c_str(), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, gameBinary_.c_str(), &actions, nullptr, const_cast<char* const*>(argv),
@@ -125,7 +125,8 @@ std::optional<std::string> ReplayCheckVerifier::runCheck(const std::string& path
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
     bool timedOut = false;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -152,7 +153,8 @@ std::optional<std::string> ReplayCheckVerifier::runCheck(const std::string& path
     return output;
 }
 
-std::optional<ReplayOutcome> ReplayCheckVerifier::replay(const std::vector<std::uint8_t>& bvr, std::string& error) {
+std::optional<ReplayOutcome> ReplayCheckVerifier::replay(const std::vector<std::uint8_t>& bvr,
+                                                         std::string& error) {
     std::string path;
     if (!writeRecord(bvr, path, error)) return std::nullopt;
     const std::optional<std::string> output = runCheck(path, error);

@@ -37,7 +37,8 @@ HttpResponse RoundIntake::answerFor(const RoundRow& round) {
     return ApiAnswer::json(201, {{"id", round.id}, {"score", round.score}, {"rank", rank ? *rank : 0}});
 }
 
-std::optional<HttpResponse> RoundIntake::check(const HttpRequest& request, const PlayerRow& player, Job& job) {
+std::optional<HttpResponse> RoundIntake::check(const HttpRequest& request, const PlayerRow& player,
+                                               Job& job) {
     const ServerSettings& s = context_.settings;
     if (request.body.size() > s.maxRecordBytes)
         return refuse(413, {"too-large", "The record is larger than a round's record can be."});
@@ -45,7 +46,8 @@ std::optional<HttpResponse> RoundIntake::check(const HttpRequest& request, const
     if (ticketText == request.query.end()) return refuse(400, {"no-ticket", "The round carries no ticket."});
     std::optional<Ticket> ticket = context_.tickets->verify(ticketText->second);
     if (!ticket) return refuse(400, {"bad-ticket", "The ticket is not one this server issued."});
-    if (ticket->player != player.id) return refuse(403, {"ticket-not-yours", "The ticket was issued to another player."});
+    if (ticket->player != player.id)
+        return refuse(403, {"ticket-not-yours", "The ticket was issued to another player."});
     const std::int64_t now = Clock::nowMs();
     job.bytes.assign(request.body.begin(), request.body.end());
     job.id = Secrets::contentHash(job.bytes).substr(0, 32);
@@ -82,14 +84,15 @@ bool RoundIntake::submit(const HttpRequest& request, const PlayerRow& player, co
         } catch (const StorageUnavailable& e) {
             JsonLog::error("storage-unavailable", {{"what", e.what()}});
             context_.metrics.rejection("storage-unavailable");
-            response = ApiAnswer::refuse(503, "storage-unavailable", "The server cannot store rounds just now.",
-                                         RETRY_SECONDS);
+            response = ApiAnswer::refuse(503, "storage-unavailable",
+                                         "The server cannot store rounds just now.", RETRY_SECONDS);
         }
         reply(std::move(response));
     });
     if (!queued) {
         context_.metrics.rejection("queue-full");
-        reply(ApiAnswer::refuse(503, "queue-full", "Too many rounds are waiting to be checked.", RETRY_SECONDS));
+        reply(ApiAnswer::refuse(503, "queue-full", "Too many rounds are waiting to be checked.",
+                                RETRY_SECONDS));
     }
     return true;
 }
@@ -99,7 +102,8 @@ HttpResponse RoundIntake::verifyAndStore(const Job& job) {
     const std::optional<ReplayOutcome> played = context_.verifier->replay(job.bytes, error);
     if (!played) {
         context_.metrics.verification(false);
-        return refuse(UNPROCESSABLE, {"replay-failed", "The round could not be played again: " + error + "."});
+        return refuse(UNPROCESSABLE,
+                      {"replay-failed", "The round could not be played again: " + error + "."});
     }
     if (auto refusal = RecordRules::afterReplay(job.record, *played)) {
         context_.metrics.verification(false);
@@ -125,7 +129,8 @@ HttpResponse RoundIntake::verifyAndStore(const Job& job) {
         return answerFor(row);
     case StoreOutcome::AlreadyStored:
         // Stored by a request that raced this one: its row is the answer (this one's would give the same).
-        if (const std::optional<RoundRow> stored = context_.storage->roundById(row.id, false)) return answerFor(*stored);
+        if (const std::optional<RoundRow> stored = context_.storage->roundById(row.id, false))
+            return answerFor(*stored);
         return answerFor(row);
     case StoreOutcome::TicketUsed:
         return refuse(409, {"ticket-used", "The ticket was used for another round."});

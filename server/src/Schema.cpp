@@ -16,7 +16,8 @@ const std::vector<Schema::Step>& Schema::steps() {
              "score INTEGER NOT NULL, at_ms BIGINT NOT NULL, round TEXT NOT NULL, "
              "PRIMARY KEY (board, period, player))",
              "CREATE INDEX bests_rank ON bests (board, period, score DESC, at_ms, round)",
-             "CREATE TABLE achievements (player TEXT NOT NULL, achievement TEXT NOT NULL, at_ms BIGINT NOT NULL, "
+             "CREATE TABLE achievements (player TEXT NOT NULL, achievement TEXT NOT NULL, at_ms BIGINT NOT "
+             "NULL, "
              "PRIMARY KEY (player, achievement))",
          }},
         {2,
@@ -25,7 +26,8 @@ const std::vector<Schema::Step>& Schema::steps() {
              // distinct scores above it, however many entries the board has.
              "CREATE TABLE score_counts (board TEXT NOT NULL, period TEXT NOT NULL, score INTEGER NOT NULL, "
              "n BIGINT NOT NULL, PRIMARY KEY (board, period, score))",
-             "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM bests "
+             "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM "
+             "bests "
              "GROUP BY board, period, score",
          }},
     };

@@ -43,7 +43,7 @@ std::string Secrets::contentHash(const std::vector<std::uint8_t>& data) {
 
 std::vector<std::uint8_t> Secrets::keyedHash(const std::vector<std::uint8_t>& key, std::string_view data) {
     std::vector<std::uint8_t> out(HASH_BYTES);
-    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                       key.data(), key.size());
+    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size(), key.data(), key.size());
     return out;
 }

@@ -50,8 +50,10 @@ std::string ServerSetup::stateFolder(std::string& error) {
     const char* state = std::getenv("XDG_STATE_HOME");
     const char* home = std::getenv("HOME");
     fs::path folder;
-    if (state && *state == '/') folder = fs::path(state) / "brimvex-server";
-    else if (home && *home == '/') folder = fs::path(home) / ".local" / "state" / "brimvex-server";
+    if (state && *state == '/')
+        folder = fs::path(state) / "brimvex-server";
+    else if (home && *home == '/')
+        folder = fs::path(home) / ".local" / "state" / "brimvex-server";
     else {
         error = "neither XDG_STATE_HOME nor HOME is set: give --db and --secret-file";
         return "";
@@ -71,8 +73,9 @@ bool ServerSetup::readSecret(const std::string& path, bool makeIfMissing, std::v
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             const std::string fresh = Secrets::randomHex(MIN_SECRET_BYTES) + "\n";
-            const bool written = ::write(fd, fresh.data(), fresh.size()) == static_cast<ssize_t>(fresh.size()) &&
-                                 ::fsync(fd) == 0;
+            const bool written =
+                ::write(fd, fresh.data(), fresh.size()) == static_cast<ssize_t>(fresh.size()) &&
+                ::fsync(fd) == 0;
             ::close(fd);
             if (!written) {
                 ::unlink(path.c_str());

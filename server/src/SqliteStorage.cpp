@@ -36,7 +36,8 @@ class SqliteStorage::Statement {
   public:
     Statement(Connection& c, const char* sql) : db_(c.db) {
         sqlite3_stmt*& cached = c.statements[sql];
-        if (!cached && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
+        if (!cached &&
+            sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &cached, nullptr) != SQLITE_OK) {
             c.statements.erase(sql);
             fail(db_, "prepare");
         }
@@ -50,7 +51,8 @@ class SqliteStorage::Statement {
     Statement& operator=(const Statement&) = delete;
 
     Statement& bind(int n, const std::string& text) {
-        check(sqlite3_bind_text(stmt_, index(n), text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        check(
+            sqlite3_bind_text(stmt_, index(n), text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
         return *this;
     }
     Statement& bind(int n, std::int64_t value) {
@@ -58,7 +60,8 @@ class SqliteStorage::Statement {
         return *this;
     }
     Statement& bind(int n, const std::vector<std::uint8_t>& blob) {
-        check(sqlite3_bind_blob(stmt_, index(n), blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT));
+        check(
+            sqlite3_bind_blob(stmt_, index(n), blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT));
         return *this;
     }
     // True while there is a row; throws on any failure (a full disk, a lock held too long).
@@ -71,11 +74,14 @@ class SqliteStorage::Statement {
     std::int64_t integer(int column) const { return sqlite3_column_int64(stmt_, column); }
     std::string text(int column) const {
         const auto* p = sqlite3_column_text(stmt_, column);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : "";
+        return p ? std::string(reinterpret_cast<const char*>(p),
+                               static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                 : "";
     }
     std::vector<std::uint8_t> blob(int column) const {
         const auto* p = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
-        return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(stmt_, column)) : std::vector<std::uint8_t>{};
+        return p ? std::vector<std::uint8_t>(p, p + sqlite3_column_bytes(stmt_, column))
+                 : std::vector<std::uint8_t>{};
     }
 
   private:
@@ -108,7 +114,8 @@ class SqliteStorage::Reader {
 
 std::unique_ptr<SqliteStorage::Connection> SqliteStorage::open(const std::string& path, bool readOnly) {
     auto c = std::make_unique<Connection>();
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK)
         throw StorageUnavailable("sqlite: " + path + ": " + (c->db ? sqlite3_errmsg(c->db) : "cannot open"));
     sqlite3_busy_timeout(c->db, BUSY_TIMEOUT_MS);
@@ -169,7 +176,9 @@ void SqliteStorage::migrate() {
             for (const std::string& sql : step.statements)
                 exec(sql.c_str());
             Statement(*writer_, "DELETE FROM schema_version").step();
-            Statement(*writer_, "INSERT INTO schema_version (version) VALUES ($1)").bind(1, std::int64_t{step.version}).step();
+            Statement(*writer_, "INSERT INTO schema_version (version) VALUES ($1)")
+                .bind(1, std::int64_t{step.version})
+                .step();
         }
         exec("COMMIT");
     } catch (...) {
@@ -180,7 +189,7 @@ void SqliteStorage::migrate() {
 void SqliteStorage::createPlayer(const PlayerRow& p) {
     std::lock_guard lock(mutex_);
     Statement(*writer_, "INSERT INTO players (id, secret_hash, name, tag, created_ms) VALUES ($1, $2, '', 0, "
-                   "CAST(strftime('%s','now') AS INTEGER) * 1000)")
+                        "CAST(strftime('%s','now') AS INTEGER) * 1000)")
         .bind(1, p.id)
         .bind(2, p.secretHash)
         .step();
@@ -244,8 +253,9 @@ StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
         s.bind(1, r.ticketNonce);
         if (s.step()) return StoreOutcome::TicketUsed;
     }
-    Statement(*writer_, "INSERT INTO rounds (id, player, ticket, level, daily, seed, score, frames, at_ms, record) "
-                   "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)")
+    Statement(*writer_,
+              "INSERT INTO rounds (id, player, ticket, level, daily, seed, score, frames, at_ms, record) "
+              "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)")
         .bind(1, r.id)
         .bind(2, r.player)
         .bind(3, r.ticketNonce)
@@ -274,18 +284,29 @@ StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
             .bind(5, r.atMs)
             .bind(6, r.id)
             .step();
-        if (old) Statement(*writer_, BoardQueries::UNCOUNT_SCORE).bind(1, key.board).bind(2, key.period).bind(3, *old).step();
-        Statement(*writer_, BoardQueries::COUNT_SCORE).bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{r.score}).step();
+        if (old)
+            Statement(*writer_, BoardQueries::UNCOUNT_SCORE)
+                .bind(1, key.board)
+                .bind(2, key.period)
+                .bind(3, *old)
+                .step();
+        Statement(*writer_, BoardQueries::COUNT_SCORE)
+            .bind(1, key.board)
+            .bind(2, key.period)
+            .bind(3, std::int64_t{r.score})
+            .step();
     }
     return StoreOutcome::Stored;
 }
 
 std::optional<RoundRow> SqliteStorage::roundById(const std::string& id, bool withRecord) {
     Reader reader(*this);
-    Statement s(*reader, withRecord ? "SELECT player, ticket, level, daily, seed, score, frames, at_ms, record FROM rounds "
-                                  "WHERE id = $1"
-                                : "SELECT player, ticket, level, daily, seed, score, frames, at_ms FROM rounds "
-                                  "WHERE id = $1");
+    Statement s(*reader,
+                withRecord
+                    ? "SELECT player, ticket, level, daily, seed, score, frames, at_ms, record FROM rounds "
+                      "WHERE id = $1"
+                    : "SELECT player, ticket, level, daily, seed, score, frames, at_ms FROM rounds "
+                      "WHERE id = $1");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
     RoundRow r;
@@ -309,7 +330,8 @@ bool SqliteStorage::ticketUsed(const std::string& nonce) {
     return s.step();
 }
 
-std::vector<BoardEntry> SqliteStorage::rows(Connection& c, const BoardKey& key, std::int64_t offset, int count) {
+std::vector<BoardEntry> SqliteStorage::rows(Connection& c, const BoardKey& key, std::int64_t offset,
+                                            int count) {
     std::vector<BoardEntry> out;
     Statement s(c, BoardQueries::TOP);
     s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{count}).bind(4, offset);
@@ -327,8 +349,8 @@ std::vector<BoardEntry> SqliteStorage::top(const BoardKey& key, int limit) {
 
 void SqliteStorage::readRows(Statement& s, std::vector<BoardEntry>& out) {
     while (s.step())
-        out.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2)), static_cast<std::uint32_t>(s.integer(3)),
-                       s.text(4), s.integer(5)});
+        out.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2)),
+                       static_cast<std::uint32_t>(s.integer(3)), s.text(4), s.integer(5)});
 }
 
 std::optional<std::int64_t> SqliteStorage::rank(Connection& c, const BoardKey& key, const BoardEntry& best) {
@@ -336,7 +358,11 @@ std::optional<std::int64_t> SqliteStorage::rank(Connection& c, const BoardKey& k
     above.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{best.score});
     above.step();
     Statement same(c, BoardQueries::EARLIER_SAME_SCORE);
-    same.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{best.score}).bind(4, best.atMs).bind(5, best.round);
+    same.bind(1, key.board)
+        .bind(2, key.period)
+        .bind(3, std::int64_t{best.score})
+        .bind(4, best.atMs)
+        .bind(5, best.round);
     same.step();
     return above.integer(0) + same.integer(0) + 1;
 }
@@ -369,13 +395,19 @@ std::optional<std::int64_t> SqliteStorage::around(const BoardKey& key, const std
     const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
         {
             Statement s(*reader, same);
-            s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{me.score}).bind(4, me.atMs).bind(5, me.round)
+            s.bind(1, key.board)
+                .bind(2, key.period)
+                .bind(3, std::int64_t{me.score})
+                .bind(4, me.atMs)
+                .bind(5, me.round)
                 .bind(6, std::int64_t{each});
             readRows(s, out);
         }
         if (static_cast<int>(out.size()) >= each) return;
         Statement s(*reader, next);
-        s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{me.score})
+        s.bind(1, key.board)
+            .bind(2, key.period)
+            .bind(3, std::int64_t{me.score})
             .bind(4, std::int64_t{each - static_cast<int>(out.size())});
         readRows(s, out);
     };
@@ -393,10 +425,11 @@ std::int64_t SqliteStorage::rankOfScore(const BoardKey& key, std::uint32_t score
     return s.integer(0) + 1;
 }
 
-bool SqliteStorage::unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) {
+bool SqliteStorage::unlockAchievement(const std::string& player, const std::string& achievement,
+                                      std::int64_t atMs) {
     std::lock_guard lock(mutex_);
     Statement(*writer_, "INSERT INTO achievements (player, achievement, at_ms) VALUES ($1, $2, $3) "
-                   "ON CONFLICT (player, achievement) DO NOTHING")
+                        "ON CONFLICT (player, achievement) DO NOTHING")
         .bind(1, player)
         .bind(2, achievement)
         .bind(3, atMs)
@@ -407,7 +440,8 @@ bool SqliteStorage::unlockAchievement(const std::string& player, const std::stri
 std::vector<std::pair<std::string, std::int64_t>> SqliteStorage::achievements(const std::string& player) {
     Reader reader(*this);
     std::vector<std::pair<std::string, std::int64_t>> out;
-    Statement s(*reader, "SELECT achievement, at_ms FROM achievements WHERE player = $1 ORDER BY at_ms, achievement");
+    Statement s(*reader,
+                "SELECT achievement, at_ms FROM achievements WHERE player = $1 ORDER BY at_ms, achievement");
     s.bind(1, player);
     while (s.step())
         out.emplace_back(s.text(0), s.integer(1));

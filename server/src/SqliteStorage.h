@@ -3,8 +3,8 @@
 
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -31,7 +31,8 @@ class SqliteStorage : public Storage {
                                        std::vector<BoardEntry>& rows) override;
     std::optional<std::int64_t> rankOfPlayer(const BoardKey& key, const std::string& player) override;
     std::int64_t rankOfScore(const BoardKey& key, std::uint32_t score) override;
-    bool unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) override;
+    bool unlockAchievement(const std::string& player, const std::string& achievement,
+                           std::int64_t atMs) override;
     std::vector<std::pair<std::string, std::int64_t>> achievements(const std::string& player) override;
     bool healthy() override;
 

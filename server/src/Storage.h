@@ -91,7 +91,8 @@ class Storage {
     virtual std::int64_t rankOfScore(const BoardKey& key, std::uint32_t score) = 0;
 
     // Records an unlock; false when it was recorded before (the first time stands).
-    virtual bool unlockAchievement(const std::string& player, const std::string& achievement, std::int64_t atMs) = 0;
+    virtual bool unlockAchievement(const std::string& player, const std::string& achievement,
+                                   std::int64_t atMs) = 0;
     virtual std::vector<std::pair<std::string, std::int64_t>> achievements(const std::string& player) = 0;
 
     // A cheap round trip to the database, for the health answer.

@@ -43,7 +43,8 @@ std::string TicketSigner::mac(const std::string& payload) const {
     unsigned char out[crypto_auth_hmacsha256_BYTES];
     crypto_auth_hmacsha256_state state;
     crypto_auth_hmacsha256_init(&state, key_.data(), key_.size());
-    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(payload.data()), payload.size());
+    crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(payload.data()),
+                                  payload.size());
     crypto_auth_hmacsha256_final(&state, out);
     char hex[sizeof out * 2 + 1];
     sodium_bin2hex(hex, sizeof hex, out, sizeof out);
@@ -51,9 +52,9 @@ std::string TicketSigner::mac(const std::string& payload) const {
 }
 
 std::string TicketSigner::sign(const Ticket& t) const {
-    const std::string payload = std::string(TICKET_VERSION) + FIELD + t.player + FIELD + std::to_string(t.level) +
-                                FIELD + (t.daily.empty() ? "-" : t.daily) + FIELD + std::to_string(t.seed) +
-                                FIELD + std::to_string(t.issuedMs) + FIELD + t.nonce;
+    const std::string payload = std::string(TICKET_VERSION) + FIELD + t.player + FIELD +
+                                std::to_string(t.level) + FIELD + (t.daily.empty() ? "-" : t.daily) + FIELD +
+                                std::to_string(t.seed) + FIELD + std::to_string(t.issuedMs) + FIELD + t.nonce;
     return payload + FIELD + mac(payload);
 }
 
@@ -71,7 +72,8 @@ std::optional<Ticket> TicketSigner::verify(const std::string& text) const {
     t.daily = parts[3] == "-" ? "" : parts[3];
     t.nonce = parts[6];
     if (!isPlainField(t.player) || !isPlainField(t.daily) || !isPlainField(t.nonce)) return std::nullopt;
-    if (!parseNumber(parts[2], t.level) || !parseNumber(parts[4], t.seed) || !parseNumber(parts[5], t.issuedMs))
+    if (!parseNumber(parts[2], t.level) || !parseNumber(parts[4], t.seed) ||
+        !parseNumber(parts[5], t.issuedMs))
         return std::nullopt;
     return t;
 }

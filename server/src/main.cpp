@@ -24,8 +24,10 @@ constexpr auto DRAIN_LIMIT = std::chrono::seconds(30);
 // After SIGTERM: no new connections; the process ends once every open request is answered and every
 // queued round checked and stored (or when that takes longer than DRAIN_LIMIT).
 void drainThenStop(boost::asio::io_context& io, HttpServer& server, WorkerPool& pool,
-                   std::shared_ptr<boost::asio::steady_timer> timer, std::chrono::steady_clock::time_point since) {
-    if ((server.inFlight() == 0 && pool.busy() == 0) || std::chrono::steady_clock::now() - since > DRAIN_LIMIT) {
+                   std::shared_ptr<boost::asio::steady_timer> timer,
+                   std::chrono::steady_clock::time_point since) {
+    if ((server.inFlight() == 0 && pool.busy() == 0) ||
+        std::chrono::steady_clock::now() - since > DRAIN_LIMIT) {
         io.stop();
         return;
     }
@@ -69,9 +71,11 @@ int main(int argc, char** argv) {
         drainThenStop(io, server, *context.pool, std::make_shared<boost::asio::steady_timer>(io),
                       std::chrono::steady_clock::now());
     });
-    JsonLog::info("listening", {{"address", context.settings.listen}, {"port", server.port()},
+    JsonLog::info("listening", {{"address", context.settings.listen},
+                                {"port", server.port()},
                                 {"db", context.settings.db.substr(0, context.settings.db.find(':'))},
-                                {"workers", context.settings.workers}, {"game", context.settings.game}});
+                                {"workers", context.settings.workers},
+                                {"game", context.settings.game}});
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < context.settings.ioThreads; ++i)
         threads.emplace_back([&io] { io.run(); });

@@ -22,9 +22,11 @@ TEST(DisplayNameTest, NormalisesAndRefusesWithReasons) {
         {"Ann", "Ann", ""},
         // "e" followed by a combining acute accent becomes the one precomposed character.
         {"Rene\xcc\x81", "Ren\xc3\xa9", ""},
-        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9\xc3\xa9"
          "\xc3\xa9\xc3\xa9",
-         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9"
+         "\xc3\xa9\xc3\xa9"
          "\xc3\xa9\xc3\xa9",
          ""},
         {"abcdefghijklmnopq", "", "name-too-long"},
@@ -40,8 +42,10 @@ TEST(DisplayNameTest, NormalisesAndRefusesWithReasons) {
         std::string name, reason, why;
         const bool ok = DisplayName::normalise(c.input, name, reason, why);
         EXPECT_EQ(ok, c.reason.empty()) << c.input;
-        if (ok) EXPECT_EQ(name, c.expected) << c.input;
-        else EXPECT_EQ(reason, c.reason) << c.input;
+        if (ok)
+            EXPECT_EQ(name, c.expected) << c.input;
+        else
+            EXPECT_EQ(reason, c.reason) << c.input;
     }
     // Sixteen characters each written as a letter and a combining mark: 32 code points, 16 after NFC.
     std::string decomposed;
@@ -159,8 +163,8 @@ TEST(RecordRulesTest, TheReplayMustEndAsRecorded) {
     const ReplayRecord r = freshRecord();
     const ReplayOutcome same{12, 600, 4, std::nullopt, 0};
     EXPECT_FALSE(RecordRules::afterReplay(r, same));
-    for (ReplayOutcome other : {ReplayOutcome{13, 600, 4}, ReplayOutcome{12, 601, 4}, ReplayOutcome{12, 600, 5},
-                                ReplayOutcome{12, 600, 4, true, 500}}) {
+    for (ReplayOutcome other : {ReplayOutcome{13, 600, 4}, ReplayOutcome{12, 601, 4},
+                                ReplayOutcome{12, 600, 5}, ReplayOutcome{12, 600, 4, true, 500}}) {
         const auto refusal = RecordRules::afterReplay(r, other);
         ASSERT_TRUE(refusal);
         EXPECT_EQ(refusal->reason, "replay-mismatch");

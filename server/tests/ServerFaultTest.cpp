@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <cstdlib>
 #include <random>
 #include <set>
 #include <thread>
@@ -27,8 +27,10 @@ int setting(const char* name, int fallback) {
 
 // Every submission was acknowledged, each is stored exactly once for its player, and each player's best
 // on the board is the best of that player's rounds.
-void expectEverythingOnce(const std::vector<Submission>& all, const Workload::Outcome& outcome, const std::string& db) {
-    EXPECT_TRUE(outcome.refused.empty()) << outcome.refused.size() << " refused, first: " << outcome.refused.front();
+void expectEverythingOnce(const std::vector<Submission>& all, const Workload::Outcome& outcome,
+                          const std::string& db) {
+    EXPECT_TRUE(outcome.refused.empty())
+        << outcome.refused.size() << " refused, first: " << outcome.refused.front();
     const std::set<std::string> acknowledged(outcome.acknowledged.begin(), outcome.acknowledged.end());
     EXPECT_EQ(acknowledged.size(), all.size());
     const StoredRounds stored = StoredRounds::read(db, "level:0");
@@ -89,12 +91,14 @@ TEST(ServerFaultTest, KilledAtRandomMomentsItLosesNothingAcknowledgedAndCountsNo
         all.insert(all.end(), some.begin(), some.end());
         outcome.acknowledged.insert(outcome.acknowledged.end(), batchOutcome.acknowledged.begin(),
                                     batchOutcome.acknowledged.end());
-        outcome.refused.insert(outcome.refused.end(), batchOutcome.refused.begin(), batchOutcome.refused.end());
+        outcome.refused.insert(outcome.refused.end(), batchOutcome.refused.begin(),
+                               batchOutcome.refused.end());
         outcome.retries += batchOutcome.retries.load();
     }
     EXPECT_GE(kills, minKills);
     expectEverythingOnce(all, outcome, server.db());
-    std::cout << "kills " << kills << ", retries " << outcome.retries << ", rounds " << all.size() << std::endl;
+    std::cout << "kills " << kills << ", retries " << outcome.retries << ", rounds " << all.size()
+              << std::endl;
 }
 
 TEST(ServerFaultTest, PostgresqlRestartedUnderLoadGives503sThenRecoversWithoutARestart) {
@@ -155,7 +159,8 @@ TEST(ServerFaultTest, AFullDiskOnSqliteIsA503AndLosesNothingAcknowledged) {
     EXPECT_GT(made.size(), 10u);
     EXPECT_EQ(server.http().get("/v1/health").status, 200u);
     server.process().signal(SIGTERM);
-    EXPECT_EQ(server.process().wait(10000), 0) << server.log().substr(server.log().size() > 3000 ? server.log().size() - 3000 : 0);
+    EXPECT_EQ(server.process().wait(10000), 0)
+        << server.log().substr(server.log().size() > 3000 ? server.log().size() - 3000 : 0);
     // Without the limit, every acknowledged player is there.
     TestServer after(TestServer::Options{{"--requests-per-address", "0"}, db});
     ASSERT_TRUE(after.ready()) << after.error();

@@ -73,9 +73,11 @@ std::string slowGame(const std::string& folder, double seconds) {
 }
 
 TEST(ServerLimitsTest, OversizedHeadersAndSlowClientsAreCutOff) {
-    TestServer server({{"--header-timeout-ms", "300", "--body-timeout-ms", "500", "--max-header-bytes", "2048"}});
+    TestServer server(
+        {{"--header-timeout-ms", "300", "--body-timeout-ms", "500", "--max-header-bytes", "2048"}});
     ASSERT_TRUE(server.ready()) << server.error();
-    const HttpResult big = server.http().request("GET", "/v1/health", "", "", "", {{"X-Padding", std::string(4000, 'x')}});
+    const HttpResult big =
+        server.http().request("GET", "/v1/health", "", "", "", {{"X-Padding", std::string(4000, 'x')}});
     EXPECT_EQ(big.status, 431u) << big.error;
     EXPECT_EQ(parse(big)["reason"], "header-too-large");
 
@@ -95,7 +97,8 @@ TEST(ServerLimitsTest, OversizedHeadersAndSlowClientsAreCutOff) {
 }
 
 TEST(ServerLimitsTest, ConnectionsAndRequestsPerAddressAndPerPlayerAreBounded) {
-    TestServer server({{"--connections-per-address", "3", "--requests-per-address", "12", "--requests-per-player", "4"}});
+    TestServer server(
+        {{"--connections-per-address", "3", "--requests-per-address", "12", "--requests-per-player", "4"}});
     ASSERT_TRUE(server.ready()) << server.error();
     {
         std::vector<std::unique_ptr<RawConnection>> idle;
@@ -144,7 +147,9 @@ TEST(ServerLimitsTest, AFullVerificationQueueAnswers503AndRetryAfter) {
     std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(longest * 1000) + 100));
     std::vector<std::future<HttpResult>> answers;
     for (int i = 0; i < 3; ++i) {
-        answers.push_back(std::async(std::launch::async, [&, i] { return submit(server.http(), ann, tickets[i].ticket, rounds[i].bytes); }));
+        answers.push_back(std::async(std::launch::async, [&, i] {
+            return submit(server.http(), ann, tickets[i].ticket, rounds[i].bytes);
+        }));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     unsigned stored = 0, full = 0;
@@ -159,7 +164,8 @@ TEST(ServerLimitsTest, AFullVerificationQueueAnswers503AndRetryAfter) {
     }
     EXPECT_EQ(stored, 2u);
     EXPECT_EQ(full, 1u);
-    EXPECT_NE(server.http().get("/metrics").body.find("brimvex_rejections_total{reason=\"queue-full\"} 1"), std::string::npos);
+    EXPECT_NE(server.http().get("/metrics").body.find("brimvex_rejections_total{reason=\"queue-full\"} 1"),
+              std::string::npos);
     std::filesystem::remove_all(folder);
 }
 
@@ -172,8 +178,10 @@ TEST(ServerLimitsTest, SigtermAnswersTheRoundsUnderWayThenStops) {
     const TicketAnswer t = ticket(server.http(), ann, R"({"level": 3})");
     const Made round = play(3, t.seed, 2);
     ASSERT_TRUE(round.error.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(waitFor(round.record) * 1000) + 100));
-    auto answer = std::async(std::launch::async, [&] { return submit(server.http(), ann, t.ticket, round.bytes); });
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(static_cast<int>(waitFor(round.record) * 1000) + 100));
+    auto answer =
+        std::async(std::launch::async, [&] { return submit(server.http(), ann, t.ticket, round.bytes); });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     server.process().signal(SIGTERM);
     const HttpResult r = answer.get();

@@ -34,7 +34,9 @@ TEST_F(ServerPlayersTest, SecretsAuthenticateAndAreNeverKeptOrLogged) {
     wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
     for (const std::string& bad : {wrong, std::string(""), ann.secret.substr(1), ann.id})
         EXPECT_EQ(http.get("/v1/players/me", bad).status, 401u) << bad;
-    EXPECT_EQ(http.request("GET", "/v1/players/me", "", "", "", {{"Authorization", "Basic " + ann.secret}}).status, 401u);
+    EXPECT_EQ(
+        http.request("GET", "/v1/players/me", "", "", "", {{"Authorization", "Basic " + ann.secret}}).status,
+        401u);
     EXPECT_EQ(server.log().find(ann.secret), std::string::npos);
     if (TestServer::engine() == "sqlite") {
         const std::string db = Program::readFile(server.db().substr(7));
@@ -63,8 +65,9 @@ TEST_F(ServerPlayersTest, NamesAreNormalisedRefusedWithReasonsAndToldApartByTag)
         std::string name;
         const char* reason;
     };
-    for (const Refused& r : {Refused{"", "name-empty"}, Refused{std::string(17, 'x'), "name-too-long"},
-                             Refused{"a\x07", "name-control-character"}, Refused{"a\xe2\x80\xae", "name-control-character"}}) {
+    for (const Refused& r :
+         {Refused{"", "name-empty"}, Refused{std::string(17, 'x'), "name-too-long"},
+          Refused{"a\x07", "name-control-character"}, Refused{"a\xe2\x80\xae", "name-control-character"}}) {
         const HttpResult answer = setName(ann, r.name);
         EXPECT_EQ(answer.status, 422u) << r.name;
         EXPECT_EQ(parse(answer)["reason"], r.reason) << r.name;
@@ -79,14 +82,16 @@ TEST_F(ServerPlayersTest, AchievementsOfTheGameAreRecordedOnce) {
     const std::string known = "CgkIq5Hh8tsWEAIQG6";
     EXPECT_EQ(http.request("POST", "/v1/players/me/achievements/" + known, "", ann.secret).status, 201u);
     EXPECT_EQ(http.request("POST", "/v1/players/me/achievements/" + known, "", ann.secret).status, 200u);
-    const HttpResult unknown = http.request("POST", "/v1/players/me/achievements/not-an-achievement", "", ann.secret);
+    const HttpResult unknown =
+        http.request("POST", "/v1/players/me/achievements/not-an-achievement", "", ann.secret);
     EXPECT_EQ(unknown.status, 404u);
     EXPECT_EQ(parse(unknown)["reason"], "unknown-achievement");
     EXPECT_EQ(http.request("POST", "/v1/players/me/achievements/" + known).status, 401u);
     const json list = parse(http.get("/v1/players/me/achievements", ann.secret));
     ASSERT_EQ(list["achievements"].size(), 1u);
     EXPECT_EQ(list["achievements"][0]["id"], known);
-    EXPECT_TRUE(parse(http.get("/v1/players/me/achievements", newPlayer(http).secret))["achievements"].empty());
+    EXPECT_TRUE(
+        parse(http.get("/v1/players/me/achievements", newPlayer(http).secret))["achievements"].empty());
 }
 
 TEST_F(ServerPlayersTest, MalformedRequestsAreRefusedWithReasons) {

@@ -106,7 +106,8 @@ TEST_F(ServerRoundsTest, AnHonestRoundIsRankedByItsReplayAndCanBeWatched) {
     EXPECT_EQ(record.headers.at("Content-Type"), "application/octet-stream");
     EXPECT_EQ(record.body, std::string(round.bytes.begin(), round.bytes.end()));
     const std::string metrics = http.get("/metrics").body;
-    EXPECT_NE(metrics.find("brimvex_verifications_total{result=\"accepted\"} 1"), std::string::npos) << metrics;
+    EXPECT_NE(metrics.find("brimvex_verifications_total{result=\"accepted\"} 1"), std::string::npos)
+        << metrics;
 }
 
 struct Forgery {
@@ -144,7 +145,8 @@ TEST_F(ServerRoundsTest, EveryForgeryIsRefusedWithItsReasonAndNothingIsStored) {
              r.frames = static_cast<std::uint32_t>(angles.size());
          }),
          422, "replay-mismatch"},
-        {"random bytes", [](const Made&, const TicketAnswer&) {
+        {"random bytes",
+         [](const Made&, const TicketAnswer&) {
              std::vector<std::uint8_t> noise(3000);
              for (std::size_t i = 0; i < noise.size(); ++i)
                  noise[i] = static_cast<std::uint8_t>(i * 7919 % 251);
@@ -152,23 +154,25 @@ TEST_F(ServerRoundsTest, EveryForgeryIsRefusedWithItsReasonAndNothingIsStored) {
          },
          400, "bad-record"},
         {"other version", edited([](ReplayRecord& r) { r.gameVersion = "0.9.0"; }), 422, "other-version"},
-        {"other seed", [](const Made&, const TicketAnswer& t) { return play(t.level, t.seed + 1, 2).bytes; }, 422,
-         "seed-mismatch"},
-        {"other level", [](const Made&, const TicketAnswer& t) { return play(t.level + 1, t.seed, 2).bytes; }, 422,
-         "level-mismatch"},
+        {"other seed", [](const Made&, const TicketAnswer& t) { return play(t.level, t.seed + 1, 2).bytes; },
+         422, "seed-mismatch"},
+        {"other level", [](const Made&, const TicketAnswer& t) { return play(t.level + 1, t.seed, 2).bytes; },
+         422, "level-mismatch"},
         {"impossible start state", edited([](ReplayRecord& r) { r.openingScore = 7; }), 422, "start-state"},
         {"second-chance answer added", edited([](ReplayRecord& r) {
              r.secondChance = ReplayRecord::SecondChance{r.frames > 1 ? r.frames - 1 : 0, true, r.startAngle};
          }),
          422, "replay-mismatch"},
-        {"too large", [](const Made& honest, const TicketAnswer&) {
+        {"too large",
+         [](const Made& honest, const TicketAnswer&) {
              std::vector<std::uint8_t> big = honest.bytes;
              big.resize(65 * 1024 + 1, 0);
              return big;
          },
          413, "too-large"},
     };
-    // Every ticket first, then every round, then one wait: each round is then submitted no sooner than it lasted.
+    // Every ticket first, then every round, then one wait: each round is then submitted no sooner than it
+    // lasted.
     std::vector<TicketAnswer> tickets;
     std::vector<std::vector<std::uint8_t>> bytes;
     double longest = 0;
@@ -202,7 +206,8 @@ TEST_F(ServerRoundsTest, TicketsAreUsedOnceByTheirOwnPlayerAndNeverEarly) {
     ASSERT_TRUE(first.error.empty()) << first.error;
     // Another round on the same seed: the figure left still, or the bot giving up later.
     Made second;
-    for (const auto& [maxTime, bot] : std::vector<std::pair<double, bool>>{{2, false}, {5, true}, {9, true}, {5, false}}) {
+    for (const auto& [maxTime, bot] :
+         std::vector<std::pair<double, bool>>{{2, false}, {5, true}, {9, true}, {5, false}}) {
         second = play(0, t.seed, maxTime, bot);
         if (second.error.empty() && second.bytes != first.bytes) break;
     }
@@ -229,7 +234,8 @@ TEST_F(ServerRoundsTest, TicketsAreUsedOnceByTheirOwnPlayerAndNeverEarly) {
     std::string forged = t.ticket;
     forged[forged.size() - 1] = forged.back() == '0' ? '1' : '0';
     EXPECT_EQ(parse(submit(http, ann, forged, second.bytes))["reason"], "bad-ticket");
-    const HttpResult anonymous = http.request("POST", "/v1/rounds?ticket=" + t.ticket, "x", "", "application/octet-stream");
+    const HttpResult anonymous =
+        http.request("POST", "/v1/rounds?ticket=" + t.ticket, "x", "", "application/octet-stream");
     EXPECT_EQ(anonymous.status, 401u);
     const json b = board("0");
     ASSERT_EQ(b["entries"].size(), 1u);

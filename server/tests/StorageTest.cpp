@@ -100,7 +100,8 @@ TEST_F(StorageTest, AroundAPlayerAreTheRowsOfTheNeighbouringRanks) {
     for (int i = 0; i < 30; ++i) {
         const std::string p = "p" + std::to_string(i);
         player(p);
-        ASSERT_EQ(round("r" + std::to_string(i), p, static_cast<std::uint32_t>(100 - i), 1000 + i), StoreOutcome::Stored);
+        ASSERT_EQ(round("r" + std::to_string(i), p, static_cast<std::uint32_t>(100 - i), 1000 + i),
+                  StoreOutcome::Stored);
     }
     // Equal scores among them: p30 to p34 tie p12's 88, p30 and p31 from earlier rounds.
     for (int i = 30; i < 35; ++i) {
@@ -118,7 +119,8 @@ TEST_F(StorageTest, AroundAPlayerAreTheRowsOfTheNeighbouringRanks) {
         players.push_back(e.player);
         ranks.push_back(e.rank);
     }
-    EXPECT_EQ(players, (std::vector<std::string>{"p9", "p10", "p11", "p30", "p31", "p12", "p32", "p33", "p34", "p13", "p14"}));
+    EXPECT_EQ(players, (std::vector<std::string>{"p9", "p10", "p11", "p30", "p31", "p12", "p32", "p33", "p34",
+                                                 "p13", "p14"}));
     EXPECT_EQ(ranks, (std::vector<std::int64_t>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
     // The same rows and ranks as the top of the board gives them.
     const std::vector<BoardEntry> top = storage->top(key, 20);
@@ -185,10 +187,16 @@ TEST_F(StorageTest, AFirstSchemaDatabaseIsMigratedWithItsBestsCounted) {
     std::vector<std::string> fill;
     for (int i = 0; i < 6; ++i) {
         const std::string n = std::to_string(i);
-        fill.push_back("INSERT INTO players (id, secret_hash, name, tag, created_ms) VALUES ('p" + n + "', 'h" + n + "', '', 0, 0)");
+        fill.push_back("INSERT INTO players (id, secret_hash, name, tag, created_ms) VALUES ('p" + n +
+                       "', 'h" + n + "', '', 0, 0)");
         // Scores 30, 20, 20, 10, 10, 10.
-        fill.push_back("INSERT INTO bests (board, period, player, score, at_ms, round) VALUES ('level:0', 'all', 'p" + n +
-                       "', " + std::to_string(i == 0 ? 30 : i < 3 ? 20 : 10) + ", " + n + ", 'r" + n + "')");
+        fill.push_back(
+            "INSERT INTO bests (board, period, player, score, at_ms, round) VALUES ('level:0', 'all', 'p" +
+            n + "', " +
+            std::to_string(i == 0  ? 30
+                           : i < 3 ? 20
+                                   : 10) +
+            ", " + n + ", 'r" + n + "')");
     }
     statements.insert(statements.end(), fill.begin(), fill.end());
     if (TestServer::engine() == "postgresql") {
@@ -201,7 +209,8 @@ TEST_F(StorageTest, AFirstSchemaDatabaseIsMigratedWithItsBestsCounted) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(spec_.substr(7).c_str(), &db), SQLITE_OK);
         for (const std::string& sql : statements)
-            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql << sqlite3_errmsg(db);
+            ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+                << sql << sqlite3_errmsg(db);
         sqlite3_close(db);
     }
     storage = StorageFactory::open(spec_);

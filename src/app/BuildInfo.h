@@ -3,7 +3,7 @@
 
 // What this build is: the game's version and the commit it was built from.
 class BuildInfo {
-public:
+  public:
     // The commit's short hash ("-modified" when the tree had changes not committed), or "unknown" for a
     // build outside a repository.
     static const char* commit();

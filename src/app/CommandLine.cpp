@@ -6,10 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <charconv>
 #include <regex>
 
 namespace {
@@ -38,12 +38,15 @@ std::string shown(const std::string& value) {
 // option out.
 void refuseEmptyValues(CLI::App& app) {
     const CLI::Validator nonEmpty(
-        [](std::string& value) { return value.empty() ? std::string("wants a value, not an empty text") : std::string(); },
+        [](std::string& value) {
+            return value.empty() ? std::string("wants a value, not an empty text") : std::string();
+        },
         "", "NONEMPTY");
     for (CLI::Option* option : app.get_options()) {
         if (option->get_type_size() != 0) option->check(nonEmpty);
     }
-    for (CLI::App* sub : app.get_subcommands({})) refuseEmptyValues(*sub);
+    for (CLI::App* sub : app.get_subcommands({}))
+        refuseEmptyValues(*sub);
 }
 
 int usage(const std::string& line) {
@@ -112,7 +115,8 @@ int CommandLine::parse(int argc, char** argv) {
             ->check(CLI::IsMember({"gl", "software", "auto"}));
         a.add_flag("--software", software, "the same as --renderer software");
         a.add_flag("!--no-game-services", options_.gameServices, "start without game services");
-        a.add_option("--server", options_.server, "the online game services' server, e.g. http://127.0.0.1:8640");
+        a.add_option("--server", options_.server,
+                     "the online game services' server, e.g. http://127.0.0.1:8640");
     };
     addPlayOptions(app);
 
@@ -120,7 +124,8 @@ int CommandLine::parse(int argc, char** argv) {
     addPlayOptions(*shot);
     shot->add_option("--out", options_.shotOut, "PNG file to write (this, --layout or both)");
     shot->add_option("--frames", frames, "frames to run from launch, loading included");
-    shot->add_option("--script", options_.shotScript, "touch script: lines 'FRAME down X Y', 'FRAME move X Y', 'FRAME up'");
+    shot->add_option("--script", options_.shotScript,
+                     "touch script: lines 'FRAME down X Y', 'FRAME move X Y', 'FRAME up'");
     shot->add_option("--layout", options_.shotLayout,
                      "write every visible text and button of the last frame, in screen pixels, as JSON");
     shot->add_option("--replay", options_.shotReplay, "watch this replay file (.bvr) from the start");
@@ -132,7 +137,9 @@ int CommandLine::parse(int argc, char** argv) {
     CLI::App* sim = app.add_subcommand("sim", "play rounds headless and print a JSON summary");
     sim->add_option("--level", level, "level id")->required();
     sim->add_option("--seed", seed, "seed of the random generator")->required();
-    sim->add_option("--rounds", options_.simRounds, "rounds to play")->required()->check(CLI::Range(1u, MAX_SIM_ROUNDS));
+    sim->add_option("--rounds", options_.simRounds, "rounds to play")
+        ->required()
+        ->check(CLI::Range(1u, MAX_SIM_ROUNDS));
     sim->add_flag("--bot", options_.simBot, "turn the figure as a good player would");
     sim->add_option("--trace", options_.simTrace, "write every event of play as JSON lines to this file");
     sim->add_flag("--revive", options_.simRevive, "take the second chance when it is offered");
@@ -142,12 +149,14 @@ int CommandLine::parse(int argc, char** argv) {
     CLI::App* replay = app.add_subcommand("replay", "watch, check or export a recorded round");
     addPlayOptions(*replay);
     replay->add_option("file", options_.replayFile, "replay file (.bvr)");
-    replay->add_flag("--check", options_.replayCheck, "replay headless and print whether the outcome matches");
+    replay->add_flag("--check", options_.replayCheck,
+                     "replay headless and print whether the outcome matches");
     replay->add_option("--level", level, "level whose kept round to take (with --best or --last)");
     replay->add_flag("--best", options_.replayBest, "the level's best round");
     replay->add_flag("--last", options_.replayLast, "the level's last round");
     replay->add_option("--export", options_.replayExport, "write the kept round to this replay file");
-    replay->add_option("--out", options_.replayOut, "render the round headless into a video: .mp4, .webm or .gif");
+    replay->add_option("--out", options_.replayOut,
+                       "render the round headless into a video: .mp4, .webm or .gif");
 
     refuseEmptyValues(app);
     try {
@@ -196,7 +205,8 @@ int CommandLine::checkReplay(bool levelGiven) const {
     if (o.replayBest && o.replayLast) return usage("replay: --best and --last exclude each other");
     if (kept != levelGiven) return usage("replay: --level goes with --best or --last, and they with it");
     if (kept == !o.replayFile.empty()) return usage("replay: name a replay file or --level L --best|--last");
-    if (!o.replayExport.empty() && !kept) return usage("replay: --export writes a kept round: add --level L --best|--last");
+    if (!o.replayExport.empty() && !kept)
+        return usage("replay: --export writes a kept round: add --level L --best|--last");
     if (!o.replayOut.empty() && (o.replayCheck || !o.replayExport.empty()))
         return usage("replay: --out renders a clip on its own, without --check or --export");
     return -1;
@@ -218,7 +228,8 @@ int CommandLine::checkDevice(const Texts& texts) {
         static const std::regex digits("[0-9]{1,20}");
         std::uint64_t seed = 0;
         const char* end = texts.seed.data() + texts.seed.size();
-        if (!std::regex_match(texts.seed, digits) || std::from_chars(texts.seed.data(), end, seed).ec != std::errc())
+        if (!std::regex_match(texts.seed, digits) ||
+            std::from_chars(texts.seed.data(), end, seed).ec != std::errc())
             return usage("--seed wants a whole number (got '" + shown(texts.seed) + "')");
         options_.seed = seed;
     }
@@ -234,8 +245,8 @@ int CommandLine::checkValues(const Texts& texts) {
     unsigned long long whole = 0;
     if (!frames.empty()) {
         if (!parseWhole(frames, MAX_SHOT_FRAMES, whole) || whole == 0)
-            return usage("--frames wants a whole number of frames from 1 to " + std::to_string(MAX_SHOT_FRAMES) +
-                         " (got '" + shown(frames) + "')");
+            return usage("--frames wants a whole number of frames from 1 to " +
+                         std::to_string(MAX_SHOT_FRAMES) + " (got '" + shown(frames) + "')");
         options_.shotFrames = static_cast<unsigned long>(whole);
     }
     if (!level.empty()) {
@@ -248,13 +259,14 @@ int CommandLine::checkValues(const Texts& texts) {
         static const std::regex seconds("[0-9]{1,9}(\\.[0-9]{1,9})?");
         const double value = std::regex_match(maxTime, seconds) ? std::stod(maxTime) : -1;
         if (!(value > 0 && value <= MAX_SIM_SECONDS))
-            return usage("--max-time wants played seconds above 0 and at most 86400 (got '" + shown(maxTime) + "')");
+            return usage("--max-time wants played seconds above 0 and at most 86400 (got '" + shown(maxTime) +
+                         "')");
         options_.simMaxTime = value;
     }
     if (lang) {
         if (!isKnownLanguage(*lang))
-            return usage("--lang wants one of the game's languages: " + knownLanguages() + " (got '" + shown(*lang) +
-                         "')");
+            return usage("--lang wants one of the game's languages: " + knownLanguages() + " (got '" +
+                         shown(*lang) + "')");
         options_.lang = *lang;
     }
     if (profile) {

@@ -8,7 +8,7 @@
 // `brimvex replay`
 // pick the other modes. Every malformed value gives one clear line and exit status 2.
 class CommandLine {
-public:
+  public:
     enum class Command { Play, Shot, Info, Sim, Replay };
 
     // −1 to go on; otherwise the exit status to end with (0 after --help, 2 after a mistake).
@@ -21,7 +21,7 @@ public:
     // Decimal digits only, of a value from 0 to most; false for anything else (a sign, "1e3", overflow).
     static bool parseWhole(const std::string& text, unsigned long long most, unsigned long long& value);
 
-private:
+  private:
     // The values as given, before they are checked against their ranges.
     struct Texts {
         std::string screen, yearClass, seed, frames, level, maxTime;

@@ -3,7 +3,7 @@
 
 // Display constants: set once while the game starts, read everywhere afterwards.
 class Constants {
-public:
+  public:
     static constexpr unsigned WIDTH = 768;
     static constexpr unsigned HEIGHT = 1024;
     static constexpr int ASSET_SCALE = 1;
@@ -21,7 +21,9 @@ public:
     static inline std::string ID = "com.brimvex.game";
 
     // Seconds that `frames` frames last at 30 frames per second.
-    static double getFrameTime(double frames) { return FPS == 30 ? frames * FRAME_TIME : frames * FRAME_TIME * 2; }
+    static double getFrameTime(double frames) {
+        return FPS == 30 ? frames * FRAME_TIME : frames * FRAME_TIME * 2;
+    }
 
     // Sets FPS and FRAME_TIME together: 30 on old devices, else 60.
     static void setFrameRate(unsigned fps);

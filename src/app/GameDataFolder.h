@@ -4,7 +4,7 @@
 // Points the resources at the game's data: beside the program in a build folder (res/), under
 // ../share/brimvex from the program in an installation, or in $XDG_DATA_DIRS.
 class GameDataFolder {
-public:
+  public:
     static constexpr const char* BESIDE_PROGRAM = "res";
     static constexpr const char* SHARED_NAME = "brimvex";
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "replay/ReplayRecord.h"
 #include "platform/sdl/RendererPicker.h"
+#include "replay/ReplayRecord.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,14 +13,14 @@ struct LaunchOptions {
     bool fullscreen = false;
     bool headless = false;
     pf::RendererChoice renderer = pf::RendererChoice::Auto;
-    std::string lang;          // empty: the system's language
+    std::string lang; // empty: the system's language
     std::optional<int> yearClass;
-    std::string ads = "demo";  // "demo" shows the built-in video break, "none" never has a video
-    std::string profilePath;   // empty: the data folder's profile
+    std::string ads = "demo"; // "demo" shows the built-in video break, "none" never has a video
+    std::string profilePath;  // empty: the data folder's profile
     std::optional<std::uint64_t> seed;
     std::string pushFile;
     bool gameServices = true;
-    std::string server; // empty: the "server" of settings.json, and without one the local services
+    std::string server;   // empty: the "server" of settings.json, and without one the local services
     double drawScale = 1; // headless: draw at this fraction of the screen's pixels (a replay clip)
 
     // shot

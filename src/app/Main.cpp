@@ -27,7 +27,9 @@
 #include <exception>
 #include <stdexcept>
 
-Main::Main(pf::Stage& stage) : stage_(stage) { instance_ = this; }
+Main::Main(pf::Stage& stage) : stage_(stage) {
+    instance_ = this;
+}
 
 Main::~Main() {
     game_.reset();
@@ -44,7 +46,9 @@ void Main::unpause() {
     if (efm_) efm_->unpause();
 }
 
-bool Main::isPaused() const { return efm_ && efm_->isPaused(); }
+bool Main::isPaused() const {
+    return efm_ && efm_->isPaused();
+}
 
 bool Main::guarded(const char* name, const std::function<void()>& step) {
     std::string what;
@@ -82,7 +86,9 @@ void Main::applyProfileVolumes() {
                                               profile.isMusicMuted() ? 0 : profile.getMusic());
 }
 
-void Main::deactivate() { SoundManager::getInstance().pause(); }
+void Main::deactivate() {
+    SoundManager::getInstance().pause();
+}
 
 void Main::activate() {
     if (GA::current()) GA::current()->trackView(GA::SCREEN_MAIN);
@@ -102,7 +108,8 @@ bool Main::start() {
     // 4. The rating prompt: 5 launches, 20 rounds, a day before asking again.
     guarded("rating prompt", [] {
         RatePrompt& rate = RatePrompt::getInstance();
-        rate.configure(Constants::ID, "Android", Config::RATE_BOX_LAUNCH, Config::RATE_BOX_GAMES, Config::RATE_BOX_DAYS);
+        rate.configure(Constants::ID, "Android", Config::RATE_BOX_LAUNCH, Config::RATE_BOX_GAMES,
+                       Config::RATE_BOX_DAYS);
         rate.setOverlayParent(&pf::StageLayers::main().overlays(), Constants::WIDTH, Constants::HEIGHT);
         rate.setStoreUnavailableListener([] {
             if (Game::exists()) Game::getGame().showPopUp(Messages::REPORT_NO_STORE, true);
@@ -119,7 +126,8 @@ bool Main::start() {
                        Resources::getText(Messages::VIDEO_BREAK_DONE),
                        TextUtils::createTextFormat(Resources::FONT_NOTO_EL, 0, 0).font);
     });
-    // 6. Game services: on the desktop a local player, a server's with --server, or none with --no-game-services.
+    // 6. Game services: on the desktop a local player, a server's with --server, or none with
+    // --no-game-services.
     guarded("game services", [] {
         const auto& store = GlobalProfile::getInstance().store();
         GameServicesHandler& services = GameServicesHandler::getInstance();

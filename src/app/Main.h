@@ -17,7 +17,7 @@ class Game;
 // its only child. Each start step is guarded on its own: a failing service is written to the debug output
 // and the game goes on without it.
 class Main : public pf::Sprite {
-public:
+  public:
     explicit Main(pf::Stage& stage);
     ~Main() override;
 
@@ -50,7 +50,7 @@ public:
     static void deactivate();
     static void activate();
 
-private:
+  private:
     // Runs one step, catching anything it throws: written to the debug output and sent to analytics as an
     // "error" event with the exception's text. Returns whether it succeeded.
     static bool guarded(const char* name, const std::function<void()>& step);

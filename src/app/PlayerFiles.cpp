@@ -9,7 +9,8 @@
 
 PlayerFiles PlayerFiles::forProfile(const std::string& profilePath, bool chosen) {
     if (profilePath.empty()) return PlayerFiles(pf::UserFolders::Places{});
-    if (chosen) return PlayerFiles(pf::UserFolders::allIn(std::filesystem::path(profilePath).parent_path().string()));
+    if (chosen)
+        return PlayerFiles(pf::UserFolders::allIn(std::filesystem::path(profilePath).parent_path().string()));
     pf::UserFolders::Places places = pf::UserFolders::standard(PROGRAM_FOLDER);
     // The profile's own folder is the data folder, whatever the environment says now.
     places.data = std::filesystem::path(profilePath).parent_path().string();

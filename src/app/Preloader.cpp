@@ -2,8 +2,8 @@
 
 #include "app/Constants.h"
 #include "app/Main.h"
-#include "platform/display/Image.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/display/Image.h"
 #include "platform/display/Stage.h"
 #include "platform/services/Clock.h"
 #include "spikes/Resources.h"
@@ -23,7 +23,8 @@ constexpr double LOAD_BUDGET_MS = 12;
 constexpr double PLAY_LOAD_BUDGET_MS = 1;
 } // namespace
 
-Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(stage), quit_(std::move(quit)) {
+Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit)
+    : stage_(stage), quit_(std::move(quit)) {
     stage_.setStageSize(Constants::WIDTH, Constants::HEIGHT);
     // The start image itself, not a copy of it: the pixels are not doubled for the hand-over, and the
     // texture the window has just shown it from draws it on.
@@ -41,7 +42,8 @@ Preloader::Preloader(pf::Stage& stage, std::function<void(int)> quit) : stage_(s
     Resources::registerFonts();
 
     const std::string lang = TextTables::getLanguage();
-    pf::TextFormat format = TextUtils::createTextFormat(Resources::FONT_NOTO_EL, TITLE_FONT_SIZE, TITLE_COLOR);
+    pf::TextFormat format =
+        TextUtils::createTextFormat(Resources::FONT_NOTO_EL, TITLE_FONT_SIZE, TITLE_COLOR);
     format.hAlign = pf::HAlign::Center;
     format.vAlign = pf::VAlign::Center;
     title_ = std::make_unique<pf::TextField>(titleBoxWidth(), TITLE_HEIGHT, titleFor(lang), format);
@@ -68,7 +70,9 @@ std::string Preloader::titleFor(const std::string& code) {
     return TextTables::getTitleBeforeLoading(code);
 }
 
-double Preloader::titleTop() { return LayoutHelper::round(TITLE_CENTRE_SHARE * Constants::HEIGHT - TITLE_HEIGHT / 2); }
+double Preloader::titleTop() {
+    return LayoutHelper::round(TITLE_CENTRE_SHARE * Constants::HEIGHT - TITLE_HEIGHT / 2);
+}
 
 double Preloader::titleBoxWidth() const {
     return LayoutHelper::round((Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET) * TITLE_WIDTH_SHARE);
@@ -101,7 +105,8 @@ void Preloader::complete() {
     // Backgrounds are read when first shown (on the web, fetched), so they are not asked for here.
     ConfigParser::getInstance().setPictures({Resources::hasBallPicture, {}});
     if (!ConfigParser::getInstance().isLoaded() &&
-        !ConfigParser::getInstance().parse(Resources::getConfig(), Resources::getRoot() + "/config.xml", error)) {
+        !ConfigParser::getInstance().parse(Resources::getConfig(), Resources::getRoot() + "/config.xml",
+                                           error)) {
         fail(error);
         return;
     }

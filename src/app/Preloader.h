@@ -19,7 +19,7 @@ class ThemeSides;
 // object beneath itself and goes away. A configuration or picture that cannot be read stops the game here
 // with one message naming the file.
 class Preloader : public pf::Sprite {
-public:
+  public:
     static constexpr double BAR_X = 249; // (768 − 270) / 2
     static constexpr double BAR_Y = 510;
     static constexpr double TITLE_FONT_SIZE = 300;
@@ -44,7 +44,7 @@ public:
     int exitStatus() const { return exitStatus_; }
     bool isFinished() const { return finished_; }
 
-private:
+  private:
     void onProgress(double ratio);
     void complete();
     void fail(const std::string& message);

@@ -4,7 +4,7 @@
 
 // The loading screen's bar: a black track with a light fill growing from the left.
 class ProgressBar : public pf::Sprite {
-public:
+  public:
     static constexpr double WIDTH = 270;
     static constexpr double HEIGHT = 4;
     static constexpr pf::Rgb TRACK_COLOR = 0x000000;
@@ -15,7 +15,7 @@ public:
     void setRatio(double ratio);
     double fillWidth() const { return fill_.localBounds().width; }
 
-private:
+  private:
     pf::Quad track_;
     pf::Quad fill_;
 };

@@ -59,7 +59,8 @@ ProgressReset::Failure ProgressReset::run(std::string& why) {
     Startup::closeAtExit();
     removeProfileFiles(path);
     std::vector<char*> argv;
-    for (std::string& a : arguments()) argv.push_back(a.data());
+    for (std::string& a : arguments())
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     std::fflush(nullptr);
     ::execv(SELF, argv.data());

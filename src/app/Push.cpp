@@ -129,7 +129,8 @@ Push::Delivery Push::receivePayload(const std::string& payload) {
         // Said once while the profile cannot be written: the gifts waiting behind it are tried again as
         // quietly, and a stored gift ends the silence.
         if (!storeFailureTold_)
-            std::fprintf(stderr, "push: gift %s of %lld coins could not be stored; it is kept for a later try\n",
+            std::fprintf(stderr,
+                         "push: gift %s of %lld coins could not be stored; it is kept for a later try\n",
                          gift->id ? printable(*gift->id).c_str() : "without an id",
                          static_cast<long long>(gift->coins));
         storeFailureTold_ = true;

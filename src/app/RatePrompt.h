@@ -51,7 +51,9 @@ class RatePrompt {
     // could not be opened.
     bool choose(Choice choice);
     // Called when the prompt's own "Rate now" could not open the store page, so the player is told.
-    void setStoreUnavailableListener(std::function<void()> listener) { storeUnavailable_ = std::move(listener); }
+    void setStoreUnavailableListener(std::function<void()> listener) {
+        storeUnavailable_ = std::move(listener);
+    }
 
     pf::Sprite& getView() { return view_; }
     pf::Sprite& getButton(Choice choice) { return buttons_[static_cast<std::size_t>(choice)].area; }

@@ -1,22 +1,22 @@
 #include "app/ReplayCommand.h"
 
 #include "app/Constants.h"
-#include "app/GlobalProfile.h"
 #include "app/GameDataFolder.h"
+#include "app/GlobalProfile.h"
 #include "app/LaunchOptions.h"
 #include "app/ProfileSnapshot.h"
+#include "app/Simulator.h"
+#include "app/Startup.h"
 #include "replay/RecordCheck.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayStore.h"
-#include "app/Simulator.h"
-#include "app/Startup.h"
 #ifndef BRIMVEX_NO_CLIPS
 #include "app/clip/ClipCommand.h"
 #endif
+#include "platform/storage/PrintablePath.h"
 #include "spikes/Resources.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/sound/SoundManager.h"
-#include "platform/storage/PrintablePath.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,8 +34,10 @@ constexpr int CURRENT_YEAR_CLASS = OLD_DEVICE_YEAR_CLASS + 10;
 
 Json outcome(const ReplayRecord& round) {
     Json chance = nullptr;
-    if (round.secondChance) chance = {{"frame", round.secondChance->frame}, {"accepted", round.secondChance->accepted}};
-    return Json{{"score", round.score}, {"frames", round.frames}, {"reward", round.reward}, {"secondChance", chance}};
+    if (round.secondChance)
+        chance = {{"frame", round.secondChance->frame}, {"accepted", round.secondChance->accepted}};
+    return Json{
+        {"score", round.score}, {"frames", round.frames}, {"reward", round.reward}, {"secondChance", chance}};
 }
 
 // The name may be a path the player typed: its control bytes must not reach the terminal as they are.
@@ -82,7 +84,8 @@ int ReplayCommand::run(const LaunchOptions& options) {
     std::string error;
     std::string name = options.replayFile;
     const bool watching = !options.replayCheck && options.replayExport.empty();
-    const std::string profile = options.profilePath.empty() ? GlobalProfile::storePath() : options.profilePath;
+    const std::string profile =
+        options.profilePath.empty() ? GlobalProfile::storePath() : options.profilePath;
     // Watching reads everything from a copy of the profile, so that nothing of the launch reaches it.
     std::optional<ProfileSnapshot> snapshot;
     if (watching) {
@@ -113,7 +116,8 @@ int ReplayCommand::prepareShot(LaunchOptions& options) {
     if (options.shotReplay.empty()) return 0;
     ReplayRecord record;
     std::string error;
-    if (!ReplayFile::read(options.shotReplay, record, error)) return refuse(options.shotReplay.c_str(), error);
+    if (!ReplayFile::read(options.shotReplay, record, error))
+        return refuse(options.shotReplay.c_str(), error);
     options.watchRecord = std::move(record);
     return 0;
 }

@@ -4,11 +4,11 @@
 #include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
 #include "app/LaunchOptions.h"
-#include "replay/HeadlessRound.h"
-#include "replay/ReplayFile.h"
 #include "platform/display/Tweens.h"
 #include "platform/storage/PrintablePath.h"
 #include "platform/storage/WholeFileStream.h"
+#include "replay/HeadlessRound.h"
+#include "replay/ReplayFile.h"
 #include "spikes/Config.h"
 #include "spikes/GamePool.h"
 #include "spikes/Resources.h"
@@ -70,13 +70,14 @@ const LevelTemplate* Simulator::prepareHeadless(const char* command, unsigned le
     }
     ConfigParser& parser = ConfigParser::getInstance();
     if (!HeadlessRound::loadConfiguration(error)) {
-        std::fprintf(stderr, "brimvex: %s: cannot read the level configuration: %s\n", command, error.c_str());
+        std::fprintf(stderr, "brimvex: %s: cannot read the level configuration: %s\n", command,
+                     error.c_str());
         return nullptr;
     }
     const LevelTemplate* level = parser.getLevel(levelId);
     if (!level) {
-        std::fprintf(stderr, "brimvex: %s: there is no level %u (the configuration has %s)\n", command, levelId,
-                     knownLevels(parser.getLevels()).c_str());
+        std::fprintf(stderr, "brimvex: %s: there is no level %u (the configuration has %s)\n", command,
+                     levelId, knownLevels(parser.getLevels()).c_str());
         status = EXIT_USAGE;
         return nullptr;
     }
@@ -109,7 +110,8 @@ int Simulator::run(const LaunchOptions& launch) {
         std::error_code ec;
         std::filesystem::create_directories(launch.simRecordDir, ec);
         if (!std::filesystem::is_directory(launch.simRecordDir, ec)) {
-            std::fprintf(stderr, "brimvex: sim: cannot make the record folder '%s'\n", launch.simRecordDir.c_str());
+            std::fprintf(stderr, "brimvex: sim: cannot make the record folder '%s'\n",
+                         launch.simRecordDir.c_str());
             return EXIT_USAGE;
         }
     }
@@ -229,8 +231,10 @@ void Simulator::startRound() {
 void Simulator::roundRecorded(const ReplayRecord& record) {
     ++recorded_;
     if (options_.recordDir.empty()) return;
-    const std::string path = (std::filesystem::path(options_.recordDir) / recordName(options_.level, recorded_)).string();
-    // After the first failure (a full disk, most likely) the rest of the run records nothing: one line says so.
+    const std::string path =
+        (std::filesystem::path(options_.recordDir) / recordName(options_.level, recorded_)).string();
+    // After the first failure (a full disk, most likely) the rest of the run records nothing: one line says
+    // so.
     if (recordFailures_ > 0) return;
     std::string error;
     if (!ReplayFile::write(path, record, error)) {

@@ -6,16 +6,16 @@
 #include "app/KeyControls.h"
 #include "app/Main.h"
 #include "app/PlayerFiles.h"
-#include "app/ProgressReset.h"
 #include "app/Preloader.h"
+#include "app/ProgressReset.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
-#include "platform/services/Clock.h"
-#include "platform/services/DeviceInfo.h"
-#include "platform/services/Settings.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/services/Clock.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/Settings.h"
 #include "platform/storage/GuardedFile.h"
 #include "platform/storage/PrintablePath.h"
 #include "platform/storage/WholeFile.h"
@@ -122,7 +122,8 @@ bool Startup::parseScript(const std::string& text, std::vector<pf::ScriptedTouch
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+        if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#')
+            continue;
         std::istringstream words(line);
         long long frame = -1;
         std::string verb;
@@ -148,7 +149,8 @@ bool Startup::parseScript(const std::string& text, std::vector<pf::ScriptedTouch
         }
         lines.push_back(l);
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.touch.frame < b.touch.frame; });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line& a, const Line& b) { return a.touch.frame < b.touch.frame; });
     // "up" without a point lifts the finger where it last was, so a tap is "down X Y" then "up".
     double lastX = 0, lastY = 0;
     for (Line& l : lines) {
@@ -190,8 +192,8 @@ bool Startup::boot(std::string& error) {
     // every round would be lost without a word.
     // The store has said why in its one line; nothing more is printed.
     if (store.isFallback() && store.openSystemError() == EFBIG) return false;
-    const PlayerFiles files =
-        PlayerFiles::forProfile(store.isPersistent() ? store.path() : std::string(), !options_.profilePath.empty());
+    const PlayerFiles files = PlayerFiles::forProfile(store.isPersistent() ? store.path() : std::string(),
+                                                      !options_.profilePath.empty());
     files.moveEarlierLayout();
     files.makeStateFolder();
     pf::Settings::get().load(Resources::getRoot() + "/" + pf::Settings::FILE_NAME, files.settingsFile());
@@ -222,8 +224,7 @@ bool Startup::boot(std::string& error) {
         chooseResolution(plannedH, pf::DeviceInfo::get().yearClass());
         Resources::prefetchCommonAssets();
     };
-    if (!pf::SdlHost::initVideo(options_.headless, error, &options_.renderer,
-                                files.rendererMemoFile(),
+    if (!pf::SdlHost::initVideo(options_.headless, error, &options_.renderer, files.rendererMemoFile(),
                                 prefetchForPlannedScreen))
         return false;
     host.renderer = options_.renderer;
@@ -272,7 +273,8 @@ bool Startup::boot(std::string& error) {
 bool Startup::writeLayout(const std::string& path, std::string& why) {
     const auto items = pf::LayoutReport::collect(engine_->stage(), engine_->stageToPixels());
     const std::string json =
-        pf::LayoutReport::toJson(items, engine_->host().drawableWidth(), engine_->host().drawableHeight()) + "\n";
+        pf::LayoutReport::toJson(items, engine_->host().drawableWidth(), engine_->host().drawableHeight()) +
+        "\n";
     return pf::WholeFile::write(path, json, why);
 }
 
@@ -341,9 +343,10 @@ void Startup::exitWhenReady(const std::string& when) {
             if (Resources::assets().isReadingAhead() || engine_->host().renderer().hasUploadsAhead()) return;
             if (++framesSettled < SETTLED_FRAMES) return;
         }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_launched).count();
-        std::fprintf(stderr, "brimvex: %s after %.0f ms (%s renderer)\n", settled ? "settled" : "interactive", ms,
-                     engine_->host().rendererName().c_str());
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - s_launched).count();
+        std::fprintf(stderr, "brimvex: %s after %.0f ms (%s renderer)\n", settled ? "settled" : "interactive",
+                     ms, engine_->host().rendererName().c_str());
         engine_->quitLoop();
     };
 }
@@ -361,7 +364,8 @@ void Startup::rememberWindow() {
     if (!placement || windowFile_.empty()) return;
     std::string why;
     if (!placement->write(windowFile_, why))
-        std::fprintf(stderr, "brimvex: cannot keep the window's place in %s: %s\n", windowFile_.c_str(), why.c_str());
+        std::fprintf(stderr, "brimvex: cannot keep the window's place in %s: %s\n", windowFile_.c_str(),
+                     why.c_str());
 }
 
 void Startup::leaveQuickly(int status) {
@@ -386,7 +390,8 @@ int Startup::shot() {
     std::vector<pf::ScriptedTouch> script;
     if (!options_.shotScript.empty()) {
         std::string text, error;
-        if (pf::GuardedFile::read(options_.shotScript, MAX_SCRIPT_BYTES, text, error) != pf::GuardedFile::Outcome::Read) {
+        if (pf::GuardedFile::read(options_.shotScript, MAX_SCRIPT_BYTES, text, error) !=
+            pf::GuardedFile::Outcome::Read) {
             std::fprintf(stderr, "brimvex: cannot read the touch script %s: it %s\n",
                          pf::PrintablePath::of(options_.shotScript).c_str(), error.c_str());
             return EXIT_USAGE;
@@ -406,13 +411,13 @@ int Startup::shot() {
     if (preloader_->exitStatus() != 0) return preloader_->exitStatus();
     std::string why;
     if (!options_.shotOut.empty() && !engine_->saveScreenshot(options_.shotOut, &why)) {
-        std::fprintf(stderr, "brimvex: cannot write %s: %s\n", pf::PrintablePath::of(options_.shotOut).c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "brimvex: cannot write %s: %s\n",
+                     pf::PrintablePath::of(options_.shotOut).c_str(), why.c_str());
         return EXIT_FAILED_START;
     }
     if (!options_.shotLayout.empty() && !writeLayout(options_.shotLayout, why)) {
-        std::fprintf(stderr, "brimvex: cannot write %s: %s\n", pf::PrintablePath::of(options_.shotLayout).c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "brimvex: cannot write %s: %s\n",
+                     pf::PrintablePath::of(options_.shotLayout).c_str(), why.c_str());
         return EXIT_FAILED_START;
     }
     return 0;

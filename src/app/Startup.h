@@ -18,7 +18,7 @@ class GA;
 // the start image at once, starts the display engine with the loading screen, and carries the game
 // between the foreground and the background.
 class Startup {
-public:
+  public:
     // A device counts as old (30 frames per second, standard-resolution pictures) up to this year class.
     static constexpr int OLD_DEVICE_YEAR_CLASS = 2012;
     static constexpr int HD_MIN_SCREEN_HEIGHT = 1920;
@@ -55,7 +55,7 @@ public:
     // a point lifts the finger where it last was); false with a message on error.
     static bool parseScript(const std::string& text, std::vector<pf::ScriptedTouch>& out, std::string& error);
 
-private:
+  private:
     static void keepMemoryLean();
     bool boot(std::string& error);
     // BRIMVEX_EXIT_WHEN_READY: quits the run at the moment `when` names ("1" or "settled").

@@ -1,7 +1,7 @@
 #pragma once
+#include "replay/ReplayRecord.h"
 #include <optional>
 #include <utility>
-#include "replay/ReplayRecord.h"
 
 #include <cstdint>
 
@@ -35,9 +35,10 @@ class RecordSteering {
     // second chance at the same frame (or neither offered one).
     static bool endAlike(const ReplayRecord& played, const ReplayRecord& recorded) {
         const auto chanceOf = [](const ReplayRecord& r) {
-            return r.secondChance ? std::optional<std::pair<std::uint32_t, bool>>(
-                                        std::pair<std::uint32_t, bool>(r.secondChance->frame, r.secondChance->accepted))
-                                  : std::nullopt;
+            return r.secondChance
+                       ? std::optional<std::pair<std::uint32_t, bool>>(
+                             std::pair<std::uint32_t, bool>(r.secondChance->frame, r.secondChance->accepted))
+                       : std::nullopt;
         };
         return played.score == recorded.score && played.frames == recorded.frames &&
                played.reward == recorded.reward && chanceOf(played) == chanceOf(recorded);

@@ -9,8 +9,9 @@
 
 namespace {
 
-constexpr const char* CREATE_TABLE = "CREATE TABLE IF NOT EXISTS replays (level INTEGER NOT NULL, kind TEXT NOT NULL,"
-                                     " score INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (level, kind));";
+constexpr const char* CREATE_TABLE =
+    "CREATE TABLE IF NOT EXISTS replays (level INTEGER NOT NULL, kind TEXT NOT NULL,"
+    " score INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (level, kind));";
 
 const char* kindName(ReplayStore::Kind kind) {
     return kind == ReplayStore::Kind::Best ? "best" : "last";
@@ -28,7 +29,8 @@ ReplayStore::ReplayStore(const std::string& path) {
     }
     // The profile's own rules: write-ahead log, a commit per change.
     sqlite3_busy_timeout(db_, 2000);
-    const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + CREATE_TABLE;
+    const std::string setup =
+        std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;") + CREATE_TABLE;
     if (sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "replays: cannot make the table: %s\n", sqlite3_errmsg(db_));
         sqlite3_close(db_);
@@ -57,8 +59,8 @@ bool ReplayStore::put(sqlite3* db, const ReplayRecord& record, const char* kind)
     const std::vector<std::uint8_t> bytes = ReplayFile::encode(record);
     sqlite3_stmt* s = nullptr;
     bool ok = sqlite3_prepare_v2(
-                  db, "INSERT OR REPLACE INTO replays (level, kind, score, data) VALUES (?, ?, ?, ?)", -1,
-                  &s, nullptr) == SQLITE_OK;
+                  db, "INSERT OR REPLACE INTO replays (level, kind, score, data) VALUES (?, ?, ?, ?)", -1, &s,
+                  nullptr) == SQLITE_OK;
     if (ok) {
         sqlite3_bind_int64(s, 1, record.level);
         sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);

@@ -8,7 +8,7 @@
 // The game's own button: plays its sound when triggered, then calls its click function, with the
 // argument when one was given.
 class Button : public pf::Button {
-public:
+  public:
     using Click = std::function<void()>;
     using ClickWithArgument = std::function<void(int)>;
 
@@ -24,7 +24,7 @@ public:
     // What a trigger does; tests and keyboard shortcuts call it too.
     void trigger();
 
-private:
+  private:
     std::string sound_;
     Click func_;
     ClickWithArgument funcWithArg_;

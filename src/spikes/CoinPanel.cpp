@@ -54,7 +54,9 @@ void CoinPanel::recenter() {
     if (centerX_) setX(std::floor(*centerX_ - contentWidth() / 2 + 0.5));
 }
 
-double CoinPanel::contentWidth() { return COIN_SIZE + LABEL_GAP + label_.textBounds().width; }
+double CoinPanel::contentWidth() {
+    return COIN_SIZE + LABEL_GAP + label_.textBounds().width;
+}
 
 void CoinPanel::onCoinsChanged(std::int64_t delta) {
     counter_.change(delta);

@@ -1,10 +1,10 @@
 #pragma once
-#include "spikes/CoinCounter.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Image.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Tweens.h"
+#include "spikes/CoinCounter.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +13,7 @@
 // A coin and the balance beside it. On every change of the balance it counts from the value on show to
 // the new one in twenty steps 0.04 s apart, slowing towards the end.
 class CoinPanel : public pf::Sprite {
-public:
+  public:
     static constexpr double COIN_SIZE = 48;
     static constexpr double LABEL_GAP = 12;
     static constexpr double FONT_SIZE = 42;
@@ -33,7 +33,7 @@ public:
     // A change of the balance by `delta` (what "refreshCoins" carries).
     void onCoinsChanged(std::int64_t delta);
 
-private:
+  private:
     void recenter();
 
     std::unique_ptr<pf::Image> coin_;

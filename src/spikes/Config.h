@@ -3,7 +3,7 @@
 
 // Tuning values shared by the round, the bonuses, the shop, the prize wheel and the rating prompt.
 class Config {
-public:
+  public:
     // Seconds of play per coin of the end-of-round reward (rounded up, at least one coin).
     static constexpr unsigned GOLD_TIME = 3;
     // Wall hits a scripted bonus stays when its file entry gives no life.

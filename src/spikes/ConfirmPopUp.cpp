@@ -8,8 +8,8 @@
 
 ConfirmPopUp::ConfirmPopUp(const std::string& question, const std::string& confirm, const std::string& cancel)
     : light_(Constants::WIDTH, 0, LIGHT),
-      question_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET, TEXT_HEIGHT, Resources::getText(question),
-                blackText(TEXT_FONT_SIZE)) {
+      question_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET, TEXT_HEIGHT,
+                Resources::getText(question), blackText(TEXT_FONT_SIZE)) {
     question_.setAutoScale(true);
     question_.setWordWrap(true);
     question_.setTouchable(false);

@@ -14,7 +14,7 @@ class MenuDrawer;
 // a drag, or someone asking for one), or a moment after the game has started, rather than with the game:
 // making them lays out and measures every row's text, a good share of the start.
 class DrawerPanels {
-public:
+  public:
     // Seconds after the game is set up at which the drawers are made if nothing wanted them before.
     static constexpr double MAKE_AFTER_SECONDS = 1;
     // ... the side menu then, the level drawer this much later (a frame or two).
@@ -39,11 +39,12 @@ public:
     // Each drawer opens next time on its first page.
     void showFirstPages();
 
-private:
+  private:
     void make();
     void makeSideMenu();
     void makeLevelDrawer();
-    static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer, pf::Drawers::Side side);
+    static std::unique_ptr<pf::Quad> backingFor(pf::Sprite& panel, pf::DisplayObject& drawer,
+                                                pf::Drawers::Side side);
 
     pf::Drawers* container_ = nullptr;
     std::unique_ptr<MenuDrawer> menu_;

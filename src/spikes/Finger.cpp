@@ -34,7 +34,9 @@ Finger::~Finger() {
 }
 
 // The strip hangs from the bottom of the visible part, so the hand over it is measured from there too.
-double Finger::handY() { return LayoutHelper::adjustY(HAND_Y, false); }
+double Finger::handY() {
+    return LayoutHelper::adjustY(HAND_Y, false);
+}
 
 void Finger::buildArea() {
     const pf::Texture strip = Resources::getTexture(Resources::ATLAS, "fingerArea");
@@ -55,7 +57,8 @@ void Finger::buildHint() {
     if (TextTables::getLanguage() != HINT_LANGUAGE) return;
     const double boxWidth = HINT_BOX_WIDTH - 2.0 * Constants::SCREEN_X_OFFSET;
     pf::TextFormat f = TextUtils::createTextFormat(Resources::FONT_NOTO_EL, HINT_FONT_SIZE, 0xFFFFFF);
-    hint_ = std::make_unique<pf::TextField>(boxWidth, areaHeight_, Resources::getText(Messages::TUTORIAL_HINT), f);
+    hint_ = std::make_unique<pf::TextField>(boxWidth, areaHeight_,
+                                            Resources::getText(Messages::TUTORIAL_HINT), f);
     hint_->setAutoScale(true);
     hint_->setPosition(LayoutHelper::round((Constants::WIDTH - boxWidth) / 2), areaY_);
     const pf::Rectangle text = hint_->textBounds();
@@ -80,7 +83,8 @@ void Finger::startAnimation() {
 
 void Finger::sweepTo(bool right) {
     pf::Tweens& tw = pf::Tweens::main();
-    const double x = right ? LayoutHelper::adjustX(HAND_RIGHT, false) : LayoutHelper::adjustX(HAND_LEFT, true);
+    const double x =
+        right ? LayoutHelper::adjustX(HAND_RIGHT, false) : LayoutHelper::adjustX(HAND_LEFT, true);
     tw.tween(hand_.get(), Constants::getFrameTime(SWEEP_FRAMES), pf::Ease::EaseOut)
         .animate(pf::Tween::Prop::X, x)
         .onComplete([this, right] {

@@ -10,7 +10,7 @@
 // The finger hint of the main menu: a strip at the bottom (touching it starts play) with a hand sweeping
 // left and right over it, and on Russian devices a short hint written across the strip.
 class Finger {
-public:
+  public:
     static constexpr double AREA_FULL_WIDTH = 682;
     static constexpr double AREA_BOTTOM_MARGIN = 28;
     static constexpr double STRETCH_FROM = 62; // the strip's one stretching column starts here …
@@ -37,7 +37,7 @@ public:
     // The hand's y over the strip, on this screen.
     static double handY();
 
-private:
+  private:
     void buildArea();
     void buildHint();
     void sweepTo(bool right);

@@ -2,23 +2,25 @@
 
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
+#include "app/LocNotifications.h"
+#include "app/Push.h"
+#include "platform/display/TouchEvent.h"
+#include "platform/services/Clock.h"
+#include "platform/services/FaultPoint.h"
+#include "platform/ui/PopUpManager.h"
+#include "platform/ui/StageLayers.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayStore.h"
-#include "platform/services/FaultPoint.h"
-#include "platform/display/TouchEvent.h"
-#include "platform/services/Clock.h"
-#include "platform/ui/PopUpManager.h"
-#include "platform/ui/StageLayers.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
 #include "spikes/DrawerLayer.h"
 #include "spikes/DrawerPanels.h"
 #include "spikes/GameDrawers.h"
 #include "spikes/GamePool.h"
-#include "spikes/Menu.h"
 #include "spikes/HintLayer.h"
+#include "spikes/Menu.h"
 #include "spikes/Messages.h"
 #include "spikes/OverlayLayer.h"
 #include "spikes/PopUp.h"
@@ -27,27 +29,25 @@
 #include "spikes/RoundReport.h"
 #include "spikes/SavePopUp.h"
 #include "spikes/ScreenLayer.h"
-#include "spikes/StageLayer.h"
 #include "spikes/Sounds.h"
+#include "spikes/StageLayer.h"
 #include "spikes/StuffManager.h"
 #include "spikes/TextTables.h"
 #include "spikes/Tutorial2.h"
 #include "spikes/Utils.h"
-#include "spikes/gift/GiftScreen.h"
+#include "spikes/achievs/AchievManager.h"
 #include "spikes/drawers/DrawerHost.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
-#include "app/LocNotifications.h"
-#include "app/Push.h"
-#include "spikes/achievs/AchievManager.h"
-#include "utils/GameServicesHandler.h"
-#include "utils/google/GA.h"
+#include "spikes/gift/GiftScreen.h"
 #include "spikes/mode/RoundReward.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/ConfigParser.h"
 #include "spikes/themes/ThemeManager.h"
 #include "utils/EnterFrameManager.h"
+#include "utils/GameServicesHandler.h"
 #include "utils/LayoutHelper.h"
+#include "utils/google/GA.h"
 #include "utils/sound/SoundManager.h"
 
 #include <cmath>
@@ -142,9 +142,10 @@ void Game::setUp() {
 void Game::listenForNotices() {
     // A reminder that comes due while the game runs shows in the game too, and a gift that arrives tells
     // the player what it brought.
-    LocNotifications::getInstance().setShownCallback([this](const std::string& title, const std::string& body) {
-        showNotice(title.empty() ? body : title + "\n" + body);
-    });
+    LocNotifications::getInstance().setShownCallback(
+        [this](const std::string& title, const std::string& body) {
+            showNotice(title.empty() ? body : title + "\n" + body);
+        });
     Push::getInstance().setGiftListener([this](std::int64_t coins) {
         showNotice(TextTables::fillPlaceholders(Resources::getText(Messages::GIFT_RECEIVED), coins));
     });
@@ -343,7 +344,8 @@ void Game::startOfRound() {
     }
     // A ranked round plays on its ticket's seed; without one at hand it starts at once on a local seed.
     if (currentLevel_) {
-        if (std::optional<std::uint64_t> seed = GameServicesHandler::getInstance().takeRoundSeed(currentLevel_->getId()))
+        if (std::optional<std::uint64_t> seed =
+                GameServicesHandler::getInstance().takeRoundSeed(currentLevel_->getId()))
             mode_->setNextRoundSeed(*seed);
     }
     mode_->start();
@@ -422,15 +424,17 @@ void Game::fadeMusic(double to) {
     pf::Tweens& tw = pf::Tweens::main();
     tw.removeTweens(this);
     tw.tween(this, MUSIC_TRANSITION_TIME, pf::Ease::EaseOut)
-        .animate([this] { return musicVolume_; }, [this, to](double v) {
-            // Muted while fading (the menu takes taps during the fade-in): the fade ends where it was going,
-            // so an unmute later finds the level the menu or the round expects.
-            if (GlobalProfile::getInstance().isMusicMuted()) {
-                pf::Tweens::main().removeTweens(this);
-                v = to;
-            }
-            setMusicVolume(v);
-        }, to);
+        .animate([this] { return musicVolume_; },
+                 [this, to](double v) {
+                     // Muted while fading (the menu takes taps during the fade-in): the fade ends where it
+                     // was going, so an unmute later finds the level the menu or the round expects.
+                     if (GlobalProfile::getInstance().isMusicMuted()) {
+                         pf::Tweens::main().removeTweens(this);
+                         v = to;
+                     }
+                     setMusicVolume(v);
+                 },
+                 to);
 }
 
 void Game::shakeScreen() {
@@ -446,13 +450,18 @@ void Game::shakeScreen() {
 // --- screens, drawers, pop-ups ---------------------------------------------------------------------------
 
 void Game::showScreen(const std::string& id, bool left) {
-    navigator_.showScreen(id, left ? pf::ScreenNavigator::Transition::Flip : pf::ScreenNavigator::Transition::FlipRight);
+    navigator_.showScreen(id, left ? pf::ScreenNavigator::Transition::Flip
+                                   : pf::ScreenNavigator::Transition::FlipRight);
     if (drawers_->isAnyOpen()) drawers_->closeDrawer();
     drawers_->setOpenByDrag(id == SCREEN_MAIN && state_ == STATE_MENU);
 }
 
-MenuDrawer& Game::getMenuDrawer() { return panels_->menu(); }
-LevelDrawer& Game::getLevelDrawer() { return panels_->levels(); }
+MenuDrawer& Game::getMenuDrawer() {
+    return panels_->menu();
+}
+LevelDrawer& Game::getLevelDrawer() {
+    return panels_->levels();
+}
 
 void Game::showMenuDrawer() {
     if (drawers_->isOpen(pf::Drawers::Side::Left)) return;
@@ -589,7 +598,8 @@ void Game::stackLayers() {
     layers_.push_back(std::make_unique<DrawerLayer>(*drawers_));
     layers_.push_back(std::make_unique<ScreenLayer>(
         navigator_, [this] { return state_ == STATE_MENU; }, [this] { showScreen(SCREEN_MAIN, false); }));
-    for (const std::unique_ptr<StageLayer>& layer : layers_) layerStack_.addBelow(*layer);
+    for (const std::unique_ptr<StageLayer>& layer : layers_)
+        layerStack_.addBelow(*layer);
 }
 
 void Game::startKey() {

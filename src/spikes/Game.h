@@ -7,8 +7,8 @@
 #include "platform/ui/Drawers.h"
 #include "platform/ui/ScreenNavigator.h"
 #include "replay/PlaybackHost.h"
-#include "spikes/RewardedVideo.h"
 #include "spikes/MenuHost.h"
+#include "spikes/RewardedVideo.h"
 #include "spikes/RoundWatching.h"
 #include "spikes/SecondChanceHost.h"
 #include "spikes/StageLayerStack.h"
@@ -50,7 +50,7 @@ class Game : public pf::Sprite,
              public PlaybackHost,
              public MenuHost,
              public SecondChanceHost {
-public:
+  public:
     static constexpr double PIX_TO_RAD = 0.007853981633974483; // π/400 per point of finger travel
     // The figure turns by whole steps of a sixteenth of a point of finger travel: a round's record then
     // codes a frame's turn as a small whole number (see TurnWriter).
@@ -90,8 +90,8 @@ public:
     void showLevelDrawer() override;
     void showGiftScreen() override { showScreen(SCREEN_GIFT); }
     void refereshUi();
-    void showPopUp(const std::string& message, bool hasButton = false, std::function<void()> callback = nullptr,
-                   bool label = true);
+    void showPopUp(const std::string& message, bool hasButton = false,
+                   std::function<void()> callback = nullptr, bool label = true);
     void hidePopUp();
     // A message that comes from outside the game (a reminder, a gift): shown at once in the menu, held
     // while a round runs and shown when the menu is back. A later one replaces a held one.
@@ -168,12 +168,13 @@ public:
     // GiftHost
     std::int64_t getGiftDelta() const override;
     bool isGiftReady() const override;
-    void showRewardedVideo(std::function<void()> goodCallback, std::function<void()> badCallback = nullptr) override;
+    void showRewardedVideo(std::function<void()> goodCallback,
+                           std::function<void()> badCallback = nullptr) override;
     void showScreen(const std::string& id, bool left = true) override;
     void refreshMenuButtons() override;
     double getMinFormScale() const override;
 
-private:
+  private:
     void buildMainScreen();
     void shapeTouchArea(bool menu);
     void onTouch(pf::Event& e);

@@ -4,10 +4,10 @@
 // The drawer container of the main screen: the kit's drawers with the line below which a drag never
 // opens a drawer (the start area).
 class GameDrawers : public pf::Drawers {
-public:
+  public:
     explicit GameDrawers(unsigned touchAreaY) : touchAreaY_(touchAreaY) { setTouchAreaY(touchAreaY); }
     unsigned getTouchAreaY() const { return touchAreaY_; }
 
-private:
+  private:
     unsigned touchAreaY_;
 };

@@ -13,21 +13,23 @@
 #include "utils/LayoutHelper.h"
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
+#include <vector>
 
 Menu::Menu(MenuHost& game)
-    : game_(game),
-      title_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET, TITLE_HEIGHT, Resources::getText(Messages::MAIN_TITLE),
-             TextUtils::createTextFormat(Resources::FONT_NOTO_EL, TITLE_FONT_SIZE, TEXT_COLOR)),
+    : game_(game), title_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET, TITLE_HEIGHT,
+                          Resources::getText(Messages::MAIN_TITLE),
+                          TextUtils::createTextFormat(Resources::FONT_NOTO_EL, TITLE_FONT_SIZE, TEXT_COLOR)),
       score_(Constants::WIDTH, SCORE_HEIGHT, "",
              TextUtils::createTextFormat(Resources::FONT_NOTO_EL, SCORE_FONT_SIZE, TEXT_COLOR)),
-      menuButton_("buttons/settings", "buttons/settingsDown"), centerButton_("buttons/gift", "buttons/giftDown"),
+      menuButton_("buttons/settings", "buttons/settingsDown"),
+      centerButton_("buttons/gift", "buttons/giftDown"),
       levelButton_("buttons/levels", "buttons/levelsDown") {
     title_.setAutoScale(true);
     title_.setTouchable(false);
     // Hung from the top of the visible part: on screens wider than 3:4 the stage's top edge is hidden.
-    title_.setPosition(Constants::SCREEN_X_OFFSET, LayoutHelper::adjustY(Constants::SCREEN_TOP_Y_OFFSET, true));
+    title_.setPosition(Constants::SCREEN_X_OFFSET,
+                       LayoutHelper::adjustY(Constants::SCREEN_TOP_Y_OFFSET, true));
     score_.setAutoScale(true);
     score_.setTouchable(false);
     score_.setPosition(0, title_.y() + TITLE_HEIGHT);
@@ -55,9 +57,8 @@ Menu::Menu(MenuHost& game)
     // On the very first launch the row waits, transparent, for the first return to the menu.
     if (!GlobalProfile::getInstance().isSecond()) bottomButtons_.setAlpha(0);
 
-    coinsListener_ = CoinManager::getInstance().addEventListener(CoinManager::EVENT_REFRESH, [this](pf::Event&) {
-        refreshButtons();
-    });
+    coinsListener_ = CoinManager::getInstance().addEventListener(CoinManager::EVENT_REFRESH,
+                                                                 [this](pf::Event&) { refreshButtons(); });
     startAnimation();
 }
 
@@ -90,7 +91,9 @@ void Menu::layoutButtons() {
     bottomButtons_.setX(LayoutHelper::round((Constants::WIDTH - rowWidth) / 2));
 }
 
-double Menu::getButtonsEdgeMargin() { return (Constants::WIDTH - Finger::AREA_FULL_WIDTH) / 2; }
+double Menu::getButtonsEdgeMargin() {
+    return (Constants::WIDTH - Finger::AREA_FULL_WIDTH) / 2;
+}
 
 void Menu::computeFormPositions() {
     const double X = Constants::SCREEN_X_OFFSET;
@@ -108,7 +111,9 @@ void Menu::computeFormPositions() {
     touchY_ = static_cast<unsigned>(std::max(0.0, bottomButtonsY_ + H));
 }
 
-void Menu::selectLevel(const LevelTemplate& level) { refreshScore(level); }
+void Menu::selectLevel(const LevelTemplate& level) {
+    refreshScore(level);
+}
 
 void Menu::refreshScore(const LevelTemplate& level) {
     const auto best = GlobalProfile::getInstance().getScore(level.getId());
@@ -142,8 +147,10 @@ void Menu::refreshButtons() {
     const bool ready = game_.isGiftReady();
     levelButton_.setNotification(false);
     centerButton_.setNotification(false);
-    if (ready) centerButton_.setNotification(true);
-    else if (isContentAvailable()) levelButton_.setNotification(true);
+    if (ready)
+        centerButton_.setNotification(true);
+    else if (isContentAvailable())
+        levelButton_.setNotification(true);
     game_.setGiftEntryNotification(ready);
 }
 
@@ -158,15 +165,20 @@ void Menu::hide() {
     bottomButtons_.setTouchable(false);
     tw.removeTweens(&bottomButtons_);
     tw.removeTweens(&labels_);
-    tw.tween(&bottomButtons_, t, pf::Ease::EaseOut).fadeTo(0).animate(pf::Tween::Prop::Y, bottomButtonsY_ + HIDE_SHIFT);
-    tw.tween(&labels_, t, pf::Ease::EaseOut).fadeTo(0).animate(pf::Tween::Prop::Y, -HIDE_SHIFT).onComplete([this] {
-        // A round started while the coins were on show: the best score takes their place again.
-        cancelScoreSwitch();
-        pf::Tweens::main().removeTweens(&score_);
-        pf::Tweens::main().removeTweens(&gemPanel_);
-        score_.setAlpha(1);
-        gemPanel_.setAlpha(0);
-    });
+    tw.tween(&bottomButtons_, t, pf::Ease::EaseOut)
+        .fadeTo(0)
+        .animate(pf::Tween::Prop::Y, bottomButtonsY_ + HIDE_SHIFT);
+    tw.tween(&labels_, t, pf::Ease::EaseOut)
+        .fadeTo(0)
+        .animate(pf::Tween::Prop::Y, -HIDE_SHIFT)
+        .onComplete([this] {
+            // A round started while the coins were on show: the best score takes their place again.
+            cancelScoreSwitch();
+            pf::Tweens::main().removeTweens(&score_);
+            pf::Tweens::main().removeTweens(&gemPanel_);
+            score_.setAlpha(1);
+            gemPanel_.setAlpha(0);
+        });
     finger_->stopAnimation(true);
 }
 
@@ -183,12 +195,14 @@ void Menu::show(const LevelTemplate& level) {
         bottomButtons_.setTouchable(true);
         pf::Tweens& tw2 = pf::Tweens::main();
         gemsCall_ = tw2.delayedCall([this] { game_.giveGems(); }, GEMS_DELAY);
-        scoreBackCall_ = tw2.delayedCall([this] {
-            scoreBackCall_ = 0;
-            pf::Tweens& tw3 = pf::Tweens::main();
-            tw3.tween(&gemPanel_, SCORE_FADE_SECONDS, pf::Ease::EaseOut).fadeTo(0);
-            tw3.tween(&score_, SCORE_FADE_SECONDS, pf::Ease::EaseIn).fadeTo(1);
-        }, SCORE_BACK_DELAY);
+        scoreBackCall_ = tw2.delayedCall(
+            [this] {
+                scoreBackCall_ = 0;
+                pf::Tweens& tw3 = pf::Tweens::main();
+                tw3.tween(&gemPanel_, SCORE_FADE_SECONDS, pf::Ease::EaseOut).fadeTo(0);
+                tw3.tween(&score_, SCORE_FADE_SECONDS, pf::Ease::EaseIn).fadeTo(1);
+            },
+            SCORE_BACK_DELAY);
     });
     finger_->startAnimation();
     refreshButtons();
@@ -199,4 +213,6 @@ void Menu::startAnimation() {
     refreshButtons();
 }
 
-void Menu::stopAnimation() { finger_->stopAnimation(false); }
+void Menu::stopAnimation() {
+    finger_->stopAnimation(false);
+}

@@ -15,7 +15,7 @@ class LevelTemplate;
 // coins counting up), three round buttons, and the finger strip where a touch starts play. It also works out,
 // once, where the resting figure stands and where the start area begins.
 class Menu : public pf::Sprite {
-public:
+  public:
     static constexpr double TITLE_HEIGHT = 130;
     static constexpr double TITLE_FONT_SIZE = 102;
     static constexpr double SCORE_FONT_SIZE = 42;
@@ -59,7 +59,7 @@ public:
     // Whether the coins buy something not yet unlocked, in the order levels, then themes, then balls.
     static bool isContentAvailable();
 
-private:
+  private:
     void computeFormPositions();
     void layoutButtons();
     void cancelScoreSwitch();

@@ -6,7 +6,7 @@
 
 // A round icon button of the main screen with an optional badge marking something new.
 class MenuButton : public Button {
-public:
+  public:
     static constexpr double BADGE_X = 61, BADGE_Y = -9;
     static constexpr double BADGE_DOWN_X = 60, BADGE_DOWN_Y = -2;
     static constexpr double BADGE_DOWN_SCALE = 0.875;
@@ -17,7 +17,7 @@ public:
     bool hasNotification() const { return badge_ && badge_->visible(); }
     pf::Image* badge() const { return badge_.get(); }
 
-private:
+  private:
     void placeBadge();
 
     std::unique_ptr<pf::Image> badge_;

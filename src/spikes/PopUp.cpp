@@ -10,8 +10,8 @@
 #include <cmath>
 
 PopUp::PopUp()
-    : light_(Constants::WIDTH, 0, LIGHT),
-      message_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET, TEXT_HEIGHT, "", blackText(TEXT_FONT_SIZE)) {
+    : light_(Constants::WIDTH, 0, LIGHT), message_(Constants::WIDTH - 2.0 * Constants::SCREEN_X_OFFSET,
+                                                   TEXT_HEIGHT, "", blackText(TEXT_FONT_SIZE)) {
     message_.setAutoScale(true);
     message_.setWordWrap(true);
     message_.setTouchable(false);
@@ -26,7 +26,8 @@ PopUp::PopUp()
 
 PopUp::~PopUp() = default;
 
-void PopUp::init(const std::string& messageLabel, bool hasButton, std::function<void()> callback, bool label) {
+void PopUp::init(const std::string& messageLabel, bool hasButton, std::function<void()> callback,
+                 bool label) {
     finishLeaving();
     callback_ = std::move(callback);
     message_.setText(label ? Resources::getText(messageLabel) : messageLabel);
@@ -38,7 +39,9 @@ void PopUp::init(const std::string& messageLabel, bool hasButton, std::function<
     setTouchable(true);
 }
 
-void PopUp::show() { comeIn(); }
+void PopUp::show() {
+    comeIn();
+}
 
 void PopUp::onTouch(pf::Event& e) {
     if (!hasButton_ || isLeaving()) return;

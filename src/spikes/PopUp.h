@@ -9,7 +9,7 @@ class Button;
 
 // A message on a light band, with an OK button when it asks for one.
 class PopUp : public PopUpLook {
-public:
+  public:
     static constexpr double TEXT_HEIGHT = 300;
     static constexpr double TEXT_FONT_SIZE = 42;
     static constexpr double BAND_EXTRA = 8;
@@ -27,7 +27,7 @@ public:
     const std::string& message() const { return message_.text(); }
     Button& okButton() { return *ok_; }
 
-private:
+  private:
     void onTouch(pf::Event& e);
     void close();
 

@@ -76,9 +76,9 @@ void PopUpLook::leave(std::function<void()> gone) {
     tw.removeTweens(&band_);
     tw.removeTweens(&backdrop_);
     tw.tween(&backdrop_, SLIDE_SECONDS, pf::Ease::EaseOut).fadeTo(0);
-    tw.tween(&band_, SLIDE_SECONDS, pf::Ease::EaseOut).animate(pf::Tween::Prop::X, Constants::WIDTH).onComplete([this] {
-        finishLeaving();
-    });
+    tw.tween(&band_, SLIDE_SECONDS, pf::Ease::EaseOut)
+        .animate(pf::Tween::Prop::X, Constants::WIDTH)
+        .onComplete([this] { finishLeaving(); });
 }
 
 void PopUpLook::finishLeaving() {

@@ -13,7 +13,7 @@ class Button;
 // What the message and second-chance pop-ups share: a half-dark backdrop, a band group that slides in from
 // the left and out to the right, light bands with black text, and wide light buttons.
 class PopUpLook : public pf::Sprite {
-public:
+  public:
     static constexpr double BAND_TOP = 290;
     static constexpr pf::Rgb LIGHT = 0xE7E6DA;
     static constexpr pf::Rgb PRESSED = 0xCFCEC2;
@@ -28,7 +28,7 @@ public:
     bool isShown() const { return shown_; }
     bool isLeaving() const { return leaving_; }
 
-protected:
+  protected:
     // Slides in; `arrived` runs once the band is in place.
     void comeIn(std::function<void()> arrived = nullptr);
     // Slides out; `gone` runs once the pop-up has been removed.
@@ -41,7 +41,7 @@ protected:
 
     pf::Sprite& band() { return band_; }
 
-private:
+  private:
     pf::Quad backdrop_;
     pf::Sprite band_;
     bool shown_ = false;

@@ -1,7 +1,7 @@
 #pragma once
-#include "replay/ReplayPlayback.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
+#include "replay/ReplayPlayback.h"
 
 #include <memory>
 #include <string>
@@ -9,7 +9,6 @@
 namespace pf {
 class TextField;
 } // namespace pf
-
 
 // Watching a recorded round: it plays back at the game's own speed under a small "replay" mark, with the
 // round's score in the figure as always. Space pauses and resumes (a pause sign beside the mark says so);

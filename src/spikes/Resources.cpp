@@ -125,10 +125,18 @@ void queueCommonAssets() {
     pf::AssetManager& assets = Resources::assets();
     for (const CommonAsset& file : commonAssets(Resources::getStartTheme())) {
         switch (file.kind) {
-        case AssetKind::Raw: assets.enqueueRaw(file.path); break;
-        case AssetKind::Atlas: assets.enqueueAtlas(file.path); break;
-        case AssetKind::Texture: assets.enqueueTexture(file.path); break;
-        case AssetKind::Sound: assets.enqueueSound(file.path); break;
+        case AssetKind::Raw:
+            assets.enqueueRaw(file.path);
+            break;
+        case AssetKind::Atlas:
+            assets.enqueueAtlas(file.path);
+            break;
+        case AssetKind::Texture:
+            assets.enqueueTexture(file.path);
+            break;
+        case AssetKind::Sound:
+            assets.enqueueSound(file.path);
+            break;
         }
     }
 }
@@ -253,10 +261,18 @@ void Resources::prefetchCommonAssets() {
                                : ThemeRef{};
     for (const CommonAsset& file : commonAssets(start)) {
         switch (file.kind) {
-        case AssetKind::Raw: manager.prefetchRaw(file.path); break;
-        case AssetKind::Atlas: manager.prefetchAtlas(file.path); break;
-        case AssetKind::Texture: manager.prefetchTexture(file.path); break;
-        case AssetKind::Sound: manager.prefetchSound(file.path); break;
+        case AssetKind::Raw:
+            manager.prefetchRaw(file.path);
+            break;
+        case AssetKind::Atlas:
+            manager.prefetchAtlas(file.path);
+            break;
+        case AssetKind::Texture:
+            manager.prefetchTexture(file.path);
+            break;
+        case AssetKind::Sound:
+            manager.prefetchSound(file.path);
+            break;
         }
     }
 }
@@ -279,7 +295,9 @@ void Resources::disposeTheme(int id) {
     assets().removeTexture(std::to_string(id));
 }
 
-void Resources::readAheadLaterPictures() { assets().readAheadLaterPages(); }
+void Resources::readAheadLaterPictures() {
+    assets().readAheadLaterPages();
+}
 
 std::string Resources::getConfig() {
     return assets().getRawText(CONFIG);

@@ -57,8 +57,9 @@ class Resources {
     static pf::AssetManager& assets();
 
     // The start-up load in two stages: the level configuration alone (not reported), then the string
-    // tables, the atlas, the start background and every effect (not the music: see getEffectIds()). `callback` gets every ratio of the second
-    // stage, the last one exactly 1; at 1, check getLoadErrors() before going on.
+    // tables, the atlas, the start background and every effect (not the music: see getEffectIds()).
+    // `callback` gets every ratio of the second stage, the last one exactly 1; at 1, check getLoadErrors()
+    // before going on.
     static void loadCommonAssets(ProgressCallback callback);
     // Starts reading and decoding the start image and the files of the start-up load on worker threads, so
     // they are ready by the time the window is open and loadIntro() / loadCommonAssets() ask for them. Call

@@ -56,8 +56,7 @@ void RoundWatching::watchBest(const ReplayStore& store, unsigned level) {
 }
 
 void RoundWatching::everyFrame() {
-    if (viewer_ && quitAfterViewer_ && launch_.headless && viewer_->playback().finished())
-        leaveViewer();
+    if (viewer_ && quitAfterViewer_ && launch_.headless && viewer_->playback().finished()) leaveViewer();
 }
 
 bool RoundWatching::stepKey(bool down) {

@@ -4,9 +4,9 @@
 #include "platform/display/TouchEvent.h"
 #include "platform/display/Tweens.h"
 #include "spikes/Button.h"
-#include "spikes/SecondChanceHost.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
+#include "spikes/SecondChanceHost.h"
 #include "spikes/Sounds.h"
 #include "utils/LayoutHelper.h"
 #include "utils/sound/SoundManager.h"
@@ -15,7 +15,8 @@
 
 SavePopUp::SavePopUp(SecondChanceHost& game)
     : game_(game), light_(Constants::WIDTH, 0, LIGHT),
-      message_(Constants::WIDTH, 120, Resources::getText(Messages::SAVE_ME_TEXT), blackText(MESSAGE_FONT_SIZE)) {
+      message_(Constants::WIDTH, 120, Resources::getText(Messages::SAVE_ME_TEXT),
+               blackText(MESSAGE_FONT_SIZE)) {
     message_.setAutoScale(true);
     message_.setTouchable(false);
     band().addChild(&light_);
@@ -40,13 +41,16 @@ SavePopUp::SavePopUp(SecondChanceHost& game)
     layout();
 }
 
-SavePopUp::~SavePopUp() { pf::Tweens::main().removeTweens(&ball_); }
+SavePopUp::~SavePopUp() {
+    pf::Tweens::main().removeTweens(&ball_);
+}
 
 void SavePopUp::layout() {
     const double messageHeight = message_.textBounds().height;
     message_.setY(MESSAGE_TOP);
     const double w = ballKeeper_.localBounds().width, h = ballKeeper_.localBounds().height;
-    ballArea_.setPosition(LayoutHelper::round((Constants::WIDTH - w) / 2), MESSAGE_TOP + messageHeight + BALL_GAP);
+    ballArea_.setPosition(LayoutHelper::round((Constants::WIDTH - w) / 2),
+                          MESSAGE_TOP + messageHeight + BALL_GAP);
     ball_.setPivot(w / 2, h / 2);
     ball_.setPosition(w / 2, h / 2);
     const double ballBottom = ballArea_.y() + h;
@@ -92,7 +96,13 @@ void SavePopUp::countdownStep() {
 void SavePopUp::watch() {
     if (!open_) return;
     auto cb = callback_;
-    game_.showRewardedVideo([cb] { if (cb) cb(true); }, [cb] { if (cb) cb(false); });
+    game_.showRewardedVideo(
+        [cb] {
+            if (cb) cb(true);
+        },
+        [cb] {
+            if (cb) cb(false);
+        });
     game_.sendSaveEvent();
     leaveAs(Outcome::VideoChosen);
 }

@@ -11,7 +11,7 @@ class SecondChanceHost;
 // The second chance: watch a video to play on, or decline. The dead ball shrinks in five one-second steps;
 // when it has gone the offer declines by itself. The round gets exactly one answer.
 class SavePopUp : public PopUpLook {
-public:
+  public:
     static constexpr double MESSAGE_FONT_SIZE = 52;
     static constexpr double MESSAGE_TOP = 12;
     static constexpr double BALL_GAP = 30;
@@ -37,7 +37,7 @@ public:
     pf::Image& ball() { return ball_; }
     pf::DisplayObject& lightBand() { return light_; }
 
-private:
+  private:
     enum class Outcome { Declined, VideoChosen };
     void countdownStep();
     void watch();

@@ -12,7 +12,8 @@ class ScreenNavigator;
 class ScreenLayer : public StageLayer {
   public:
     // `inMenu` says whether the controller rests in its menu; `showMain` flips back to the main screen.
-    ScreenLayer(const pf::ScreenNavigator& navigator, std::function<bool()> inMenu, std::function<void()> showMain)
+    ScreenLayer(const pf::ScreenNavigator& navigator, std::function<bool()> inMenu,
+                std::function<void()> showMain)
         : navigator_(navigator), inMenu_(std::move(inMenu)), showMain_(std::move(showMain)) {}
     bool takeBack() override;
     bool coversMenu() const override;

@@ -9,5 +9,6 @@ bool StageLayerStack::back() const {
 }
 
 bool StageLayerStack::anythingCoversMenu() const {
-    return std::any_of(layers_.begin(), layers_.end(), [](const StageLayer* layer) { return layer->coversMenu(); });
+    return std::any_of(layers_.begin(), layers_.end(),
+                       [](const StageLayer* layer) { return layer->coversMenu(); });
 }

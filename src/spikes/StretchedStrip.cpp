@@ -5,7 +5,8 @@
 #include <cstring>
 #include <vector>
 
-StretchedStrip::StretchedStrip(const pf::Texture& picture, double stretchFrom, double stretchWidth, double width) {
+StretchedStrip::StretchedStrip(const pf::Texture& picture, double stretchFrom, double stretchWidth,
+                               double width) {
     const pf::TextureSource* atlas = picture.source();
     if (!atlas || atlas->pixels().empty()) return;
     const pf::Rectangle r = picture.pixelRegion();

@@ -8,10 +8,10 @@
 // once into a picture of its own at the wanted width: drawn as three slices, the joins would show as
 // hairlines on a translucent strip.
 class StretchedStrip : public pf::Image {
-public:
+  public:
     // `stretchFrom` and `stretchWidth` locate the stretching column in points of the picture.
     StretchedStrip(const pf::Texture& picture, double stretchFrom, double stretchWidth, double width);
 
-private:
+  private:
     std::unique_ptr<pf::TextureSource> pixels_;
 };

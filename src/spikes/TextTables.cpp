@@ -55,7 +55,8 @@ void TextTables::loadTexts(const AssetReader& readAsset) {
                       << '\n';
             continue;
         }
-        LANGS.insert_or_assign(file.code, ResourseBundle::getBundle(*bytes, std::string(file.asset) + ".txt"));
+        LANGS.insert_or_assign(file.code,
+                               ResourseBundle::getBundle(*bytes, std::string(file.asset) + ".txt"));
     }
 }
 

@@ -3,8 +3,8 @@
 #include "app/Constants.h"
 #include "platform/display/Tweens.h"
 #include "platform/services/DeviceInfo.h"
-#include "platform/ui/StageLayers.h"
 #include "platform/ui/ScreenCover.h"
+#include "platform/ui/StageLayers.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
 #include "spikes/TextUtils.h"
@@ -48,15 +48,19 @@ Tutorial2::~Tutorial2() {
     removeFromParent();
 }
 
-bool Tutorial2::isOnScreen() const { return parent() == &pf::StageLayers::main().hints(); }
+bool Tutorial2::isOnScreen() const {
+    return parent() == &pf::StageLayers::main().hints();
+}
 
 void Tutorial2::show(bool forced) {
     pf::Tweens::main().removeTweens(this);
     setTouchable(true);
     setAlpha(0);
     if (!isOnScreen()) pf::StageLayers::main().hints().addChild(this);
-    if (forced) setAlpha(1);
-    else pf::Tweens::main().tween(this, FADE_SECONDS, pf::Ease::EaseOut).fadeTo(1);
+    if (forced)
+        setAlpha(1);
+    else
+        pf::Tweens::main().tween(this, FADE_SECONDS, pf::Ease::EaseOut).fadeTo(1);
 }
 
 void Tutorial2::hide() {

@@ -5,7 +5,7 @@
 
 // The first launch's overlay: the screen above the finger strip darkened, with the one instruction.
 class Tutorial2 : public pf::Sprite {
-public:
+  public:
     static constexpr double DARK_HEIGHT = 850;
     static constexpr double FONT_SIZE = 48;
     static constexpr double SIDE_INSET = 50;
@@ -20,7 +20,7 @@ public:
     bool isOnScreen() const;
     const std::string& text() const { return text_.text(); }
 
-private:
+  private:
     pf::Quad dark_;
     pf::Quad band_;
     pf::TextField text_;

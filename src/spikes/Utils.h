@@ -7,7 +7,7 @@
 // shared one, or a round's own while that round plays (see UseSource), so a run with a fixed seed repeats
 // exactly and a round repeats from its own seed whatever happened before it.
 class Utils {
-public:
+  public:
     // A whole number from min to max inclusive, each equally likely.
     static unsigned getRandom(unsigned min, unsigned max) { return source_->getRandom(min, max); }
     // A real min + r·(max′ − min), max′ the larger of min and max, r in [0, 1).
@@ -25,17 +25,17 @@ public:
 
     // Makes `source` the one the helpers draw from until the scope ends; scopes nest.
     class UseSource {
-    public:
+      public:
         explicit UseSource(RandomSource& source) : previous_(source_) { source_ = &source; }
         ~UseSource() { source_ = previous_; }
         UseSource(const UseSource&) = delete;
         UseSource& operator=(const UseSource&) = delete;
 
-    private:
+      private:
         RandomSource* previous_;
     };
 
-private:
+  private:
     static inline RandomSource shared_{};
     static inline RandomSource* source_ = &shared_;
 };

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
-FrameFunction::~FrameFunction() { EnterFrameManager::forgetEverywhere(this); }
+FrameFunction::~FrameFunction() {
+    EnterFrameManager::forgetEverywhere(this);
+}
 
 EnterFrameManager::EnterFrameManager(pf::Stage* stage) : stage_(stage) {
     s_all.push_back(this);
@@ -62,5 +64,6 @@ void EnterFrameManager::restartGroup(unsigned fps, bool always) {
 
 void EnterFrameManager::forgetEverywhere(const FrameFunction* func) {
     for (EnterFrameManager* m : s_all)
-        for (auto& [key, h] : m->handlers_) h->remove(func);
+        for (auto& [key, h] : m->handlers_)
+            h->remove(func);
 }

@@ -14,7 +14,7 @@ class FrameFunction;
 // The game's one per-frame scheduler. Jobs register a function at a rate in calls per second; functions of
 // one rate (and "always" flag) form a group that runs every FPS/rate frames. Time is counted in frames.
 class EnterFrameManager {
-public:
+  public:
     // Subscribes to the stage's per-frame event; with no stage, tick() is called by hand (tests, simulator).
     explicit EnterFrameManager(pf::Stage* stage);
     ~EnterFrameManager();
@@ -42,7 +42,7 @@ public:
     // The scheduler made last (the main object's); per-frame jobs register with it.
     static EnterFrameManager* current() { return s_all.empty() ? nullptr : s_all.back(); }
 
-private:
+  private:
     using Key = std::pair<unsigned, bool>;
     pf::Stage* stage_;
     unsigned listener_ = 0;

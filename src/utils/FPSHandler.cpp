@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-FPSHandler::FPSHandler(unsigned time, bool always, double speed) : time_(time), always_(always), speed_(speed) {}
+FPSHandler::FPSHandler(unsigned time, bool always, double speed)
+    : time_(time), always_(always), speed_(speed) {}
 
 void FPSHandler::add(FrameFunction* func) {
     if (func && !has(func)) funcs_.push_back(func);
@@ -23,7 +24,8 @@ bool FPSHandler::has(const FrameFunction* func) const {
 }
 
 int FPSHandler::size() const {
-    return static_cast<int>(std::count_if(funcs_.begin(), funcs_.end(), [](auto* f) { return f != nullptr; }));
+    return static_cast<int>(
+        std::count_if(funcs_.begin(), funcs_.end(), [](auto* f) { return f != nullptr; }));
 }
 
 void FPSHandler::update() {

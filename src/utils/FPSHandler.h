@@ -5,7 +5,7 @@ class FrameFunction;
 
 // One rate group of the frame scheduler: runs its functions once every `time` frames (sooner when sped up).
 class FPSHandler {
-public:
+  public:
     FPSHandler(unsigned time, bool always, double speed);
 
     void add(FrameFunction* func);
@@ -24,7 +24,7 @@ public:
     // The scheduler's frame number when the group was made; a group made during a frame waits for the next.
     unsigned long createdAt = 0;
 
-private:
+  private:
     void compact();
 
     unsigned time_;

@@ -9,7 +9,9 @@ FrameAnimation::FrameAnimation(std::vector<pf::Texture> animation, unsigned fps,
     if (!animation_.empty()) setTexture(animation_[0], true);
 }
 
-FrameAnimation::~FrameAnimation() { stop(); }
+FrameAnimation::~FrameAnimation() {
+    stop();
+}
 
 void FrameAnimation::changeTextures(std::vector<pf::Texture> animation) {
     animation_ = std::move(animation);

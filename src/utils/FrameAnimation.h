@@ -8,7 +8,7 @@
 // Shows a sequence of textures one after another at its own rate on the frame scheduler. It may stop after
 // one pass, call a function at the end of each pass, and loop with an idle tail holding the last frame.
 class FrameAnimation : public pf::Image {
-public:
+  public:
     FrameAnimation(std::vector<pf::Texture> animation, unsigned fps, bool loop = false, unsigned time = 0);
     ~FrameAnimation() override;
 
@@ -26,7 +26,7 @@ public:
     // One scheduler run of the animation's rate.
     void tick();
 
-private:
+  private:
     std::vector<pf::Texture> animation_;
     unsigned fps_;
     bool loop_;

@@ -4,7 +4,7 @@
 // A per-frame job's function with an identity, so the same job can be registered, found and removed.
 // Destroying it removes it from every scheduler it is registered with.
 class FrameFunction {
-public:
+  public:
     FrameFunction() = default;
     explicit FrameFunction(std::function<void()> f) : f_(std::move(f)) {}
     FrameFunction(const FrameFunction&) = delete;
@@ -16,6 +16,6 @@ public:
         if (f_) f_();
     }
 
-private:
+  private:
     std::function<void()> f_;
 };

@@ -61,7 +61,8 @@ void GameServicesHandler::start(std::unique_ptr<pf::GameServices> services) {
     }
 }
 
-void GameServicesHandler::startDesktop(bool enabled, const std::string& databasePath, const std::string& server) {
+void GameServicesHandler::startDesktop(bool enabled, const std::string& databasePath,
+                                       const std::string& server) {
     if (!enabled) {
         start(nullptr);
         return;
@@ -87,7 +88,8 @@ std::string GameServicesHandler::chooseServer(const std::string& given) {
     std::string address = given;
     if (address.empty() && pf::Settings::get().has(SERVER_SETTING))
         address = pf::Settings::get().getText(SERVER_SETTING).value_or("");
-    while (!address.empty() && address.back() == '/') address.pop_back();
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
     if (address.empty()) return {};
     const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
     const bool plain = address.find_first_of("?#@ \t\r\n") == std::string::npos;
@@ -110,7 +112,8 @@ std::optional<std::uint64_t> GameServicesHandler::takeRoundSeed(unsigned level) 
     return ranked ? ranked->takeRoundSeed(level) : std::nullopt;
 }
 
-void GameServicesHandler::roundRecorded(unsigned level, std::uint64_t seed, const std::vector<std::uint8_t>& record) {
+void GameServicesHandler::roundRecorded(unsigned level, std::uint64_t seed,
+                                        const std::vector<std::uint8_t>& record) {
     if (pf::RankedRounds* ranked = isAuthenticated() ? services_->rankedRounds() : nullptr)
         ranked->roundRecorded(level, seed, record);
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 // The game's one door to the platform's game services. Every operation does nothing but write a line to
 // the debug output when the services are missing or the player is not signed in, so the game never

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-double LayoutHelper::round(double v) { return std::floor(v + 0.5); }
+double LayoutHelper::round(double v) {
+    return std::floor(v + 0.5);
+}
 
 pf::Rectangle LayoutHelper::visibleArea() {
     const double x = Constants::SCREEN_X_OFFSET, y = Constants::SCREEN_Y_OFFSET;
@@ -37,6 +39,10 @@ void LayoutHelper::placeDownCenter(pf::DisplayObject& obj, double width, double 
     obj.setY(round(y - double(Constants::SCREEN_Y_OFFSET)));
 }
 
-double LayoutHelper::adjustFullWidth(double width) { return round(width - 2.0 * Constants::SCREEN_X_OFFSET); }
+double LayoutHelper::adjustFullWidth(double width) {
+    return round(width - 2.0 * Constants::SCREEN_X_OFFSET);
+}
 
-double LayoutHelper::adjustScaleX(double scale) { return scale * Constants::SCREEN_SCALE_X; }
+double LayoutHelper::adjustScaleX(double scale) {
+    return scale * Constants::SCREEN_SCALE_X;
+}

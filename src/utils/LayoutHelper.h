@@ -9,7 +9,7 @@ class DisplayObject;
 // Places things inside the visible part of the stage. Coordinates are given as if the whole stage were
 // visible; a true `left`/`top` means measured from that edge (moves inward by the hidden margin).
 class LayoutHelper {
-public:
+  public:
     static double adjustX(double x, bool left);
     static double adjustY(double y, bool top);
     static void place(pf::DisplayObject& obj, double x, double y, bool top, bool left);

@@ -27,7 +27,8 @@ ResourseBundle ResourseBundle::getBundle(std::string_view bytes, std::string_vie
         if (end == std::string_view::npos) end = bytes.size();
         if (end - start > MAX_LINE_BYTES) {
             std::fprintf(stderr, "warning: %.*s:%zu: a line of %zu bytes, over %zu; left out\n",
-                         static_cast<int>(fileName.size()), fileName.data(), line, end - start, MAX_LINE_BYTES);
+                         static_cast<int>(fileName.size()), fileName.data(), line, end - start,
+                         MAX_LINE_BYTES);
         } else if (!pf::Utf8Text::isValid(bytes.substr(start, end - start))) {
             // Left out where it enters: no text drawn or written later meets bytes it cannot take.
             std::fprintf(stderr, "warning: %.*s:%zu: the line is not UTF-8 text; left out\n",

@@ -1,5 +1,5 @@
-#include "support/CommandOutput.h"
 #include "app/CommandLine.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -38,7 +38,8 @@ TEST(CommandLine, screenSizes) {
     EXPECT_TRUE(CommandLine::parseScreen("1080x2340", w, h));
     EXPECT_EQ(w, 1080);
     EXPECT_EQ(h, 2340);
-    for (const char* bad : {"0x0", "abc", "1080", "1080x", "x2340", "-5x10", "10x10x10", "99999999x2", "1080 x 2340"})
+    for (const char* bad :
+         {"0x0", "abc", "1080", "1080x", "x2340", "-5x10", "10x10x10", "99999999x2", "1080 x 2340"})
         EXPECT_FALSE(CommandLine::parseScreen(bad, w, h)) << bad;
 }
 
@@ -54,17 +55,25 @@ TEST(CommandLine, infoPrintsTheDisplayConstants) {
     EXPECT_EQ(j["HD"], true);
     EXPECT_EQ(j["FPS"], 60);
     EXPECT_EQ(j["SCREEN_TOP_Y_OFFSET"], 0);
-    for (const char* key : {"WIDTH", "HEIGHT", "FPS", "FRAME_TIME", "HD", "SCREEN_X_OFFSET", "SCREEN_Y_OFFSET",
-                            "SCREEN_SCALE_X", "SCREEN_TOP_Y_OFFSET"})
+    for (const char* key : {"WIDTH", "HEIGHT", "FPS", "FRAME_TIME", "HD", "SCREEN_X_OFFSET",
+                            "SCREEN_Y_OFFSET", "SCREEN_SCALE_X", "SCREEN_TOP_Y_OFFSET"})
         EXPECT_TRUE(j.contains(key)) << key;
 }
 
 TEST(CommandLine, infoFollowsTheFittingTable) {
-    struct Case { const char* screen; int x, y; double scale; bool hd; } cases[] = {
-        {"1080x1920", 96, 0, 0.75, true},   {"750x1334", 95, 0, 0.7526041666666666, false},
-        {"1536x2048", 0, 0, 1, true},       {"1600x2000", 0, 0, 1, true},
+    struct Case {
+        const char* screen;
+        int x, y;
+        double scale;
+        bool hd;
+    } cases[] = {
+        {"1080x1920", 96, 0, 0.75, true},
+        {"750x1334", 95, 0, 0.7526041666666666, false},
+        {"1536x2048", 0, 0, 1, true},
+        {"1600x2000", 0, 0, 1, true},
         // Wider than 3:4: the game runs as on the portrait screen of the same height, nothing hidden.
-        {"2048x1536", 0, 0, 1, false},      {"1920x1080", 0, 0, 1, false},
+        {"2048x1536", 0, 0, 1, false},
+        {"1920x1080", 0, 0, 1, false},
     };
     for (const auto& c : cases) {
         ProcessResult r = runBrimvex(std::string("info --screen ") + c.screen);
@@ -89,28 +98,28 @@ TEST(CommandLine, oldDevicesRunAtThirtyWithSmallPictures) {
 }
 
 TEST(CommandLine, badInputGivesOneLineAndStatusTwo) {
-    for (const char* args : {"--screen 0x0", "--screen abc", "--year-class x", "--bogus", "info --screen 12",
-                             "shot", "shot --out x.png --frames abc", "--ads maybe", "--seed -3",
-                             "shot --out x.png --frames -1", "shot --out x.png --frames 0",
-                             "shot --out x.png --frames 100001", "shot --out x.png --frames 99999999999999999999",
-                             "shot --out ''", "--lang xx-INVALID info", "--lang '' info",
-                             "--lang ../../etc/passwd info", "--lang 'de\nINJECTED' info", "--profile '' info",
-                             "sim --level 0 --seed 1 --rounds 1 --max-time 0",
-                             "sim --level 0 --seed 1 --rounds 1 --max-time nan",
-                             "sim --level 0 --seed 1 --rounds 1 --max-time inf",
-                             "sim --level 0 --seed 1 --rounds 1 --max-time -5",
-                             "sim --level 0 --seed 1 --rounds 1 --max-time 86401",
-                             "sim --level 99999999999 --seed 1 --rounds 1", "sim --level -1 --seed 1 --rounds 1",
-                             // An empty value is a mistake (an unset variable), never the option left out.
-                             "--screen '' info", "shot --out x.png --screen ''", "shot --out x.png --seed ''",
-                             "shot --out x.png --push ''", "shot --out x.png --script ''", "shot --layout ''",
-                             "shot --out x.png --replay ''", "sim --level 0 --seed 1 --rounds 1 --trace ''",
-                             "sim --level 0 --seed 1 --rounds 1 --record ''",
-                             "sim --level 0 --seed 1 --rounds 1 --max-time ''", "replay --level '' --best --check",
-                             "replay --level 0 --best --export ''", "replay x.bvr --out ''", "replay ''",
-                             // A flag is on when named; one command a line.
-                             "shot --out x.png --headless=no", "--fullscreen=5 info", "shot --out x.png --bot",
-                             "shot --out x.png sim --level 0 --seed 1 --rounds 1", "info sim"}) {
+    for (const char* args :
+         {"--screen 0x0", "--screen abc", "--year-class x", "--bogus", "info --screen 12", "shot",
+          "shot --out x.png --frames abc", "--ads maybe", "--seed -3", "shot --out x.png --frames -1",
+          "shot --out x.png --frames 0", "shot --out x.png --frames 100001",
+          "shot --out x.png --frames 99999999999999999999", "shot --out ''", "--lang xx-INVALID info",
+          "--lang '' info", "--lang ../../etc/passwd info", "--lang 'de\nINJECTED' info", "--profile '' info",
+          "sim --level 0 --seed 1 --rounds 1 --max-time 0",
+          "sim --level 0 --seed 1 --rounds 1 --max-time nan",
+          "sim --level 0 --seed 1 --rounds 1 --max-time inf",
+          "sim --level 0 --seed 1 --rounds 1 --max-time -5",
+          "sim --level 0 --seed 1 --rounds 1 --max-time 86401", "sim --level 99999999999 --seed 1 --rounds 1",
+          "sim --level -1 --seed 1 --rounds 1",
+          // An empty value is a mistake (an unset variable), never the option left out.
+          "--screen '' info", "shot --out x.png --screen ''", "shot --out x.png --seed ''",
+          "shot --out x.png --push ''", "shot --out x.png --script ''", "shot --layout ''",
+          "shot --out x.png --replay ''", "sim --level 0 --seed 1 --rounds 1 --trace ''",
+          "sim --level 0 --seed 1 --rounds 1 --record ''", "sim --level 0 --seed 1 --rounds 1 --max-time ''",
+          "replay --level '' --best --check", "replay --level 0 --best --export ''", "replay x.bvr --out ''",
+          "replay ''",
+          // A flag is on when named; one command a line.
+          "shot --out x.png --headless=no", "--fullscreen=5 info", "shot --out x.png --bot",
+          "shot --out x.png sim --level 0 --seed 1 --rounds 1", "info sim"}) {
         ProcessResult r = runBrimvex(args);
         EXPECT_EQ(r.status, 2) << args << ": " << r.out;
         ASSERT_FALSE(r.out.empty()) << args;
@@ -133,9 +142,14 @@ int parseWords(const std::string& args, CommandLine& cli) {
 
 TEST(CommandLine, valuesAtTheEdgesOfTheirRangesAreTaken) {
     const char* sim = "sim --seed 1 --rounds 1 ";
-    const std::string accepted[] = {"--lang de", "--lang zh-TW", "--lang pt_BR", "shot --out x.png --frames 1",
-                                    "shot --out x.png --frames 100000", "shot --layout x.json --frames 1",
-                                    "shot --out x.png --layout x.json", std::string(sim) + "--level 999999",
+    const std::string accepted[] = {"--lang de",
+                                    "--lang zh-TW",
+                                    "--lang pt_BR",
+                                    "shot --out x.png --frames 1",
+                                    "shot --out x.png --frames 100000",
+                                    "shot --layout x.json --frames 1",
+                                    "shot --out x.png --layout x.json",
+                                    std::string(sim) + "--level 999999",
                                     std::string(sim) + "--level 0 --max-time 86400",
                                     std::string(sim) + "--level 0 --max-time 0.5"};
     for (const std::string& args : accepted) {

@@ -31,7 +31,8 @@ class DesktopOptions : public testing::TestWithParam<Shape> {
     // A profile that has seen its first launch, so that nothing lies over the menu.
     void SetUp() override {
         const Shape& s = GetParam();
-        ASSERT_TRUE(shot::run(s.w, s.h, profile(), {{200, s.stripX, s.stripY}}, 300, stem("first"), {}, false));
+        ASSERT_TRUE(
+            shot::run(s.w, s.h, profile(), {{200, s.stripX, s.stripY}}, 300, stem("first"), {}, false));
     }
     std::filesystem::path profile() const { return dir_.path() / "profile.db"; }
     std::string stem(const std::string& name) const { return (dir_.path() / name).string(); }
@@ -145,11 +146,15 @@ TEST_P(DesktopOptions, resetProgressAsksFirstThenStartsAgainOnAFreshProfileKeepi
     EXPECT_TRUE(std::regex_search(made[0], std::regex(R"(\.before-reset-\d{8}-\d{6}$)"))) << made[0];
     pf::KeyValueStore copy(made[0]);
     EXPECT_TRUE(copy.isPersistent());
-    EXPECT_EQ(copy.get(GlobalProfile::KEY_FIRST_LAUNCH).index() != 0, true) << "the copy lacks the old progress";
+    EXPECT_EQ(copy.get(GlobalProfile::KEY_FIRST_LAUNCH).index() != 0, true)
+        << "the copy lacks the old progress";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DesktopOptions,
-                         testing::Values(Shape{"phone", 1080, 2340, 540, 2100}, Shape{"tablet", 768, 1024, 384, 950}),
-                         [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+                         testing::Values(Shape{"phone", 1080, 2340, 540, 2100},
+                                         Shape{"tablet", 768, 1024, 384, 950}),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "app/Constants.h"
 #include "app/DisplayFitting.h"
+#include "app/Constants.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,8 @@ TEST_P(DisplayFittingTable, matchesTheKnownScreens) {
 INSTANTIATE_TEST_SUITE_P(Screens, DisplayFittingTable,
                          ::testing::Values(FittingCase{1080, 1920, 1440, 1920, 180, 0, 96, 0, 0.75},
                                            FittingCase{1080, 2340, 1755, 2340, 337, 0, 147, 0, 0.6171875},
-                                           FittingCase{750, 1334, 1000.5, 1334, 125, 0, 95, 0, 0.7526041666666666},
+                                           FittingCase{750, 1334, 1000.5, 1334, 125, 0, 95, 0,
+                                                       0.7526041666666666},
                                            FittingCase{1536, 2048, 1536, 2048, 0, 0, 0, 0, 1},
                                            // Wider than 3:4: the portrait area of the screen's full height.
                                            FittingCase{1600, 2000, 1500, 2000, 0, 0, 0, 0, 1},
@@ -59,10 +60,11 @@ TEST_P(VisibleAreaTable, isTheStagePartOnTheScreen) {
     EXPECT_LE(f.visibleHeight * f.pixelsPerPoint, c.h + 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, VisibleAreaTable,
-                         ::testing::Values(VisibleCase{768, 1024, 768, 1024}, VisibleCase{1080, 2340, 472.62, 1024},
-                                           VisibleCase{720, 1280, 576, 1024}, VisibleCase{1536, 2048, 768, 1024},
-                                           VisibleCase{2048, 1536, 768, 1024}, VisibleCase{1920, 1080, 768, 1024}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, VisibleAreaTable,
+    ::testing::Values(VisibleCase{768, 1024, 768, 1024}, VisibleCase{1080, 2340, 472.62, 1024},
+                      VisibleCase{720, 1280, 576, 1024}, VisibleCase{1536, 2048, 768, 1024},
+                      VisibleCase{2048, 1536, 768, 1024}, VisibleCase{1920, 1080, 768, 1024}));
 
 TEST(DisplayFitting, applyWritesTheConstants) {
     DisplayFitting::compute(1080, 1920).apply();

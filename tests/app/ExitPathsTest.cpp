@@ -75,9 +75,9 @@ TEST(ShotScript, parsesEveryVerbAndLiftsWhereTheFingerLastWas) {
         K kind;
         double x, y;
     };
-    const std::vector<Expected> expected = {{10, K::Down, 100, 200}, {12, K::Up, 100, 200}, {20, K::Down, 300, 400},
-                                            {30, K::Move, 350, 420}, {40, K::Up, 350, 420}, {50, K::Down, 5, 6},
-                                            {51, K::Up, 70, 80}};
+    const std::vector<Expected> expected = {
+        {10, K::Down, 100, 200}, {12, K::Up, 100, 200}, {20, K::Down, 300, 400}, {30, K::Move, 350, 420},
+        {40, K::Up, 350, 420},   {50, K::Down, 5, 6},   {51, K::Up, 70, 80}};
     ASSERT_EQ(out.size(), expected.size());
     for (std::size_t i = 0; i < out.size(); ++i) {
         SCOPED_TRACE(i);
@@ -130,7 +130,8 @@ TEST(ExitClose, closesTheAudioDeviceTheGameServicesAndTheProfile) {
 class RealProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!fs::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml")) GTEST_SKIP() << "the generated pictures are not built: " << BRIMVEX_RES_DIR "/sd/atlas.xml";
+        if (!fs::exists(std::string(BRIMVEX_RES_DIR) + "/sd/atlas.xml"))
+            GTEST_SKIP() << "the generated pictures are not built: " << BRIMVEX_RES_DIR "/sd/atlas.xml";
     }
     ProfileTestDir dir;
     fs::path profile = dir.file("profile.db");
@@ -138,8 +139,8 @@ class RealProgram : public ::testing::Test {
 };
 
 TEST_F(RealProgram, aShotLeavesTheProfileClosed) {
-    const std::string args = "shot --out " + dir.file("shot.png") + " --frames 150 --screen 768x1024 --profile " +
-                             profile.string();
+    const std::string args = "shot --out " + dir.file("shot.png") +
+                             " --frames 150 --screen 768x1024 --profile " + profile.string();
     ASSERT_EQ(run(BRIMVEX_BINARY, args, err), 0) << readAll(err);
     EXPECT_TRUE(fs::exists(profile));
     EXPECT_FALSE(walLeftBeside(profile));
@@ -150,33 +151,40 @@ TEST_F(RealProgram, aLevelFileItCannotReadEndsItWithOneLineAndStatusOne) {
     std::string shipped = readAll(fs::path(BRIMVEX_RES_DIR) / "config.xml");
     const std::size_t firstBalls = shipped.find("ball=\"");
     ASSERT_NE(firstBalls, std::string::npos);
-    const std::string line = std::to_string(std::count(shipped.begin(), shipped.begin() + long(firstBalls), '\n') + 1);
+    const std::string line =
+        std::to_string(std::count(shipped.begin(), shipped.begin() + long(firstBalls), '\n') + 1);
     const std::string unpictured = shipped.insert(firstBalls + 6, "100777,");
     struct Case {
         const char* name;
         std::string config, where, why;
     };
     const Case cases[] = {
-        {"damaged", "<config>\n<levels>\n<lvl id=\"0\" form=\"x\"/>\n</levels>\n</config>\n", "config.xml:3:", ""},
-        {"a ball with no picture", unpictured, "config.xml:" + line + ":", "'ball' names 100777, which has no picture"},
+        {"damaged", "<config>\n<levels>\n<lvl id=\"0\" form=\"x\"/>\n</levels>\n</config>\n",
+         "config.xml:3:", ""},
+        {"a ball with no picture", unpictured, "config.xml:" + line + ":",
+         "'ball' names 100777, which has no picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The program beside a copy of its data with that level file.
-        const fs::path home = fs::path(BRIMVEX_RES_DIR).parent_path() / ("badconfig-" + std::to_string(getpid()));
+        const fs::path home =
+            fs::path(BRIMVEX_RES_DIR).parent_path() / ("badconfig-" + std::to_string(getpid()));
         fs::remove_all(home);
         fs::create_directories(home / "res");
         for (const auto& entry : fs::directory_iterator(BRIMVEX_RES_DIR))
-            if (entry.path().filename() != "config.xml") fs::create_symlink(entry.path(), home / "res" / entry.path().filename());
+            if (entry.path().filename() != "config.xml")
+                fs::create_symlink(entry.path(), home / "res" / entry.path().filename());
         std::ofstream(home / "res" / "config.xml") << c.config;
         std::error_code linked;
         fs::create_hard_link(BRIMVEX_BINARY, home / "brimvex", linked);
         if (linked) fs::copy_file(BRIMVEX_BINARY, home / "brimvex");
 
-        for (const std::string& mode : std::vector<std::string>{"--headless", "shot --frames 400 --out " + dir.file("bad.png")}) {
+        for (const std::string& mode :
+             std::vector<std::string>{"--headless", "shot --frames 400 --out " + dir.file("bad.png")}) {
             SCOPED_TRACE(mode);
             fs::remove(profile);
-            const int status = run((home / "brimvex").string(), mode + " --screen 768x1024 --profile " + profile.string(), err);
+            const int status = run((home / "brimvex").string(),
+                                   mode + " --screen 768x1024 --profile " + profile.string(), err);
             const std::string text = readAll(err);
             EXPECT_EQ(status, 1) << text;
             EXPECT_NE(text.find(c.where), std::string::npos) << text;
@@ -208,7 +216,8 @@ TEST_F(RealProgram, sigtermEndsPlayWithTheProfileClosed) {
     const std::string prof = profile.string();
     std::vector<std::string> argv = {BRIMVEX_BINARY, "--headless", "--screen", "768x1024", "--profile", prof};
     std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
+    for (auto& a : argv)
+        args.push_back(a.data());
     args.push_back(nullptr);
     pid_t pid = 0;
     posix_spawn_file_actions_t files;
@@ -217,7 +226,8 @@ TEST_F(RealProgram, sigtermEndsPlayWithTheProfileClosed) {
     ASSERT_EQ(posix_spawn(&pid, args[0], &files, nullptr, args.data(), environ), 0);
     posix_spawn_file_actions_destroy(&files);
     // Playing: the profile is open, with its log beside it.
-    for (int i = 0; i < 200 && !walLeftBeside(profile); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    for (int i = 0; i < 200 && !walLeftBeside(profile); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     ASSERT_TRUE(walLeftBeside(profile)) << readAll(err);
     ASSERT_EQ(kill(pid, SIGTERM), 0);
@@ -260,7 +270,9 @@ Rgb meanColour(const fs::path& png, const pf::Rectangle& box) {
     return sum;
 }
 
-double distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+double distance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 class ScriptedTap : public RealProgram, public ::testing::WithParamInterface<gameworld::Screen> {};
 
@@ -283,14 +295,15 @@ TEST_P(ScriptedTap, anUpWithoutAPointLiftsWhereTheFingerWasAndPressesTheButton) 
         GlobalProfile::open(prof.string());
         GlobalProfile::getInstance().setSecond();
         GlobalProfile::open("");
-        const std::string args = "shot --out " + png.string() + " --frames 240 --screen " + size + " --seed 7 --profile " +
-                                 prof.string() + " --script " + scriptFile.string();
+        const std::string args = "shot --out " + png.string() + " --frames 240 --screen " + size +
+                                 " --seed 7 --profile " + prof.string() + " --script " + scriptFile.string();
         EXPECT_EQ(run(BRIMVEX_BINARY, args, err), 0) << readAll(err);
         return meanColour(png, drawerBox);
     };
     const std::string down = "150 down " + std::to_string(button.x) + " " + std::to_string(button.y) + "\n";
     const Rgb untouched = shoot("none", "# nothing\n");
-    const Rgb liftedThere = shoot("there", down + "153 up " + std::to_string(button.x) + " " + std::to_string(button.y) + "\n");
+    const Rgb liftedThere =
+        shoot("there", down + "153 up " + std::to_string(button.x) + " " + std::to_string(button.y) + "\n");
     const Rgb liftedBare = shoot("bare", down + "153 up\n");
     EXPECT_GT(distance(liftedThere, untouched), 30) << "the side menu opened over the screen";
     EXPECT_LT(distance(liftedBare, liftedThere), 3) << "a bare 'up' is the same tap";
@@ -299,7 +312,8 @@ TEST_P(ScriptedTap, anUpWithoutAPointLiftsWhereTheFingerWasAndPressesTheButton) 
 INSTANTIATE_TEST_SUITE_P(Screens, ScriptedTap,
                          ::testing::Values(gameworld::Screen{1080, 1920}, gameworld::Screen{768, 1024}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 } // namespace

@@ -1,9 +1,9 @@
 // Every writer of a file the program is told to make, against what may stand at the name: the new content
 // appears whole or the old stays whole, a failure is one line and status 1, and a device, a pipe or a
 // folder at the name is still what it was afterwards (never renamed over).
+#include "platform/storage/ProfileTestDir.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayStore.h"
-#include "platform/storage/ProfileTestDir.h"
 #include "support/ChildRun.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ int messageLines(const std::string& err) {
 
 std::vector<std::string> namesIn(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -72,15 +73,21 @@ std::vector<Target> targets() {
         {"missing", [](const std::string&) { return true; }, 0, nullptr},
         {"regular", makeRegular, 0, nullptr},
         {"link to a regular file",
-         [](const std::string& path) { return makeRegular(path + ".real") && ::symlink((path + ".real").c_str(), path.c_str()) == 0; },
+         [](const std::string& path) {
+             return makeRegular(path + ".real") && ::symlink((path + ".real").c_str(), path.c_str()) == 0;
+         },
          0, nullptr},
         {"fifo nobody reads", [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }, 1,
          "nothing reads from it"},
         {"null device of our own",
-         [](const std::string& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         [](const std::string& path) {
+             return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+         },
          0, nullptr},
         {"full device of our own",
-         [](const std::string& path) { return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0; },
+         [](const std::string& path) {
+             return ::geteuid() == 0 && ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+         },
          1, "No space left on device"},
         {"folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }, 1, "directory"},
     };
@@ -88,45 +95,62 @@ std::vector<Target> targets() {
 
 // A round played by nobody (it ends within seconds), as a replay file and kept as level 0's best round.
 void prepareInputs(const ProfileTestDir& inputs) {
-    const ChildResult sim = runChild({BRIMVEX_BINARY, "sim", "--level", "0", "--seed", "4", "--rounds", "1", "--record",
-                                      inputs.file("rec")},
+    const ChildResult sim = runChild({BRIMVEX_BINARY, "sim", "--level", "0", "--seed", "4", "--rounds", "1",
+                                      "--record", inputs.file("rec")},
                                      HEADLESS);
     ASSERT_EQ(sim.status, 0) << sim.err;
     ReplayRecord record;
     std::string error;
     ASSERT_TRUE(ReplayFile::read(inputs.file("rec/level0-round0001.bvr"), record, error)) << error;
     ASSERT_TRUE(ReplayStore(inputs.file("profile.db")).save(record));
-    ProfileTestDir::write(inputs.file("round.bvr"), ProfileTestDir::read(inputs.file("rec/level0-round0001.bvr")));
+    ProfileTestDir::write(inputs.file("round.bvr"),
+                          ProfileTestDir::read(inputs.file("rec/level0-round0001.bvr")));
 }
 
 std::vector<Writer> writers() {
-    const auto shot = [](const std::string& out, const ProfileTestDir& in, const char* option, const char* file) {
-        return std::vector<std::string>{BRIMVEX_BINARY, "shot", "--frames", "5", "--screen", "390x844", option,
-                                        out + "/" + file, "--profile", in.file("shot-profile.db")};
+    const auto shot = [](const std::string& out, const ProfileTestDir& in, const char* option,
+                         const char* file) {
+        return std::vector<std::string>{
+            BRIMVEX_BINARY, "shot", "--frames",       "5",         "--screen",
+            "390x844",      option, out + "/" + file, "--profile", in.file("shot-profile.db")};
     };
     return {
-        {"shot --out", "shot.png", [=](const std::string& out, const ProfileTestDir& in) { return shot(out, in, "--out", "shot.png"); }},
+        {"shot --out", "shot.png",
+         [=](const std::string& out, const ProfileTestDir& in) {
+             return shot(out, in, "--out", "shot.png");
+         }},
         {"shot --layout", "layout.json",
-         [=](const std::string& out, const ProfileTestDir& in) { return shot(out, in, "--layout", "layout.json"); }},
+         [=](const std::string& out, const ProfileTestDir& in) {
+             return shot(out, in, "--layout", "layout.json");
+         }},
         {"replay --export", "best.bvr",
          [](const std::string& out, const ProfileTestDir& in) {
-             return std::vector<std::string>{BRIMVEX_BINARY, "replay", "--level", "0", "--best", "--export",
-                                             out + "/best.bvr", "--profile", in.file("profile.db")};
+             return std::vector<std::string>{BRIMVEX_BINARY,
+                                             "replay",
+                                             "--level",
+                                             "0",
+                                             "--best",
+                                             "--export",
+                                             out + "/best.bvr",
+                                             "--profile",
+                                             in.file("profile.db")};
          }},
         {"replay --out", "clip.gif",
          [](const std::string& out, const ProfileTestDir& in) {
-             return std::vector<std::string>{BRIMVEX_BINARY, "replay", in.file("round.bvr"), "--out", out + "/clip.gif",
-                                             "--screen", "200x356", "--profile", in.file("clip-profile.db")};
+             return std::vector<std::string>{BRIMVEX_BINARY, "replay",          in.file("round.bvr"),
+                                             "--out",        out + "/clip.gif", "--screen",
+                                             "200x356",      "--profile",       in.file("clip-profile.db")};
          }},
         {"sim --trace", "trace.jsonl",
          [](const std::string& out, const ProfileTestDir&) {
-             return std::vector<std::string>{BRIMVEX_BINARY, "sim", "--level", "0", "--seed", "4", "--rounds", "1",
-                                             "--trace", out + "/trace.jsonl"};
+             return std::vector<std::string>{
+                 BRIMVEX_BINARY,      "sim", "--level", "0", "--seed", "4", "--rounds", "1", "--trace",
+                 out + "/trace.jsonl"};
          }},
         {"sim --record", "level0-round0001.bvr",
          [](const std::string& out, const ProfileTestDir&) {
-             return std::vector<std::string>{BRIMVEX_BINARY, "sim", "--level", "0", "--seed", "4", "--rounds", "1",
-                                             "--record", out};
+             return std::vector<std::string>{BRIMVEX_BINARY, "sim", "--level",  "0", "--seed", "4",
+                                             "--rounds",     "1",   "--record", out};
          }},
     };
 }
@@ -155,7 +179,8 @@ TEST(FileWritersCommand, everyWriterLeavesTheNewFileWholeOrTheOldAndNeverReplace
             std::vector<std::string> after = before;
             if (std::string(target.name) == "missing") after = {writer.file};
             EXPECT_EQ(namesIn(out.path()), after) << what;
-            const std::string written = std::string(target.name) == "link to a regular file" ? path + ".real" : path;
+            const std::string written =
+                std::string(target.name) == "link to a regular file" ? path + ".real" : path;
             if (kind == S_IFCHR || kind == S_IFIFO || kind == S_IFDIR || kind == S_IFLNK)
                 EXPECT_EQ(kindOf(path), kind) << what << ": no longer what it was";
             if (target.status == 0 && (kind == 0 || kind == S_IFREG || kind == S_IFLNK)) {

@@ -1,7 +1,7 @@
 // The real program, placed as a build, an installation or a lone copy, finds its data (or says in one
 // line where it looked) by its own location and $XDG_DATA_DIRS.
-#include "support/CommandOutput.h"
 #include "platform/assets/AssetFixtures.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,8 +25,9 @@ struct ProcessResult {
 // Runs `program` with `args` and $XDG_DATA_DIRS set; every piece is a test string or a temporary path.
 ProcessResult run(const fs::path& program, const std::string& args, const fs::path& xdgDataDirs) {
     const std::string cmd = "cd / && XDG_DATA_HOME=" + (xdgDataDirs / "home").string() +
-                            " XDG_DATA_DIRS=" + xdgDataDirs.string() + " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                            program.string() + " " + args + " 2>&1";
+                            " XDG_DATA_DIRS=" + xdgDataDirs.string() +
+                            " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + program.string() + " " + args +
+                            " 2>&1";
     const CommandOutput c = runCommand(cmd);
     ProcessResult r;
     r.status = c.status;
@@ -68,8 +69,10 @@ TEST(GameDataFolder, missingDataIsOneLineNamingEveryPlaceAndStatusOne) {
         EXPECT_EQ(r.status, 1) << args << ": " << r.out;
         ASSERT_FALSE(r.out.empty()) << args;
         EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << args << ": more than one line: " << r.out;
-        for (const fs::path& place : {dir.path() / "prefix/bin/res", dir.path() / "prefix/share/brimvex", shared / "brimvex"})
-            EXPECT_NE(r.out.find(place.string()), std::string::npos) << args << ": " << place << " not named in " << r.out;
+        for (const fs::path& place :
+             {dir.path() / "prefix/bin/res", dir.path() / "prefix/share/brimvex", shared / "brimvex"})
+            EXPECT_NE(r.out.find(place.string()), std::string::npos)
+                << args << ": " << place << " not named in " << r.out;
     }
     EXPECT_FALSE(fs::exists(dir.path() / "x.png"));
 }
@@ -92,7 +95,8 @@ TEST(GameDataFolder, everyLayoutPlaysAsTheBuildDoes) {
         fs::path program;
         fs::path xdg;
     };
-    for (const Case& c : {Case{installed, nowhere}, Case{moved, fs::path(nowhere.string() + ":" + shared.string())}}) {
+    for (const Case& c :
+         {Case{installed, nowhere}, Case{moved, fs::path(nowhere.string() + ":" + shared.string())}}) {
         const ProcessResult r = run(c.program, SIM, c.xdg);
         ASSERT_EQ(r.status, 0) << c.program << ": " << r.out;
         EXPECT_EQ(summary(r.out), summary(build.out)) << c.program;

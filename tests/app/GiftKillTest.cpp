@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <random>
 
@@ -29,7 +28,8 @@ void finishAndCheck(const GiftKillTrial& trial, const std::string& what) {
     const long long coins = trial.coins();
     for (int gift = 0; gift <= GiftKillTrial::GIVEN_GIFT; ++gift) {
         const long long times = coins / GiftKillTrial::coinsOf(gift) % 10;
-        EXPECT_EQ(times, 1) << what << ": gift " << gift << " paid " << times << " times (balance " << coins << ")";
+        EXPECT_EQ(times, 1) << what << ": gift " << gift << " paid " << times << " times (balance " << coins
+                            << ")";
         EXPECT_TRUE(trial.marked(gift)) << what << ": gift " << gift;
     }
     EXPECT_EQ(coins, GiftKillTrial::ALL_ONCE) << what;
@@ -99,7 +99,8 @@ TEST(GiftKill, fullDiskMovesNothingAndLosesNothing) {
     int paid = 0;
     for (int gift = 0; gift < GiftKillTrial::INBOX_GIFTS; ++gift) {
         const long long times = coins / GiftKillTrial::coinsOf(gift) % 10;
-        const bool moved = std::filesystem::exists(trial.inbox() / "done" / ("gift-" + std::to_string(gift) + ".json"));
+        const bool moved =
+            std::filesystem::exists(trial.inbox() / "done" / ("gift-" + std::to_string(gift) + ".json"));
         EXPECT_EQ(times, moved ? 1 : 0) << "gift " << gift << " (balance " << coins << ")";
         paid += moved ? 1 : 0;
     }

@@ -69,8 +69,9 @@ class GiftKillTrial {
     // fileSizeLimit caps every file it writes (a full disk).
     Run run(std::optional<std::chrono::microseconds> killAfter = std::nullopt, const std::string& killAt = "",
             std::optional<rlim_t> fileSizeLimit = std::nullopt) const {
-        std::vector<std::string> args = {BRIMVEX_BINARY, "shot", "--out", dir_.file("shot.png"), "--frames",
-                                         FRAMES, "--profile", profile(), "--push", dir_.file("given.json")};
+        std::vector<std::string> args = {
+            BRIMVEX_BINARY, "shot",    "--out",  dir_.file("shot.png"),  "--frames", FRAMES,
+            "--profile",    profile(), "--push", dir_.file("given.json")};
         std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
         if (!killAt.empty()) env.push_back("BRIMVEX_KILL_AT=" + killAt);
         for (char** e = environ; *e != nullptr; ++e) {
@@ -129,11 +130,12 @@ class GiftKillTrial {
     void seedProfile() const {
         sqlite3* db = nullptr;
         sqlite3_open(profile().c_str(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode = WAL;"
-                     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
-                     "INSERT OR REPLACE INTO kv VALUES ('coins', 2, 0);",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode = WAL;"
+            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+            "INSERT OR REPLACE INTO kv VALUES ('coins', 2, 0);",
+            nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
 

@@ -27,8 +27,12 @@ Rgb pixelAt(SDL_Surface* s, int x, int y) {
     return {r, g, b};
 }
 
-bool isLight(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 190; }
-bool isBlack(Rgb c) { return c.r < 8 && c.g < 8 && c.b < 8; }
+bool isLight(Rgb c) {
+    return c.r > 200 && c.g > 200 && c.b > 190;
+}
+bool isBlack(Rgb c) {
+    return c.r < 8 && c.g < 8 && c.b < 8;
+}
 
 TEST(ProgressBar, fillFollowsTheRatio) {
     ProgressBar bar;
@@ -55,9 +59,9 @@ TEST(LoadingScreenShot, showsTheBarAndTitleWhereTheyBelong) {
 
     // The bar at (249, 510): track and fill both start one point in, 270 × 4.
     const int barTop = 511, barLeft = 250;
-    EXPECT_TRUE(isBlack(pixelAt(shot, barLeft + 260, barTop + 2)));      // the far end of the track
-    EXPECT_FALSE(isBlack(pixelAt(shot, barLeft + 260, barTop + 6)));     // below the bar: the picture
-    EXPECT_FALSE(isBlack(pixelAt(shot, barLeft + 280, barTop + 2)));     // past its end
+    EXPECT_TRUE(isBlack(pixelAt(shot, barLeft + 260, barTop + 2)));  // the far end of the track
+    EXPECT_FALSE(isBlack(pixelAt(shot, barLeft + 260, barTop + 6))); // below the bar: the picture
+    EXPECT_FALSE(isBlack(pixelAt(shot, barLeft + 280, barTop + 2))); // past its end
     EXPECT_FALSE(isLight(pixelAt(shot, barLeft + 260, barTop + 2)));
 
     // The title: light pixels inside its box (top 261, 153.6 high), none above or just below it.
@@ -65,8 +69,10 @@ TEST(LoadingScreenShot, showsTheBarAndTitleWhereTheyBelong) {
     for (int y = 0; y < 1024; y += 2)
         for (int x = 0; x < 768; x += 2) {
             if (!isLight(pixelAt(shot, x, y))) continue;
-            if (y >= 261 && y < 415) ++lightInBox;
-            else if (y < 255 || (y > 420 && y < 505)) ++lightAbove;
+            if (y >= 261 && y < 415)
+                ++lightInBox;
+            else if (y < 255 || (y > 420 && y < 505))
+                ++lightAbove;
         }
     EXPECT_GT(lightInBox, 200);
     EXPECT_EQ(lightAbove, 0);

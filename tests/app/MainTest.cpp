@@ -31,7 +31,8 @@ class MainBoot : public ::testing::Test {
     // The test skips only when the generated pictures are not built; a boot that fails otherwise fails it
     // (the failing-step test checks `booted` itself).
     void bootWithAnalytics(const std::function<void()>& beforeStart) {
-        if (!World::picturesBuilt()) GTEST_SKIP() << "the generated pictures are not built: " << World::picturesFile();
+        if (!World::picturesBuilt())
+            GTEST_SKIP() << "the generated pictures are not built: " << World::picturesFile();
         pf::Settings::get().load(BRIMVEX_SOURCE_DIR "/res/settings.json", "");
         booted = World::boot({}, [&] {
             ga = std::make_unique<GA>(std::make_unique<FakeAnalytics>(log));
@@ -39,7 +40,8 @@ class MainBoot : public ::testing::Test {
         });
     }
     static const SoundItem* levelMusic() {
-        return SoundManager::getInstance().getMusic(Sounds::getAmbient(World::game().getCurrentLevel()->getId()));
+        return SoundManager::getInstance().getMusic(
+            Sounds::getAmbient(World::game().getCurrentLevel()->getId()));
     }
     bool booted = false;
     FakeAnalytics::Log log;
@@ -66,7 +68,8 @@ TEST_P(MainMute, theStoredFlagsSilenceTheirGroupFromTheStartAndThroughARound) {
     EXPECT_DOUBLE_EQ(sounds.getSoundVolume(), c.sound);
     EXPECT_DOUBLE_EQ(sounds.getMusicVolume(), c.music);
     ASSERT_NE(levelMusic(), nullptr);
-    for (const auto& voice : levelMusic()->getSounds()) EXPECT_DOUBLE_EQ(voice->getVolume(), c.music);
+    for (const auto& voice : levelMusic()->getSounds())
+        EXPECT_DOUBLE_EQ(voice->getVolume(), c.music);
     const SoundItem* click = sounds.getSound(Sounds::CLICK);
     ASSERT_NE(click, nullptr);
     EXPECT_DOUBLE_EQ(click->getSounds().front()->getVolume(), c.sound);
@@ -95,9 +98,12 @@ TEST_P(MainFailingStep, isReportedWithItsTextAndTheControllerComesAllTheSame) {
     bootWithAnalytics([&] { Main::setFaultyStep(step); });
     if (IsSkipped()) return;
     ASSERT_TRUE(booted || step == "game controller") << "the game did not start";
-    const std::pair<std::string, std::string> error{"error", "start step " + step + ": fault injected for testing"};
+    const std::pair<std::string, std::string> error{"error",
+                                                    "start step " + step + ": fault injected for testing"};
     EXPECT_NE(std::find(log.events.begin(), log.events.end(), error), log.events.end());
-    EXPECT_EQ(std::count_if(log.events.begin(), log.events.end(), [](const auto& e) { return e.first == "error"; }), 1);
+    EXPECT_EQ(
+        std::count_if(log.events.begin(), log.events.end(), [](const auto& e) { return e.first == "error"; }),
+        1);
     if (step == "game controller") {
         EXPECT_FALSE(Game::exists());
         return;
@@ -121,7 +127,8 @@ TEST_F(MainBoot, aStartWithoutFailuresReportsNoError) {
     bootWithAnalytics(nullptr);
     if (IsSkipped()) return;
     ASSERT_TRUE(booted) << "the game did not start";
-    for (const auto& [category, action] : log.events) EXPECT_NE(category, "error") << action;
+    for (const auto& [category, action] : log.events)
+        EXPECT_NE(category, "error") << action;
     EXPECT_EQ(log.views, std::vector<std::string>{"main"});
 }
 

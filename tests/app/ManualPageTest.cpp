@@ -31,8 +31,10 @@ std::map<std::string, Options> pageOptions(const std::string& page) {
     std::string line, section, part;
     bool tag = false;
     while (std::getline(lines, line)) {
-        if (line.rfind(".SH ", 0) == 0) section = line.substr(4), part.clear();
-        else if (line.rfind(".SS ", 0) == 0) part = line.substr(4);
+        if (line.rfind(".SH ", 0) == 0)
+            section = line.substr(4), part.clear();
+        else if (line.rfind(".SS ", 0) == 0)
+            part = line.substr(4);
         else if (tag && (section == "OPTIONS" || (section == "COMMANDS" && !part.empty()))) {
             for (std::sregex_iterator m(line.begin(), line.end(), option), end; m != end; ++m) {
                 std::string name = (*m)[1].matched ? "-h" : "--" + (*m)[2].str();
@@ -85,9 +87,10 @@ TEST(ManualPage, listsEveryOptionOfEverySubcommandAndNoneItLacks) {
 
 TEST(ManualPage, namesEveryKeyOfTheGame) {
     const std::string page = manualPage();
-    const std::string controls = page.substr(page.find(".SH CONTROLS"), page.find(".SH COMMANDS") - page.find(".SH CONTROLS"));
-    for (const char* key : {"Left", "Right", "Space", "Enter", "Escape", "F11", "\nR\n", "gamepad A", "gamepad B",
-                            "Start", "Back", "shoulder"})
+    const std::string controls =
+        page.substr(page.find(".SH CONTROLS"), page.find(".SH COMMANDS") - page.find(".SH CONTROLS"));
+    for (const char* key : {"Left", "Right", "Space", "Enter", "Escape", "F11", "\nR\n", "gamepad A",
+                            "gamepad B", "Start", "Back", "shoulder"})
         EXPECT_NE(controls.find(key), std::string::npos) << key;
 }
 

@@ -47,7 +47,8 @@ TEST(NoDisplayNeeded, commandsThatDrawNothingOnScreenRunWithoutOne) {
         program + " info",
         program + " sim --level 0 --seed 3 --rounds 1 --bot --max-time 2 --record " + round,
         program + " replay --check " + round + "/level0-round0001.bvr",
-        program + " replay " + round + "/level0-round0001.bvr --out " + dir.file("clip.gif") + " --screen 320x480",
+        program + " replay " + round + "/level0-round0001.bvr --out " + dir.file("clip.gif") +
+            " --screen 320x480",
         program + " shot --frames 30 --screen 768x1024 --out " + dir.file("shot.png") + profile,
         "BRIMVEX_EXIT_WHEN_READY=1 " + program + " --headless --screen 768x1024" + profile,
     };

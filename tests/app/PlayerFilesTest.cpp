@@ -24,7 +24,8 @@ std::string bytesOf(const fs::path& file) {
 std::set<std::string> userIdsIn(const fs::path& log) {
     std::set<std::string> ids;
     std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) ids.insert(nlohmann::json::parse(line).value("uid", ""));
+    for (std::string line; std::getline(in, line);)
+        ids.insert(nlohmann::json::parse(line).value("uid", ""));
     return ids;
 }
 
@@ -36,15 +37,16 @@ class EarlierLayout : public testing::Test {
         fs::create_directories(old_);
         ASSERT_EQ(run("--profile " + (old_ / "profile.db").string()).status, 0);
         ASSERT_TRUE(fs::exists(old_ / "analytics.jsonl"));
-        ProfileTestDir::write((old_ / "settings.json").string(), "{\"support\": {\"email\": \"me@example.org\"}}\n");
+        ProfileTestDir::write((old_ / "settings.json").string(),
+                              "{\"support\": {\"email\": \"me@example.org\"}}\n");
         ProfileTestDir::write((old_ / "renderer-choice").string(), "a note\n");
     }
 
     CommandOutput run(const std::string& options) {
         return runCommand("env -u XDG_CONFIG_HOME -u XDG_STATE_HOME -u XDG_DATA_HOME HOME=" + home_.string() +
                           " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + BRIMVEX_BINARY +
-                          " shot --frames 200 --screen 768x1024 --out " + (home_ / "shot.png").string() + " " +
-                          options + " 2>&1");
+                          " shot --frames 200 --screen 768x1024 --out " + (home_ / "shot.png").string() +
+                          " " + options + " 2>&1");
     }
 
     ProfileTestDir dir_;

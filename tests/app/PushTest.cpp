@@ -190,9 +190,12 @@ TEST_F(PushInboxTest, entriesThatAreNoRegularPayloadFileAreRejectedWithOneWarnin
     ProfileTestDir::write(secret, giftPayload("through-link", 40) + " SECRET-CONTENT");
     const std::vector<Unreadable> cases = {
         {"link to a gift", [&](const auto& e, const auto&) { std::filesystem::create_symlink(secret, e); }},
-        {"link into /proc", [](const auto& e, const auto&) { std::filesystem::create_symlink("/proc/self/pagemap", e); }},
-        {"dangling link", [](const auto& e, const auto&) { std::filesystem::create_symlink("/nonexistent/x", e); }},
-        {"over 64 KiB", [](const auto& e, const auto&) {
+        {"link into /proc",
+         [](const auto& e, const auto&) { std::filesystem::create_symlink("/proc/self/pagemap", e); }},
+        {"dangling link",
+         [](const auto& e, const auto&) { std::filesystem::create_symlink("/nonexistent/x", e); }},
+        {"over 64 KiB",
+         [](const auto& e, const auto&) {
              std::string big = giftPayload("big", 9);
              big.resize(pf::DesktopPush::MAX_PAYLOAD_BYTES + 1, ' ');
              ProfileTestDir::write(e.string(), big);
@@ -308,7 +311,8 @@ TEST_F(PushInboxTest, giftsThatCannotBeStoredAreToldOnceAndTriedAgainOnATimerWit
     pf::Clock::get().advance(pf::DesktopPush::FIRST_RETRY_MS);
     Push::getInstance().poll();
     EXPECT_EQ(coins(), 20u);
-    for (const char* id : {"a", "b"}) EXPECT_TRUE(std::filesystem::exists(inbox / "done" / (std::string(id) + ".json"))) << id;
+    for (const char* id : {"a", "b"})
+        EXPECT_TRUE(std::filesystem::exists(inbox / "done" / (std::string(id) + ".json"))) << id;
     pf::Clock::get().makeReal();
 }
 
@@ -348,7 +352,7 @@ TEST_F(PushInboxTest, everyPaidGiftIsToldOnceAndTheOnesPaidBeforeAListenerWhenIt
     EXPECT_EQ(told, std::vector<std::int64_t>{30});
 
     ProfileTestDir::write((inbox / "a.json").string(), giftPayload("in-play", 4));
-    ProfileTestDir::write((inbox / "b.json").string(), giftPayload("at-launch", 30)); // paid already
+    ProfileTestDir::write((inbox / "b.json").string(), giftPayload("at-launch", 30));   // paid already
     ProfileTestDir::write((inbox / "c.json").string(), nestedPayload({{"i", "news"}})); // no gift
     pf::Tweens::main().advanceTime(Push::POLL_SECONDS + 0.01);
     EXPECT_EQ(told, (std::vector<std::int64_t>{30, 4}));

@@ -67,7 +67,8 @@ class RatePromptShot : public ::testing::TestWithParam<const char*> {
         pf::Tweens::main().purge();
     }
     void draw(const std::string& name) {
-        const std::string path = (fs::temp_directory_path() / ("brimvex-rateprompt-" + name + "-" + GetParam() + ".png")).string();
+        const std::string path =
+            (fs::temp_directory_path() / ("brimvex-rateprompt-" + name + "-" + GetParam() + ".png")).string();
         EXPECT_TRUE(canvas_->draw(stage_, 0x808080, path)) << path;
     }
     // Pixels in the rectangle brighter than the screens' dark backdrop (the text face is a thin one).
@@ -76,7 +77,8 @@ class RatePromptShot : public ::testing::TestWithParam<const char*> {
     }
     // Pixels in the rectangle of the unlocked marks' gold.
     int goldPixelsIn(int x0, int y0, int x1, int y1) {
-        return canvas_->countPixels(x0, y0, x1, y1, [](int r, int g, int b) { return r > 200 && g > 150 && b < 120; });
+        return canvas_->countPixels(x0, y0, x1, y1,
+                                    [](int r, int g, int b) { return r > 200 && g > 150 && b < 120; });
     }
 
     pf::Stage stage_{Constants::WIDTH, Constants::HEIGHT};

@@ -1,7 +1,7 @@
 // Every shipped level: twenty bot rounds recorded by `brimvex sim --record`, each played again by
 // `brimvex replay --check`, must end with the same score, frames and reward.
-#include "support/CommandOutput.h"
 #include "replay/ReplayFile.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

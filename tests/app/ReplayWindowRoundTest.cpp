@@ -1,8 +1,8 @@
 // End to end: a round played by the real game, started by a scripted tap where the finger strip is drawn
 // on a phone-shaped screen and on 768×1024 and steered by scripted drags, is kept in the profile as the
 // level's best and last round; exported, it replays headless to the same score, frames and reward.
-#include "support/CommandOutput.h"
 #include "replay/ReplayFile.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

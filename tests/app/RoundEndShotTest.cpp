@@ -63,7 +63,8 @@ class RoundEndShot : public ::testing::TestWithParam<Screen> {};
 TEST_P(RoundEndShot, aRoundStartedByATapEndsWithScoresRewardAndReports) {
     const Screen s = GetParam();
     const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
-    const fs::path dir = fs::temp_directory_path() / ("brimvex-round-end-" + size + "-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("brimvex-round-end-" + size + "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     int status = -1;
@@ -83,9 +84,10 @@ TEST_P(RoundEndShot, aRoundStartedByATapEndsWithScoresRewardAndReports) {
         script << "400 down " << px << " " << py << "\n403 up " << px << " " << py << "\n";
     }
     const fs::path db = dir / "profile.db";
-    const std::string cmd = std::string(BRIMVEX_BINARY) + " shot --frames 20000 --seed 2 --ads none --lang en" +
-                            " --screen " + size + " --script " + (dir / "tap.txt").string() + " --profile " +
-                            db.string() + " --out " + (dir / "end.png").string() + " 2>&1";
+    const std::string cmd = std::string(BRIMVEX_BINARY) +
+                            " shot --frames 20000 --seed 2 --ads none --lang en" + " --screen " + size +
+                            " --script " + (dir / "tap.txt").string() + " --profile " + db.string() +
+                            " --out " + (dir / "end.png").string() + " 2>&1";
     const std::string out = output(cmd, status);
     ASSERT_EQ(status, 0) << out;
     const auto profile = numbersIn(db);
@@ -103,7 +105,8 @@ TEST_P(RoundEndShot, aRoundStartedByATapEndsWithScoresRewardAndReports) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, RoundEndShot, ::testing::Values(Screen{390, 844}, Screen{768, 1024}),
                          [](const ::testing::TestParamInfo<Screen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 } // namespace

@@ -1,8 +1,8 @@
 // A round's scores and its kept record commit together: a kill after both are written but before the
 // commit leaves neither, and an ordinary end leaves both, the best score equal to the kept best round's.
 #include "app/GlobalProfile.h"
-#include "replay/ReplayStore.h"
 #include "platform/storage/ProfileTestDir.h"
+#include "replay/ReplayStore.h"
 #include "spikes/Game.h"
 #include "support/ChildRun.h"
 #include "support/CommandOutput.h"
@@ -20,12 +20,13 @@ ChildResult playARound(const ProfileTestDir& dir, const std::vector<std::string>
     const CommandOutput info = runCommand(std::string(BRIMVEX_BINARY) + " info --screen 768x1024");
     const auto j = nlohmann::json::parse(info.out);
     const double offX = j["SCREEN_X_OFFSET"], offY = j["SCREEN_Y_OFFSET"];
-    std::ofstream(dir.file("taps.txt")) << "400 down " << int(384 - offX) << " " << int(1024 - 2 * offY - 64)
-                                        << "\n403 up\n";
+    std::ofstream(dir.file("taps.txt"))
+        << "400 down " << int(384 - offX) << " " << int(1024 - 2 * offY - 64) << "\n403 up\n";
     std::vector<std::string> all = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     all.insert(all.end(), env.begin(), env.end());
-    return runChild({BRIMVEX_BINARY, "shot", "--frames", "1500", "--seed", "2", "--ads", "none", "--screen", "768x1024",
-                     "--script", dir.file("taps.txt"), "--profile", dir.file("profile.db"), "--out", dir.file("end.png")},
+    return runChild({BRIMVEX_BINARY, "shot", "--frames", "1500", "--seed", "2", "--ads", "none", "--screen",
+                     "768x1024", "--script", dir.file("taps.txt"), "--profile", dir.file("profile.db"),
+                     "--out", dir.file("end.png")},
                     all, 60);
 }
 
@@ -43,7 +44,8 @@ Kept keptIn(const ProfileTestDir& dir) {
         kept.last = profile.getScore(0, true);
         GlobalProfile::open("");
     }
-    if (const auto round = ReplayStore(dir.file("profile.db")).load(0, ReplayStore::Kind::Best)) kept.keptBest = round->score;
+    if (const auto round = ReplayStore(dir.file("profile.db")).load(0, ReplayStore::Kind::Best))
+        kept.keptBest = round->score;
     return kept;
 }
 

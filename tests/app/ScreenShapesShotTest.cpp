@@ -24,10 +24,9 @@ struct ScreenShape {
 
 // Phones (tall and ordinary), tablets (3:4 at two densities), a
 // landscape tablet, a full-screen desktop and the desktop's default window.
-const ScreenShape SHAPES[] = {{"tablet", 768, 1024},     {"tallPhone", 1080, 2340},
-                              {"phone", 720, 1280},      {"retinaTablet", 1536, 2048},
-                              {"landscape", 2048, 1536}, {"desktop", 1920, 1080},
-                              {"window", 689, 918}};
+const ScreenShape SHAPES[] = {
+    {"tablet", 768, 1024},     {"tallPhone", 1080, 2340}, {"phone", 720, 1280}, {"retinaTablet", 1536, 2048},
+    {"landscape", 2048, 1536}, {"desktop", 1920, 1080},   {"window", 689, 918}};
 
 // The least height of a line of text: 3% of the screen's shorter side (about 12 pixels on a phone 390 wide,
 // 21 in the default window), or 22 points of the stage where the stage is drawn smaller than that.
@@ -123,7 +122,8 @@ constexpr unsigned long TAP_STEP = 50;   // drawers slide and screens flip in le
 std::filesystem::path outputDir() {
     // A folder per process: a profile's folder also holds its analytics, inbox and settings, which two
     // test processes running at once must not share.
-    const auto dir = std::filesystem::temp_directory_path() / ("brimvex-shapes-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("brimvex-shapes-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -211,7 +211,8 @@ TEST_P(ScreenShapes, everyTextAndButtonIsWholeAndNoTextsOverlap) {
     const double readable =
         std::min(READABLE_SHARE * std::min(shape.width, shape.height), READABLE_POINTS * pixelsPerPoint());
     for (const shot::Item* t : layout->texts())
-        EXPECT_GE(t->box.h, readable) << "too small to read: " << shot::describe(*t) << " in " << layout->picture;
+        EXPECT_GE(t->box.h, readable)
+            << "too small to read: " << shot::describe(*t) << " in " << layout->picture;
     expectWhatTheScreenShows(*layout);
 }
 
@@ -274,7 +275,8 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         for (const shot::Item* t : l.texts())
             if (!heading || t->box.y < heading->box.y) heading = t;
         ASSERT_TRUE(heading) << l.picture;
-        EXPECT_NEAR(heading->box.centerX(), shape.width / 2.0, 2 * point) << shot::describe(*heading) << " in " << l.picture;
+        EXPECT_NEAR(heading->box.centerX(), shape.width / 2.0, 2 * point)
+            << shot::describe(*heading) << " in " << l.picture;
         break;
     }
     case Screen::Wheel: {

@@ -28,7 +28,8 @@ const FailedWrite CASES[] = {
     // of ending the program half-way through it.
     {"pictureOverTheFileSizeLimit", "ulimit -f 200;", "--out", "shot.png", "File too large"},
     // The same when a launcher ignores it already.
-    {"pictureUnderALauncherIgnoringTheSignal", "ulimit -f 200; trap '' XFSZ;", "--out", "shot.png", "File too large"},
+    {"pictureUnderALauncherIgnoringTheSignal", "ulimit -f 200; trap '' XFSZ;", "--out", "shot.png",
+     "File too large"},
     {"pictureInAFolderThatIsNotThere", "", "--out", "missing/shot.png", "No such file or directory"},
     {"layoutInAFolderThatIsNotThere", "", "--layout", "missing/shot.json", "No such file or directory"},
 };
@@ -76,7 +77,8 @@ TEST_P(ShotWriteProfile, overTheFileSizeLimitIsOneLineStatusOneAndLeavesNothing)
     ProfileTestDir dir;
     const std::string shot = std::string(BRIMVEX_BINARY) + " shot --frames 20 --screen 768x1024 --profile " +
                              dir.file("profile.db") + " --out " + dir.file("shot.png");
-    const CommandOutput result = runCommand("sh -c \"" + limit + "exec " + shot + " 2>&1\" | grep -v '^ALSA'");
+    const CommandOutput result =
+        runCommand("sh -c \"" + limit + "exec " + shot + " 2>&1\" | grep -v '^ALSA'");
     EXPECT_EQ(result.out, "warning: the store " + dir.file("profile.db") +
                               " cannot be opened: File too large; progress cannot be kept\n");
     const CommandOutput status = runCommand("sh -c \"" + limit + "exec " + shot + " >/dev/null 2>&1\"");
@@ -94,13 +96,15 @@ TEST(ShotWriteProfileKept, aProfileThereAlreadyStaysAsItWasUnderALimitItMeets) {
     ASSERT_EQ(runCommand(shot + " >/dev/null 2>&1").status, 0);
     fs::remove(dir.file("shot.png"));
     std::vector<std::string> before;
-    for (const auto& entry : fs::directory_iterator(dir.path())) before.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        before.push_back(entry.path().filename());
     const auto size = fs::file_size(dir.file("profile.db"));
     const CommandOutput result = runCommand("sh -c \"ulimit -f 16; exec " + shot + " 2>&1\"; echo status=$?");
     EXPECT_NE(result.out.find("cannot be opened: File too large"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("status=1"), std::string::npos) << result.out;
     std::vector<std::string> after;
-    for (const auto& entry : fs::directory_iterator(dir.path())) after.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        after.push_back(entry.path().filename());
     std::sort(before.begin(), before.end());
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);

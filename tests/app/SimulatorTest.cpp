@@ -1,13 +1,13 @@
 // Whole rounds through the simulator: repeatable traces, the simulated player's skill, the second chance,
 // and the `brimvex sim` command's output and mistakes.
-#include "support/CommandOutput.h"
-#include "platform/storage/ProfileTestDir.h"
 #include "app/Simulator.h"
+#include "platform/storage/ProfileTestDir.h"
 #include "spikes/mode/RoundReward.h"
+#include "support/CommandOutput.h"
 
 #include "platform/audio/SilentAudioDevice.h"
-#include "spikes/mode/ClassicModeTestSupport.h"
 #include "spikes/Resources.h"
+#include "spikes/mode/ClassicModeTestSupport.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/sound/SoundManager.h"
 

@@ -1,7 +1,7 @@
 // A start that cannot give the player a game ends the program with status 1 and one line: a level file
 // with a number no level can use, or a game controller that could not be built.
-#include "support/CommandOutput.h"
 #include "platform/storage/ProfileTestDir.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -68,13 +68,15 @@ TEST(StartFailure, levelFileWithANumberNoLevelCanUseEndsWithStatusOneAndItsPlace
     const std::size_t at = config.find(wanted);
     ASSERT_NE(at, std::string::npos);
     config.replace(at, wanted.size(), "form=\"4000000000\"");
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(config.begin(), config.begin() + at, '\n'));
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(config.begin(), config.begin() + at, '\n'));
     OwnInstall install(config);
     ProfileTestDir dir;
     const Outcome outcome = runShot(install.binary(), dir);
     EXPECT_EQ(outcome.status, 1) << outcome.err;
     EXPECT_EQ(lines(outcome.err), 1u) << outcome.err;
-    EXPECT_NE(outcome.err.find("config.xml:" + std::to_string(line) + ": "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("config.xml:" + std::to_string(line) + ": "), std::string::npos)
+        << outcome.err;
     EXPECT_NE(outcome.err.find("4000000000"), std::string::npos) << outcome.err;
     EXPECT_FALSE(fs::exists(dir.file("shot.png")));
 }

@@ -1,8 +1,8 @@
 // `brimvex --version`: the game's name and the version of its constants, then the commit it was built
 // from, the same as the build folder's own commit.
-#include "support/CommandOutput.h"
 #include "app/BuildInfo.h"
 #include "app/Constants.h"
+#include "support/CommandOutput.h"
 
 #include <gtest/gtest.h>
 

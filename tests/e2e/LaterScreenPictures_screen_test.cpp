@@ -3,8 +3,8 @@
 // wheel, the shop, the side menu's achievements page), each such screen must still
 // show them: hiding a picture drawn from such a page must change the screen where it lies, which a page
 // that was never read (drawn clear) would not.
-#include "e2e/ScreenGame.h"
 #include "app/KeyControls.h"
+#include "e2e/ScreenGame.h"
 #include "platform/display/Image.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "spikes/GameDrawers.h"
@@ -68,7 +68,8 @@ class LaterScreenPictures : public ScreenGame {
     static std::set<const pf::TextureSource*> laterPages() {
         std::set<const pf::TextureSource*> pages;
         const pf::TextureAtlas* atlas = Resources::assets().getTextureAtlas(Resources::ATLAS);
-        std::ifstream in(std::string(BRIMVEX_RES_DIR) + "/" + Resources::getResolutionDir() + Resources::ATLAS + ".xml");
+        std::ifstream in(std::string(BRIMVEX_RES_DIR) + "/" + Resources::getResolutionDir() +
+                         Resources::ATLAS + ".xml");
         std::stringstream xml;
         xml << in.rdbuf();
         const auto files = pf::TextureAtlas::pageFilesOf(xml.str());
@@ -95,16 +96,19 @@ class LaterScreenPictures : public ScreenGame {
         std::vector<pf::Image*> images;
         collect(engine->stage(), images);
         for (pf::Image* image : images)
-            if (later.count(image->texture().source()) && visiblePart(onScreen(*image)).width >= 4) return true;
+            if (later.count(image->texture().source()) && visiblePart(onScreen(*image)).width >= 4)
+                return true;
         return false;
     }
     static bool differsWithin(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
                               const pf::Rectangle& r) {
         const int x0 = std::max(0, int(r.x)), y0 = std::max(0, int(r.y));
-        const int x1 = std::min(SCREEN_WIDTH, int(std::ceil(r.right()))), y1 = std::min(SCREEN_HEIGHT, int(std::ceil(r.bottom())));
+        const int x1 = std::min(SCREEN_WIDTH, int(std::ceil(r.right()))),
+                  y1 = std::min(SCREEN_HEIGHT, int(std::ceil(r.bottom())));
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if ((a[size_t(y) * SCREEN_WIDTH + x] & 0xFFFFFF) != (b[size_t(y) * SCREEN_WIDTH + x] & 0xFFFFFF))
+                if ((a[size_t(y) * SCREEN_WIDTH + x] & 0xFFFFFF) !=
+                    (b[size_t(y) * SCREEN_WIDTH + x] & 0xFFFFFF))
                     return true;
         return false;
     }

@@ -58,7 +58,8 @@ TEST_F(OnlineRound, theFirstLaunchSignsInAndATappedRoundIsOnTheBoardWithItsScore
     ASSERT_TRUE(serverStarted) << server->log();
     pf::OnlineGameServices* services = online();
     ASSERT_NE(services, nullptr) << "--server did not choose the online services";
-    ASSERT_TRUE(playUntil([] { return GameServicesHandler::getInstance().isAuthenticated(); })) << server->log();
+    ASSERT_TRUE(playUntil([] { return GameServicesHandler::getInstance().isAuthenticated(); }))
+        << server->log();
     const unsigned level = game().getCurrentLevel()->getId();
     ASSERT_TRUE(playUntil([&] { return services->ticketsFor(level) > 0; })) << server->log();
 
@@ -70,7 +71,8 @@ TEST_F(OnlineRound, theFirstLaunchSignsInAndATappedRoundIsOnTheBoardWithItsScore
     const std::uint64_t seed = round().getRoundSeed();
     ASSERT_TRUE(playUntil([&] { return services->pendingRequests() == 0; }, 60)) << server->log();
 
-    const pf::HttpResponse answer = server->get("/v1/boards/" + std::to_string(level) + "?window=all&limit=10");
+    const pf::HttpResponse answer =
+        server->get("/v1/boards/" + std::to_string(level) + "?window=all&limit=10");
     const nlohmann::json board = nlohmann::json::parse(answer.body, nullptr, false);
     ASSERT_TRUE(board.contains("entries") && board["entries"].size() == 1) << answer.body << server->log();
     EXPECT_EQ(board["entries"][0]["score"], score);
@@ -79,7 +81,9 @@ TEST_F(OnlineRound, theFirstLaunchSignsInAndATappedRoundIsOnTheBoardWithItsScore
     const pf::HttpResponse kept = server->get("/v1/rounds/" + id + "/record");
     ReplayRecord record;
     std::string error;
-    ASSERT_TRUE(ReplayFile::decode(std::vector<std::uint8_t>(kept.body.begin(), kept.body.end()), record, error)) << error;
+    ASSERT_TRUE(
+        ReplayFile::decode(std::vector<std::uint8_t>(kept.body.begin(), kept.body.end()), record, error))
+        << error;
     EXPECT_EQ(record.seed, seed);
     EXPECT_EQ(record.level, level);
     EXPECT_EQ(record.score, score);

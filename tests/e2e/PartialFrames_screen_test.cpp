@@ -4,8 +4,8 @@
 // while nothing else moves: the video break's countdown in the second chance and in the shop, the coin rows
 // counting in the menu, the shop and the level drawer, and the wheel's timer. A text drawn anew is a new
 // picture of the same size, often where the old one lay; it must never pass for the old one.
-#include "e2e/ScreenGame.h"
 #include "app/KeyControls.h"
+#include "e2e/ScreenGame.h"
 #include "platform/display/TextField.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "spikes/CoinManager.h"
@@ -136,7 +136,8 @@ class PartialFrames : public ScreenGame {
         ASSERT_FALSE(game().getDrawers().isAnyOpen());
     }
     static void toTheMenuIdle() {
-        for (int i = 0; i < 60 * 60 && !(game().isMenuState() && !offer().isShown() && ads().isLoaded()); ++i) {
+        for (int i = 0; i < 60 * 60 && !(game().isMenuState() && !offer().isShown() && ads().isLoaded());
+             ++i) {
             if (ads().isShowing()) ads().close();
             frames(1);
         }
@@ -223,11 +224,13 @@ TEST_F(PartialFrames, theLevelDrawersCoinRowCountingDownAfterABallIsBought) {
     seconds(1);
     BallButton* locked = nullptr;
     for (unsigned id : game().getCurrentLevel()->getStuffBalls())
-        if (BallButton* b = drawer.getBallButton(id); b && !locked && StuffManager::getInstance().isBallLocked(id))
+        if (BallButton* b = drawer.getBallButton(id);
+            b && !locked && StuffManager::getInstance().isBallLocked(id))
             locked = b;
     ASSERT_NE(locked, nullptr);
     // Enough coins for it, so that the tap buys it.
-    const std::int64_t short_ = std::int64_t(locked->getCost()) - std::int64_t(CoinManager::getInstance().getCoins());
+    const std::int64_t short_ =
+        std::int64_t(locked->getCost()) - std::int64_t(CoinManager::getInstance().getCoins());
     if (short_ > 0) CoinManager::getInstance().increase(short_ + 10);
     seconds(2);
     const std::uint64_t coins = CoinManager::getInstance().getCoins();

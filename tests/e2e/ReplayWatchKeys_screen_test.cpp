@@ -5,13 +5,13 @@
 #include "e2e/ScreenGame.h"
 
 #include "app/KeyControls.h"
+#include "platform/display/TextField.h"
 #include "replay/ReplayPlayback.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayStore.h"
-#include "spikes/ReplayViewer.h"
-#include "platform/display/TextField.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Messages.h"
+#include "spikes/ReplayViewer.h"
 #include "spikes/SavePopUp.h"
 #include "spikes/mode/Ball.h"
 #include "spikes/parser/LevelTemplate.h"
@@ -55,8 +55,9 @@ class ReplayWatchKeys : public ScreenGame {
     static Profile profile() {
         const GlobalProfile& p = GlobalProfile::getInstance();
         const unsigned level = game().getCurrentLevel()->getId();
-        return {static_cast<std::int64_t>(CoinManager::getInstance().getCoins()), p.getGames(), p.getScore(level),
-                p.getScore(level, true), game().getReplayStore() ? game().getReplayStore()->count() : 0};
+        return {static_cast<std::int64_t>(CoinManager::getInstance().getCoins()), p.getGames(),
+                p.getScore(level), p.getScore(level, true),
+                game().getReplayStore() ? game().getReplayStore()->count() : 0};
     }
 };
 

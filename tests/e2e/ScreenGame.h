@@ -1,8 +1,8 @@
 #pragma once
 // The whole game booted the way start-up boots it, headless, on an emulated screen of the shape
-// BRIMVEX_TEST_SCREEN (WxH pixels) names in the environment, with an in-memory profile and seed 19, and touched
-// the way a player touches it: at screen pixels, found from the display list's own bounds. Each shape is
-// a test binary of its own, since the display constants are fixed once per process.
+// BRIMVEX_TEST_SCREEN (WxH pixels) names in the environment, with an in-memory profile and seed 19, and
+// touched the way a player touches it: at screen pixels, found from the display list's own bounds. Each shape
+// is a test binary of its own, since the display constants are fixed once per process.
 #include "app/Constants.h"
 #include "app/DisplayFitting.h"
 #include "app/GlobalProfile.h"
@@ -30,9 +30,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 class ScreenGame : public ::testing::Test {
   protected:
@@ -93,9 +93,12 @@ class ScreenGame : public ::testing::Test {
         for (int i = 0; i < 1200 && !preloader->isFinished(); ++i)
             engine->runFrames(1, {});
         engine->runFrames(60, {}); // the first video loads meanwhile
-        if (!preloader->isFinished()) startFailure = "the loader did not finish in 1200 frames";
-        else if (!preloader->main() || !Game::exists()) startFailure = "the loader made no game controller";
-        else startFailure.clear();
+        if (!preloader->isFinished())
+            startFailure = "the loader did not finish in 1200 frames";
+        else if (!preloader->main() || !Game::exists())
+            startFailure = "the loader made no game controller";
+        else
+            startFailure.clear();
     }
     static void TearDownTestSuite() {
         delete preloader;

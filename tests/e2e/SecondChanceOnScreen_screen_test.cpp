@@ -4,7 +4,6 @@
 #include "e2e/ScreenGame.h"
 
 #include "app/Main.h"
-#include "spikes/mode/RoundReward.h"
 #include "app/RatePrompt.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/ProcessLauncher.h"
@@ -18,6 +17,7 @@
 #include "spikes/SavePopUp.h"
 #include "spikes/Tutorial2.h"
 #include "spikes/mode/Ball.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/LevelTemplate.h"
 #include "utils/GameServicesHandler.h"

@@ -1,8 +1,8 @@
 // The prize wheel's screen as the player opens and leaves it by touch: the flip turns towards the left on the
 // way in and towards the right on the way out; and left with Escape while the wheel spins, the win landing
 // while the screen still turns away, the wheel must take touches again when the player comes back to it.
-#include "e2e/ScreenGame.h"
 #include "app/KeyControls.h"
+#include "e2e/ScreenGame.h"
 #include "spikes/gift/GiftScreen.h"
 #include "spikes/gift/SpinButton.h"
 

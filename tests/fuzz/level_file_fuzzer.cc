@@ -37,7 +37,8 @@ void checkLevel(const LevelTemplate& level) {
     for (const auto& [score, hit] : level.getHits()) {
         check(score <= LevelReader::MAX_SCORE);
         for (const SpikeTemplate& spike : hit.getSpikes())
-            check(spike.getSide() < sides && spike.getX() <= static_cast<unsigned>(LevelReader::MAX_SIDE_POSITION));
+            check(spike.getSide() < sides &&
+                  spike.getX() <= static_cast<unsigned>(LevelReader::MAX_SIDE_POSITION));
     }
 }
 

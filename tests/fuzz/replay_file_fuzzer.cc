@@ -4,8 +4,8 @@
 // format version and whether bytes follow the compressed record. It aborts when a file with trailing bytes
 // reads, when a record that reads does not write back to the same record, or when a record's text is not
 // UTF-8 (a JSON line of it would then throw).
-#include "replay/ReplayFile.h"
 #include "platform/storage/Utf8Text.h"
+#include "replay/ReplayFile.h"
 
 #include <nlohmann/json.hpp>
 #include <zlib.h>
@@ -20,7 +20,8 @@ namespace {
 constexpr std::uint8_t FIRST_VERSION_BIT = 1, TRAILING_BIT = 2;
 
 void put(std::vector<std::uint8_t>& out, std::uint64_t value, unsigned bytes) {
-    for (unsigned i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (unsigned i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 } // namespace
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t payloadSize = size - 1;
     uLongf packedSize = compressBound(static_cast<uLong>(payloadSize));
     std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, payload, static_cast<uLong>(payloadSize), Z_BEST_SPEED) != Z_OK) return 0;
+    if (compress2(packed.data(), &packedSize, payload, static_cast<uLong>(payloadSize), Z_BEST_SPEED) != Z_OK)
+        return 0;
     packed.resize(packedSize);
 
     std::vector<std::uint8_t> file(std::begin(ReplayFile::MAGIC), std::end(ReplayFile::MAGIC));

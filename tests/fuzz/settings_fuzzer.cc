@@ -17,7 +17,8 @@ using Form = Settings::Form;
 std::string shipped;
 
 void ask(const Settings& settings, const std::string& pointer, Form form) {
-    if (const auto value = settings.getText(pointer, form); value && !Settings::matches(*value, form)) std::abort();
+    if (const auto value = settings.getText(pointer, form); value && !Settings::matches(*value, form))
+        std::abort();
 }
 
 } // namespace
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ask(settings, Settings::CREDITS_CODE, Form::WebAddress);
     ask(settings, Settings::CREDITS_SOUND, Form::WebAddress);
     for (std::size_t i = 0; i < 50; ++i) {
-        if (const auto id = settings.getTextAt(Settings::ACHIEVEMENTS, i, Form::ConsoleId); id && !Settings::matches(*id, Form::ConsoleId))
+        if (const auto id = settings.getTextAt(Settings::ACHIEVEMENTS, i, Form::ConsoleId);
+            id && !Settings::matches(*id, Form::ConsoleId))
             std::abort();
         settings.getTextAt(Settings::LEADERBOARDS, i, Form::ConsoleId);
     }

@@ -1,8 +1,8 @@
 // Rounds recorded by an earlier build and kept beside this test: played again through the replay module
 // alone, each must end with the score, frames and reward that build recorded; a record whose end was
 // changed, or whose turns were cut short, must not pass.
-#include "replay/HeadlessRound.h"
 #include "replay/RecordCheck.h"
+#include "replay/HeadlessRound.h"
 #include "replay/ReplayFile.h"
 #include "spikes/Resources.h"
 #include "spikes/parser/ConfigParser.h"

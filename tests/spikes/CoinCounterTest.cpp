@@ -10,7 +10,8 @@ namespace {
 
 // Counts seen on screen while the tweens run by `seconds` in steps of a 60th of a second.
 std::vector<std::int64_t> run(std::vector<std::int64_t>& shown, double seconds) {
-    for (int i = 0; i < int(seconds * 60 + 0.5); ++i) pf::Tweens::main().advanceTime(1.0 / 60);
+    for (int i = 0; i < int(seconds * 60 + 0.5); ++i)
+        pf::Tweens::main().advanceTime(1.0 / 60);
     return shown;
 }
 
@@ -27,7 +28,8 @@ TEST(CoinCounter, countsUpEasingOutAndEndsOnTheBalance) {
     EXPECT_EQ(counter.shown(), 180);
     // Easing out: the first half of the steps covers more than half of the way, and no step goes back.
     EXPECT_GT(shown[1 + CoinCounter::STEPS / 2], 140);
-    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i], shown[i - 1]) << i;
+    for (std::size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i], shown[i - 1]) << i;
 }
 
 TEST(CoinCounter, aChangeDuringACountCountsOnFromWhereItStands) {

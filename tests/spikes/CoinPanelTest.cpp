@@ -1,9 +1,9 @@
+#include "spikes/CoinPanel.h"
 #include "platform/assets/FontRegistry.h"
 #include "platform/display/FontEngine.h"
 #include "platform/display/Tweens.h"
 #include "platform/sdl/SdlFontEngine.h"
 #include "spikes/CoinManager.h"
-#include "spikes/CoinPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 class CoinPanelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         CoinManager& c = CoinManager::getInstance();
         c.increase(-static_cast<std::int64_t>(c.getCoins()));
@@ -23,7 +23,8 @@ protected:
     }
     void TearDown() override { pf::Tweens::main().purge(); }
     static void run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += 0.01) pf::Tweens::main().advanceTime(0.01);
+        for (double t = 0; t < seconds - 1e-9; t += 0.01)
+            pf::Tweens::main().advanceTime(0.01);
     }
 };
 
@@ -36,10 +37,11 @@ TEST_F(CoinPanelTest, countsUpOnAnEaseOutAndLandsOnTheBalance) {
         run(0.04);
         shown.push_back(panel.shownValue());
     }
-    EXPECT_EQ(shown.front(), 100);       // the first step shows the old value
-    EXPECT_EQ(shown.back(), 140);        // the twentieth lands on the target, 0.8 s after the change
+    EXPECT_EQ(shown.front(), 100); // the first step shows the old value
+    EXPECT_EQ(shown.back(), 140);  // the twentieth lands on the target, 0.8 s after the change
     EXPECT_GT(shown[5] - shown[0], shown[18] - shown[13]); // fast first, slow at the end
-    for (size_t i = 1; i < shown.size(); ++i) EXPECT_GE(shown[i], shown[i - 1]);
+    for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i], shown[i - 1]);
 }
 
 TEST_F(CoinPanelTest, aSecondChangeRestartsFromTheValueOnShow) {
@@ -63,7 +65,8 @@ TEST_F(CoinPanelTest, aSecondChangeRestartsFromTheValueOnShow) {
 // The menu's panel is centred on the stage; a count that gains digits must not leave it off centre.
 TEST_F(CoinPanelTest, staysCentredWhileTheCountGainsDigits) {
     pf::SdlFontEngine fonts;
-    pf::FontRegistry::registerFont("notoel", std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf", 0);
+    pf::FontRegistry::registerFont("notoel", std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf",
+                                   0);
     pf::FontEngine::setCurrent(&fonts);
     pf::FontEngine::setDensity(1);
     {
@@ -79,7 +82,8 @@ TEST_F(CoinPanelTest, staysCentredWhileTheCountGainsDigits) {
             offCentre.push_back(std::abs(panel.x() + panel.contentWidth() / 2 - 384));
         }
         EXPECT_GT(panel.contentWidth(), narrow + 40);
-        for (double d : offCentre) EXPECT_LE(d, 0.5);
+        for (double d : offCentre)
+            EXPECT_LE(d, 0.5);
     }
     pf::FontEngine::setCurrent(nullptr);
 }

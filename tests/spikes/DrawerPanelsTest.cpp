@@ -19,14 +19,13 @@ using gameworld::World;
 // A launch after the first, its gift ready: no lesson over the buttons, and a badge for the side menu.
 void secondLaunchWithAGift() {
     GlobalProfile::getInstance().setSecond();
-    GlobalProfile::getInstance().setLastSpinTime(static_cast<double>(pf::Clock::get().wallMillis()) - 9 * 3600 * 1000.0);
+    GlobalProfile::getInstance().setLastSpinTime(static_cast<double>(pf::Clock::get().wallMillis()) -
+                                                 9 * 3600 * 1000.0);
 }
 
 class DrawerPanelsTest : public ::testing::TestWithParam<Screen> {
   protected:
-    void SetUp() override {
-        BOOT_OR_FAIL(GetParam(), secondLaunchWithAGift);
-    }
+    void SetUp() override { BOOT_OR_FAIL(GetParam(), secondLaunchWithAGift); }
     void TearDown() override { World::shutdown(); }
     static Game& game() { return World::game(); }
     static const DrawerPanels& panels() { return game().getDrawerPanels(); }
@@ -103,7 +102,8 @@ TEST_P(DrawerPanelsTest, theLevelDrawerOpenedByItsButtonBeforeItWasMadeComesOutW
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DrawerPanelsTest, ::testing::Values(Screen{1080, 1920}, Screen{768, 1024}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 } // namespace

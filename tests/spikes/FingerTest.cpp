@@ -1,8 +1,8 @@
+#include "spikes/Finger.h"
 #include "app/Constants.h"
 #include "app/DisplayFitting.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Tweens.h"
-#include "spikes/Finger.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,12 @@ TEST(Finger, sweepsBetweenTheVisibleEdgesOfAPhone) {
     EXPECT_DOUBLE_EQ(finger.hand().y(), 871);
     EXPECT_DOUBLE_EQ(finger.hand().alpha(), 1);
     finger.stopAnimation(true);
-    for (int i = 0; i < 30; ++i) pf::Tweens::main().advanceTime(1.0 / 60);
+    for (int i = 0; i < 30; ++i)
+        pf::Tweens::main().advanceTime(1.0 / 60);
     EXPECT_DOUBLE_EQ(finger.hand().alpha(), 0);
     const double x = finger.hand().x();
-    for (int i = 0; i < 60; ++i) pf::Tweens::main().advanceTime(1.0 / 60);
+    for (int i = 0; i < 60; ++i)
+        pf::Tweens::main().advanceTime(1.0 / 60);
     EXPECT_DOUBLE_EQ(finger.hand().x(), x); // the sweep has stopped
     DisplayFitting::compute(768, 1024).apply();
 }

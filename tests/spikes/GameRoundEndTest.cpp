@@ -6,8 +6,8 @@
 #include "app/Main.h"
 #include "app/Preloader.h"
 #include "platform/display/Tweens.h"
-#include "platform/services/Clock.h"
 #include "platform/sdl/Engine.h"
+#include "platform/services/Clock.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Finger.h"
 #include "spikes/Game.h"
@@ -16,13 +16,13 @@
 #include "spikes/Menu.h"
 #include "spikes/Resources.h"
 #include "spikes/drawers/MenuDrawer.h"
-#include "utils/sound/SoundManager.h"
 #include "spikes/mode/Ball.h"
-#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/BonusGenerator.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/classic/ClassicMode.h"
 #include "spikes/parser/BonusTemplate.h"
 #include "spikes/parser/LevelTemplate.h"
+#include "utils/sound/SoundManager.h"
 
 #include <gtest/gtest.h>
 
@@ -87,10 +87,14 @@ class GameRoundEnd : public ::testing::Test {
     static bool dieBySkull() {
         Ball& ball = *mode().getBalls().front();
         ball.setSpeed(0, 0);
-        mode().getBonusGenerator()->generateFromTemplate({BonusTemplate(11, int(ball.x()), int(ball.y()), 5, 0)});
-        return runUntil([] {
-            return game().getState() == Game::STATE_TRANSITION && game().getOldState() == Game::STATE_TRANSITION;
-        }, 3 * FPS);
+        mode().getBonusGenerator()->generateFromTemplate(
+            {BonusTemplate(11, int(ball.x()), int(ball.y()), 5, 0)});
+        return runUntil(
+            [] {
+                return game().getState() == Game::STATE_TRANSITION &&
+                       game().getOldState() == Game::STATE_TRANSITION;
+            },
+            3 * FPS);
     }
 
     static inline pf::Engine* engine = nullptr;
@@ -163,10 +167,12 @@ TEST_F(GameRoundEnd, theMusicFadesInAfterARoundAndANewRoundFadesItOutFromThere) 
     tap(384, stripY());
     double last = game().getMusicVolume();
     double highest = last;
-    ASSERT_TRUE(runUntil([&] {
-        highest = std::max(highest, game().getMusicVolume());
-        return game().getState() == Game::STATE_GAME;
-    }, FPS));
+    ASSERT_TRUE(runUntil(
+        [&] {
+            highest = std::max(highest, game().getMusicVolume());
+            return game().getState() == Game::STATE_GAME;
+        },
+        FPS));
     EXPECT_LT(highest, 0.99) << "never back at full volume";
     frames(FPS / 2);
     EXPECT_LT(game().getMusicVolume(), last);
@@ -193,7 +199,8 @@ TEST_F(GameRoundEnd, musicMutedDuringItsFadeInStaysSilent) {
     ASSERT_TRUE(runUntil([] { return game().getDrawers().isAnyOpen(); }, FPS));
     frames(FPS / 4);
     tapOn(side.row(MenuDrawer::Group::Main, MenuDrawer::AUDIO_INDEX));
-    ASSERT_TRUE(runUntil([&] { return side.currentGroup() == &side.group(MenuDrawer::Group::Options); }, FPS));
+    ASSERT_TRUE(
+        runUntil([&] { return side.currentGroup() == &side.group(MenuDrawer::Group::Options); }, FPS));
     frames(FPS / 4);
     ASSERT_LT(game().getMusicVolume(), 0.95) << "the fade is over before the tap: the test is too slow";
     ASSERT_GT(sounds.getMusicVolume(), 0.0);

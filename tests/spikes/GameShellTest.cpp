@@ -36,10 +36,14 @@ using G = MenuDrawer::Group;
 const Screen PHONE{1080, 1920};
 const Screen TABLET{768, 1024};
 
-std::string screenName(const Screen& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+std::string screenName(const Screen& s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
 
 // A second launch: no first-launch overlay over the buttons.
-void secondLaunch() { GlobalProfile::getInstance().setSecond(); }
+void secondLaunch() {
+    GlobalProfile::getInstance().setSecond();
+}
 
 class ShellTest : public ::testing::Test {
   protected:
@@ -49,11 +53,12 @@ class ShellTest : public ::testing::Test {
     }
     // Helpers the desktop would start are recorded, and start or not as the test says.
     void recordHelpers(bool start) {
-        pf::ProcessLauncher::setSpawner([this, start](const std::vector<std::string>& argv, std::string& error) {
-            started.push_back(argv);
-            if (!start) error = "not installed";
-            return start;
-        });
+        pf::ProcessLauncher::setSpawner(
+            [this, start](const std::vector<std::string>& argv, std::string& error) {
+                started.push_back(argv);
+                if (!start) error = "not installed";
+                return start;
+            });
     }
     static Game& game() { return World::game(); }
     static PopUp& popUp() { return game().getPopUp(); }
@@ -83,10 +88,13 @@ TEST_P(ShellOnScreen, aDrawerOpenedByADragAfterAnyCloseShowsItsFirstPage) {
     // A drag to the right opens it again: on its main page.
     pf::Engine& engine = World::engine();
     const double y = 300;
-    engine.touchBegan(0, World::pixelsOfPoint(Constants::SCREEN_X_OFFSET + 10, y).x, World::pixelsOfPoint(0, y).y);
+    engine.touchBegan(0, World::pixelsOfPoint(Constants::SCREEN_X_OFFSET + 10, y).x,
+                      World::pixelsOfPoint(0, y).y);
     for (double x = 40; x <= 400; x += 40)
-        engine.touchMoved(0, World::pixelsOfPoint(Constants::SCREEN_X_OFFSET + x, y).x, World::pixelsOfPoint(0, y).y);
-    engine.touchEnded(0, World::pixelsOfPoint(Constants::SCREEN_X_OFFSET + 400, y).x, World::pixelsOfPoint(0, y).y);
+        engine.touchMoved(0, World::pixelsOfPoint(Constants::SCREEN_X_OFFSET + x, y).x,
+                          World::pixelsOfPoint(0, y).y);
+    engine.touchEnded(0, World::pixelsOfPoint(Constants::SCREEN_X_OFFSET + 400, y).x,
+                      World::pixelsOfPoint(0, y).y);
     World::seconds(0.6);
     ASSERT_TRUE(drawers.isOpen(pf::Drawers::Side::Left));
     EXPECT_EQ(side.currentGroup(), &side.group(G::Main));
@@ -129,7 +137,8 @@ TEST_P(ShellOnScreen, aStorePageThatWillNotOpenIsToldInThePlayersLanguage) {
         World::tap(side.row(G::Main, MenuDrawer::SUPPORT_INDEX));
         World::seconds(0.5);
         ASSERT_TRUE(side.row(G::Support, MenuDrawer::RATE_INDEX).visible());
-        EXPECT_FALSE(side.row(G::Support, MenuDrawer::MORE_GAMES_INDEX).visible()) << "nothing to open on the desktop";
+        EXPECT_FALSE(side.row(G::Support, MenuDrawer::MORE_GAMES_INDEX).visible())
+            << "nothing to open on the desktop";
         World::tap(side.row(G::Support, MenuDrawer::RATE_INDEX));
         World::seconds(0.6);
         ASSERT_EQ(started.size(), 1u);
@@ -182,12 +191,12 @@ TEST_F(ShellTest, aGiftShowsItselfAtLaunchAndAfterTheRoundItArrivedIn) {
     const std::string pushFile = dir.file("gift.json");
     std::ofstream(pushFile) << giftPayload("launch-gift", 5);
     BOOT_OR_FAIL(PHONE, [&] {
-            secondLaunch();
-            LaunchOptions options;
-            options.pushFile = pushFile;
-            Main::setLaunchOptions(options);
-            Main::setDataFolder(dir.path().string());
-        });
+        secondLaunch();
+        LaunchOptions options;
+        options.pushFile = pushFile;
+        Main::setLaunchOptions(options);
+        Main::setDataFolder(dir.path().string());
+    });
     World::seconds(0.6);
     EXPECT_EQ(CoinManager::getInstance().getCoins(), 5u);
     ASSERT_TRUE(popUp().isShown());
@@ -272,13 +281,15 @@ TEST_F(ShellTest, theHintOverTheStripIsWrittenOnlyInRussian) {
         Finger& finger = game().getMenu().getFinger();
         EXPECT_EQ(finger.textGroup().numChildren() > 0, c.written);
         if (c.written) {
-            const auto* hint = dynamic_cast<pf::TextField*>(finger.textGroup().getChildAt(finger.textGroup().numChildren() - 1));
+            const auto* hint = dynamic_cast<pf::TextField*>(
+                finger.textGroup().getChildAt(finger.textGroup().numChildren() - 1));
             ASSERT_NE(hint, nullptr);
             EXPECT_EQ(hint->text(), Resources::getText(Messages::TUTORIAL_HINT));
             EXPECT_FALSE(hint->text().empty());
             // Across the strip, at its height.
             const pf::Rectangle b = finger.textGroup().getBounds(&World::engine().stage());
-            EXPECT_NEAR(b.y + b.height / 2, finger.getAreaY() + finger.areaHeight() / 2, finger.areaHeight() / 2);
+            EXPECT_NEAR(b.y + b.height / 2, finger.getAreaY() + finger.areaHeight() / 2,
+                        finger.areaHeight() / 2);
         }
         World::shutdown();
     }
@@ -288,9 +299,9 @@ TEST_F(ShellTest, theLastLevelsOwnBackgroundShowsFromTheStartWhenNoneWasChosen) 
     // Desert (level 3) was played last and its background never changed: its first one (8) is the one the
     // start loads, so selecting the level at launch changes nothing and nothing flashes.
     BOOT_OR_FAIL(TABLET, [] {
-            secondLaunch();
-            GlobalProfile::getInstance().setLastLevel(3);
-        });
+        secondLaunch();
+        GlobalProfile::getInstance().setLastLevel(3);
+    });
     ThemeManager& themes = game().getTheme();
     ASSERT_NE(themes.getTheme(), nullptr);
     EXPECT_EQ(themes.getTheme()->getId(), 8u);

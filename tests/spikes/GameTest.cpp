@@ -1,24 +1,24 @@
 // The real game controller, built the way the game starts (loading screen, main object, controller) on a
 // headless engine, and driven by touches in screen pixels (a 768×1024 screen: one pixel per point).
+#include "spikes/Game.h"
 #include "app/GlobalProfile.h"
 #include "app/KeyControls.h"
 #include "app/Main.h"
 #include "app/Preloader.h"
 #include "platform/display/Tweens.h"
+#include "platform/sdl/Engine.h"
 #include "platform/services/Clock.h"
 #include "platform/services/VideoBreakAds.h"
-#include "platform/sdl/Engine.h"
 #include "platform/ui/PopUpManager.h"
 #include "spikes/CoinManager.h"
-#include "spikes/Game.h"
 #include "spikes/GameDrawers.h"
+#include "spikes/GameWorld.h"
 #include "spikes/Menu.h"
 #include "spikes/PopUp.h"
 #include "spikes/Resources.h"
 #include "spikes/SavePopUp.h"
 #include "spikes/Tutorial2.h"
 #include "spikes/mode/classic/ClassicMode.h"
-#include "spikes/GameWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,15 @@ namespace {
 constexpr double PI = std::numbers::pi;
 
 double wrap(double a) {
-    while (a > PI) a -= 2 * PI;
-    while (a < -PI) a += 2 * PI;
+    while (a > PI)
+        a -= 2 * PI;
+    while (a < -PI)
+        a += 2 * PI;
     return a;
 }
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     // Each test boots a game of its own, so that none sees what another left (the tests run in any order in
     // one process). A test skips only when the generated pictures are not built; any other failure to start
     // fails it.
@@ -134,7 +136,10 @@ TEST_F(GameTest, theSecondChanceGetsExactlyOneAnswer) {
     ASSERT_TRUE(game().isVideoLoaded());
     int answers = 0;
     bool answer = true;
-    game().showSavePopUp(101, [&](bool a) { ++answers; answer = a; });
+    game().showSavePopUp(101, [&](bool a) {
+        ++answers;
+        answer = a;
+    });
     frames(40); // slid in, counting down
     game().getSavePopUp().noThanksButton().trigger();
     EXPECT_EQ(answers, 1);
@@ -146,7 +151,10 @@ TEST_F(GameTest, theSecondChanceGetsExactlyOneAnswer) {
     frames(60);
     ASSERT_TRUE(game().isVideoLoaded());
     answers = 0;
-    game().showSavePopUp(101, [&](bool a) { ++answers; answer = a; });
+    game().showSavePopUp(101, [&](bool a) {
+        ++answers;
+        answer = a;
+    });
     frames(40);
     game().getSavePopUp().watchButton().trigger();
     auto* ads = preloader->main()->ads();
@@ -162,7 +170,10 @@ TEST_F(GameTest, theSecondChanceGetsExactlyOneAnswer) {
     ASSERT_TRUE(game().isVideoLoaded());
     answers = 0;
     answer = true;
-    game().showSavePopUp(101, [&](bool a) { ++answers; answer = a; });
+    game().showSavePopUp(101, [&](bool a) {
+        ++answers;
+        answer = a;
+    });
     frames(int(5.4 * 60));
     EXPECT_EQ(answers, 0);
     frames(int(0.9 * 60));
@@ -179,7 +190,10 @@ TEST_F(GameTest, withoutAVideoTheOfferIsRefusedAtOnce) {
     ASSERT_FALSE(game().isVideoLoaded());
     int answers = 0;
     bool answer = true;
-    game().showSavePopUp(101, [&](bool a) { ++answers; answer = a; });
+    game().showSavePopUp(101, [&](bool a) {
+        ++answers;
+        answer = a;
+    });
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(answer);
 }

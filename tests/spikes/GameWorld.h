@@ -10,15 +10,15 @@
 #include "app/Preloader.h"
 #include "app/Startup.h"
 #include "platform/display/Tweens.h"
+#include "platform/sdl/Engine.h"
 #include "platform/services/Clock.h"
 #include "platform/services/Settings.h"
-#include "platform/sdl/Engine.h"
 #include "platform/ui/PopUpManager.h"
 #include "spikes/Game.h"
 #include "spikes/RandomSource.h"
-#include "spikes/Utils.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
+#include "spikes/Utils.h"
 #include "spikes/mode/Bonus.h"
 #include "spikes/parser/ConfigParser.h"
 #include "utils/GameServicesHandler.h"
@@ -63,13 +63,15 @@ class World {
         Startup::chooseResolution(screen.height, 2020);
         const DisplayFitting fitting = DisplayFitting::compute(screen.width, screen.height);
         fitting.apply();
-        engine_->setVisibleArea(screen.width / fitting.pixelsPerPoint, screen.height / fitting.pixelsPerPoint);
+        engine_->setVisibleArea(screen.width / fitting.pixelsPerPoint,
+                                screen.height / fitting.pixelsPerPoint);
         Resources::setRoot(BRIMVEX_RES_DIR);
         Resources::loadIntro();
         preloader_ = new Preloader(engine_->stage(), [](int) {});
         engine_->stage().addChild(preloader_);
         engine_->start();
-        for (int i = 0; i < 600 && !preloader_->isFinished(); ++i) engine_->runFrames(1, {});
+        for (int i = 0; i < 600 && !preloader_->isFinished(); ++i)
+            engine_->runFrames(1, {});
         return preloader_->main() && Game::exists();
     }
 
@@ -119,7 +121,9 @@ class World {
             seconds(0.5);
             if (game().isMenuState()) return true;
         }
-        std::fprintf(stderr, "the round did not end: state %u (was %u), %d pop-ups, topmost %p\n", game().getState(), game().getOldState(), pf::PopUpManager::main().count(), (void*)pf::PopUpManager::main().topmost());
+        std::fprintf(stderr, "the round did not end: state %u (was %u), %d pop-ups, topmost %p\n",
+                     game().getState(), game().getOldState(), pf::PopUpManager::main().count(),
+                     (void*)pf::PopUpManager::main().topmost());
         return false;
     }
 
@@ -146,9 +150,9 @@ class World {
 
 // Boots the game for a test with World::boot's arguments: the test skips when the generated pictures are not
 // built (naming the file) and fails when the game does not start for any other reason.
-#define BOOT_OR_FAIL(...)                                                                                  \
-    do {                                                                                                   \
-        if (!gameworld::World::picturesBuilt())                                                            \
-            GTEST_SKIP() << "the generated pictures are not built: " << gameworld::World::picturesFile();  \
-        ASSERT_TRUE(gameworld::World::boot(__VA_ARGS__)) << "the game did not start";                      \
+#define BOOT_OR_FAIL(...)                                                                                    \
+    do {                                                                                                     \
+        if (!gameworld::World::picturesBuilt())                                                              \
+            GTEST_SKIP() << "the generated pictures are not built: " << gameworld::World::picturesFile();    \
+        ASSERT_TRUE(gameworld::World::boot(__VA_ARGS__)) << "the game did not start";                        \
     } while (false)

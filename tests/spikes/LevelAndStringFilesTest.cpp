@@ -27,7 +27,8 @@ TEST(LevelAndStringFiles, theLevelConfigurationThatIsNoFileIsRefusedInOneLineNam
         ConfigParser parser;
         std::string error;
         EXPECT_FALSE(within5s([&] { return parser.parseFile(c.path, error); })) << c.name;
-        EXPECT_EQ(error.rfind(c.path + ": cannot open the level configuration: it ", 0), 0u) << c.name << ": " << error;
+        EXPECT_EQ(error.rfind(c.path + ": cannot open the level configuration: it ", 0), 0u)
+            << c.name << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
         EXPECT_FALSE(parser.isLoaded()) << c.name;
     }

@@ -4,8 +4,8 @@
 
 #include "spikes/CoinManager.h"
 #include "spikes/GameDrawers.h"
-#include "spikes/StuffManager.h"
 #include "spikes/GameWorld.h"
+#include "spikes/StuffManager.h"
 #include "spikes/drawers/MenuDrawer.h"
 #include "spikes/mode/classic/ClassicMode.h"
 
@@ -45,9 +45,11 @@ class MenuTest : public ::testing::Test {
         for (const LevelTemplate& l : ConfigParser::getInstance().getLevels()) {
             if (levels) p.unlockLevel(l.getId());
             if (themes)
-                for (unsigned t : l.getStuffThemes()) p.unlockTheme(t);
+                for (unsigned t : l.getStuffThemes())
+                    p.unlockTheme(t);
             if (balls)
-                for (unsigned b : l.getStuffBalls()) p.unlockBall(b);
+                for (unsigned b : l.getStuffBalls())
+                    p.unlockBall(b);
         }
     }
 };
@@ -209,7 +211,8 @@ TEST_F(MenuTest, aRoundStartedWhileTheCoinsShowStillPaysThemAndBringsTheScoreBac
     EXPECT_DOUBLE_EQ(m.gemPanel().alpha(), 0);
     const std::uint64_t justBefore = CoinManager::getInstance().getCoins();
     World::seconds(0.2);
-    EXPECT_EQ(CoinManager::getInstance().getCoins(), justBefore + reward) << "the reward is paid all the same";
+    EXPECT_EQ(CoinManager::getInstance().getCoins(), justBefore + reward)
+        << "the reward is paid all the same";
 }
 
 TEST_F(MenuTest, theButtonRowIsSeeThroughUntilTheFirstLaunchsFirstRoundEnds) {

@@ -1,5 +1,5 @@
-#include "spikes/StageLayer.h"
 #include "spikes/StageLayerStack.h"
+#include "spikes/StageLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,10 @@ TEST(StageLayerStack, backClosesOneThingOfTheTopmostLayerThatShowsOne) {
     stack.addBelow(hint);
     stack.addBelow(popUps);
     stack.addBelow(drawers);
-    const std::vector<std::vector<std::string>> expected = {
-        {"hint", "pop-ups"}, {"hint", "pop-ups"}, {"hint", "pop-ups", "drawers"}, {"hint", "pop-ups", "drawers"}};
+    const std::vector<std::vector<std::string>> expected = {{"hint", "pop-ups"},
+                                                            {"hint", "pop-ups"},
+                                                            {"hint", "pop-ups", "drawers"},
+                                                            {"hint", "pop-ups", "drawers"}};
     const bool took[] = {true, true, true, false};
     for (std::size_t press = 0; press < expected.size(); ++press) {
         asked.clear();

@@ -116,14 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
     Environments, TextTablesGettext,
     testing::Values(
         // LC_ALL, LC_MESSAGES, LANG, LANGUAGE -> language
-        GettextCase{"", "", "de_DE.UTF-8", "", "de"},
-        GettextCase{"", "fr_FR.UTF-8", "de_DE.UTF-8", "", "fr"},
+        GettextCase{"", "", "de_DE.UTF-8", "", "de"}, GettextCase{"", "fr_FR.UTF-8", "de_DE.UTF-8", "", "fr"},
         GettextCase{"tr_TR.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8", "", "tr"},
         // The C and POSIX locales speak the program's own language, whatever LANGUAGE and LANG say.
-        GettextCase{"C", "", "de_DE.UTF-8", "", "en"},
-        GettextCase{"C", "", "de_DE.UTF-8", "fr:de", "en"},
-        GettextCase{"", "POSIX", "de_DE.UTF-8", "fr", "en"},
-        GettextCase{"C.UTF-8", "", "", "uk", "en"},
+        GettextCase{"C", "", "de_DE.UTF-8", "", "en"}, GettextCase{"C", "", "de_DE.UTF-8", "fr:de", "en"},
+        GettextCase{"", "POSIX", "de_DE.UTF-8", "fr", "en"}, GettextCase{"C.UTF-8", "", "", "uk", "en"},
         // Otherwise LANGUAGE comes first, and its first entry with a table wins.
         GettextCase{"", "", "de_DE.UTF-8", "fr:de", "fr"},
         GettextCase{"", "", "de_DE.UTF-8", "ja:it:vi_VN", "vi"},
@@ -133,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         GettextCase{"es_ES.UTF-8", "", "", "::ko::", "ko"},
         GettextCase{"fil_PH.UTF-8", "", "", "ja_JP:vi_VN", "vi"},
         // No entry of LANGUAGE has a table: the locale's language.
-        GettextCase{"", "", "be_BY.UTF-8", "ja:it", "be"},
-        GettextCase{"", "", "id_ID.UTF-8", "", "id"}));
+        GettextCase{"", "", "be_BY.UTF-8", "ja:it", "be"}, GettextCase{"", "", "id_ID.UTF-8", "", "id"}));
 
 TEST_F(TextTablesTest, traditionalChineseWithScriptTagAsPreferredLanguageReadsEnglish) {
     env_.set("LANGUAGE", "zh_Hant_TW");

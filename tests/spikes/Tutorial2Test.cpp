@@ -15,7 +15,8 @@ namespace {
 // the mouse without one.
 TEST(Tutorial2, instructionFollowsTheDevicesPointer) {
     std::map<std::string, std::string> files;
-    for (const TextTables::LanguageFile& file : TextTables::LANGUAGE_FILES) files[file.asset] = "";
+    for (const TextTables::LanguageFile& file : TextTables::LANGUAGE_FILES)
+        files[file.asset] = "";
     files["strings_en_us"] = "TUTORIAL_TEXT=Move figure with your finger, avoid spikes\n"
                              "TUTORIAL_TEXT_MOUSE=Drag with the mouse to move the figure, avoid spikes\n";
     TextTables::loadTexts(files);

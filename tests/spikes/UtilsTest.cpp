@@ -14,7 +14,8 @@ TEST(Utils, getRandomHitsEveryValueEquallyOften) {
     }
     std::map<unsigned, int> counts;
     const int draws = 60000;
-    for (int i = 0; i < draws; ++i) ++counts[Utils::getRandom(2, 4)];
+    for (int i = 0; i < draws; ++i)
+        ++counts[Utils::getRandom(2, 4)];
     ASSERT_EQ(counts.size(), 3u);
     for (auto [value, n] : counts) {
         EXPECT_GE(value, 2u);
@@ -26,7 +27,8 @@ TEST(Utils, getRandomHitsEveryValueEquallyOften) {
 
 TEST(Utils, getRandomNumberUsesTheLargerBound) {
     Utils::seed(7);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(Utils::getRandomNumber(5, 2), 5);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(Utils::getRandomNumber(5, 2), 5);
     for (int i = 0; i < 1000; ++i) {
         double v = Utils::getRandomNumber(1, 3);
         EXPECT_GE(v, 1);
@@ -45,9 +47,11 @@ TEST(Utils, cyclicIndices) {
 TEST(Utils, aSeedRepeatsTheSequence) {
     Utils::seed(123);
     unsigned a[5];
-    for (auto& v : a) v = Utils::getRandom(0, 1000000);
+    for (auto& v : a)
+        v = Utils::getRandom(0, 1000000);
     Utils::seed(123);
-    for (auto v : a) EXPECT_EQ(Utils::getRandom(0, 1000000), v);
+    for (auto v : a)
+        EXPECT_EQ(Utils::getRandom(0, 1000000), v);
 }
 
 } // namespace

@@ -16,8 +16,8 @@
 // stderr, how it ended and how much memory it took at most. A program still running at the limit is killed
 // and reported as timedOut, so a hang fails the test instead of holding up the suite.
 struct ChildResult {
-    int status = -1;       // the exit status, or -1 when it did not exit on its own
-    int signal = 0;        // the signal that ended it, if one did
+    int status = -1; // the exit status, or -1 when it did not exit on its own
+    int signal = 0;  // the signal that ended it, if one did
     bool timedOut = false;
     long maxRssKb = 0;
     std::string err;
@@ -31,12 +31,15 @@ inline ChildResult runChild(const std::vector<std::string>& argv, const std::vec
     ChildResult result;
     // Everything the child needs is made before the fork: between fork and exec only plain system calls.
     std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     std::vector<char*> envp;
     // The given variables first: the first of a name is the one a program sees.
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
     envp.push_back(nullptr);
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return result;
@@ -53,7 +56,9 @@ inline ChildResult runChild(const std::vector<std::string>& argv, const std::vec
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     char buffer[4096];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                .count();
         if (left <= 0) {
             result.timedOut = true;
             ::kill(pid, SIGKILL);
@@ -88,6 +93,7 @@ inline ChildResult runChild(const std::vector<std::string>& argv, const std::vec
 // The number of lines a program printed.
 inline int lineCount(const std::string& text) {
     int n = 0;
-    for (char c : text) n += c == '\n';
+    for (char c : text)
+        n += c == '\n';
     return n;
 }

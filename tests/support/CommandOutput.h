@@ -17,7 +17,8 @@ inline CommandOutput runCommand(const std::string& command) {
     FILE* p = popen(command.c_str(), "r");
     if (!p) return result;
     std::array<char, 4096> buffer;
-    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), p)) > 0;) result.out.append(buffer.data(), n);
+    for (std::size_t n; (n = fread(buffer.data(), 1, buffer.size(), p)) > 0;)
+        result.out.append(buffer.data(), n);
     const int raw = pclose(p);
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;

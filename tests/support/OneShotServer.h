@@ -43,7 +43,8 @@ class OneShotServer {
             if (n <= 0) break;
             sent += static_cast<std::size_t>(n);
         }
-        while (reply_.empty() && !done_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (reply_.empty() && !done_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::close(c);
     }
     std::string reply_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 class OutlineReference {
-public:
+  public:
     // Distances beyond this many pixels are not worked out; they read as "far".
     static constexpr double REACH = 3;
 
@@ -28,7 +28,7 @@ public:
     double edgeDistance(int x, int y) const { return edge_[index(x, y)]; }
     double cornerDistance(int x, int y) const { return corner_[index(x, y)]; }
 
-private:
+  private:
     size_t index(int x, int y) const { return static_cast<size_t>(y) * width_ + x; }
 
     void markInside(const std::vector<pf::Point>& p) {

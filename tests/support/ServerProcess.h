@@ -24,8 +24,10 @@ class ServerProcess {
                   ("brimvex-online-" + std::to_string(::getpid()) + "-" + std::to_string(++count()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "work");
-        std::ofstream(folder_ / "secret") << "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n";
-        std::filesystem::permissions(folder_ / "secret", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        std::ofstream(folder_ / "secret")
+            << "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef\n";
+        std::filesystem::permissions(folder_ / "secret", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
         port_ = freePort();
     }
     ~ServerProcess() {
@@ -45,11 +47,14 @@ class ServerProcess {
         const std::string log = (folder_ / "server.log").string();
         // The tests' rounds are played on the game's virtual clock, far faster than they last: the
         // check of a round's length against its ticket's age is left out (a share of 1 of it).
-        std::vector<std::string> argv = {BRIMVEX_SERVER_BINARY, "--listen", listen, "--db", db, "--secret-file", secret,
-                                         "--game", BRIMVEX_BINARY, "--game-data", BRIMVEX_RES_DIR, "--work-dir", work,
-                                         "--workers", "2", "--duration-slack", "1"};
+        std::vector<std::string> argv = {
+            BRIMVEX_SERVER_BINARY, "--listen",   listen,   "--db",         db,
+            "--secret-file",       secret,       "--game", BRIMVEX_BINARY, "--game-data",
+            BRIMVEX_RES_DIR,       "--work-dir", work,     "--workers",    "2",
+            "--duration-slack",    "1"};
         std::vector<char*> args;
-        for (std::string& a : argv) args.push_back(a.data());
+        for (std::string& a : argv)
+            args.push_back(a.data());
         args.push_back(nullptr);
         pid_ = ::fork();
         if (pid_ == 0) {

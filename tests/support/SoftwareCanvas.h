@@ -16,7 +16,7 @@
 #include <vector>
 
 class SoftwareCanvas {
-public:
+  public:
     SoftwareCanvas(int width, int height)
         : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888)),
           sdl_(surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr) {
@@ -72,7 +72,7 @@ public:
         return raw;
     }
 
-private:
+  private:
     SDL_Surface* surface_;
     SDL_Renderer* sdl_;
     std::unique_ptr<pf::SdlRenderer> renderer_;

@@ -29,7 +29,8 @@ class SpecialFiles {
         dir_ = pattern;
         for (const std::string& kind : kinds()) {
             std::string file;
-            for (char c : kind) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+            for (char c : kind)
+                file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
             cases_.push_back({kind, dir_ + "/" + file});
             make(kind, cases_.back().path);
         }
@@ -50,7 +51,8 @@ class SpecialFiles {
         // The zero device's numbers, on a node of our own: reading it never ends.
         if (kind == "zero device") made = ::mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
         if (kind == "sparse 20 GB") made = ::truncate(create(path).c_str(), 20LL << 30) == 0;
-        if (kind == "bound plus one") made = ::truncate(create(path).c_str(), static_cast<off_t>(bound_) + 1) == 0;
+        if (kind == "bound plus one")
+            made = ::truncate(create(path).c_str(), static_cast<off_t>(bound_) + 1) == 0;
         if (kind == "link to a folder") {
             const std::string folder = path + ".folder";
             made = ::mkdir(folder.c_str(), 0700) == 0 && ::symlink(folder.c_str(), path.c_str()) == 0;

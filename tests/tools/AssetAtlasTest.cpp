@@ -268,7 +268,9 @@ TEST(AssetAtlasTest, PicturesHoldTheirDrawing) {
         sheets.push_back(loadRgba(RES / "hd" / page));
         ASSERT_TRUE(sheets.back()) << page;
     }
-    auto pixelOf = [&](const Rect& r, int x, int y) { return pixelAt(sheets[r.page].get(), r.x + x, r.y + y); };
+    auto pixelOf = [&](const Rect& r, int x, int y) {
+        return pixelAt(sheets[r.page].get(), r.x + x, r.y + y);
+    };
     for (const Wanted& want : wantedPictures()) {
         if (want.name.rfind("balls/", 0) != 0 && want.name.rfind("bonuses/", 0) != 0) continue;
         SCOPED_TRACE(want.name);
@@ -388,7 +390,8 @@ namespace {
 // What the menu draws when the game opens and what building the game paints from: whatever of it lay on a
 // page read when drawn would be decoded on the spot, in the middle of the start.
 bool isFirstScreenPicture(const std::string& name) {
-    for (const char* exact : {"circle2", "notification", "hand", "fingerArea", "coin", "wheel/coinSector", "wheel/crown"})
+    for (const char* exact :
+         {"circle2", "notification", "hand", "fingerArea", "coin", "wheel/coinSector", "wheel/crown"})
         if (name == exact) return true;
     return name.rfind("balls/", 0) == 0 || name.rfind("buttons/", 0) == 0;
 }
@@ -406,7 +409,8 @@ std::vector<bool> loadedPagesOf(const std::string& set) {
 TEST(AssetAtlasTest, TheHighDensityLoadedPagesHoldTheFirstScreenAndTheOtherPagesAreReadWhenDrawn) {
     const std::vector<bool> loaded = loadedPagesOf("hd");
     // The pages read with the atlas lead, the ones read when drawn follow.
-    const size_t leading = static_cast<size_t>(std::find(loaded.begin(), loaded.end(), false) - loaded.begin());
+    const size_t leading =
+        static_cast<size_t>(std::find(loaded.begin(), loaded.end(), false) - loaded.begin());
     EXPECT_EQ(std::count(loaded.begin(), loaded.end(), true), static_cast<long>(leading));
     EXPECT_GT(leading, 1u) << "the first screen is cut into bands that decode side by side";
     EXPECT_LT(leading, loaded.size()) << "some pages are read when drawn";

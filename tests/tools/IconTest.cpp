@@ -38,14 +38,14 @@ Pixel at(SDL_Surface* s, double fx, double fy) {
 }
 
 bool near(Pixel p, int r, int g, int b, int tolerance) {
-    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance &&
-           p.a == 255;
+    return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+           std::abs(p.b - b) <= tolerance && p.a == 255;
 }
 
 // Places in the drawing, as fractions of the side, each well inside its shape.
-constexpr double FIGURE_X = 0.5, FIGURE_Y = 0.36;      // the figure's fill above the ball
-constexpr double BALL_X = 0.578, BALL_Y = 0.570;       // the ball's centre
-constexpr double NOTCH_X = 0.275, NOTCH_Y = 0.548;     // inside the spike's notch, near the side
+constexpr double FIGURE_X = 0.5, FIGURE_Y = 0.36;  // the figure's fill above the ball
+constexpr double BALL_X = 0.578, BALL_Y = 0.570;   // the ball's centre
+constexpr double NOTCH_X = 0.275, NOTCH_Y = 0.548; // inside the spike's notch, near the side
 constexpr int LIGHT_R = 0xE7, LIGHT_G = 0xE6, LIGHT_B = 0xDA;
 constexpr int BALL_R = 0x3D, BALL_G = 0x5A, BALL_B = 0x80;
 
@@ -56,7 +56,8 @@ void expectTheDrawing(const fs::path& file, int size) {
     EXPECT_EQ(s->h, size) << file;
     // Small sizes blur edges; the centres of the shapes stay exact.
     const int tolerance = size < 48 ? 24 : 4;
-    EXPECT_TRUE(near(at(s.get(), FIGURE_X, FIGURE_Y), LIGHT_R, LIGHT_G, LIGHT_B, tolerance)) << file << ": figure";
+    EXPECT_TRUE(near(at(s.get(), FIGURE_X, FIGURE_Y), LIGHT_R, LIGHT_G, LIGHT_B, tolerance))
+        << file << ": figure";
     EXPECT_TRUE(near(at(s.get(), BALL_X, BALL_Y), BALL_R, BALL_G, BALL_B, tolerance)) << file << ": ball";
     EXPECT_EQ(at(s.get(), 0, 0).a, 0) << file << ": the tile's corner is transparent";
     if (size >= 32) {
@@ -88,7 +89,8 @@ TEST(Icon, maskableIconFillsItsSquareWithTheDrawingInItsMiddle) {
     for (auto [fx, fy] : {std::pair{0.0, 0.0}, {0.999, 0.0}, {0.0, 0.999}, {0.999, 0.999}})
         EXPECT_EQ(at(s.get(), fx, fy).a, 255) << "corner " << fx << ", " << fy;
     const auto inMiddle = [](double f) { return 0.1 + 0.8 * f; };
-    EXPECT_TRUE(near(at(s.get(), inMiddle(FIGURE_X), inMiddle(FIGURE_Y)), LIGHT_R, LIGHT_G, LIGHT_B, 4)) << "figure";
+    EXPECT_TRUE(near(at(s.get(), inMiddle(FIGURE_X), inMiddle(FIGURE_Y)), LIGHT_R, LIGHT_G, LIGHT_B, 4))
+        << "figure";
     EXPECT_TRUE(near(at(s.get(), inMiddle(BALL_X), inMiddle(BALL_Y)), BALL_R, BALL_G, BALL_B, 4)) << "ball";
 }
 

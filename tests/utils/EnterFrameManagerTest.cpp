@@ -1,5 +1,5 @@
-#include "app/Constants.h"
 #include "utils/EnterFrameManager.h"
+#include "app/Constants.h"
 #include "utils/FrameFunction.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 namespace {
 
 class EnterFrameManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Constants::setFrameRate(60); }
     void TearDown() override { Constants::setFrameRate(60); }
 
@@ -25,7 +25,10 @@ protected:
 };
 
 TEST_F(EnterFrameManagerTest, ratesRunOnTheirFrames) {
-    struct Case { unsigned fps, rate; std::vector<int> frames; } cases[] = {
+    struct Case {
+        unsigned fps, rate;
+        std::vector<int> frames;
+    } cases[] = {
         {60, 60, {1, 2, 3, 4, 5}},
         {60, 30, {1, 3, 5, 7, 9}},
         {60, 20, {1, 4, 7, 10, 13}},
@@ -33,7 +36,7 @@ TEST_F(EnterFrameManagerTest, ratesRunOnTheirFrames) {
         {30, 30, {1, 2, 3, 4, 5}},
         {30, 20, {1, 2, 3, 4, 5}}, // truncated period 1: 30 times a second at 30 fps
         {30, 1, {1, 31, 61}},
-        {60, 120, {1, 2, 3}},      // a rate above the frame rate runs on every frame, never more
+        {60, 120, {1, 2, 3}}, // a rate above the frame rate runs on every frame, never more
     };
     for (const auto& c : cases) {
         Constants::setFrameRate(c.fps);
@@ -74,7 +77,8 @@ TEST_F(EnterFrameManagerTest, removingWhatIsNotThereChangesNothing) {
     EXPECT_EQ(calls, 1);
     efm.removeFunction(30, &fn);
     ASSERT_NE(efm.group(30), nullptr); // an emptied group stays
-    for (int i = 0; i < 4; ++i) efm.tick();
+    for (int i = 0; i < 4; ++i)
+        efm.tick();
     EXPECT_EQ(calls, 1);
 }
 
@@ -86,7 +90,8 @@ TEST_F(EnterFrameManagerTest, pauseStopsAllButAlwaysGroups) {
     efm.addFunction(30, &a, true);
     efm.tick(); // both run on their first update
     efm.pause();
-    for (int i = 0; i < 4; ++i) efm.tick();
+    for (int i = 0; i < 4; ++i)
+        efm.tick();
     EXPECT_EQ(normal, 1);
     EXPECT_EQ(always, 3);
     EXPECT_EQ(efm.group(30)->counter(), 1u); // the paused group's counter stood still
@@ -103,7 +108,8 @@ TEST_F(EnterFrameManagerTest, speedFactorAppliesToLaterGroupsButNotAlways) {
     FrameFunction f([&] { fast.push_back(current); }), s([&] { slow.push_back(current); });
     efm.addFunction(20, &f);       // period 3 at speed 2: every second frame
     efm.addFunction(30, &s, true); // always: ignores the factor
-    for (current = 1; current <= 6; ++current) efm.tick();
+    for (current = 1; current <= 6; ++current)
+        efm.tick();
     EXPECT_EQ(fast, (std::vector<int>{1, 3, 5}));
     EXPECT_EQ(slow, (std::vector<int>{1, 3, 5}));
     efm.slowDown();

@@ -1,7 +1,7 @@
+#include "utils/FrameAnimation.h"
 #include "app/Constants.h"
 #include "platform/display/Texture.h"
 #include "utils/EnterFrameManager.h"
-#include "utils/FrameAnimation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 // Frames told apart by their width.
 class FrameAnimationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Constants::setFrameRate(60);
         for (int i = 0; i < 12; ++i) {
@@ -21,7 +21,8 @@ protected:
     }
     std::vector<pf::Texture> frames(int n) {
         std::vector<pf::Texture> out;
-        for (int i = 0; i < n; ++i) out.emplace_back(sources[i].get());
+        for (int i = 0; i < n; ++i)
+            out.emplace_back(sources[i].get());
         return out;
     }
     static int shown(const FrameAnimation& a) { return static_cast<int>(a.texture().width()) - 10; }
@@ -69,7 +70,8 @@ TEST_F(FrameAnimationTest, loopingWithoutTailCallsAsFrameZeroReturns) {
     int tick = 0;
     anim.setFunction([&] { callsAt.push_back(tick); });
     anim.play();
-    for (tick = 1; tick <= 7; ++tick) anim.tick();
+    for (tick = 1; tick <= 7; ++tick)
+        anim.tick();
     EXPECT_EQ(callsAt, (std::vector<int>{3, 5, 7}));
 }
 
@@ -113,7 +115,8 @@ TEST_F(FrameAnimationTest, aPassEndThatDestroysTheAnimationShowsNoFrameAfterward
         FrameAnimation anim(frames(3), 60, true, tail);
         anim.setFunction([&] { anim.destroy(); });
         anim.play();
-        for (int t = 0; t < 3; ++t) anim.tick();
+        for (int t = 0; t < 3; ++t)
+            anim.tick();
         ASSERT_EQ(shown(anim), 2);
         anim.tick(); // the end of the pass: destroy() drops every frame
         EXPECT_TRUE(anim.isEnded()) << tail;

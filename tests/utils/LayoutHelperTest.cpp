@@ -1,14 +1,14 @@
+#include "utils/LayoutHelper.h"
 #include "app/Constants.h"
 #include "app/DisplayFitting.h"
 #include "platform/display/Quad.h"
-#include "utils/LayoutHelper.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 class LayoutHelperTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { DisplayFitting::compute(768, 1024).apply(); }
 };
 
@@ -23,7 +23,9 @@ TEST_F(LayoutHelperTest, phoneMarginsMoveThingsInward) {
 
 TEST_F(LayoutHelperTest, exactThreeToFourReturnsInputsRounded) {
     DisplayFitting::compute(1536, 2048).apply();
-    struct Case { double in, out; } cases[] = {{10.5, 11}, {10.49, 10}, {-2.5, -2}, {0, 0}, {767.5, 768}};
+    struct Case {
+        double in, out;
+    } cases[] = {{10.5, 11}, {10.49, 10}, {-2.5, -2}, {0, 0}, {767.5, 768}};
     for (const auto& c : cases) {
         EXPECT_EQ(LayoutHelper::adjustX(c.in, true), c.out) << c.in;
         EXPECT_EQ(LayoutHelper::adjustX(c.in, false), c.out) << c.in;

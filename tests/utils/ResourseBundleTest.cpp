@@ -69,8 +69,9 @@ TEST(ResourseBundle, crLfFileReadsLikeLfFile) {
 
 TEST(ResourseBundle, aLineThatIsNotUtf8IsLeftOutWithItsFileAndLine) {
     testing::internal::CaptureStderr();
-    const ResourseBundle bundle =
-        ResourseBundle::getBundle("MAIN_TITLE=\xff\xfe" "Brimvex\nPLAY=Play\n", "strings_en.txt");
+    const ResourseBundle bundle = ResourseBundle::getBundle("MAIN_TITLE=\xff\xfe"
+                                                            "Brimvex\nPLAY=Play\n",
+                                                            "strings_en.txt");
     const std::string warned = testing::internal::GetCapturedStderr();
     EXPECT_EQ(bundle.getString("MAIN_TITLE"), std::nullopt);
     EXPECT_EQ(bundle.getString("PLAY"), "Play");

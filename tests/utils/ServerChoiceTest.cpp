@@ -25,7 +25,8 @@ TEST(ServerChoice, onlyAPlainHttpOrHttpsAddressIsTaken) {
         {"http://host/a b", ""},
         {"http://host\n", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(GameServicesHandler::chooseServer(c.given), c.chosen) << c.given;
+    for (const Case& c : cases)
+        EXPECT_EQ(GameServicesHandler::chooseServer(c.given), c.chosen) << c.given;
 }
 
 TEST(ServerChoice, theSettingsServerStandsInForAMissingOptionAndTheOptionWins) {

@@ -156,7 +156,8 @@ std::string packPages(std::vector<stbrp_rect>& rects, const SpriteList& sprites,
                       std::vector<std::vector<stbrp_rect>>& pages, size_t& loadedPages) {
     // The padding after a page's last column and row is never drawn, so it may stick out of the page.
     const int side = options.pageSize + PADDING;
-    const int loadedHeight = (options.loadedPageHeight > 0 ? options.loadedPageHeight : options.pageSize) + PADDING;
+    const int loadedHeight =
+        (options.loadedPageHeight > 0 ? options.loadedPageHeight : options.pageSize) + PADDING;
     const auto packAll = [&pages, side](std::vector<stbrp_rect>& left, int height) {
         while (!left.empty()) {
             pages.push_back(packSheet(left, side, height, false));
@@ -175,7 +176,8 @@ std::string packPages(std::vector<stbrp_rect>& rects, const SpriteList& sprites,
         (isListed(sprites[static_cast<size_t>(r.id)].name, options.firstScreen) ? first : rest).push_back(r);
     if (!packAll(first, loadedHeight)) return "a first-screen picture is larger than a loaded page";
     loadedPages = pages.size();
-    if (!packAll(rest, side)) return "a picture is larger than a page of " + std::to_string(options.pageSize) + " pixels";
+    if (!packAll(rest, side))
+        return "a picture is larger than a page of " + std::to_string(options.pageSize) + " pixels";
     return "";
 }
 
@@ -222,9 +224,9 @@ std::string write(const SpriteList& sprites, const Options& options, const std::
                 << (page < loadedPages ? "" : " readWhenDrawn=\"true\"") << ">\n";
         for (const stbrp_rect& r : pages[page]) {
             const Sprite& s = sprites[static_cast<size_t>(r.id)];
-            xml << indent << "<SubTexture name=\"" << xmlEscape(s.name) << "\" x=\"" << r.x << "\" y=\"" << r.y
-                << "\" width=\"" << s.width * options.scale << "\" height=\"" << s.height * options.scale
-                << "\"/>\n";
+            xml << indent << "<SubTexture name=\"" << xmlEscape(s.name) << "\" x=\"" << r.x << "\" y=\""
+                << r.y << "\" width=\"" << s.width * options.scale << "\" height=\""
+                << s.height * options.scale << "\"/>\n";
         }
         if (page > 0) xml << "  </Page>\n";
     }

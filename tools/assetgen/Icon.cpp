@@ -63,7 +63,8 @@ std::vector<Point> figureOutline() {
 }
 
 void tile(cairo_t* cr) {
-    roundedRect(cr, TILE_INSET, TILE_INSET, DESIGN_SIZE - 2 * TILE_INSET, DESIGN_SIZE - 2 * TILE_INSET, TILE_RADIUS);
+    roundedRect(cr, TILE_INSET, TILE_INSET, DESIGN_SIZE - 2 * TILE_INSET, DESIGN_SIZE - 2 * TILE_INSET,
+                TILE_RADIUS);
     linear(cr, 0, TILE_INSET, 0, DESIGN_SIZE - TILE_INSET, SKY_TOP, SKY_BOTTOM);
     cairo_fill(cr);
     source(cr, LIGHT, HALO_ALPHA);
@@ -73,7 +74,8 @@ void tile(cairo_t* cr) {
 
 void figure(cairo_t* cr) {
     cairo_new_path(cr);
-    for (const Point& p : figureOutline()) cairo_line_to(cr, p.x, p.y);
+    for (const Point& p : figureOutline())
+        cairo_line_to(cr, p.x, p.y);
     cairo_close_path(cr);
     source(cr, LIGHT);
     cairo_fill(cr);

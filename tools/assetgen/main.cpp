@@ -34,8 +34,9 @@ constexpr int SD_LOADED_PAGE_HEIGHT = 640;
 // badge, the finger hint, the coin), and what building the game paints from (the wheel's sector and crown
 // make its coin sectors): the high-density atlas's first page, read at start-up. The pictures of the other
 // screens lie on pages read when those screens first draw them.
-const std::vector<std::string> FIRST_SCREEN = {"circle2",    "balls/", "buttons/",          "notification", "hand",
-                                               "fingerArea", "coin",   "wheel/coinSector", "wheel/crown"};
+const std::vector<std::string> FIRST_SCREEN = {"circle2",    "balls/",     "buttons/", "notification",
+                                               "hand",       "fingerArea", "coin",     "wheel/coinSector",
+                                               "wheel/crown"};
 // The desktop entry names its icon so.
 constexpr const char* ICON_NAME = "brimvex";
 
@@ -110,9 +111,11 @@ int main(int argc, char** argv) {
     const std::vector<Job> jobs = screenJobs(out);
     parallelFor(jobs.size(), threads,
                 [&](size_t i) { report(themes::writeScreen(jobs[i].file, jobs[i].scale, jobs[i].id)); });
-    report(atlas::write(sprites, {HD_SCALE, HD_MAX, HD_MAX, threads, HD_PAGE, FIRST_SCREEN, HD_LOADED_PAGE_HEIGHT},
+    report(atlas::write(sprites,
+                        {HD_SCALE, HD_MAX, HD_MAX, threads, HD_PAGE, FIRST_SCREEN, HD_LOADED_PAGE_HEIGHT},
                         out / "hd"));
-    report(atlas::write(sprites, {1, SD_PAGE, HD_MAX, threads, SD_PAGE, {}, SD_LOADED_PAGE_HEIGHT}, out / "sd"));
+    report(
+        atlas::write(sprites, {1, SD_PAGE, HD_MAX, threads, SD_PAGE, {}, SD_LOADED_PAGE_HEIGHT}, out / "sd"));
     report(icon::writeReminderIcons(out));
     if (!icons.empty()) {
         report(icon::writeDesktopIcons(icons, ICON_NAME));

@@ -18,7 +18,8 @@ Pixels load(const std::string& path, int& w, int& h) {
 
 } // namespace
 
-PictureDiff::Result PictureDiff::compare(const std::string& a, const std::string& b, const std::vector<Rect>& ignored) {
+PictureDiff::Result PictureDiff::compare(const std::string& a, const std::string& b,
+                                         const std::vector<Rect>& ignored) {
     Result r;
     int bw = 0, bh = 0;
     Pixels pa = load(a, r.width, r.height);
@@ -36,7 +37,8 @@ PictureDiff::Result PictureDiff::compare(const std::string& a, const std::string
     int left = r.width, top = r.height, right = -1, bottom = -1;
     for (int y = 0; y < r.height; ++y) {
         for (int x = 0; x < r.width; ++x) {
-            if (std::any_of(ignored.begin(), ignored.end(), [&](const Rect& q) { return q.contains(x, y); })) continue;
+            if (std::any_of(ignored.begin(), ignored.end(), [&](const Rect& q) { return q.contains(x, y); }))
+                continue;
             ++r.compared;
             const std::size_t at = (static_cast<std::size_t>(y) * r.width + x) * 4;
             if (std::memcmp(pa.get() + at, pb.get() + at, 4) == 0) continue;
@@ -53,6 +55,6 @@ PictureDiff::Result PictureDiff::compare(const std::string& a, const std::string
 
 bool PictureDiff::parseRect(const std::string& text, Rect& out) {
     char end = 0;
-    return std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &out.x, &out.y, &out.w, &out.h, &end) == 4 && out.w > 0 &&
-           out.h > 0;
+    return std::sscanf(text.c_str(), "%d,%d,%d,%d%c", &out.x, &out.y, &out.w, &out.h, &end) == 4 &&
+           out.w > 0 && out.h > 0;
 }

@@ -16,7 +16,7 @@ class PictureDiff {
         int width = 0, height = 0;
         std::size_t compared = 0; // pixels outside the rectangles
         std::size_t differing = 0;
-        Rect bounds;              // the smallest rectangle holding every differing pixel
+        Rect bounds; // the smallest rectangle holding every differing pixel
     };
 
     static Result compare(const std::string& a, const std::string& b, const std::vector<Rect>& ignored);

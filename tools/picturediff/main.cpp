@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     }
     if (r.differing == 0) return 0;
     std::printf("%zu of %zu pixels differ (%.2f %%), within %d,%d,%d,%d\n", r.differing, r.compared,
-                100.0 * static_cast<double>(r.differing) / static_cast<double>(r.compared), r.bounds.x, r.bounds.y,
-                r.bounds.w, r.bounds.h);
+                100.0 * static_cast<double>(r.differing) / static_cast<double>(r.compared), r.bounds.x,
+                r.bounds.y, r.bounds.w, r.bounds.h);
     return 1;
 }

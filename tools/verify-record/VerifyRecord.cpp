@@ -67,13 +67,15 @@ int main(int argc, char** argv) {
     Resources::setRoot(argv[1]);
     std::string error;
     if (!HeadlessRound::loadConfiguration(error)) {
-        std::fprintf(stderr, "brimvex_verify_record: cannot read the level configuration: %s\n", error.c_str());
+        std::fprintf(stderr, "brimvex_verify_record: cannot read the level configuration: %s\n",
+                     error.c_str());
         return EXIT_MISMATCH;
     }
     HeadlessRound::loadPictures();
     HeadlessRound::silenceSounds();
     bool all = true;
-    for (int i = 2; i < argc; ++i) all = verify(argv[i]) && all;
+    for (int i = 2; i < argc; ++i)
+        all = verify(argv[i]) && all;
     SoundManager::setInstance(nullptr);
     return all ? 0 : EXIT_MISMATCH;
 }

@@ -50,7 +50,9 @@ bool PgCluster::ensureStarted(std::string& error) {
             }
         }
         std::string out;
-        if (asPostgres({BIN + "initdb", "-D", folder_ + "/data", "-A", "trust", "-U", "postgres", "--no-sync"}, out) != 0) {
+        if (asPostgres(
+                {BIN + "initdb", "-D", folder_ + "/data", "-A", "trust", "-U", "postgres", "--no-sync"},
+                out) != 0) {
             error = "initdb failed: " + out;
             return false;
         }
@@ -67,15 +69,16 @@ bool PgCluster::start() {
     std::string out;
     const std::string options = "-p " + std::to_string(port_) + " -k " + folder_ +
                                 " -c listen_addresses=127.0.0.1 -c fsync=on -c max_connections=300";
-    started_ = asPostgres({BIN + "pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/log", "-o", options, "-w",
-                           "start"},
+    started_ = asPostgres({BIN + "pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/log", "-o", options,
+                           "-w", "start"},
                           out) == 0;
     return started_;
 }
 
 bool PgCluster::stopFast() {
     std::string out;
-    const bool ok = asPostgres({BIN + "pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-w", "stop"}, out) == 0;
+    const bool ok =
+        asPostgres({BIN + "pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-w", "stop"}, out) == 0;
     if (ok) started_ = false;
     return ok;
 }

@@ -21,16 +21,17 @@ Made playOnce(unsigned level, std::uint64_t seed, double maxTime, bool bot) {
         made.error = "no folder";
         return made;
     }
-    std::vector<std::string> argv = {BRIMVEX_BINARY, "sim", "--level", std::to_string(level), "--seed",
-                                     std::to_string(seed), "--rounds", "1", "--max-time", std::to_string(maxTime),
-                                     "--record", folder};
+    std::vector<std::string> argv = {
+        BRIMVEX_BINARY, "sim", "--level",    std::to_string(level),   "--seed",   std::to_string(seed),
+        "--rounds",     "1",   "--max-time", std::to_string(maxTime), "--record", folder};
     if (bot) argv.push_back("--bot");
     std::string out;
     const int status =
         Program::run(argv, out, 60000, {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_AUDIODRIVER", "dummy"}});
     const std::string file = std::string(folder) + "/level" + std::to_string(level) + "-round0001.bvr";
     std::string error;
-    if (status != 0 || !ReplayFile::read(file, made.record, error)) made.error = "sim failed: " + out + error;
+    if (status != 0 || !ReplayFile::read(file, made.record, error))
+        made.error = "sim failed: " + out + error;
     else {
         const std::string bytes = Program::readFile(file);
         made.bytes.assign(bytes.begin(), bytes.end());
@@ -79,8 +80,8 @@ TicketAnswer ticket(const HttpClient& http, const Player& player, const std::str
 
 HttpResult submit(const HttpClient& http, const Player& player, const std::string& ticket,
                   const std::vector<std::uint8_t>& bytes) {
-    return http.request("POST", "/v1/rounds?ticket=" + ticket, std::string(bytes.begin(), bytes.end()), player.secret,
-                        "application/octet-stream");
+    return http.request("POST", "/v1/rounds?ticket=" + ticket, std::string(bytes.begin(), bytes.end()),
+                        player.secret, "application/octet-stream");
 }
 
 std::string idOf(const std::vector<std::uint8_t>& bytes) {

@@ -51,7 +51,9 @@ void readPostgres(const std::string& url, const std::string& board, StoredRounds
 
 StoredRounds StoredRounds::read(const std::string& db, const std::string& board) {
     StoredRounds out;
-    if (db.rfind("sqlite:", 0) == 0) readSqlite(db.substr(7), board, out);
-    else readPostgres(db, board, out);
+    if (db.rfind("sqlite:", 0) == 0)
+        readSqlite(db.substr(7), board, out);
+    else
+        readPostgres(db, board, out);
     return out;
 }

@@ -24,9 +24,12 @@ TestServer::TestServer(Options options) : options_(std::move(options)) {
         return;
     }
     folder_ = folder;
-    if (options_.giveSecret) std::ofstream(folder_ + "/secret") << "0123456789abcdef0123456789abcdef-test-secret\n";
+    if (options_.giveSecret)
+        std::ofstream(folder_ + "/secret") << "0123456789abcdef0123456789abcdef-test-secret\n";
     db_ = options_.db;
-    if (db_.empty()) db_ = engine() == "postgresql" ? PgCluster::shared().freshDatabase(error_) : "sqlite:" + folder_ + "/db";
+    if (db_.empty())
+        db_ = engine() == "postgresql" ? PgCluster::shared().freshDatabase(error_)
+                                       : "sqlite:" + folder_ + "/db";
     if (db_.empty()) return;
     launch(false);
 }
@@ -59,14 +62,16 @@ bool TestServer::launch(bool samePort) {
     if (options_.giveSecret) argv.insert(argv.end(), {"--secret-file", folder_ + "/secret"});
     std::filesystem::create_directories(folder_ + "/work");
     argv.insert(argv.end(), {"--work-dir", folder_ + "/work"});
-    if (!options_.game.empty()) argv.insert(argv.end(), {"--game", options_.game, "--game-data",
-                                                          std::filesystem::path(BRIMVEX_BINARY).parent_path().string() + "/res"});
+    if (!options_.game.empty())
+        argv.insert(argv.end(), {"--game", options_.game, "--game-data",
+                                 std::filesystem::path(BRIMVEX_BINARY).parent_path().string() + "/res"});
     argv.insert(argv.end(), options_.args.begin(), options_.args.end());
     if (!options_.fileSizeLimit.empty())
         argv.insert(argv.begin(), {"/usr/bin/prlimit", "--fsize=" + options_.fileSizeLimit, "--"});
     const std::string err = folder_ + "/stderr-" + std::to_string(launches_);
-    process_ = std::make_unique<Program>(argv, std::map<std::string, std::string>{{"XDG_STATE_HOME", folder_ + "/state"}},
-                                         folder_ + "/stdout", err);
+    process_ = std::make_unique<Program>(
+        argv, std::map<std::string, std::string>{{"XDG_STATE_HOME", folder_ + "/state"}}, folder_ + "/stdout",
+        err);
     port_ = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {

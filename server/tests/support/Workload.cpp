@@ -17,8 +17,8 @@ std::vector<Submission> Workload::prepare(const HttpClient& http, int count, int
     std::vector<Submission> all(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         all[static_cast<std::size_t>(i)].player = who[static_cast<std::size_t>(i % players)];
-        all[static_cast<std::size_t>(i)].ticket =
-            ticket(http, all[static_cast<std::size_t>(i)].player, R"({"level": )" + std::to_string(level) + "}");
+        all[static_cast<std::size_t>(i)].ticket = ticket(http, all[static_cast<std::size_t>(i)].player,
+                                                         R"({"level": )" + std::to_string(level) + "}");
         if (all[static_cast<std::size_t>(i)].ticket.status != 201) {
             error = "no ticket";
             return {};
@@ -41,7 +41,8 @@ std::vector<Submission> Workload::prepare(const HttpClient& http, int count, int
                 all[i].score = made.record.score;
                 all[i].id = idOf(made.bytes);
                 double seen = longest;
-                while (waitFor(made.record) > seen && !longest.compare_exchange_weak(seen, waitFor(made.record))) {
+                while (waitFor(made.record) > seen &&
+                       !longest.compare_exchange_weak(seen, waitFor(made.record))) {
                 }
             }
         }));
@@ -54,7 +55,8 @@ std::vector<Submission> Workload::prepare(const HttpClient& http, int count, int
 
 void Workload::submitAll(unsigned short port, const std::vector<Submission>& submissions, unsigned clients,
                          double deadlineSeconds, Outcome& outcome) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(deadlineSeconds * 1000));
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(deadlineSeconds * 1000));
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::vector<std::thread> threads;

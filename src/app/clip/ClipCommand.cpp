@@ -2,19 +2,19 @@
 
 #include "app/LaunchOptions.h"
 #include "app/Preloader.h"
-#include "replay/ReplayPlayback.h"
 #include "app/Startup.h"
 #include "app/clip/ClipProgress.h"
 #include "app/clip/ClipSoundTrack.h"
 #include "platform/sdl/Engine.h"
-#include "platform/services/StopSignals.h"
-#include "platform/storage/PrintablePath.h"
 #include "platform/sdl/FrameCapture.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/services/StopSignals.h"
+#include "platform/storage/PrintablePath.h"
 #include "platform/video/ClipFormat.h"
 #include "platform/video/EncoderThread.h"
 #include "platform/video/VideoEncoder.h"
 #include "platform/video/VideoModule.h"
+#include "replay/ReplayPlayback.h"
 #include "spikes/Game.h"
 
 #include <algorithm>
@@ -128,7 +128,8 @@ int ClipCommand::render(LaunchOptions options) {
         options.screenWidth = DEFAULT_SCREEN_WIDTH;
         options.screenHeight = DEFAULT_SCREEN_HEIGHT;
     }
-    if (const std::optional<std::string> tooLong = gifTooLong(*format, record, options)) return refuse(out, *tooLong);
+    if (const std::optional<std::string> tooLong = gifTooLong(*format, record, options))
+        return refuse(out, *tooLong);
     // The encoders are loaded only now, so that no other launch of the game maps the video libraries.
     std::string error;
     const pf::VideoCodecs* codecs = pf::VideoModule::open(error);

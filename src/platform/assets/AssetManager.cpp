@@ -85,10 +85,18 @@ void AssetManager::enqueue(const std::string& path) {
         enqueueRaw(path);
 }
 
-void AssetManager::prefetchTexture(const std::string& path) { prefetch(Kind::Texture, path); }
-void AssetManager::prefetchAtlas(const std::string& xmlPath) { prefetch(Kind::Atlas, xmlPath); }
-void AssetManager::prefetchRaw(const std::string& path) { prefetch(Kind::Raw, path); }
-void AssetManager::prefetchSound(const std::string& path) { prefetch(Kind::Sound, path); }
+void AssetManager::prefetchTexture(const std::string& path) {
+    prefetch(Kind::Texture, path);
+}
+void AssetManager::prefetchAtlas(const std::string& xmlPath) {
+    prefetch(Kind::Atlas, xmlPath);
+}
+void AssetManager::prefetchRaw(const std::string& path) {
+    prefetch(Kind::Raw, path);
+}
+void AssetManager::prefetchSound(const std::string& path) {
+    prefetch(Kind::Sound, path);
+}
 
 void AssetManager::prefetch(Kind kind, const std::string& path) {
 #ifdef __EMSCRIPTEN__
@@ -155,21 +163,24 @@ AssetManager::Pending AssetManager::submitAtlas(const Item& item) {
     if (files.empty()) files.push_back({nameOf(item.path) + ".png", false});
     std::vector<std::future<Page>> pages;
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::string path = (std::filesystem::path(item.path).parent_path() / files[i].imagePath).string();
+        const std::string path =
+            (std::filesystem::path(item.path).parent_path() / files[i].imagePath).string();
         const bool whenDrawn = i > 0 && files[i].readWhenDrawn;
         pages.push_back(WorkerPool::shared().submit([path, density = item.density, whenDrawn] {
             return whenDrawn ? pageToReadWhenDrawn(path, density) : readPage(path, density);
         }));
     }
-    return WorkerPool::shared().submit(
-        [item, xml = std::move(xml), pages = std::move(pages)]() mutable { return assembleAtlas(item, xml, pages); });
+    return WorkerPool::shared().submit([item, xml = std::move(xml), pages = std::move(pages)]() mutable {
+        return assembleAtlas(item, xml, pages);
+    });
 }
 
 AssetManager::Page AssetManager::readPage(const std::string& path, double density) {
     Page page;
     page.path = path;
     Bytes encoded;
-    if (readFile(path, encoded, page.error)) page.picture = ImageDecoder::decode(encoded, density, page.error);
+    if (readFile(path, encoded, page.error))
+        page.picture = ImageDecoder::decode(encoded, density, page.error);
     return page;
 }
 
@@ -424,8 +435,12 @@ void AssetManager::file(const Item& item, Prepared&& prepared) {
     const std::string name = nameOf(item.path);
     switch (item.kind) {
     // Assigning into the existing entry keeps pointers to it valid.
-    case Kind::Raw: raw_[name] = std::move(prepared.bytes); break;
-    case Kind::Sound: sounds_[name] = std::move(prepared.bytes); break;
+    case Kind::Raw:
+        raw_[name] = std::move(prepared.bytes);
+        break;
+    case Kind::Sound:
+        sounds_[name] = std::move(prepared.bytes);
+        break;
     case Kind::Texture:
         prepared.picture->setReloader(reloaderOf(item.path));
         textures_[name] = std::move(prepared.picture);

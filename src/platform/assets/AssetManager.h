@@ -183,7 +183,8 @@ class AssetManager : public EventDispatcher {
     static TextureSource::Reloader reloaderOf(const std::string& path);
     Pending submit(const Item& item);
     Pending submitAtlas(const Item& item);
-    static Prepared assembleAtlas(const Item& item, const std::string& xml, std::vector<std::future<Page>>& pages);
+    static Prepared assembleAtlas(const Item& item, const std::string& xml,
+                                  std::vector<std::future<Page>>& pages);
     static std::string prefetchKey(const Item& item);
     Pending startLoading(const Item& item);
     void prefetch(Kind kind, const std::string& path);

@@ -16,7 +16,8 @@ void addOnce(std::vector<fs::path>& out, const fs::path& place) {
 
 } // namespace
 
-std::vector<fs::path> DataFolder::places(const fs::path& programFolder, const Names& names, const char* xdgDataDirs) {
+std::vector<fs::path> DataFolder::places(const fs::path& programFolder, const Names& names,
+                                         const char* xdgDataDirs) {
     std::vector<fs::path> out;
     // The program's own folder is absolute when it comes from the system; a relative one is taken from
     // where the program was started, so that the names in a message can be found again.

@@ -9,7 +9,7 @@ namespace pf {
 // installation keeps it under its prefix's share/ folder; a program moved elsewhere still finds an
 // installation through the desktop's shared data folders ($XDG_DATA_DIRS).
 class DataFolder {
-public:
+  public:
     // What the freedesktop base directory rules take when $XDG_DATA_DIRS is unset or empty.
     static constexpr const char* DEFAULT_XDG_DATA_DIRS = "/usr/local/share/:/usr/share/";
 
@@ -25,9 +25,11 @@ public:
     static std::vector<std::filesystem::path> places(const std::filesystem::path& programFolder,
                                                      const Names& names, const char* xdgDataDirs);
     // The first place that holds the marker file, or an empty path.
-    static std::filesystem::path find(const std::vector<std::filesystem::path>& places, const std::string& marker);
+    static std::filesystem::path find(const std::vector<std::filesystem::path>& places,
+                                      const std::string& marker);
     // One line for the player: what was missing and every place looked in.
-    static std::string describeMissing(const std::vector<std::filesystem::path>& places, const std::string& marker);
+    static std::string describeMissing(const std::vector<std::filesystem::path>& places,
+                                       const std::string& marker);
 };
 
 } // namespace pf

@@ -14,12 +14,14 @@ constexpr int BYTES_PER_PIXEL = 4;
 constexpr unsigned char PNG_SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 bool isPng(const std::vector<std::uint8_t>& bytes) {
-    return bytes.size() >= sizeof PNG_SIGNATURE && std::memcmp(bytes.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0;
+    return bytes.size() >= sizeof PNG_SIGNATURE &&
+           std::memcmp(bytes.data(), PNG_SIGNATURE, sizeof PNG_SIGNATURE) == 0;
 }
 
 // A PNG decodes straight into the buffer the texture keeps: no surface to convert and copy, so a large
 // picture never sits in memory twice.
-std::unique_ptr<TextureSource> decodePng(const std::vector<std::uint8_t>& bytes, double density, std::string& error) {
+std::unique_ptr<TextureSource> decodePng(const std::vector<std::uint8_t>& bytes, double density,
+                                         std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -40,10 +42,12 @@ std::unique_ptr<TextureSource> decodePng(const std::vector<std::uint8_t>& bytes,
 }
 } // namespace
 
-bool ImageDecoder::pngSize(const std::vector<std::uint8_t>& head, int& width, int& height, std::string& error) {
+bool ImageDecoder::pngSize(const std::vector<std::uint8_t>& head, int& width, int& height,
+                           std::string& error) {
     // The signature, then the header chunk first of all: its length, "IHDR", the width and the height.
     constexpr size_t CHUNK_TYPE_AT = 12, WIDTH_AT = 16, HEIGHT_AT = 20;
-    if (head.size() < PNG_HEADER_BYTES || !isPng(head) || std::memcmp(head.data() + CHUNK_TYPE_AT, "IHDR", 4) != 0) {
+    if (head.size() < PNG_HEADER_BYTES || !isPng(head) ||
+        std::memcmp(head.data() + CHUNK_TYPE_AT, "IHDR", 4) != 0) {
         error = "not a PNG picture";
         return false;
     }

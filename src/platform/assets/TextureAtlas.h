@@ -57,8 +57,8 @@ class TextureAtlas {
     TextureSource* page(size_t index) const { return index < pages_.size() ? pages_[index].get() : nullptr; }
 
   private:
-    bool parseRegions(const pugi::xml_node& pageNode, TextureSource* page, std::map<std::string, Texture>& found,
-                      std::string& error) const;
+    bool parseRegions(const pugi::xml_node& pageNode, TextureSource* page,
+                      std::map<std::string, Texture>& found, std::string& error) const;
 
     std::vector<std::unique_ptr<TextureSource>> pages_;
     // Ordered, so a prefix's regions come out in name order: the frames of a sequence.

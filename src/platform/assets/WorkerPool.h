@@ -21,8 +21,7 @@ class WorkerPool {
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    template <class Job>
-    auto submit(Job job) -> std::future<decltype(job())> {
+    template <class Job> auto submit(Job job) -> std::future<decltype(job())> {
         using Result = decltype(job());
         auto task = std::make_shared<std::packaged_task<Result()>>(std::move(job));
         std::future<Result> result = task->get_future();

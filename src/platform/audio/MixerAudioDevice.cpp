@@ -7,9 +7,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -28,7 +28,8 @@ constexpr int ARRIVING_MUSIC_FADE_MS = 1500;
 // asks for it now.
 bool musicFileWillCome(const std::string& path, bool hurry) {
 #ifdef __EMSCRIPTEN__
-    return hurry ? BrowserFiles::isComing(path) : BrowserFiles::isExpected(path) || BrowserFiles::isComing(path);
+    return hurry ? BrowserFiles::isComing(path)
+                 : BrowserFiles::isExpected(path) || BrowserFiles::isComing(path);
 #else
     (void)path;
     (void)hurry;
@@ -179,7 +180,8 @@ void MixerAudioDevice::channelFinished(int channel) {
 
 void MixerAudioDevice::postMix(void* device, Uint8* stream, int bytes) {
     auto* self = static_cast<MixerAudioDevice*>(device);
-    const auto frames = static_cast<std::size_t>(bytes) / (sizeof(float) * static_cast<std::size_t>(self->outputChannels_));
+    const auto frames =
+        static_cast<std::size_t>(bytes) / (sizeof(float) * static_cast<std::size_t>(self->outputChannels_));
     self->limiter_->process(reinterpret_cast<float*>(stream), frames, self->outputChannels_);
 }
 
@@ -206,7 +208,8 @@ bool MixerAudioDevice::decode(Loaded& effect) {
     std::vector<std::uint8_t>().swap(effect.bytes);
     if (!effect.chunk) return false;
     const Uint64 frames = effect.chunk->alen / static_cast<Uint32>(frameBytes_);
-    effect.lengthMs = static_cast<unsigned>((frames * 1000 + frequency_ / 2) / static_cast<Uint64>(frequency_));
+    effect.lengthMs =
+        static_cast<unsigned>((frames * 1000 + frequency_ / 2) / static_cast<Uint64>(frequency_));
     return true;
 }
 
@@ -257,7 +260,8 @@ bool MixerAudioDevice::makeResident(Loaded& piece) {
         return false;
     }
     const double seconds = Mix_MusicDuration(piece.music);
-    piece.lengthMs = seconds > 0 ? static_cast<unsigned>(std::lround(seconds * 1000)) : SoundLength::ofFile(piece.bytes);
+    piece.lengthMs =
+        seconds > 0 ? static_cast<unsigned>(std::lround(seconds * 1000)) : SoundLength::ofFile(piece.bytes);
     resident_ = &piece;
     return true;
 }
@@ -301,7 +305,8 @@ AudioDevice::Channel MixerAudioDevice::play(Sound sound, unsigned startMs, doubl
 
 // The play is listed as the music's newest from now on, so it has a position, a volume and can be stopped;
 // the mixer knows nothing of it until poll() finds its file here.
-AudioDevice::Channel MixerAudioDevice::waitForMusic(Sound sound, double volume, EndNotice& onEnd, bool repeat) {
+AudioDevice::Channel MixerAudioDevice::waitForMusic(Sound sound, double volume, EndNotice& onEnd,
+                                                    bool repeat) {
     Mix_HaltMusic();
     releaseResident();
     waiting_ = {record(musicSlot(), nullptr, 0, 0, onEnd), sound, volume, repeat};
@@ -314,7 +319,8 @@ void MixerAudioDevice::endWaitingMusic(bool withNotice) {
     if (waiting_.channel == NO_CHANNEL) return;
     auto& plays = slots_[musicSlot()].plays;
     if (!plays.empty() && plays.back().id == waiting_.channel) {
-        if (withNotice && !plays.back().stopped && plays.back().onEnd) ready_.push_back(std::move(plays.back().onEnd));
+        if (withNotice && !plays.back().stopped && plays.back().onEnd)
+            ready_.push_back(std::move(plays.back().onEnd));
         plays.pop_back();
     }
     waiting_ = {};

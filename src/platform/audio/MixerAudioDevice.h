@@ -15,7 +15,8 @@ namespace pf {
 class MixLimiter;
 
 // Playback through SDL2_mixer: effects are decoded into mixer chunks by their first play or, before it, one
-// per poll(); music pieces stream from a private copy of their bytes, or from their file while they play. Only one mixer device can be open in a process (the mixer is global).
+// per poll(); music pieces stream from a private copy of their bytes, or from their file while they play.
+// Only one mixer device can be open in a process (the mixer is global).
 class MixerAudioDevice : public AudioDevice {
   public:
     // Frames per mixer buffer: about 12 ms at 44.1 kHz, so an effect sounds within a frame or two.

@@ -9,7 +9,7 @@ namespace pf {
 // spaced stops: the first colour at the top edge, the last at the bottom, blended in between by the
 // renderer across each stretch. One colour fills it plainly; none leaves it empty.
 class ColumnGradient : public DisplayObject {
-public:
+  public:
     ColumnGradient(double width, double height);
 
     void setSize(double w, double h);
@@ -19,7 +19,7 @@ public:
     Rectangle localBounds() const override { return {0, 0, w_, h_}; }
     void render(RenderContext& ctx, const RenderState& state) override;
 
-private:
+  private:
     double w_;
     double h_;
     std::vector<Rgb> colors_;

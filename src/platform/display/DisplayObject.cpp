@@ -23,9 +23,22 @@ void DisplayObject::dirty() {
     ++s_changeStamp;
 }
 
-void DisplayObject::setX(double v) { if (v != x_) { x_ = v; dirty(); } }
-void DisplayObject::setY(double v) { if (v != y_) { y_ = v; dirty(); } }
-void DisplayObject::setPosition(double x, double y) { setX(x); setY(y); }
+void DisplayObject::setX(double v) {
+    if (v != x_) {
+        x_ = v;
+        dirty();
+    }
+}
+void DisplayObject::setY(double v) {
+    if (v != y_) {
+        y_ = v;
+        dirty();
+    }
+}
+void DisplayObject::setPosition(double x, double y) {
+    setX(x);
+    setY(y);
+}
 
 void DisplayObject::setRotation(double r) {
     constexpr double pi = std::numbers::pi;
@@ -35,26 +48,79 @@ void DisplayObject::setRotation(double r) {
         if (r > pi) r -= 2 * pi;
         if (r < -pi) r += 2 * pi;
     }
-    if (r != rotation_) { rotation_ = r; dirty(); }
+    if (r != rotation_) {
+        rotation_ = r;
+        dirty();
+    }
 }
 
-void DisplayObject::setScaleX(double v) { if (v != scaleX_) { scaleX_ = v; dirty(); } }
-void DisplayObject::setScaleY(double v) { if (v != scaleY_) { scaleY_ = v; dirty(); } }
-void DisplayObject::setScale(double v) { setScaleX(v); setScaleY(v); }
-void DisplayObject::setPivot(double x, double y) { setPivotX(x); setPivotY(y); }
-void DisplayObject::setPivotX(double v) { if (v != pivotX_) { pivotX_ = v; dirty(); } }
-void DisplayObject::setPivotY(double v) { if (v != pivotY_) { pivotY_ = v; dirty(); } }
+void DisplayObject::setScaleX(double v) {
+    if (v != scaleX_) {
+        scaleX_ = v;
+        dirty();
+    }
+}
+void DisplayObject::setScaleY(double v) {
+    if (v != scaleY_) {
+        scaleY_ = v;
+        dirty();
+    }
+}
+void DisplayObject::setScale(double v) {
+    setScaleX(v);
+    setScaleY(v);
+}
+void DisplayObject::setPivot(double x, double y) {
+    setPivotX(x);
+    setPivotY(y);
+}
+void DisplayObject::setPivotX(double v) {
+    if (v != pivotX_) {
+        pivotX_ = v;
+        dirty();
+    }
+}
+void DisplayObject::setPivotY(double v) {
+    if (v != pivotY_) {
+        pivotY_ = v;
+        dirty();
+    }
+}
 void DisplayObject::setAlpha(double v) {
     v = v < 0 ? 0 : (v > 1 ? 1 : v);
-    if (v != alpha_) { alpha_ = v; changed(); }
+    if (v != alpha_) {
+        alpha_ = v;
+        changed();
+    }
 }
-void DisplayObject::setVisible(bool v) { if (v != visible_) { visible_ = v; changed(); } }
-void DisplayObject::setTouchable(bool v) { touchable_ = v; }
-void DisplayObject::setBrightness(double v) { if (v != brightness_) { brightness_ = v; changed(); } }
-void DisplayObject::setBlendMode(BlendMode m) { if (m != blend_) { blend_ = m; changed(); } }
+void DisplayObject::setVisible(bool v) {
+    if (v != visible_) {
+        visible_ = v;
+        changed();
+    }
+}
+void DisplayObject::setTouchable(bool v) {
+    touchable_ = v;
+}
+void DisplayObject::setBrightness(double v) {
+    if (v != brightness_) {
+        brightness_ = v;
+        changed();
+    }
+}
+void DisplayObject::setBlendMode(BlendMode m) {
+    if (m != blend_) {
+        blend_ = m;
+        changed();
+    }
+}
 
-double DisplayObject::width() { return getBounds(parent_).width; }
-double DisplayObject::height() { return getBounds(parent_).height; }
+double DisplayObject::width() {
+    return getBounds(parent_).width;
+}
+double DisplayObject::height() {
+    return getBounds(parent_).height;
+}
 
 void DisplayObject::setWidth(double w) {
     double unscaled = localBounds().width;
@@ -68,7 +134,8 @@ void DisplayObject::setHeight(double h) {
 
 Stage* DisplayObject::stage() const {
     const DisplayObject* top = this;
-    while (top->parent_) top = top->parent_;
+    while (top->parent_)
+        top = top->parent_;
     return dynamic_cast<Stage*>(const_cast<DisplayObject*>(top));
 }
 
@@ -78,8 +145,8 @@ void DisplayObject::removeFromParent() {
 
 const Matrix& DisplayObject::transformationMatrix() const {
     if (matrixDirty_) {
-        matrix_ = Matrix::translation(x_, y_) * Matrix::rotation(rotation_) * Matrix::scaling(scaleX_, scaleY_) *
-                  Matrix::translation(-pivotX_, -pivotY_);
+        matrix_ = Matrix::translation(x_, y_) * Matrix::rotation(rotation_) *
+                  Matrix::scaling(scaleX_, scaleY_) * Matrix::translation(-pivotX_, -pivotY_);
         matrixDirty_ = false;
     }
     return matrix_;
@@ -95,7 +162,9 @@ Matrix DisplayObject::transformationMatrixTo(const DisplayObject* target) const 
     return target->transformationMatrixTo(nullptr).inverted() * toRoot;
 }
 
-Point DisplayObject::localToGlobal(const Point& p) const { return transformationMatrixTo(nullptr).apply(p); }
+Point DisplayObject::localToGlobal(const Point& p) const {
+    return transformationMatrixTo(nullptr).apply(p);
+}
 Point DisplayObject::globalToLocal(const Point& p) const {
     return transformationMatrixTo(nullptr).inverted().apply(p);
 }
@@ -113,6 +182,8 @@ DisplayObject* DisplayObject::hitTest(const Point& local) {
     return localBounds().contains(local.x, local.y) ? this : nullptr;
 }
 
-EventDispatcher* DisplayObject::bubbleParent() const { return parent_; }
+EventDispatcher* DisplayObject::bubbleParent() const {
+    return parent_;
+}
 
 } // namespace pf

@@ -17,7 +17,7 @@ struct RenderState;
 // when a property changed. The tree holds non-owning pointers; a node detaches itself from its parent when
 // destroyed, and its tweens are dropped with it.
 class DisplayObject : public EventDispatcher {
-public:
+  public:
     DisplayObject();
     ~DisplayObject() override;
 
@@ -85,11 +85,11 @@ public:
     static std::uint64_t changeStamp() { return s_changeStamp; }
     static void markChanged() { ++s_changeStamp; }
 
-protected:
+  protected:
     EventDispatcher* bubbleParent() const override;
     void changed() { ++s_changeStamp; }
 
-private:
+  private:
     friend class Sprite;
     void setParent(Sprite* p) { parent_ = p; }
     void dirty();

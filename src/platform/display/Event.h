@@ -7,7 +7,7 @@ class EventDispatcher;
 
 // A named notification. Touch events carry more (TouchEvent); most others carry at most a number.
 class Event {
-public:
+  public:
     static constexpr const char* ENTER_FRAME = "enterFrame";
     static constexpr const char* ADDED_TO_STAGE = "addedToStage";
     static constexpr const char* REMOVED_FROM_STAGE = "removedFromStage";
@@ -28,7 +28,7 @@ public:
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
-private:
+  private:
     friend class EventDispatcher;
     std::string type_;
     bool bubbles_;

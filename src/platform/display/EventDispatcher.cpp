@@ -25,7 +25,8 @@ void EventDispatcher::removeEventListeners(const std::string& type) {
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto& e : entries_) e->removed = true;
+    for (auto& e : entries_)
+        e->removed = true;
     needsSweep_ = true;
     sweep();
 }
@@ -37,7 +38,8 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
 
 void EventDispatcher::dispatchEvent(Event& event) {
     event.target_ = this;
-    for (EventDispatcher* d = this; d != nullptr && !event.stopped_; d = event.bubbles_ ? d->bubbleParent() : nullptr) {
+    for (EventDispatcher* d = this; d != nullptr && !event.stopped_;
+         d = event.bubbles_ ? d->bubbleParent() : nullptr) {
         event.currentTarget_ = d;
         d->invokeListeners(event);
     }

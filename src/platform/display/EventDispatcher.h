@@ -11,7 +11,7 @@ namespace pf {
 // Holds listeners by event type. Listeners removed while an event is being delivered are skipped at once
 // and swept afterwards, so a listener may remove itself or others safely.
 class EventDispatcher {
-public:
+  public:
     using Listener = std::function<void(Event&)>;
     using ListenerId = unsigned;
 
@@ -30,11 +30,11 @@ public:
     void dispatchEvent(Event& event);
     void dispatchEventWith(const std::string& type, bool bubbles = false, double data = 0);
 
-protected:
+  protected:
     // The next object a bubbling event reaches; display objects answer their parent.
     virtual EventDispatcher* bubbleParent() const { return nullptr; }
 
-private:
+  private:
     struct Entry {
         std::string type;
         ListenerId id;

@@ -9,14 +9,14 @@ namespace pf {
 // Measures and rasterises text; the SDL backend provides it through SDL2_ttf. Sizes are in points; the
 // raster is made at `density` pixels per point so text stays sharp on any screen.
 class FontEngine {
-public:
+  public:
     virtual ~FontEngine() = default;
     virtual bool hasFont(const std::string& font) const = 0;
     virtual double lineHeight(const std::string& font, double size) = 0;
     virtual double measure(const std::string& font, double size, const std::string& utf8) = 0;
     // White glyphs in the alpha channel; the text field tints them with its colour.
-    virtual std::unique_ptr<TextureSource> rasterize(const std::string& font, double size, const std::string& utf8,
-                                                     double density) = 0;
+    virtual std::unique_ptr<TextureSource> rasterize(const std::string& font, double size,
+                                                     const std::string& utf8, double density) = 0;
 
     static void setCurrent(FontEngine* engine);
     static FontEngine* current();

@@ -17,7 +17,9 @@ struct Rectangle {
 
     double right() const { return x + width; }
     double bottom() const { return y + height; }
-    bool contains(double px, double py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+    bool contains(double px, double py) const {
+        return px >= x && py >= y && px < x + width && py < y + height;
+    }
     bool isEmpty() const { return width <= 0 || height <= 0; }
     Rectangle united(const Rectangle& o) const {
         if (isEmpty()) return o;
@@ -41,8 +43,9 @@ struct Matrix {
 
     // The transform that applies `first`, then this one.
     Matrix operator*(const Matrix& first) const {
-        return {a * first.a + c * first.b,  b * first.a + d * first.b,  a * first.c + c * first.d,
-                b * first.c + d * first.d,  a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
+        return {a * first.a + c * first.b,        b * first.a + d * first.b,
+                a * first.c + c * first.d,        b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
     Point apply(double x, double y) const { return {a * x + c * y + tx, b * x + d * y + ty}; }
     Point apply(const Point& p) const { return apply(p.x, p.y); }
@@ -54,11 +57,14 @@ struct Matrix {
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }
     Rectangle applyToRect(const Rectangle& r) const {
-        Point p[4] = {apply(r.x, r.y), apply(r.right(), r.y), apply(r.x, r.bottom()), apply(r.right(), r.bottom())};
+        Point p[4] = {apply(r.x, r.y), apply(r.right(), r.y), apply(r.x, r.bottom()),
+                      apply(r.right(), r.bottom())};
         double l = p[0].x, t = p[0].y, rr = p[0].x, bb = p[0].y;
         for (const auto& q : p) {
-            l = std::min(l, q.x); t = std::min(t, q.y);
-            rr = std::max(rr, q.x); bb = std::max(bb, q.y);
+            l = std::min(l, q.x);
+            t = std::min(t, q.y);
+            rr = std::max(rr, q.x);
+            bb = std::max(bb, q.y);
         }
         return {l, t, rr - l, bb - t};
     }

@@ -4,7 +4,9 @@
 
 namespace pf {
 
-Image::Image(const Texture& texture) { setTexture(texture, true); }
+Image::Image(const Texture& texture) {
+    setTexture(texture, true);
+}
 
 void Image::setTexture(const Texture& texture, bool resize) {
     texture_ = texture;
@@ -33,8 +35,8 @@ void Image::setFrameSize(double w, double h) {
 
 void Image::render(RenderContext& ctx, const RenderState& state) {
     if (!texture_.source()) return;
-    ctx.addQuad(state, texture_.source(), localBounds(), texture_.u0(), texture_.v0(), texture_.u1(), texture_.v1(),
-                color_, 1);
+    ctx.addQuad(state, texture_.source(), localBounds(), texture_.u0(), texture_.v0(), texture_.u1(),
+                texture_.v1(), color_, 1);
 }
 
 } // namespace pf

@@ -6,7 +6,7 @@ namespace pf {
 
 // Shows a texture (or an atlas sub-texture) at its own size in points, optionally tinted.
 class Image : public DisplayObject {
-public:
+  public:
     Image() = default;
     explicit Image(const Texture& texture);
 
@@ -22,7 +22,7 @@ public:
     Rectangle localBounds() const override { return {0, 0, frameWidth_, frameHeight_}; }
     void render(RenderContext& ctx, const RenderState& state) override;
 
-private:
+  private:
     Texture texture_;
     double frameWidth_ = 0;
     double frameHeight_ = 0;

@@ -5,7 +5,7 @@ namespace pf {
 
 // A plain coloured rectangle from (0, 0) to (width, height).
 class Quad : public DisplayObject {
-public:
+  public:
     Quad(double width, double height, Rgb color = 0xFFFFFF);
 
     void setColor(Rgb color);
@@ -15,7 +15,7 @@ public:
     Rectangle localBounds() const override { return {0, 0, w_, h_}; }
     void render(RenderContext& ctx, const RenderState& state) override;
 
-private:
+  private:
     double w_;
     double h_;
     Rgb color_;

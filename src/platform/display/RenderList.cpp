@@ -67,8 +67,8 @@ Rgb darken(Rgb color, double brightness) {
 }
 } // namespace
 
-void RenderContext::addQuad(const RenderState& s, TextureSource* texture, const Rectangle& r, double u0, double v0,
-                            double u1, double v1, Rgb color, double alpha) {
+void RenderContext::addQuad(const RenderState& s, TextureSource* texture, const Rectangle& r, double u0,
+                            double v0, double u1, double v1, Rgb color, double alpha) {
     Rgba8 c = toRgba8(darken(color, s.brightness), alpha * s.alpha);
     if (c.a == 0 && s.blend == BlendMode::Normal) return;
     int first = list_.beginGeometry(texture, s.blend);
@@ -87,7 +87,8 @@ void RenderContext::addTriangles(const RenderState& s, const std::vector<Point>&
     Rgba8 c = toRgba8(darken(color, s.brightness), alpha * s.alpha);
     if (c.a == 0 && s.blend == BlendMode::Normal) return;
     int first = list_.beginGeometry(nullptr, s.blend, c.a == 255 && s.blend == BlendMode::Normal);
-    for (const Point& p : points) list_.addVertex(makeVertex(s.matrix, p.x, p.y, c, 0, 0));
+    for (const Point& p : points)
+        list_.addVertex(makeVertex(s.matrix, p.x, p.y, c, 0, 0));
     for (size_t i = 0; i + 2 < indices.size(); i += 3)
         list_.addTriangle(first + indices[i], first + indices[i + 1], first + indices[i + 2]);
     if (s.brightness > 0) addBrightnessPass(s, first, int(points.size()), &indices, nullptr);
@@ -110,7 +111,8 @@ void RenderContext::addShadedTriangles(const RenderState& s, const std::vector<P
     if (s.brightness > 0) addBrightnessPass(s, start, int(points.size()), &indices, nullptr);
 }
 
-void RenderContext::addEdgeFeather(const RenderState& s, const Point* outline, size_t n, Rgb color, double alpha) {
+void RenderContext::addEdgeFeather(const RenderState& s, const Point* outline, size_t n, Rgb color,
+                                   double alpha) {
     if (n < 3) return;
     Rgba8 inner = toRgba8(darken(color, s.brightness), alpha * s.alpha);
     if (inner.a == 0) return;
@@ -175,8 +177,8 @@ void RenderContext::addRim(const RenderState& s, const Point* outline, size_t n,
         }
         last = next;
         list_.addVertex(Vertex{float(p.x), float(p.y), inner.r, inner.g, inner.b, inner.a, 0, 0});
-        list_.addVertex(Vertex{float(p.x + RIM_WIDTH_PIXELS * mx), float(p.y + RIM_WIDTH_PIXELS * my), outer.r,
-                               outer.g, outer.b, outer.a, 0, 0});
+        list_.addVertex(Vertex{float(p.x + RIM_WIDTH_PIXELS * mx), float(p.y + RIM_WIDTH_PIXELS * my),
+                               outer.r, outer.g, outer.b, outer.a, 0, 0});
     }
     for (size_t i = 0; i < n; ++i) {
         const int a = first + 2 * static_cast<int>(i), b = first + 2 * static_cast<int>((i + 1) % n);
@@ -207,8 +209,8 @@ void RenderContext::addOutlineContour(const RenderState& s, const std::vector<Po
     addRim(s, points.data() + outlineFrom, points.size() - outlineFrom, c);
 }
 
-void RenderContext::addBrightnessPass(const RenderState& s, int first, int vertexCount, const std::vector<int>* indices,
-                                      TextureSource* texture) {
+void RenderContext::addBrightnessPass(const RenderState& s, int first, int vertexCount,
+                                      const std::vector<int>* indices, TextureSource* texture) {
     const std::uint8_t level = static_cast<std::uint8_t>(std::min(1.0, s.brightness) * 255.0 + 0.5);
     int copy = list_.beginGeometry(texture, BlendMode::Add);
     for (int i = 0; i < vertexCount; ++i) {

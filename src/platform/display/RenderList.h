@@ -47,7 +47,7 @@ struct Contour {
 // The whole display list of one frame flattened into triangles, in drawing order, in target pixels.
 // Kept between frames so its vectors keep their capacity: a steady scene allocates nothing.
 class RenderList {
-public:
+  public:
     void clear();
     // Appends `count` vertices and returns the index of the first, opening a new batch when the texture
     // or the blend mode changes.
@@ -66,7 +66,7 @@ public:
     const std::vector<Contour>& contours() const { return contours_; }
     const std::vector<Point>& outlinePoints() const { return outlinePoints_; }
 
-private:
+  private:
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<Batch> batches_;
@@ -85,7 +85,7 @@ struct RenderState {
 };
 
 class RenderContext {
-public:
+  public:
     explicit RenderContext(RenderList& list) : list_(list) {}
 
     RenderList& list() { return list_; }
@@ -98,8 +98,9 @@ public:
 
     // Appends triangles over local points whose colours blend between them: point k takes
     // colors[k / pointsPerColor], so a colour may be shared by several points (a row of them).
-    void addShadedTriangles(const RenderState& s, const std::vector<Point>& points, const std::vector<int>& indices,
-                            const std::vector<Rgb>& colors, int pointsPerColor, double alpha);
+    void addShadedTriangles(const RenderState& s, const std::vector<Point>& points,
+                            const std::vector<int>& indices, const std::vector<Rgb>& colors,
+                            int pointsPerColor, double alpha);
 
     // Appends a feathered rim half a device pixel wide outside the outline (local points, in order), fading
     // from half the fill's alpha to transparent: a pixel whose centre lies just outside gets about the share
@@ -115,7 +116,7 @@ public:
     void addOutlineContour(const RenderState& s, const std::vector<Point>& points,
                            const std::vector<int>& indices, size_t outlineFrom);
 
-private:
+  private:
     void addRim(const RenderState& s, const Point* outline, size_t n, Rgba8 inner);
     void addBrightnessPass(const RenderState& s, int first, int vertexCount, const std::vector<int>* indices,
                            TextureSource* texture);

@@ -8,8 +8,8 @@
 namespace pf {
 
 RenderTexture::RenderTexture(double width, double height, double density)
-    : TextureSource(static_cast<int>(std::ceil(width * density)), static_cast<int>(std::ceil(height * density)),
-                    density, {}) {
+    : TextureSource(static_cast<int>(std::ceil(width * density)),
+                    static_cast<int>(std::ceil(height * density)), density, {}) {
     isRenderTarget = true;
 }
 

@@ -14,12 +14,13 @@ class DisplayObject;
 // so the backend can paint the texture when it is first shown and paint it again, by itself, whenever the
 // graphics context loses its textures. The textures a snapshot uses must outlive it.
 class RenderTexture : public TextureSource {
-public:
+  public:
     // A size in points; `density` pixels per point.
     RenderTexture(double width, double height, double density = 1);
 
     // Draws `object` with its own transform, then `matrix` (in points of this texture).
-    void draw(DisplayObject& object, const Matrix& matrix = Matrix::identity(), BlendMode blend = BlendMode::Normal);
+    void draw(DisplayObject& object, const Matrix& matrix = Matrix::identity(),
+              BlendMode blend = BlendMode::Normal);
     void clear();
 
     double width() const { return pixelWidth() / density(); }
@@ -27,7 +28,7 @@ public:
     // The snapshots in drawing order, in target pixels.
     const std::vector<RenderList>& passes() const { return passes_; }
 
-private:
+  private:
     std::vector<RenderList> passes_;
 };
 

@@ -71,8 +71,10 @@ Rectangle Shape::localBounds() const {
                 t = b = p.y;
                 any = true;
             }
-            l = std::min(l, p.x); r = std::max(r, p.x);
-            t = std::min(t, p.y); b = std::max(b, p.y);
+            l = std::min(l, p.x);
+            r = std::max(r, p.x);
+            t = std::min(t, p.y);
+            b = std::max(b, p.y);
         }
     }
     return {l, t, r - l, b - t};
@@ -83,11 +85,12 @@ DisplayObject* Shape::hitTest(const Point& p) {
     for (int i = 0; i < used_; ++i) {
         const Fill& f = fills_[i];
         for (size_t k = 0; k + 2 < f.triangles.size(); k += 3) {
-            const Point &a = f.points[f.triangles[k]], &b = f.points[f.triangles[k + 1]], &c = f.points[f.triangles[k + 2]];
+            const Point &a = f.points[f.triangles[k]], &b = f.points[f.triangles[k + 1]],
+                        &c = f.points[f.triangles[k + 2]];
             double d1 = (p.x - b.x) * (a.y - b.y) - (a.x - b.x) * (p.y - b.y);
             double d2 = (p.x - c.x) * (b.y - c.y) - (b.x - c.x) * (p.y - c.y);
             double d3 = (p.x - a.x) * (c.y - a.y) - (c.x - a.x) * (p.y - a.y);
-            bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+            bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
             if (!(neg && pos)) return this;
         }
     }

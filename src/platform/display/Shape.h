@@ -8,7 +8,7 @@ namespace pf {
 // Vector-drawn filled polygons and circles, each with its own colour and alpha. The fills are triangulated
 // when drawn, not every frame; clear() keeps the storage, so redrawing an outline does not allocate.
 class Shape : public DisplayObject {
-public:
+  public:
     void clear();
     void fillPolygon(const std::vector<Point>& outline, Rgb color, double alpha = 1);
     void fillCircle(double cx, double cy, double radius, Rgb color, double alpha = 1);
@@ -19,7 +19,7 @@ public:
     DisplayObject* hitTest(const Point& local) override;
     void render(RenderContext& ctx, const RenderState& state) override;
 
-private:
+  private:
     struct Fill {
         std::vector<Point> points;
         std::vector<int> triangles;

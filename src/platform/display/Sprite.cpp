@@ -9,11 +9,14 @@ namespace pf {
 
 Sprite::~Sprite() {
     // Children are owned elsewhere; they only forget us.
-    for (DisplayObject* c : children_) c->setParent(nullptr);
+    for (DisplayObject* c : children_)
+        c->setParent(nullptr);
     children_.clear();
 }
 
-DisplayObject* Sprite::addChild(DisplayObject* child) { return addChildAt(child, numChildren()); }
+DisplayObject* Sprite::addChild(DisplayObject* child) {
+    return addChildAt(child, numChildren());
+}
 
 DisplayObject* Sprite::addChildAt(DisplayObject* child, int index) {
     if (!child || child == this) return child;
@@ -54,7 +57,8 @@ void Sprite::removeChildAt(int index) {
 }
 
 void Sprite::removeChildren() {
-    while (!children_.empty()) removeChild(children_.back());
+    while (!children_.empty())
+        removeChild(children_.back());
 }
 
 DisplayObject* Sprite::getChildAt(int index) const {
@@ -100,7 +104,9 @@ Rectangle Sprite::getBounds(const DisplayObject* target) const {
     return out;
 }
 
-Rectangle Sprite::localBounds() const { return getBounds(this); }
+Rectangle Sprite::localBounds() const {
+    return getBounds(this);
+}
 
 DisplayObject* Sprite::hitTest(const Point& local) {
     if (!visible() || !touchable()) return nullptr;
@@ -117,7 +123,8 @@ DisplayObject* Sprite::hitTest(const Point& local) {
 }
 
 void Sprite::render(RenderContext& ctx, const RenderState& state) {
-    for (DisplayObject* c : children_) renderChild(*c, ctx, state);
+    for (DisplayObject* c : children_)
+        renderChild(*c, ctx, state);
 }
 
 void renderChild(DisplayObject& child, RenderContext& ctx, const RenderState& parentState) {

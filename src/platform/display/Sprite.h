@@ -7,7 +7,7 @@ namespace pf {
 
 // A container. Children are drawn in order (the last on top) and hit-tested from the top down.
 class Sprite : public DisplayObject {
-public:
+  public:
     Sprite() = default;
     ~Sprite() override;
 
@@ -29,10 +29,13 @@ public:
     void render(RenderContext& ctx, const RenderState& state) override;
 
     // Optional rectangle (local) that answers hit tests on its own, so empty parts of a button still respond.
-    void setHitArea(const Rectangle& r) { hitArea_ = r; hasHitArea_ = true; }
+    void setHitArea(const Rectangle& r) {
+        hitArea_ = r;
+        hasHitArea_ = true;
+    }
     void clearHitArea() { hasHitArea_ = false; }
 
-private:
+  private:
     friend class DisplayObject;
     // A child being destroyed leaves without events: its listeners may belong to parts already gone.
     void forgetChild(DisplayObject* child);

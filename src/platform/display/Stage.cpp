@@ -2,7 +2,8 @@
 
 namespace pf {
 
-Stage::Stage(double width, double height, Rgb background) : width_(width), height_(height), background_(background) {}
+Stage::Stage(double width, double height, Rgb background)
+    : width_(width), height_(height), background_(background) {}
 
 void Stage::setStageSize(double w, double h) {
     width_ = w;

@@ -22,24 +22,50 @@ unsigned decode(const std::string& s, size_t i, size_t len) {
     unsigned char c = s[i];
     if (len == 1) return c;
     unsigned cp = c & (0xFF >> (len + 1));
-    for (size_t k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (size_t k = 1; k < len && i + k < s.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     return cp;
 }
 
 // Scripts written without spaces may break between any two characters.
 bool breaksAnywhere(unsigned cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-           (cp >= 0x3000 && cp <= 0x303F);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3000 && cp <= 0x303F);
 }
 
 // Punctuation that must not begin a line in Chinese, Japanese and Korean typesetting: it stays with the
 // character before it.
 bool neverStartsALine(unsigned cp) {
     switch (cp) {
-    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:
-    case 0xFF09: case 0xFF3D: case 0xFF5D: case 0x300D: case 0x300F: case 0x3011: case 0x3015: case 0x3009:
-    case 0x300B: case 0x201D: case 0x2019: case 0x30FC: case '.': case ',': case ';': case ':': case '!':
-    case '?': case ')': case ']': case '}':
+    case 0x3001:
+    case 0x3002:
+    case 0xFF0C:
+    case 0xFF0E:
+    case 0xFF1A:
+    case 0xFF1B:
+    case 0xFF01:
+    case 0xFF1F:
+    case 0xFF09:
+    case 0xFF3D:
+    case 0xFF5D:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:
+    case 0x3015:
+    case 0x3009:
+    case 0x300B:
+    case 0x201D:
+    case 0x2019:
+    case 0x30FC:
+    case '.':
+    case ',':
+    case ';':
+    case ':':
+    case '!':
+    case '?':
+    case ')':
+    case ']':
+    case '}':
         return true;
     default:
         return false;
@@ -49,8 +75,17 @@ bool neverStartsALine(unsigned cp) {
 // Punctuation that must not end a line: it goes to the next line with the character after it.
 bool neverEndsALine(unsigned cp) {
     switch (cp) {
-    case 0xFF08: case 0xFF3B: case 0xFF5B: case 0x300C: case 0x300E: case 0x3010: case 0x3014: case 0x3008:
-    case 0x300A: case 0x201C: case 0x2018:
+    case 0xFF08:
+    case 0xFF3B:
+    case 0xFF5B:
+    case 0x300C:
+    case 0x300E:
+    case 0x3010:
+    case 0x3014:
+    case 0x3008:
+    case 0x300A:
+    case 0x201C:
+    case 0x2018:
         return true;
     default:
         return false;
@@ -130,7 +165,8 @@ void TextField::breakLines(double size, std::vector<std::string>& out) const {
                         end += l2;
                     }
                 }
-                if (neverEndsALine(cp) && end < para.size()) end += utf8Length(static_cast<unsigned char>(para[end]));
+                if (neverEndsALine(cp) && end < para.size())
+                    end += utf8Length(static_cast<unsigned char>(para[end]));
                 while (cp != ' ' && end < para.size()) {
                     size_t l2 = utf8Length(static_cast<unsigned char>(para[end]));
                     if (!neverStartsALine(decode(para, end, l2))) break;
@@ -139,7 +175,8 @@ void TextField::breakLines(double size, std::vector<std::string>& out) const {
                 std::string piece = para.substr(i, end - i);
                 std::string candidate = line + piece;
                 if (!line.empty() && piece != " " && fe->measure(format_.font, size, candidate) > width_) {
-                    while (!line.empty() && line.back() == ' ') line.pop_back();
+                    while (!line.empty() && line.back() == ' ')
+                        line.pop_back();
                     out.push_back(line);
                     line = piece == " " ? std::string() : piece;
                 } else if (!(line.empty() && piece == " ")) {
@@ -147,7 +184,8 @@ void TextField::breakLines(double size, std::vector<std::string>& out) const {
                 }
                 i = end;
             }
-            while (!line.empty() && line.back() == ' ') line.pop_back();
+            while (!line.empty() && line.back() == ' ')
+                line.pop_back();
             out.push_back(line);
         }
         if (nl == std::string::npos) break;
@@ -158,7 +196,8 @@ void TextField::breakLines(double size, std::vector<std::string>& out) const {
 std::vector<std::string> TextField::lineTexts() {
     if (dirty_ || densityVersion_ != FontEngine::densityVersion()) layout();
     std::vector<std::string> texts;
-    for (const Line& line : lines_) texts.push_back(line.text);
+    for (const Line& line : lines_)
+        texts.push_back(line.text);
     return texts;
 }
 
@@ -175,11 +214,13 @@ void TextField::layout() {
         breakLines(drawnSize_, texts);
         lineHeight_ = fe->lineHeight(format_.font, drawnSize_);
         double widest = 0;
-        for (const auto& t : texts) widest = std::max(widest, fe->measure(format_.font, drawnSize_, t));
+        for (const auto& t : texts)
+            widest = std::max(widest, fe->measure(format_.font, drawnSize_, t));
         bool fits = widest <= width_ + 0.5 && lineHeight_ * texts.size() <= height_ + 0.5;
         if (fits || !autoScale_ || drawnSize_ <= 4) break;
         // Shrink in proportion first, then step by one point so we stop at the largest size that fits.
-        double ratio = std::min(width_ / std::max(widest, 1.0), height_ / std::max(lineHeight_ * texts.size(), 1.0));
+        double ratio =
+            std::min(width_ / std::max(widest, 1.0), height_ / std::max(lineHeight_ * texts.size(), 1.0));
         double next = ratio < 0.9 && !wordWrap_ ? std::floor(drawnSize_ * ratio) : drawnSize_ - 1;
         drawnSize_ = std::max(4.0, std::min(next, drawnSize_ - 1));
     }
@@ -198,7 +239,8 @@ void TextField::rasterizeLines() {
     if (!fe) return;
     const double density = FontEngine::density();
     for (Line& line : lines_)
-        if (!line.raster && !line.text.empty()) line.raster = fe->rasterize(format_.font, drawnSize_, line.text, density);
+        if (!line.raster && !line.text.empty())
+            line.raster = fe->rasterize(format_.font, drawnSize_, line.text, density);
 }
 
 double TextField::drawnFontSize() {
@@ -209,10 +251,15 @@ double TextField::drawnFontSize() {
 Rectangle TextField::textBounds() {
     if (dirty_ || densityVersion_ != FontEngine::densityVersion()) layout();
     double widest = 0;
-    for (const auto& l : lines_) widest = std::max(widest, l.width);
+    for (const auto& l : lines_)
+        widest = std::max(widest, l.width);
     double total = lineHeight_ * lines_.size();
-    double x = format_.hAlign == HAlign::Left ? 0 : format_.hAlign == HAlign::Right ? width_ - widest : (width_ - widest) / 2;
-    double y = format_.vAlign == VAlign::Top ? 0 : format_.vAlign == VAlign::Bottom ? height_ - total : (height_ - total) / 2;
+    double x = format_.hAlign == HAlign::Left    ? 0
+               : format_.hAlign == HAlign::Right ? width_ - widest
+                                                 : (width_ - widest) / 2;
+    double y = format_.vAlign == VAlign::Top      ? 0
+               : format_.vAlign == VAlign::Bottom ? height_ - total
+                                                  : (height_ - total) / 2;
     return {x, y, widest, total};
 }
 
@@ -221,14 +268,19 @@ void TextField::render(RenderContext& ctx, const RenderState& state) {
     if (lines_.empty()) return;
     rasterizeLines();
     const double total = lineHeight_ * lines_.size();
-    double y = format_.vAlign == VAlign::Top ? 0 : format_.vAlign == VAlign::Bottom ? height_ - total : (height_ - total) / 2;
+    double y = format_.vAlign == VAlign::Top      ? 0
+               : format_.vAlign == VAlign::Bottom ? height_ - total
+                                                  : (height_ - total) / 2;
     for (const auto& l : lines_) {
         if (l.raster) {
             const double density = l.raster->density();
             const double w = l.raster->pixelWidth() / density, h = l.raster->pixelHeight() / density;
-            double x = format_.hAlign == HAlign::Left ? 0 : format_.hAlign == HAlign::Right ? width_ - w : (width_ - w) / 2;
+            double x = format_.hAlign == HAlign::Left    ? 0
+                       : format_.hAlign == HAlign::Right ? width_ - w
+                                                         : (width_ - w) / 2;
             // Whole device pixels keep glyph edges crisp.
-            ctx.addQuad(state, l.raster.get(), Rectangle{x, y + (lineHeight_ - h) / 2, w, h}, 0, 0, 1, 1, format_.color, 1);
+            ctx.addQuad(state, l.raster.get(), Rectangle{x, y + (lineHeight_ - h) / 2, w, h}, 0, 0, 1, 1,
+                        format_.color, 1);
         }
         y += lineHeight_;
     }

@@ -24,7 +24,7 @@ struct TextFormat {
 // Lines are rasterised once per change of text, format, box or screen density, when first drawn, never per
 // frame.
 class TextField : public DisplayObject {
-public:
+  public:
     TextField(double width, double height, std::string text = {}, TextFormat format = {});
     ~TextField() override;
 
@@ -50,7 +50,7 @@ public:
     Rectangle localBounds() const override { return {0, 0, width_, height_}; }
     void render(RenderContext& ctx, const RenderState& state) override;
 
-private:
+  private:
     struct Line {
         std::string text;
         double width = 0;

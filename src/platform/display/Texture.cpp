@@ -8,7 +8,9 @@ namespace {
 TextureBackend* g_backend = nullptr;
 }
 
-void TextureSource::setBackend(TextureBackend* backend) { g_backend = backend; }
+void TextureSource::setBackend(TextureBackend* backend) {
+    g_backend = backend;
+}
 
 std::uint64_t TextureSource::nextVersion() {
     // Pictures are made on the game's thread and on asset loaders' threads alike.
@@ -17,12 +19,14 @@ std::uint64_t TextureSource::nextVersion() {
 }
 
 TextureSource::TextureSource(int pixelWidth, int pixelHeight, double density, std::vector<std::uint8_t> rgba)
-    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), density_(density > 0 ? density : 1), rgba_(std::move(rgba)) {
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), density_(density > 0 ? density : 1),
+      rgba_(std::move(rgba)) {
     rgba_.resize(static_cast<size_t>(pixelWidth_) * pixelHeight_ * 4, 0);
 }
 
 TextureSource::TextureSource(NotReadYet, int pixelWidth, int pixelHeight, double density)
-    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), density_(density > 0 ? density : 1), released_(true) {}
+    : pixelWidth_(pixelWidth), pixelHeight_(pixelHeight), density_(density > 0 ? density : 1),
+      released_(true) {}
 
 std::unique_ptr<TextureSource> TextureSource::notReadYet(int pixelWidth, int pixelHeight, double density) {
     return std::unique_ptr<TextureSource>(new TextureSource(NotReadYet{}, pixelWidth, pixelHeight, density));
@@ -56,7 +60,8 @@ void TextureSource::reload() const {
 
 bool TextureSource::allOpaque(const std::vector<std::uint8_t>& rgba) {
     bool opaque = !rgba.empty();
-    for (size_t i = 3; i < rgba.size() && opaque; i += 4) opaque = rgba[i] == 255;
+    for (size_t i = 3; i < rgba.size() && opaque; i += 4)
+        opaque = rgba[i] == 255;
     return opaque;
 }
 
@@ -91,9 +96,17 @@ Texture::Texture(TextureSource* source)
     : Texture(source, Rectangle{0, 0, source ? double(source->pixelWidth()) : 0.0,
                                 source ? double(source->pixelHeight()) : 0.0}) {}
 
-double Texture::u0() const { return source_ ? region_.x / source_->pixelWidth() : 0; }
-double Texture::v0() const { return source_ ? region_.y / source_->pixelHeight() : 0; }
-double Texture::u1() const { return source_ ? region_.right() / source_->pixelWidth() : 1; }
-double Texture::v1() const { return source_ ? region_.bottom() / source_->pixelHeight() : 1; }
+double Texture::u0() const {
+    return source_ ? region_.x / source_->pixelWidth() : 0;
+}
+double Texture::v0() const {
+    return source_ ? region_.y / source_->pixelHeight() : 0;
+}
+double Texture::u1() const {
+    return source_ ? region_.right() / source_->pixelWidth() : 1;
+}
+double Texture::v1() const {
+    return source_ ? region_.bottom() / source_->pixelHeight() : 1;
+}
 
 } // namespace pf

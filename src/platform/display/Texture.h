@@ -12,7 +12,7 @@ class TextureSource;
 
 // Whoever draws textures (the SDL backend) learns here when a source goes away, so it can free its copy.
 class TextureBackend {
-public:
+  public:
     virtual ~TextureBackend() = default;
     virtual void release(TextureSource& source) = 0;
     // The source's pixels are here and will be drawn soon: upload them in slices when frames have time.
@@ -22,7 +22,7 @@ public:
 // Pixels in memory (RGBA, 8 bits each, unpremultiplied) that a backend uploads when it first draws them,
 // and again after a lost context. `density` is pixels per logical point: 2 for the high-resolution set.
 class TextureSource {
-public:
+  public:
     TextureSource(int pixelWidth, int pixelHeight, double density, std::vector<std::uint8_t> rgba);
     // A picture of known size that is not read yet: no memory and no decoding until someone asks for its
     // pixels (a backend drawing it), which its reloader then reads. Until a reloader is set it reads clear.
@@ -35,8 +35,15 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     double density() const { return density_; }
     // Pixels that were let go after their upload are read back from where they came from first.
-    const std::vector<std::uint8_t>& pixels() const { if (released_) reload(); return rgba_; }
-    std::vector<std::uint8_t>& mutablePixels() { if (released_) reload(); version_ = nextVersion(); return rgba_; }
+    const std::vector<std::uint8_t>& pixels() const {
+        if (released_) reload();
+        return rgba_;
+    }
+    std::vector<std::uint8_t>& mutablePixels() {
+        if (released_) reload();
+        version_ = nextVersion();
+        return rgba_;
+    }
 
     // Fills `rgba` with this picture's pixels again, from its file; false when they cannot be had.
     using Reloader = std::function<bool(std::vector<std::uint8_t>& rgba)>;
@@ -75,7 +82,7 @@ public:
 
     static void setBackend(TextureBackend* backend);
 
-private:
+  private:
     struct NotReadYet {};
     TextureSource(NotReadYet, int pixelWidth, int pixelHeight, double density);
 
@@ -98,7 +105,7 @@ private:
 
 // A region of a source, measured in logical points; atlas sub-textures and whole pictures alike.
 class Texture {
-public:
+  public:
     Texture() = default;
     Texture(TextureSource* source, Rectangle pixelRegion);
     explicit Texture(TextureSource* source);
@@ -110,7 +117,7 @@ public:
     // Texture coordinates (0..1) of the region's corners.
     double u0() const, v0() const, u1() const, v1() const;
 
-private:
+  private:
     TextureSource* source_ = nullptr;
     Rectangle region_;
     double width_ = 0;

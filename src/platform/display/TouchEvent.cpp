@@ -10,7 +10,8 @@ Point Touch::location(const DisplayObject* space) const {
 }
 
 Point Touch::previousLocation(const DisplayObject* space) const {
-    return space ? space->globalToLocal({previousGlobalX, previousGlobalY}) : Point{previousGlobalX, previousGlobalY};
+    return space ? space->globalToLocal({previousGlobalX, previousGlobalY})
+                 : Point{previousGlobalX, previousGlobalY};
 }
 
 Point Touch::movement(const DisplayObject* space) const {

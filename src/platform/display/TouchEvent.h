@@ -25,7 +25,7 @@ struct Touch {
 
 // Sent to the touched object and bubbling up through its parents.
 class TouchEvent : public Event {
-public:
+  public:
     static constexpr const char* TOUCH = "touch";
 
     explicit TouchEvent(const std::vector<Touch>& touches) : Event(TOUCH, true), touches_(touches) {}
@@ -36,7 +36,7 @@ public:
     const Touch* getTouch(const DisplayObject* target) const;
     bool interactsWith(const DisplayObject* target) const { return getTouch(target) != nullptr; }
 
-private:
+  private:
     const std::vector<Touch>& touches_;
 };
 

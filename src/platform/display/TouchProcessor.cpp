@@ -6,12 +6,17 @@
 
 namespace pf {
 
-TouchProcessor::TouchProcessor(Stage& stage) : stage_(stage) { s_all.push_back(this); }
+TouchProcessor::TouchProcessor(Stage& stage) : stage_(stage) {
+    s_all.push_back(this);
+}
 
-TouchProcessor::~TouchProcessor() { s_all.erase(std::remove(s_all.begin(), s_all.end(), this), s_all.end()); }
+TouchProcessor::~TouchProcessor() {
+    s_all.erase(std::remove(s_all.begin(), s_all.end(), this), s_all.end());
+}
 
 void TouchProcessor::forgetTargetEverywhere(const DisplayObject* target) {
-    for (TouchProcessor* p : s_all) p->forgetTarget(target);
+    for (TouchProcessor* p : s_all)
+        p->forgetTarget(target);
 }
 
 Touch* TouchProcessor::find(long id) {

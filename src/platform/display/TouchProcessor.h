@@ -10,7 +10,7 @@ class Stage;
 // Turns raw finger reports (stage points) into touch events. A finger belongs to the object it went down on
 // until it is lifted; moves and ends without a matching begin are ignored.
 class TouchProcessor {
-public:
+  public:
     explicit TouchProcessor(Stage& stage);
     ~TouchProcessor();
     TouchProcessor(const TouchProcessor&) = delete;
@@ -27,7 +27,7 @@ public:
     void forgetTarget(const DisplayObject* target);
     int activeCount() const { return static_cast<int>(active_.size()); }
 
-private:
+  private:
     Touch* find(long id);
     void deliver(Touch& touch);
 

@@ -58,7 +58,8 @@ bool sameCorner(const Point& p, const Point& q, double tol) {
 
 } // namespace
 
-bool Triangulator::isEar(const std::vector<Point>& poly, const std::vector<int>& work, size_t at, double tol) {
+bool Triangulator::isEar(const std::vector<Point>& poly, const std::vector<int>& work, size_t at,
+                         double tol) {
     const size_t m = work.size();
     const int ia = work[(at + m - 1) % m], ib = work[at], ic = work[(at + 1) % m];
     const Point &a = poly[ia], &b = poly[ib], &c = poly[ic];
@@ -73,7 +74,8 @@ bool Triangulator::isEar(const std::vector<Point>& poly, const std::vector<int>&
     return true;
 }
 
-void Triangulator::triangulate(const std::vector<Point>& poly, std::vector<int>& out, std::vector<int>& work) {
+void Triangulator::triangulate(const std::vector<Point>& poly, std::vector<int>& out,
+                               std::vector<int>& work) {
     out.clear();
     const int n = static_cast<int>(poly.size());
     if (n < 3) return;

@@ -12,10 +12,10 @@ namespace pf {
 // lying on the straight line between its neighbours, so no triangle edge runs past a corner of another
 // and rounding the corners to pixels leaves no cracks between them.
 class Triangulator {
-public:
+  public:
     static void triangulate(const std::vector<Point>& polygon, std::vector<int>& out, std::vector<int>& work);
 
-private:
+  private:
     static bool isEar(const std::vector<Point>& polygon, const std::vector<int>& work, size_t at, double tol);
 };
 

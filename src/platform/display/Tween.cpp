@@ -18,18 +18,54 @@ Tween& Tween::animate(Prop prop, double endValue) {
     Getter get;
     Setter set;
     switch (prop) {
-    case Prop::X: get = [o] { return o->x(); }; set = [o](double v) { o->setX(v); }; break;
-    case Prop::Y: get = [o] { return o->y(); }; set = [o](double v) { o->setY(v); }; break;
-    case Prop::Rotation: get = [o] { return o->rotation(); }; set = [o](double v) { o->setRotation(v); }; break;
-    case Prop::ScaleX: get = [o] { return o->scaleX(); }; set = [o](double v) { o->setScaleX(v); }; break;
-    case Prop::ScaleY: get = [o] { return o->scaleY(); }; set = [o](double v) { o->setScaleY(v); }; break;
-    case Prop::Scale: get = [o] { return o->scaleX(); }; set = [o](double v) { o->setScale(v); }; break;
-    case Prop::Alpha: get = [o] { return o->alpha(); }; set = [o](double v) { o->setAlpha(v); }; break;
-    case Prop::PivotX: get = [o] { return o->pivotX(); }; set = [o](double v) { o->setPivotX(v); }; break;
-    case Prop::PivotY: get = [o] { return o->pivotY(); }; set = [o](double v) { o->setPivotY(v); }; break;
-    case Prop::Width: get = [o] { return o->width(); }; set = [o](double v) { o->setWidth(v); }; break;
-    case Prop::Height: get = [o] { return o->height(); }; set = [o](double v) { o->setHeight(v); }; break;
-    case Prop::Brightness: get = [o] { return o->brightness(); }; set = [o](double v) { o->setBrightness(v); }; break;
+    case Prop::X:
+        get = [o] { return o->x(); };
+        set = [o](double v) { o->setX(v); };
+        break;
+    case Prop::Y:
+        get = [o] { return o->y(); };
+        set = [o](double v) { o->setY(v); };
+        break;
+    case Prop::Rotation:
+        get = [o] { return o->rotation(); };
+        set = [o](double v) { o->setRotation(v); };
+        break;
+    case Prop::ScaleX:
+        get = [o] { return o->scaleX(); };
+        set = [o](double v) { o->setScaleX(v); };
+        break;
+    case Prop::ScaleY:
+        get = [o] { return o->scaleY(); };
+        set = [o](double v) { o->setScaleY(v); };
+        break;
+    case Prop::Scale:
+        get = [o] { return o->scaleX(); };
+        set = [o](double v) { o->setScale(v); };
+        break;
+    case Prop::Alpha:
+        get = [o] { return o->alpha(); };
+        set = [o](double v) { o->setAlpha(v); };
+        break;
+    case Prop::PivotX:
+        get = [o] { return o->pivotX(); };
+        set = [o](double v) { o->setPivotX(v); };
+        break;
+    case Prop::PivotY:
+        get = [o] { return o->pivotY(); };
+        set = [o](double v) { o->setPivotY(v); };
+        break;
+    case Prop::Width:
+        get = [o] { return o->width(); };
+        set = [o](double v) { o->setWidth(v); };
+        break;
+    case Prop::Height:
+        get = [o] { return o->height(); };
+        set = [o](double v) { o->setHeight(v); };
+        break;
+    case Prop::Brightness:
+        get = [o] { return o->brightness(); };
+        set = [o](double v) { o->setBrightness(v); };
+        break;
     }
     return animate(std::move(get), std::move(set), endValue);
 }
@@ -39,19 +75,51 @@ Tween& Tween::animate(Getter get, Setter set, double endValue) {
     return *this;
 }
 
-Tween& Tween::moveTo(double x, double y) { return animate(Prop::X, x).animate(Prop::Y, y); }
-Tween& Tween::scaleTo(double s) { return animate(Prop::Scale, s); }
-Tween& Tween::fadeTo(double a) { return animate(Prop::Alpha, a); }
-Tween& Tween::rotateTo(double a) { return animate(Prop::Rotation, a); }
+Tween& Tween::moveTo(double x, double y) {
+    return animate(Prop::X, x).animate(Prop::Y, y);
+}
+Tween& Tween::scaleTo(double s) {
+    return animate(Prop::Scale, s);
+}
+Tween& Tween::fadeTo(double a) {
+    return animate(Prop::Alpha, a);
+}
+Tween& Tween::rotateTo(double a) {
+    return animate(Prop::Rotation, a);
+}
 
-Tween& Tween::setDelay(double s) { delay_ = std::max(0.0, s); return *this; }
-Tween& Tween::setRepeatCount(int c) { repeatCount_ = std::max(0, c); return *this; }
-Tween& Tween::setReverse(bool r) { reverse_ = r; return *this; }
-Tween& Tween::setRepeatDelay(double s) { repeatDelay_ = std::max(0.0, s); return *this; }
-Tween& Tween::onStart(std::function<void()> f) { onStart_ = std::move(f); return *this; }
-Tween& Tween::onUpdate(std::function<void()> f) { onUpdate_ = std::move(f); return *this; }
-Tween& Tween::onComplete(std::function<void()> f) { onComplete_ = std::move(f); return *this; }
-Tween& Tween::onRepeat(std::function<void()> f) { onRepeat_ = std::move(f); return *this; }
+Tween& Tween::setDelay(double s) {
+    delay_ = std::max(0.0, s);
+    return *this;
+}
+Tween& Tween::setRepeatCount(int c) {
+    repeatCount_ = std::max(0, c);
+    return *this;
+}
+Tween& Tween::setReverse(bool r) {
+    reverse_ = r;
+    return *this;
+}
+Tween& Tween::setRepeatDelay(double s) {
+    repeatDelay_ = std::max(0.0, s);
+    return *this;
+}
+Tween& Tween::onStart(std::function<void()> f) {
+    onStart_ = std::move(f);
+    return *this;
+}
+Tween& Tween::onUpdate(std::function<void()> f) {
+    onUpdate_ = std::move(f);
+    return *this;
+}
+Tween& Tween::onComplete(std::function<void()> f) {
+    onComplete_ = std::move(f);
+    return *this;
+}
+Tween& Tween::onRepeat(std::function<void()> f) {
+    onRepeat_ = std::move(f);
+    return *this;
+}
 
 double Tween::progress() const {
     if (duration_ <= 0) return started_ ? 1 : 0;
@@ -61,7 +129,8 @@ double Tween::progress() const {
 void Tween::apply(double ratio) {
     double r = reversed_ ? 1 - ratio : ratio;
     double eased = applyEase(ease_, r);
-    for (auto& c : channels_) c.set(c.start + (c.end - c.start) * eased);
+    for (auto& c : channels_)
+        c.set(c.start + (c.end - c.start) * eased);
 }
 
 bool Tween::advance(double dt) {
@@ -76,7 +145,8 @@ bool Tween::advance(double dt) {
     }
     if (!started_) {
         started_ = true;
-        for (auto& c : channels_) c.start = c.get();
+        for (auto& c : channels_)
+            c.start = c.get();
         if (onStart_) onStart_();
     }
     current_ += dt;

@@ -12,8 +12,21 @@ class DisplayObject;
 // Progress is clamped to [0, 1]; on repeat, time left over from the last loop is carried into the next,
 // so repeats do not jerk.
 class Tween {
-public:
-    enum class Prop { X, Y, Rotation, ScaleX, ScaleY, Scale, Alpha, PivotX, PivotY, Width, Height, Brightness };
+  public:
+    enum class Prop {
+        X,
+        Y,
+        Rotation,
+        ScaleX,
+        ScaleY,
+        Scale,
+        Alpha,
+        PivotX,
+        PivotY,
+        Width,
+        Height,
+        Brightness
+    };
     using Getter = std::function<double()>;
     using Setter = std::function<void(double)>;
 
@@ -47,7 +60,7 @@ public:
     // Advances by dt seconds; returns true once the tween has finished (its onComplete has run).
     bool advance(double dt);
 
-private:
+  private:
     struct Channel {
         Getter get;
         Setter set;

@@ -4,9 +4,13 @@
 
 namespace pf {
 
-Tweens::Tweens() { s_all.push_back(this); }
+Tweens::Tweens() {
+    s_all.push_back(this);
+}
 
-Tweens::~Tweens() { s_all.erase(std::remove(s_all.begin(), s_all.end(), this), s_all.end()); }
+Tweens::~Tweens() {
+    s_all.erase(std::remove(s_all.begin(), s_all.end(), this), s_all.end());
+}
 
 Tweens& Tweens::main() {
     static Tweens instance;
@@ -15,7 +19,8 @@ Tweens& Tweens::main() {
 
 void Tweens::forgetTarget(const void* target) {
     if (!target) return;
-    for (Tweens* t : s_all) t->removeTweens(target);
+    for (Tweens* t : s_all)
+        t->removeTweens(target);
 }
 
 Tween& Tweens::tween(const void* target, double duration, Ease ease) {
@@ -72,14 +77,16 @@ bool Tweens::contains(Id id) const {
 
 void Tweens::purge() {
     for (auto* list : {&entries_, &pending_})
-        for (auto& e : *list) e.removed = true;
+        for (auto& e : *list)
+            e.removed = true;
     sweep();
 }
 
 int Tweens::count() const {
     int n = 0;
     for (const auto* list : {&entries_, &pending_})
-        for (const auto& e : *list) n += e.removed ? 0 : 1;
+        for (const auto& e : *list)
+            n += e.removed ? 0 : 1;
     return n;
 }
 

@@ -12,7 +12,7 @@ namespace pf {
 // Adds made while advancing wait for the next pass; removals are marked and swept after it, so a tween may
 // start or stop others (or itself) from its callbacks.
 class Tweens {
-public:
+  public:
     using Id = std::uint64_t;
 
     Tweens();
@@ -40,7 +40,7 @@ public:
     // Drops every tween of `target` in every scheduler; display objects call it as they are destroyed.
     static void forgetTarget(const void* target);
 
-private:
+  private:
     struct Entry {
         Id id;
         std::unique_ptr<Tween> tween;

@@ -43,7 +43,9 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
         for (std::size_t i = 0; i < nameLength && same; ++i)
             same = std::tolower(static_cast<unsigned char>(data[i])) == NAME[i];
         // Only the delay in seconds; a date is treated as not said.
-        if (same) transfer->response->retryAfterSeconds = std::strtol(std::string(data + nameLength, bytes - nameLength).c_str(), nullptr, 10);
+        if (same)
+            transfer->response->retryAfterSeconds =
+                std::strtol(std::string(data + nameLength, bytes - nameLength).c_str(), nullptr, 10);
     }
     return bytes;
 }
@@ -121,7 +123,8 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const std::atom
     }
     Transfer transfer{&response, cancel};
     curl_slist* headers = nullptr;
-    for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+    for (const std::string& h : request.headers)
+        headers = curl_slist_append(headers, h.c_str());
     if (!request.contentType.empty())
         headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
     // No "Expect: 100-continue" pause before a record's body.
@@ -129,7 +132,8 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const std::atom
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    if (request.method == "GET") curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    if (request.method == "GET")
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     else {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));

@@ -40,8 +40,8 @@ bool CoverageFiller::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SD
         // The rectangle is the viewport's part of the surface.
         const SDL_Rect whole{0, 0, surface_->w, surface_->h};
         SDL_Rect inside;
-        if (!SDL_IntersectRect(&viewport, &whole, &inside) || inside.x != viewport.x || inside.y != viewport.y ||
-            inside.w != viewport.w || inside.h != viewport.h)
+        if (!SDL_IntersectRect(&viewport, &whole, &inside) || inside.x != viewport.x ||
+            inside.y != viewport.y || inside.w != viewport.w || inside.h != viewport.h)
             surface_ = nullptr;
     }
     if (surface_) surfaceColor_ = SDL_MapRGBA(surface_->format, color.r, color.g, color.b, 255);
@@ -190,7 +190,8 @@ void CoverageFiller::emitRun(int y, int from, int to, double coverage) {
             return;
         }
     }
-    rects->push_back(SDL_FRect{static_cast<float>(from), static_cast<float>(y), static_cast<float>(to - from), 1});
+    rects->push_back(
+        SDL_FRect{static_cast<float>(from), static_cast<float>(y), static_cast<float>(to - from), 1});
 }
 
 namespace {
@@ -198,7 +199,8 @@ namespace {
 // dst = src·a + dst·(255 − a), over 255 and rounded, for all four bytes at once in two pairs of lanes;
 // the source's fourth byte (alpha or padding) is 255, which blends a target's alpha as SDL does.
 void blendRow(std::uint32_t* row, int n, std::uint32_t src, unsigned alpha) {
-    const std::uint32_t redBlue = (src & 0x00FF00FFu) * alpha, greenAlpha = ((src >> 8) & 0x00FF00FFu) * alpha;
+    const std::uint32_t redBlue = (src & 0x00FF00FFu) * alpha,
+                        greenAlpha = ((src >> 8) & 0x00FF00FFu) * alpha;
     const unsigned keep = 255 - alpha;
     int i = 0;
 #ifdef __SSE2__

@@ -3,9 +3,9 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/display/FontEngine.h"
 #include "platform/display/Tweens.h"
-#include "platform/services/Clock.h"
 #include "platform/sdl/FramePacer.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/services/Clock.h"
 
 #include <SDL.h>
 
@@ -27,7 +27,9 @@ constexpr double NANOSECONDS_PER_MILLISECOND = 1e6;
 constexpr double UPLOAD_AHEAD_SHARE = 0.5;
 } // namespace
 
-Engine::Engine(double w, double h) : stage_(w, h), touches_(stage_) { FontEngine::setCurrent(&fonts_); }
+Engine::Engine(double w, double h) : stage_(w, h), touches_(stage_) {
+    FontEngine::setCurrent(&fonts_);
+}
 
 Engine::~Engine() {
     if (FontEngine::current() == &fonts_) FontEngine::setCurrent(nullptr);
@@ -58,7 +60,9 @@ void Engine::updateFitting() {
     DisplayObject::markChanged();
 }
 
-Point Engine::pixelsToStage(double px, double py) const { return stageToPixels_.inverted().apply(px, py); }
+Point Engine::pixelsToStage(double px, double py) const {
+    return stageToPixels_.inverted().apply(px, py);
+}
 
 void Engine::advance(double seconds) {
     stage_.dispatchEventWith(Event::ENTER_FRAME);
@@ -112,7 +116,9 @@ void Engine::frame(double seconds, bool drawNow) {
     frameLog_.record(frame_, parts, 1000.0 / fps_);
 }
 
-bool Engine::logFrames(const std::string& path) { return frameLog_.open(path); }
+bool Engine::logFrames(const std::string& path) {
+    return frameLog_.open(path);
+}
 
 double Engine::lastFrameWorkMs() const {
     double work = 0;
@@ -162,9 +168,12 @@ void Engine::runFrames(unsigned long frames, const std::vector<ScriptedTouch>& s
     for (unsigned long f = 1; f <= frames && !quit_; ++f) {
         while (next < script.size() && script[next].frame <= frame_ + 1) {
             const ScriptedTouch& t = script[next++];
-            if (t.kind == ScriptedTouch::Kind::Down) touchBegan(0, t.x, t.y);
-            else if (t.kind == ScriptedTouch::Kind::Move) touchMoved(0, t.x, t.y);
-            else touchEnded(0, t.x, t.y);
+            if (t.kind == ScriptedTouch::Kind::Down)
+                touchBegan(0, t.x, t.y);
+            else if (t.kind == ScriptedTouch::Kind::Move)
+                touchMoved(0, t.x, t.y);
+            else
+                touchEnded(0, t.x, t.y);
         }
         Clock::get().advance(seconds * 1000);
         frame(seconds, false);
@@ -217,7 +226,9 @@ void Engine::deactivate() {
     if (onDeactivate) onDeactivate();
 }
 
-void Engine::resized() { updateFitting(); }
+void Engine::resized() {
+    updateFitting();
+}
 
 void Engine::texturesLost() {
     AssetManager::restoreAllTextures();

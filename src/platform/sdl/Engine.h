@@ -28,7 +28,7 @@ struct ScriptedTouch {
 // A frame is: pump events → touches → ENTER_FRAME (the frame scheduler) → tweens and delayed calls →
 // draw (skipped when nothing changed) → present.
 class Engine : public InputSink {
-public:
+  public:
     Engine(double stageWidth, double stageHeight);
     ~Engine() override;
 
@@ -90,7 +90,7 @@ public:
     void texturesLost() override;
     void quit() override;
 
-private:
+  private:
     void updateFitting();
     void frame(double seconds, bool drawNow);
     // The browser calls at the display's rate: true when this call is early for our frame rate.

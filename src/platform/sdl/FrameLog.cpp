@@ -34,12 +34,18 @@ void FrameLog::flush() {
 
 const char* FrameLog::nameOf(Part part) {
     switch (part) {
-    case Events: return "events";
-    case Loading: return "loading";
-    case Logic: return "logic";
-    case Drawing: return "drawing";
-    case Presenting: return "presenting";
-    case PART_COUNT: break;
+    case Events:
+        return "events";
+    case Loading:
+        return "loading";
+    case Logic:
+        return "logic";
+    case Drawing:
+        return "drawing";
+    case Presenting:
+        return "presenting";
+    case PART_COUNT:
+        break;
     }
     return "?";
 }

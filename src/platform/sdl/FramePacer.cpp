@@ -11,9 +11,12 @@ constexpr FramePacer::Nanoseconds NANOSECONDS_PER_SECOND = 1'000'000'000;
 
 FramePacer::FramePacer() : FramePacer(monotonicNow, sleepUntilMonotonic) {}
 
-FramePacer::FramePacer(Now now, SleepUntil sleepUntil) : now_(std::move(now)), sleepUntil_(std::move(sleepUntil)) {}
+FramePacer::FramePacer(Now now, SleepUntil sleepUntil)
+    : now_(std::move(now)), sleepUntil_(std::move(sleepUntil)) {}
 
-void FramePacer::start() { beat_ = now_(); }
+void FramePacer::start() {
+    beat_ = now_();
+}
 
 void FramePacer::waitForNextFrame(unsigned fps) {
     const Nanoseconds next = beat_ + NANOSECONDS_PER_SECOND / (fps > 0 ? fps : 1);
@@ -33,7 +36,8 @@ FramePacer::Nanoseconds FramePacer::monotonicNow() {
 }
 
 void FramePacer::sleepUntilMonotonic(Nanoseconds when) {
-    const timespec t{static_cast<time_t>(when / NANOSECONDS_PER_SECOND), static_cast<long>(when % NANOSECONDS_PER_SECOND)};
+    const timespec t{static_cast<time_t>(when / NANOSECONDS_PER_SECOND),
+                     static_cast<long>(when % NANOSECONDS_PER_SECOND)};
     // A signal (SIGTERM, which SDL turns into a quit) wakes the sleep early; the deadline stays the same.
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
     }

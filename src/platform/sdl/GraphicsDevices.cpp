@@ -6,11 +6,14 @@ namespace pf {
 
 namespace {
 // Only the nodes a program draws through: the primary (card*) and the render (renderD*) nodes.
-bool isDrawingNode(const std::string& name) { return name.starts_with("card") || name.starts_with("renderD"); }
+bool isDrawingNode(const std::string& name) {
+    return name.starts_with("card") || name.starts_with("renderD");
+}
 } // namespace
 
 bool GraphicsDevices::drawsNothingItself(const std::string& driver) {
-    for (const char* name : {"vgem", "vkms", "simpledrm", "simplefb", "efifb", "vesafb", "ofdrm", "bochs-drm"})
+    for (const char* name :
+         {"vgem", "vkms", "simpledrm", "simplefb", "efifb", "vesafb", "ofdrm", "bochs-drm"})
         if (driver == name) return true;
     return false;
 }

@@ -10,7 +10,8 @@ class GraphicsDevices {
   public:
     // `devices` holds the device nodes (card0, renderD128 …), `classFolder` their entries in sysfs, where
     // <classFolder>/<node>/device/driver links to the driver.
-    static bool anyGpu(const std::string& devices = "/dev/dri", const std::string& classFolder = "/sys/class/drm");
+    static bool anyGpu(const std::string& devices = "/dev/dri",
+                       const std::string& classFolder = "/sys/class/drm");
     // True for the drivers of devices that cannot render: virtual ones and firmware framebuffers.
     static bool drawsNothingItself(const std::string& driver);
 };

@@ -7,7 +7,7 @@ enum class Key { Left, Right, Start, Back, ToggleFullscreen, Replay };
 
 // What the event pump reports. Positions are in drawable pixels; finger 0 is the mouse.
 class InputSink {
-public:
+  public:
     virtual ~InputSink() = default;
     virtual void touchBegan(long id, double px, double py) = 0;
     virtual void touchMoved(long id, double px, double py) = 0;

@@ -29,11 +29,25 @@ constexpr const char* X_SOCKET_FOLDER = "/tmp/.X11-unix/X";
 // Variables that change which OpenGL library, driver or device a window gets, or which video driver SDL
 // takes.
 constexpr const char* STEERING_VARIABLES[] = {
-    "SDL_VIDEODRIVER", "SDL_VIDEO_X11_FORCE_EGL", "SDL_OPENGL_LIBRARY", "SDL_VIDEO_GL_DRIVER",
-    "SDL_RENDER_DRIVER", "LIBGL_ALWAYS_SOFTWARE", "LIBGL_ALWAYS_INDIRECT", "LIBGL_DRIVERS_PATH",
-    "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "MESA_GL_VERSION_OVERRIDE", "__GLX_VENDOR_LIBRARY_NAME",
-    "__EGL_VENDOR_LIBRARY_FILENAMES", "__EGL_VENDOR_LIBRARY_DIRS", "__NV_PRIME_RENDER_OFFLOAD", "DRI_PRIME",
-    "LD_LIBRARY_PATH", "LD_PRELOAD", "XDG_SESSION_TYPE",
+    "SDL_VIDEODRIVER",
+    "SDL_VIDEO_X11_FORCE_EGL",
+    "SDL_OPENGL_LIBRARY",
+    "SDL_VIDEO_GL_DRIVER",
+    "SDL_RENDER_DRIVER",
+    "LIBGL_ALWAYS_SOFTWARE",
+    "LIBGL_ALWAYS_INDIRECT",
+    "LIBGL_DRIVERS_PATH",
+    "GALLIUM_DRIVER",
+    "MESA_LOADER_DRIVER_OVERRIDE",
+    "MESA_GL_VERSION_OVERRIDE",
+    "__GLX_VENDOR_LIBRARY_NAME",
+    "__EGL_VENDOR_LIBRARY_FILENAMES",
+    "__EGL_VENDOR_LIBRARY_DIRS",
+    "__NV_PRIME_RENDER_OFFLOAD",
+    "DRI_PRIME",
+    "LD_LIBRARY_PATH",
+    "LD_PRELOAD",
+    "XDG_SESSION_TYPE",
 };
 
 std::string oneLine(std::string text) {
@@ -114,8 +128,8 @@ std::string libraryFolder() {
 
 void describeDrivers(std::ostringstream& out) {
     const std::string libs = libraryFolder();
-    std::vector<std::string> folders = {libs, libs + "/dri", "/usr/share/glvnd/egl_vendor.d", "/etc/glvnd",
-                                        "/usr/share/drirc.d", "/etc/drirc"};
+    std::vector<std::string> folders = {libs,         libs + "/dri",        "/usr/share/glvnd/egl_vendor.d",
+                                        "/etc/glvnd", "/usr/share/drirc.d", "/etc/drirc"};
     for (const std::string& folder : folders)
         out << "files " << folder << "=" << stamp(folder) << "\n";
     std::vector<std::string> devices;
@@ -143,11 +157,13 @@ std::string RendererMemo::identity() {
     return out.str();
 }
 
-std::optional<RendererMemo::Answer> RendererMemo::recall(const std::string& path, const std::string& identity) {
+std::optional<RendererMemo::Answer> RendererMemo::recall(const std::string& path,
+                                                         const std::string& identity) {
     if (path.empty() || identity.empty()) return std::nullopt;
     // Anything but a small regular file (a pipe, a device, a folder) is no answer: the choice is made again.
     std::string text, error;
-    if (GuardedFile::read(path, MAX_FILE_BYTES, text, error) != GuardedFile::Outcome::Read) return std::nullopt;
+    if (GuardedFile::read(path, MAX_FILE_BYTES, text, error) != GuardedFile::Outcome::Read)
+        return std::nullopt;
     const std::string expected = std::string(FILE_HEADER) + "\n" + identity + IDENTITY_END + "\n";
     if (text.compare(0, expected.size(), expected) != 0) return std::nullopt;
     std::istringstream rest(text.substr(expected.size()));

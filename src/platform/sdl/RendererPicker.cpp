@@ -33,10 +33,14 @@ std::string lowerCase(std::string text) {
 } // namespace
 
 bool RendererPicker::parse(const std::string& word, RendererChoice& choice) {
-    if (word == "auto") choice = RendererChoice::Auto;
-    else if (word == "gl") choice = RendererChoice::Gl;
-    else if (word == "software") choice = RendererChoice::Software;
-    else return false;
+    if (word == "auto")
+        choice = RendererChoice::Auto;
+    else if (word == "gl")
+        choice = RendererChoice::Gl;
+    else if (word == "software")
+        choice = RendererChoice::Software;
+    else
+        return false;
     return true;
 }
 
@@ -128,8 +132,9 @@ RendererChoice RendererPicker::probe(const std::function<bool()>& startVideo, st
 }
 
 RendererChoice RendererPicker::withoutGpu() {
-    std::fprintf(stderr, "brimvex: no graphics device here, so OpenGL could only run on the CPU; drawing with "
-                         "SDL's software renderer (--renderer gl keeps OpenGL)\n");
+    std::fprintf(stderr,
+                 "brimvex: no graphics device here, so OpenGL could only run on the CPU; drawing with "
+                 "SDL's software renderer (--renderer gl keeps OpenGL)\n");
     return RendererChoice::Software;
 }
 
@@ -146,13 +151,15 @@ RendererChoice RendererPicker::settle(const Prober& prober, const std::string& m
     const RendererChoice found = prober(gl);
     // A probe that did not answer proves nothing about the next launch.
     if (!gl.empty())
-        RendererMemo::remember(memoPath_, identity, RendererMemo::Answer{found == RendererChoice::Software, gl});
+        RendererMemo::remember(memoPath_, identity,
+                               RendererMemo::Answer{found == RendererChoice::Software, gl});
     return found == RendererChoice::Software ? RendererChoice::Software : RendererChoice::Auto;
 }
 
 SDL_Renderer* RendererPicker::create(SDL_Window* window, RendererChoice choice) {
     SDL_Renderer* renderer = nullptr;
-    if (choice != RendererChoice::Software) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (choice != RendererChoice::Software)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer && choice == RendererChoice::Auto) {
         const std::string gl = glRendererOf(renderer);
         if (isSoftwareRasteriser(gl)) {

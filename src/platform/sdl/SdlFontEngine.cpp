@@ -26,7 +26,9 @@ SdlFontEngine::~SdlFontEngine() {
     if (ready_) TTF_Quit();
 }
 
-bool SdlFontEngine::hasFont(const std::string& font) const { return FontRegistry::find(font) != nullptr; }
+bool SdlFontEngine::hasFont(const std::string& font) const {
+    return FontRegistry::find(font) != nullptr;
+}
 
 int SdlFontEngine::pixelSize(double size, double density) {
     return std::max(1, static_cast<int>(std::lround(size * density)));
@@ -73,8 +75,8 @@ double SdlFontEngine::measure(const std::string& font, double size, const std::s
     return w / density;
 }
 
-std::unique_ptr<TextureSource> SdlFontEngine::rasterize(const std::string& font, double size, const std::string& utf8,
-                                                        double density) {
+std::unique_ptr<TextureSource> SdlFontEngine::rasterize(const std::string& font, double size,
+                                                        const std::string& utf8, double density) {
     TTF_Font* f = open(font, pixelSize(size, density));
     if (!f || utf8.empty()) return nullptr;
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});

@@ -13,7 +13,7 @@ namespace pf {
 // and kept, and set to the pixel size each text asks for; a name that was never registered falls back to the
 // light face (or any registered one), so a text is never lost for want of a face.
 class SdlFontEngine : public FontEngine {
-public:
+  public:
     SdlFontEngine();
     ~SdlFontEngine() override;
 
@@ -25,7 +25,7 @@ public:
     // Faces opened so far: one per font file and face index, whatever the sizes asked for.
     size_t openFaceCount() const { return open_.size(); }
 
-private:
+  private:
     TTF_Font* open(const std::string& font, int pixelSize);
     static int pixelSize(double size, double density);
 

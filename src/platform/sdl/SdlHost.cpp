@@ -28,7 +28,9 @@ constexpr Sint16 STICK_DEAD_ZONE = 8000;
 
 SdlHost::SdlHost() = default;
 
-SdlHost::~SdlHost() { close(); }
+SdlHost::~SdlHost() {
+    close();
+}
 
 bool SdlHost::initVideo(bool headless, std::string& error, RendererChoice* renderer,
                         const std::string& rendererMemo, const std::function<void()>& beforeVideo) {
@@ -100,12 +102,13 @@ bool SdlHost::startVideo(std::string& error) {
 #endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         const char* display = SDL_getenv("DISPLAY");
-        error = std::string("cannot open the display") + (display ? std::string(" ") + display : std::string()) +
-                ": " + SDL_GetError();
+        error = std::string("cannot open the display") +
+                (display ? std::string(" ") + display : std::string()) + ": " + SDL_GetError();
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driverNamed && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    if (!driverNamed && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_Quit();
         error = std::string("no display: SDL found only its ") + driver + " video driver";
         return false;
@@ -140,7 +143,8 @@ void SdlHost::windowSize(const HostOptions& o, int& ww, int& wh) {
     int dw = 0, dh = 0;
     desktopSize(dw, dh);
     if (dh <= 0) dh = FALLBACK_DESKTOP_HEIGHT;
-    const double aspect = o.screenWidth > 0 && o.screenHeight > 0 ? double(o.screenWidth) / o.screenHeight : 0.75;
+    const double aspect =
+        o.screenWidth > 0 && o.screenHeight > 0 ? double(o.screenWidth) / o.screenHeight : 0.75;
     wh = static_cast<int>(dh * WINDOW_SHARE_OF_DESKTOP);
     ww = static_cast<int>(std::lround(wh * aspect));
     if (dw > 0 && ww > dw * WINDOW_SHARE_OF_DESKTOP) {
@@ -178,8 +182,11 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
         // No window: the layout is fitted to the emulated screen, drawn by the software renderer in memory.
         screenW_ = o.screenWidth > 0 ? o.screenWidth : HEADLESS_SCREEN_WIDTH;
         screenH_ = o.screenHeight > 0 ? o.screenHeight : HEADLESS_SCREEN_HEIGHT;
-        const auto drawn = [&o](int side) { return std::max(1, static_cast<int>(std::lround(side * o.drawScale))); };
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, drawn(screenW_), drawn(screenH_), 32, SDL_PIXELFORMAT_ARGB8888);
+        const auto drawn = [&o](int side) {
+            return std::max(1, static_cast<int>(std::lround(side * o.drawScale)));
+        };
+        surface_ =
+            SDL_CreateRGBSurfaceWithFormat(0, drawn(screenW_), drawn(screenH_), 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) {
             error = SDL_GetError();
             return false;
@@ -325,7 +332,8 @@ std::vector<WindowPlacement::Rect> SdlHost::displayBounds() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return displays;
     for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
         SDL_Rect r;
-        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.w, r.h});
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0)
+            displays.push_back({r.x, r.y, r.w, r.h});
     }
     return displays;
 }
@@ -353,17 +361,24 @@ void SdlHost::handleWindowEvent(const void* raw, InputSink& sink) {
     switch (e.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN: sink.deactivate(); break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        sink.deactivate();
+        break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SHOWN: sink.activate(); break;
-    case SDL_WINDOWEVENT_MOVED: noteWindowedPlace(); break;
+    case SDL_WINDOWEVENT_SHOWN:
+        sink.activate();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        noteWindowedPlace();
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESIZED:
         noteWindowedPlace();
         sink.resized();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -387,8 +402,12 @@ void SdlHost::pumpEvents(InputSink& sink) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT: sink.quit(); break;
-        case SDL_WINDOWEVENT: handleWindowEvent(&e.window, sink); break;
+        case SDL_QUIT:
+            sink.quit();
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(&e.window, sink);
+            break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             renderer_->forgetUploads();
@@ -404,18 +423,22 @@ void SdlHost::pumpEvents(InputSink& sink) {
             sink.touchMoved(0, e.motion.x * sx, e.motion.y * sy);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                break;
             mouseDown_ = false;
             sink.touchEnded(0, e.button.x * sx, e.button.y * sy);
             break;
         case SDL_FINGERDOWN:
-            sink.touchBegan(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(), e.tfinger.y * drawableHeight());
+            sink.touchBegan(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(),
+                            e.tfinger.y * drawableHeight());
             break;
         case SDL_FINGERMOTION:
-            sink.touchMoved(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(), e.tfinger.y * drawableHeight());
+            sink.touchMoved(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(),
+                            e.tfinger.y * drawableHeight());
             break;
         case SDL_FINGERUP:
-            sink.touchEnded(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(), e.tfinger.y * drawableHeight());
+            sink.touchEnded(fingerSlot(e.tfinger.fingerId), e.tfinger.x * drawableWidth(),
+                            e.tfinger.y * drawableHeight());
             fingers_.erase(e.tfinger.fingerId);
             break;
         case SDL_KEYDOWN:
@@ -423,20 +446,35 @@ void SdlHost::pumpEvents(InputSink& sink) {
             const bool down = e.type == SDL_KEYDOWN;
             if (down && e.key.repeat) break;
             switch (e.key.keysym.sym) {
-            case SDLK_LEFT: sink.key(Key::Left, down); break;
-            case SDLK_RIGHT: sink.key(Key::Right, down); break;
+            case SDLK_LEFT:
+                sink.key(Key::Left, down);
+                break;
+            case SDLK_RIGHT:
+                sink.key(Key::Right, down);
+                break;
             case SDLK_SPACE:
             case SDLK_RETURN:
-            case SDLK_KP_ENTER: sink.key(Key::Start, down); break;
+            case SDLK_KP_ENTER:
+                sink.key(Key::Start, down);
+                break;
             case SDLK_ESCAPE:
-            case SDLK_AC_BACK: sink.key(Key::Back, down); break;
-            case SDLK_F11: sink.key(Key::ToggleFullscreen, down); break;
-            case SDLK_r: sink.key(Key::Replay, down); break;
-            default: break;
+            case SDLK_AC_BACK:
+                sink.key(Key::Back, down);
+                break;
+            case SDLK_F11:
+                sink.key(Key::ToggleFullscreen, down);
+                break;
+            case SDLK_r:
+                sink.key(Key::Replay, down);
+                break;
+            default:
+                break;
             }
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEADDED:
+            SDL_GameControllerOpen(e.cdevice.which);
+            break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
                 const Sint16 v = e.caxis.value;
@@ -448,18 +486,28 @@ void SdlHost::pumpEvents(InputSink& sink) {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             switch (e.cbutton.button) {
             case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: sink.key(Key::Left, down); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+                sink.key(Key::Left, down);
+                break;
             case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: sink.key(Key::Right, down); break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+                sink.key(Key::Right, down);
+                break;
             case SDL_CONTROLLER_BUTTON_A:
-            case SDL_CONTROLLER_BUTTON_START: sink.key(Key::Start, down); break;
+            case SDL_CONTROLLER_BUTTON_START:
+                sink.key(Key::Start, down);
+                break;
             case SDL_CONTROLLER_BUTTON_B:
-            case SDL_CONTROLLER_BUTTON_BACK: sink.key(Key::Back, down); break;
-            default: break;
+            case SDL_CONTROLLER_BUTTON_BACK:
+                sink.key(Key::Back, down);
+                break;
+            default:
+                break;
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }

@@ -22,9 +22,9 @@ struct HostOptions {
     int screenWidth = 0; // the phone screen to emulate, in pixels; 0 takes a 3:4 window
     int screenHeight = 0;
     bool fullscreen = false;
-    bool headless = false;   // no window at all: the software renderer draws into memory
+    bool headless = false; // no window at all: the software renderer draws into memory
     RendererChoice renderer = RendererChoice::Auto; // which renderer draws a window
-    int windowWidth = 0;     // an exact window size (benchmarks); 0 sizes it to the desktop
+    int windowWidth = 0; // an exact window size (benchmarks); 0 sizes it to the desktop
     // Headless: the picture is drawn at this fraction of the emulated screen's pixels, the layout staying
     // the screen's (a replay clip drawn at its own size).
     double drawScale = 1;
@@ -38,7 +38,7 @@ struct HostOptions {
 
 // The SDL window (or the offscreen surface when headless), its renderer and the event pump.
 class SdlHost {
-public:
+  public:
     SdlHost();
     ~SdlHost();
     SdlHost(const SdlHost&) = delete;
@@ -89,7 +89,7 @@ public:
     // The window, for the checks of its size and place; null headless.
     SDL_Window* window() const { return window_; }
 
-private:
+  private:
     static void windowSize(const HostOptions& options, int& ww, int& wh);
     static bool startVideo(std::string& error);
     void handleWindowEvent(const void* event, InputSink& sink);

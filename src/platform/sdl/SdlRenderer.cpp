@@ -28,12 +28,11 @@ namespace {
 // After these the window's surface may hold other pixels than our last frame (a new surface, or pixels the
 // system lost), so the next frame is drawn whole.
 int forgetScreenOn(void* renderer, SDL_Event* e) {
-    const bool windowChanged = e->type == SDL_WINDOWEVENT &&
-                               (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                e->window.event == SDL_WINDOWEVENT_RESIZED ||
-                                e->window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                e->window.event == SDL_WINDOWEVENT_SHOWN ||
-                                e->window.event == SDL_WINDOWEVENT_RESTORED);
+    const bool windowChanged =
+        e->type == SDL_WINDOWEVENT &&
+        (e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e->window.event == SDL_WINDOWEVENT_RESIZED ||
+         e->window.event == SDL_WINDOWEVENT_EXPOSED || e->window.event == SDL_WINDOWEVENT_SHOWN ||
+         e->window.event == SDL_WINDOWEVENT_RESTORED);
     if (windowChanged || e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
         static_cast<SdlRenderer*>(renderer)->forgetScreen();
     return 1;
@@ -136,7 +135,8 @@ SDL_Texture* SdlRenderer::textureFor(TextureSource& source, Uint32 format) {
     }
     if (!tex) {
         // The software renderer's streaming textures are its plain surfaces, open to be written in place.
-        tex = SDL_CreateTexture(renderer_, format, software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+        tex = SDL_CreateTexture(renderer_, format,
+                                software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                 source.pixelWidth(), source.pixelHeight());
         if (!tex) return nullptr;
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -166,8 +166,9 @@ void SdlRenderer::writeRows(TextureSource& source, SDL_Texture* tex, Uint32 form
         converted_.resize(static_cast<size_t>(pitch) * std::min(rowsPerBand, rows));
         for (int done = 0; done < rows; done += rowsPerBand) {
             const int band = std::min(rowsPerBand, rows - done);
-            SDL_ConvertPixels(source.pixelWidth(), band, SDL_PIXELFORMAT_ABGR8888, from + static_cast<size_t>(pitch) * done,
-                              pitch, format, converted_.data(), pitch);
+            SDL_ConvertPixels(source.pixelWidth(), band, SDL_PIXELFORMAT_ABGR8888,
+                              from + static_cast<size_t>(pitch) * done, pitch, format, converted_.data(),
+                              pitch);
             const SDL_Rect at{0, y + done, source.pixelWidth(), band};
             SDL_UpdateTexture(tex, &at, converted_.data(), pitch);
         }
@@ -207,7 +208,9 @@ void SdlRenderer::prepare(TextureSource& source) {
     if (!source.isRenderTarget) sliced_.add(source);
 }
 
-void SdlRenderer::uploadAhead(double budgetMs) { sliced_.step(budgetMs); }
+void SdlRenderer::uploadAhead(double budgetMs) {
+    sliced_.step(budgetMs);
+}
 
 void SdlRenderer::clear(Rgb color) {
     // Done when drawing starts, and only if the frame's first picture does not cover the screen anyway.
@@ -218,8 +221,8 @@ void SdlRenderer::clear(Rgb color) {
 void SdlRenderer::clearNow() {
     if (!clearPending_) return;
     clearPending_ = false;
-    SDL_SetRenderDrawColor(renderer_, (clearColor_ >> 16) & 0xFF, (clearColor_ >> 8) & 0xFF, clearColor_ & 0xFF,
-                           255);
+    SDL_SetRenderDrawColor(renderer_, (clearColor_ >> 16) & 0xFF, (clearColor_ >> 8) & 0xFF,
+                           clearColor_ & 0xFF, 255);
     SDL_RenderClear(renderer_);
 }
 
@@ -258,8 +261,8 @@ bool asPlainCopy(const RenderList& list, int at, SDL_FRect& dst, SDL_Rect& src, 
 bool SdlRenderer::coversViewport(const RenderList& list, const SDL_Rect& viewport) const {
     for (const Batch& b : list.batches()) {
         if (b.indexCount == 0) continue;
-        if (!b.texture || b.texture->isRenderTarget || b.blend == BlendMode::Add || b.blend == BlendMode::Erase ||
-            b.indexCount % 6 != 0 || !b.texture->isOpaque())
+        if (!b.texture || b.texture->isRenderTarget || b.blend == BlendMode::Add ||
+            b.blend == BlendMode::Erase || b.indexCount % 6 != 0 || !b.texture->isOpaque())
             return false;
         // One opaque picture over the whole screen anywhere in the batch: what came before it is hidden.
         for (int at = b.firstIndex; at < b.firstIndex + b.indexCount; at += 6) {
@@ -268,7 +271,8 @@ bool SdlRenderer::coversViewport(const RenderList& list, const SDL_Rect& viewpor
             if (!asPlainCopy(list, at, dst, src, *b.texture)) continue;
             const Vertex& v = list.vertices()[list.indices()[at]];
             if (v.a == 255 && v.r == 255 && v.g == 255 && v.b == 255 && dst.x <= 0 && dst.y <= 0 &&
-                dst.x + dst.w >= static_cast<float>(viewport.w) && dst.y + dst.h >= static_cast<float>(viewport.h))
+                dst.x + dst.w >= static_cast<float>(viewport.w) &&
+                dst.y + dst.h >= static_cast<float>(viewport.h))
                 return true;
         }
         return false;
@@ -446,7 +450,8 @@ void SdlRenderer::drawPictures(const RenderList& list, const Batch& b, SDL_Textu
                 geometry(pending, at);
                 pending = at;
                 const Vertex* corners = list.vertices().data() + list.indices()[at];
-                if (turnedPictures_.draw(renderer_, turned, viewport, area, tex, mode, corners)) pending = at + 6;
+                if (turnedPictures_.draw(renderer_, turned, viewport, area, tex, mode, corners))
+                    pending = at + 6;
             }
         }
     }
@@ -494,10 +499,10 @@ void SdlRenderer::present() {
     // A frame drawn in part on a window changed only those parts of its pixels, and only they go to the
     // screen: handing a whole 1080×1920 window to the display costs more than drawing most frames.
     // A present with no frame drawn since the last (a picture put up some other way) shows the whole window.
-    SDL_Window* window = drewInPart_ && drawnSincePresent_ && !clearPending_ && !target_ &&
-                                 !SDL_GetRenderTarget(renderer_)
-                             ? SDL_RenderGetWindow(renderer_)
-                             : nullptr;
+    SDL_Window* window =
+        drewInPart_ && drawnSincePresent_ && !clearPending_ && !target_ && !SDL_GetRenderTarget(renderer_)
+            ? SDL_RenderGetWindow(renderer_)
+            : nullptr;
     drawnSincePresent_ = false;
     clearNow();
     presentedRects_.clear();

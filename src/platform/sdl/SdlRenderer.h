@@ -73,12 +73,14 @@ class SdlRenderer : public TextureBackend {
     // Clears only `area` (SDL_RenderClear ignores the clip).
     void clearArea(const SDL_Rect& area);
     // True when this frame is drawn only where it differs from the one on screen (changed_.areas()).
-    bool findChangedAreas(const RenderList& list, const UnchangedLead::Plan& plan, bool eligible, int w, int h);
+    bool findChangedAreas(const RenderList& list, const UnchangedLead::Plan& plan, bool eligible, int w,
+                          int h);
     // Draws the list's batches that reach into `area` (all of them when not `partial`), on the kept pixels of
     // its lead or the clear colour.
     void drawPass(const RenderList& list, const UnchangedLead::Plan& plan, const SDL_Rect& viewport,
                   const SDL_Rect& area, bool spans, bool partial);
-    // True when one of the batch's pictures will be stretched by SDL itself, not copied from a stretch made ahead.
+    // True when one of the batch's pictures will be stretched by SDL itself, not copied from a stretch made
+    // ahead.
     bool stretchedBySdl(const RenderList& list, const Batch& b) const;
     void drawBatch(const RenderList& list, const Batch& b, const SDL_Rect& viewport, const SDL_Rect& area,
                    bool spans);

@@ -14,7 +14,8 @@ void SlicedUploads::add(TextureSource& source) {
 }
 
 void SlicedUploads::forget(const TextureSource& source) {
-    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&source](const Entry& e) { return e.source == &source; }),
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                                [&source](const Entry& e) { return e.source == &source; }),
                  queue_.end());
 }
 

@@ -38,7 +38,8 @@ bool layoutOf(Uint32 rMask, Uint32 gMask, Uint32 bMask, Uint32 aMask, Layout& ou
 bool layoutOfFormat(Uint32 format, Layout& out) {
     int bpp = 0;
     Uint32 r = 0, g = 0, b = 0, a = 0;
-    if (SDL_ISPIXELFORMAT_FOURCC(format) || !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32)
+    if (SDL_ISPIXELFORMAT_FOURCC(format) || !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) ||
+        bpp != 32)
         return false;
     return layoutOf(r, g, b, a, out);
 }
@@ -71,13 +72,16 @@ bool mapQuad(const Vertex* c, int texW, int texH, Mapping& m) {
     const double du1 = (c[1].u - c[0].u) * texW, du2 = (c[3].u - c[0].u) * texW;
     const double dv1 = (c[1].v - c[0].v) * texH, dv2 = (c[3].v - c[0].v) * texH;
     const double u0 = c[0].u * texW, v0 = c[0].v * texH;
-    m.u = Affine{du1 * m.s.dx + du2 * m.t.dx, du1 * m.s.dy + du2 * m.t.dy, u0 + du1 * m.s.at0 + du2 * m.t.at0};
-    m.v = Affine{dv1 * m.s.dx + dv2 * m.t.dx, dv1 * m.s.dy + dv2 * m.t.dy, v0 + dv1 * m.s.at0 + dv2 * m.t.at0};
+    m.u =
+        Affine{du1 * m.s.dx + du2 * m.t.dx, du1 * m.s.dy + du2 * m.t.dy, u0 + du1 * m.s.at0 + du2 * m.t.at0};
+    m.v =
+        Affine{dv1 * m.s.dx + dv2 * m.t.dx, dv1 * m.s.dy + dv2 * m.t.dy, v0 + dv1 * m.s.at0 + dv2 * m.t.at0};
     // The fourth corner must be where the other three put it, with the texel coordinates they give it.
     const double x2 = c[1].x + c[3].x - c[0].x, y2 = c[1].y + c[3].y - c[0].y;
     const double u2 = (c[1].u + c[3].u - c[0].u) * texW, v2 = (c[1].v + c[3].v - c[0].v) * texH;
     return std::fabs(x2 - c[2].x) < CORNER_TOLERANCE && std::fabs(y2 - c[2].y) < CORNER_TOLERANCE &&
-           std::fabs(u2 - c[2].u * texW) < CORNER_TOLERANCE && std::fabs(v2 - c[2].v * texH) < CORNER_TOLERANCE;
+           std::fabs(u2 - c[2].u * texW) < CORNER_TOLERANCE &&
+           std::fabs(v2 - c[2].v * texH) < CORNER_TOLERANCE;
 }
 
 // Narrows [from, to) of pixel columns to those whose centres give 0 <= f < 1 on row centre y.
@@ -106,13 +110,15 @@ struct Row {
 void drawRow(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32_t v, std::int32_t du,
              std::int32_t dv) {
     for (int i = 0; i < n; ++i, u += du, v += dv) {
-        const int tx = std::clamp(u >> FRACTION_BITS, r.uLo, r.uHi), ty = std::clamp(v >> FRACTION_BITS, r.vLo, r.vHi);
+        const int tx = std::clamp(u >> FRACTION_BITS, r.uLo, r.uHi),
+                  ty = std::clamp(v >> FRACTION_BITS, r.vLo, r.vHi);
         const std::uint32_t t =
             reinterpret_cast<const std::uint32_t*>(r.texels + static_cast<size_t>(ty) * r.texPitch)[tx];
         unsigned a = r.from.a >= 0 ? (t >> r.from.a) & 0xFFu : 0xFFu;
         if (r.modA != 255) a = times(a, r.modA);
         if (a == 0 && r.blend) continue;
-        unsigned red = (t >> r.from.r) & 0xFFu, green = (t >> r.from.g) & 0xFFu, blue = (t >> r.from.b) & 0xFFu;
+        unsigned red = (t >> r.from.r) & 0xFFu, green = (t >> r.from.g) & 0xFFu,
+                 blue = (t >> r.from.b) & 0xFFu;
         if (r.tinted) {
             red = times(red, r.modR);
             green = times(green, r.modG);
@@ -150,8 +156,9 @@ void blendUnfaded(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::
     const size_t pitch = static_cast<size_t>(r.texPitch);
     const int alphaShift = r.from.a;
     for (int i = 0; i < n; ++i, u += du, v += dv) {
-        const std::uint32_t t = *reinterpret_cast<const std::uint32_t*>(
-            texels + static_cast<size_t>(v >> FRACTION_BITS) * pitch + static_cast<size_t>(u >> FRACTION_BITS) * 4);
+        const std::uint32_t t =
+            *reinterpret_cast<const std::uint32_t*>(texels + static_cast<size_t>(v >> FRACTION_BITS) * pitch +
+                                                    static_cast<size_t>(u >> FRACTION_BITS) * 4);
         const unsigned a = (t >> alphaShift) & 0xFFu;
         if (a == 255) {
             out[i] = t | fourth;
@@ -167,8 +174,8 @@ void blendUnfaded(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::
 // in two pairs of lanes, as the coverage filler blends its rows. The source's fourth byte counts as 255, so a
 // target's alpha becomes a + alpha·(255 − a) as SDL makes it.
 template <bool CLAMPED>
-void drawRowSameLayout(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32_t v, std::int32_t du,
-                       std::int32_t dv) {
+void drawRowSameLayout(const Row& r, std::uint32_t* out, int n, std::int32_t u, std::int32_t v,
+                       std::int32_t du, std::int32_t dv) {
     const std::uint32_t fourth = ~(0xFFu << r.to.r | 0xFFu << r.to.g | 0xFFu << r.to.b);
     if constexpr (!CLAMPED)
         if (r.blend && r.modA == 255 && r.from.a >= 0) {
@@ -217,8 +224,9 @@ bool readLayouts(SDL_Surface* surface, const SDL_Rect& viewport, SDL_Texture* te
     Uint32 format = 0;
     int access = 0;
     return layoutOf(f.Rmask, f.Gmask, f.Bmask, f.Amask, row.to) &&
-           SDL_QueryTexture(texture, &format, &access, &texW, &texH) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
-           texW > 0 && texH > 0 && texW <= TEXTURE_LIMIT && texH <= TEXTURE_LIMIT && layoutOfFormat(format, row.from);
+           SDL_QueryTexture(texture, &format, &access, &texW, &texH) == 0 &&
+           access == SDL_TEXTUREACCESS_STREAMING && texW > 0 && texH > 0 && texW <= TEXTURE_LIMIT &&
+           texH <= TEXTURE_LIMIT && layoutOfFormat(format, row.from);
 }
 
 // The corners' bounds on the screen and in the picture.
@@ -256,7 +264,8 @@ SDL_Rect visitedArea(SDL_Renderer* renderer, const SDL_Rect& viewport, const SDL
 // Each row of the box (rows [rowFrom, rowTo), columns [columnFrom, columnTo)) drawn where the quad covers it.
 void drawRows(const Row& row, const Mapping& m, SDL_Surface* surface, const SDL_Rect& viewport, int rowFrom,
               int rowTo, double columnFrom, double columnTo) {
-    const bool sameLayout = !row.tinted && row.from.r == row.to.r && row.from.g == row.to.g && row.from.b == row.to.b;
+    const bool sameLayout =
+        !row.tinted && row.from.r == row.to.r && row.from.g == row.to.g && row.from.b == row.to.b;
     auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     constexpr double ONE = 1 << FRACTION_BITS;
     const auto du = static_cast<std::int32_t>(std::lround(m.u.dx * ONE));
@@ -269,8 +278,9 @@ void drawRows(const Row& row, const Mapping& m, SDL_Surface* surface, const SDL_
         if (from >= to) continue;
         const int x0 = static_cast<int>(from), n = static_cast<int>(to) - x0;
         const double cx = x0 + 0.5;
-        auto* out = reinterpret_cast<std::uint32_t*>(pixels + static_cast<size_t>(viewport.y + y) * surface->pitch) +
-                    viewport.x + x0;
+        auto* out =
+            reinterpret_cast<std::uint32_t*>(pixels + static_cast<size_t>(viewport.y + y) * surface->pitch) +
+            viewport.x + x0;
         const auto u = static_cast<std::int32_t>(std::floor(m.u.at(cx, cy) * ONE));
         const auto v = static_cast<std::int32_t>(std::floor(m.v.at(cx, cy) * ONE));
         // The texel coordinates change linearly along the row: when both ends fall inside the picture, so
@@ -292,7 +302,8 @@ void drawRows(const Row& row, const Mapping& m, SDL_Surface* surface, const SDL_
 } // namespace
 
 bool TurnedPictures::draw(SDL_Renderer* renderer, SDL_Surface* surface, const SDL_Rect& viewport,
-                          const SDL_Rect& clip, SDL_Texture* texture, SDL_BlendMode mode, const Vertex* corners) {
+                          const SDL_Rect& clip, SDL_Texture* texture, SDL_BlendMode mode,
+                          const Vertex* corners) {
     if (mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_NONE) return false;
     Row row{};
     int texW = 0, texH = 0;

@@ -24,7 +24,8 @@ std::optional<WindowPlacement> WindowPlacement::parse(const std::string& text) {
     WindowPlacement p;
     int full = -1;
     std::string rest;
-    if (!(in >> p.window.x >> p.window.y >> p.window.w >> p.window.h >> full) || (in >> rest)) return std::nullopt;
+    if (!(in >> p.window.x >> p.window.y >> p.window.w >> p.window.h >> full) || (in >> rest))
+        return std::nullopt;
     if (full != 0 && full != 1) return std::nullopt;
     if (p.window.w < MIN_SIDE || p.window.h < MIN_SIDE) return std::nullopt;
     p.fullscreen = full == 1;
@@ -33,7 +34,8 @@ std::optional<WindowPlacement> WindowPlacement::parse(const std::string& text) {
 
 std::string WindowPlacement::toText() const {
     std::ostringstream out;
-    out << window.x << ' ' << window.y << ' ' << window.w << ' ' << window.h << ' ' << (fullscreen ? 1 : 0) << '\n';
+    out << window.x << ' ' << window.y << ' ' << window.w << ' ' << window.h << ' ' << (fullscreen ? 1 : 0)
+        << '\n';
     return out.str();
 }
 

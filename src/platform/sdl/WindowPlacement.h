@@ -12,7 +12,7 @@ struct WindowPlacement {
         int x = 0, y = 0, w = 0, h = 0;
     };
 
-    Rect window;             // the window's place when not full screen
+    Rect window; // the window's place when not full screen
     bool fullscreen = false;
 
     // A window narrower or lower than this is not one the player made: it is not kept.

@@ -7,7 +7,7 @@ namespace pf {
 // Rewarded videos: load one, show it, learn whether the reward was earned and when it closed.
 // Events arrive between frames, on the game's thread.
 class AdService {
-public:
+  public:
     enum class AdEvent { Opened, Started, Rewarded, Closed, LeftApplication };
     using Listener = std::function<void(AdEvent)>;
 

@@ -7,7 +7,7 @@ namespace pf {
 // Playing, both read the real clocks. Headless (tests, the simulator, screenshots) the clock is virtual:
 // it moves only when the frame loop advances it, so a run repeats exactly.
 class Clock {
-public:
+  public:
     static Clock& get();
 
     std::uint64_t millis() const;
@@ -22,7 +22,7 @@ public:
 
     static std::int64_t systemWallMillis();
 
-private:
+  private:
     bool virtual_ = false;
     double virtualMs_ = 0;
     std::int64_t wallStartMs_ = 0;

@@ -52,10 +52,10 @@ constexpr const char* CLOSE_NAME = "services.close";
 constexpr double PAGER_HEIGHT = 72;
 constexpr double ARROW_SIZE = 64;
 constexpr double PAGE_NUMBER_SIZE = 34; // not PAGE_SIZE: the browser's C library defines that name as a macro
-constexpr double RANK_SHARE = 0.14;  // of the leaderboard's width
+constexpr double RANK_SHARE = 0.14;     // of the leaderboard's width
 constexpr double SCORE_SHARE = 0.34;
 constexpr double EMPTY_SIZE = 40;
-constexpr double RING_SHARE = 0.7;         // inner radius of a locked mark's ring
+constexpr double RING_SHARE = 0.7; // inner radius of a locked mark's ring
 
 constexpr const char* SCHEMA =
     "CREATE TABLE IF NOT EXISTS game_achievements (id TEXT PRIMARY KEY, unlocked_ms INTEGER NOT NULL);"
@@ -287,8 +287,8 @@ Sprite* DesktopGameServices::beginScreen(const std::string& heading) {
     parts_.push_back(std::move(backdrop));
     // The heading keeps clear of the close mark on both sides, so it stays centred.
     const double inset = MARGIN + CLOSE_SIZE + CLOSE_GAP;
-    addText(screen_, visible_.x + inset, visible_.y + HEADING_Y, visible_.width - 2 * inset, HEADING_HEIGHT, heading,
-            HEADING_SIZE, LIGHT, ALIGN_CENTER);
+    addText(screen_, visible_.x + inset, visible_.y + HEADING_Y, visible_.width - 2 * inset, HEADING_HEIGHT,
+            heading, HEADING_SIZE, LIGHT, ALIGN_CENTER);
     addCloseMark(screen_);
     layer_->addChild(&screen_);
     showing_ = true;
@@ -315,7 +315,8 @@ void DesktopGameServices::addCloseMark(Sprite& parent) {
     button->addChild(cross.get());
     cross->setTouchable(false);
     button->setName(CLOSE_NAME);
-    button->setPosition(visible_.right() - MARGIN - CLOSE_SIZE, visible_.y + HEADING_Y + (HEADING_HEIGHT - CLOSE_SIZE) / 2);
+    button->setPosition(visible_.right() - MARGIN - CLOSE_SIZE,
+                        visible_.y + HEADING_Y + (HEADING_HEIGHT - CLOSE_SIZE) / 2);
     button->addEventListener(Event::TRIGGERED, [this](Event&) { closeScreen(); });
     parent.addChild(button.get());
     parts_.push_back(std::move(ring));
@@ -324,7 +325,8 @@ void DesktopGameServices::addCloseMark(Sprite& parent) {
 }
 
 void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, double h,
-                                  const std::string& text, double size, unsigned color, int align, bool wrap) {
+                                  const std::string& text, double size, unsigned color, int align,
+                                  bool wrap) {
     TextFormat format;
     format.font = texts_.font;
     format.size = size;
@@ -371,7 +373,8 @@ std::unique_ptr<Button> DesktopGameServices::makeArrowButton(bool forward, doubl
     auto skin = std::make_unique<Shape>();
     skin->fillCircle(size / 2, size / 2, size / 2, DIM, 0.35);
     const double a = size * 0.22;
-    const double tip = forward ? size / 2 + a : size / 2 - a, back = forward ? size / 2 - a * 0.6 : size / 2 + a * 0.6;
+    const double tip = forward ? size / 2 + a : size / 2 - a,
+                 back = forward ? size / 2 - a * 0.6 : size / 2 + a * 0.6;
     skin->fillPolygon({{back, size / 2 - a}, {tip, size / 2}, {back, size / 2 + a}}, LIGHT);
     auto button = std::make_unique<Button>();
     button->setUpSkin(skin.get());
@@ -383,30 +386,29 @@ std::unique_ptr<Button> DesktopGameServices::makeArrowButton(bool forward, doubl
 // "‹  2 / 3  ›" under the list: the arrows turn the pages, and stay out where there is nowhere to go.
 void DesktopGameServices::addPageArrows(Sprite& parent, double y) {
     const double middle = visible_.x + visible_.width / 2;
-    addText(parent, middle - 100, y, 200, PAGER_HEIGHT, std::to_string(page_ + 1) + " / " + std::to_string(pages_),
-            PAGE_NUMBER_SIZE, LIGHT, ALIGN_CENTER);
+    addText(parent, middle - 100, y, 200, PAGER_HEIGHT,
+            std::to_string(page_ + 1) + " / " + std::to_string(pages_), PAGE_NUMBER_SIZE, LIGHT,
+            ALIGN_CENTER);
     const double arrowY = y + (PAGER_HEIGHT - ARROW_SIZE) / 2;
     if (page_ > 0) {
         auto back = makeArrowButton(false, ARROW_SIZE);
         back->setPosition(visible_.x + MARGIN, arrowY);
-        back->addEventListener(Event::TRIGGERED, [this](Event&) {
-            turnPage(page_ - 1);
-        });
+        back->addEventListener(Event::TRIGGERED, [this](Event&) { turnPage(page_ - 1); });
         parent.addChild(back.get());
         parts_.push_back(std::move(back));
     }
     if (page_ + 1 < pages_) {
         auto next = makeArrowButton(true, ARROW_SIZE);
         next->setPosition(visible_.right() - MARGIN - ARROW_SIZE, arrowY);
-        next->addEventListener(Event::TRIGGERED, [this](Event&) {
-            turnPage(page_ + 1);
-        });
+        next->addEventListener(Event::TRIGGERED, [this](Event&) { turnPage(page_ + 1); });
         parent.addChild(next.get());
         parts_.push_back(std::move(next));
     }
 }
 
-void DesktopGameServices::showAchievements() { showAchievementPage(0); }
+void DesktopGameServices::showAchievements() {
+    showAchievementPage(0);
+}
 
 // The arrow that asked is part of the page being replaced: the new page is built once its event is over.
 void DesktopGameServices::turnPage(std::size_t page) {
@@ -427,9 +429,10 @@ void DesktopGameServices::showAchievementPage(std::size_t page) {
     const std::size_t columns = visible_.width >= TWO_COLUMNS_MIN_WIDTH ? 2 : 1;
     // No row lower than a readable one: a longer list goes on over pages, on a wide screen too.
     const double roomForRows = visible_.height - LIST_TOP - LIST_BOTTOM_MARGIN - PAGER_HEIGHT;
-    const auto readableRows = static_cast<std::size_t>(std::max(1.0, std::floor(roomForRows / MIN_ROW_HEIGHT)));
-    const std::size_t rows = std::clamp<std::size_t>((entries.size() + ACHIEVEMENT_COLUMNS - 1) / ACHIEVEMENT_COLUMNS,
-                                                     1, readableRows);
+    const auto readableRows =
+        static_cast<std::size_t>(std::max(1.0, std::floor(roomForRows / MIN_ROW_HEIGHT)));
+    const std::size_t rows = std::clamp<std::size_t>(
+        (entries.size() + ACHIEVEMENT_COLUMNS - 1) / ACHIEVEMENT_COLUMNS, 1, readableRows);
     const std::size_t perPage = rows * columns;
     pages_ = std::max<std::size_t>(1, (entries.size() + perPage - 1) / perPage);
     page_ = std::min(page, pages_ - 1);
@@ -443,7 +446,8 @@ void DesktopGameServices::showAchievementPage(std::size_t page) {
         const double x = visible_.x + MARGIN + columnWidth * static_cast<double>(k / rows);
         const double y = listTop + rowHeight * static_cast<double>(k % rows);
         const double gap = columns > 1 ? MARGIN / 2 : 0;
-        addAchievementRow(*screen, entries[page_ * perPage + k], x, y, columnWidth - gap, rowHeight - ROW_GAP);
+        addAchievementRow(*screen, entries[page_ * perPage + k], x, y, columnWidth - gap,
+                          rowHeight - ROW_GAP);
     }
     if (pages_ > 1) addPageArrows(*screen, listBottom + LIST_BOTTOM_MARGIN / 2);
 }
@@ -458,7 +462,8 @@ void DesktopGameServices::showLeaderboard(const std::string& leaderboardId) {
     const double left = visible_.x + MARGIN, width = visible_.width - 2 * MARGIN;
     const double listTop = visible_.y + LIST_TOP;
     if (best.empty()) {
-        addText(*screen, left, listTop, width, SCORE_ROW_HEIGHT, texts_.noScores, EMPTY_SIZE, DIM, ALIGN_CENTER);
+        addText(*screen, left, listTop, width, SCORE_ROW_HEIGHT, texts_.noScores, EMPTY_SIZE, DIM,
+                ALIGN_CENTER);
         return;
     }
     const double rankWidth = width * RANK_SHARE;

@@ -90,8 +90,7 @@ class DesktopGameServices : public GameServices {
     std::unique_ptr<Button> makeArrowButton(bool forward, double size);
     void turnPage(std::size_t page);
     void addText(Sprite& parent, double x, double y, double w, double h, const std::string& text, double size,
-                 unsigned color, int align,
-                 bool wrap = false);
+                 unsigned color, int align, bool wrap = false);
     void addAchievementRow(Sprite& parent, const AchievementEntry& entry, double x, double y, double w,
                            double h);
 

@@ -55,8 +55,8 @@ void DesktopNotifier::load(std::int64_t nowMs) {
     const GuardedFile::Outcome read = GuardedFile::read(storePath_, MAX_FILE_BYTES, text, error);
     if (read == GuardedFile::Outcome::Missing) return;
     nlohmann::json stored;
-    if (read == GuardedFile::Outcome::Refused || !JsonText::parse(text, stored, error) || !stored.is_object() ||
-        !stored.contains(KEY_REMINDERS) || !stored[KEY_REMINDERS].is_array()) {
+    if (read == GuardedFile::Outcome::Refused || !JsonText::parse(text, stored, error) ||
+        !stored.is_object() || !stored.contains(KEY_REMINDERS) || !stored[KEY_REMINDERS].is_array()) {
         if (error.empty()) error = "holds no reminder list";
         std::fprintf(stderr, "notifications: %s %s; it is not a reminders file; starting with none\n",
                      PrintablePath::of(storePath_).c_str(), error.c_str());
@@ -87,8 +87,10 @@ void DesktopNotifier::save() const {
     fs::create_directories(fs::path(storePath_).parent_path(), error);
     // Whole: a crash leaves the old list or the new one, never half of one.
     std::string why;
-    if (!WholeFile::write(storePath_, file.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", why))
-        std::fprintf(stderr, "notifications: cannot write %s: %s\n", PrintablePath::of(storePath_).c_str(), why.c_str());
+    if (!WholeFile::write(storePath_,
+                          file.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", why))
+        std::fprintf(stderr, "notifications: cannot write %s: %s\n", PrintablePath::of(storePath_).c_str(),
+                     why.c_str());
 }
 
 void DesktopNotifier::declareChannel(const std::string& id, const std::string& name) {

@@ -25,9 +25,13 @@ class DesktopNotifier : public LocalNotifications {
 
     // A page cannot start the desktop's notifier: no reminders in a browser.
 #ifdef __EMSCRIPTEN__
-    bool isSupported() const override { return false; }
+    bool isSupported() const override {
+        return false;
+    }
 #else
-    bool isSupported() const override { return true; }
+    bool isSupported() const override {
+        return true;
+    }
 #endif
     void declareChannel(const std::string& id, const std::string& name) override;
     NotificationAuthorization getAuthorization() const override {
@@ -39,14 +43,22 @@ class DesktopNotifier : public LocalNotifications {
     }
     void cancelAll() override;
     void schedule(const Notification& notification) override;
-    std::vector<Notification> getScheduled() const override { return scheduled_; }
+    std::vector<Notification> getScheduled() const override {
+        return scheduled_;
+    }
     void poll(std::int64_t nowMs) override;
 
     // The game's own display of a reminder that came due.
-    void setShownListener(ShownListener listener) { shownListener_ = std::move(listener); }
+    void setShownListener(ShownListener listener) {
+        shownListener_ = std::move(listener);
+    }
     // Reminders found overdue at the start.
-    const std::vector<Notification>& getMissed() const { return missed_; }
-    const std::string& getChannelName() const { return channelName_; }
+    const std::vector<Notification>& getMissed() const {
+        return missed_;
+    }
+    const std::string& getChannelName() const {
+        return channelName_;
+    }
 
   private:
     void load(std::int64_t nowMs);

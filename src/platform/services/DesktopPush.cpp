@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -79,8 +79,8 @@ std::string DesktopPush::loadOrMakeToken() const {
     std::error_code error;
     fs::create_directories(dataFolder_, error);
     if (read != GuardedFile::Outcome::Refused && !WholeFile::write(file.string(), token + "\n", why))
-        std::fprintf(stderr, "push: cannot keep the device token in %s: %s\n", PrintablePath::of(file.string()).c_str(),
-                     why.c_str());
+        std::fprintf(stderr, "push: cannot keep the device token in %s: %s\n",
+                     PrintablePath::of(file.string()).c_str(), why.c_str());
     return token;
 }
 
@@ -95,8 +95,10 @@ bool DesktopPush::deliver(const std::string& payload) {
 bool DesktopPush::readPayload(const std::string& path, bool followLink, std::string& payload) {
     std::string fault;
     const auto links = followLink ? GuardedFile::Links::Follow : GuardedFile::Links::Refuse;
-    if (GuardedFile::read(path, MAX_PAYLOAD_BYTES, payload, fault, links) == GuardedFile::Outcome::Read) return true;
-    std::fprintf(stderr, "push: %s %s; it is not a notification payload (at most %zu bytes of a regular file)\n",
+    if (GuardedFile::read(path, MAX_PAYLOAD_BYTES, payload, fault, links) == GuardedFile::Outcome::Read)
+        return true;
+    std::fprintf(stderr,
+                 "push: %s %s; it is not a notification payload (at most %zu bytes of a regular file)\n",
                  PrintablePath::of(path).c_str(), fault.c_str(), MAX_PAYLOAD_BYTES);
     return false;
 }
@@ -150,7 +152,8 @@ void DesktopPush::deliverInbox(bool retrying) {
         const std::string name = it->path().filename().string();
         // Hidden files are ones still being written (write, then rename into place). The entry's own
         // kind counts, not its target's: a link to a folder is rejected like any other link.
-        if (name.empty() || name.front() == '.' || it->symlink_status(error).type() == fs::file_type::directory)
+        if (name.empty() || name.front() == '.' ||
+            it->symlink_status(error).type() == fs::file_type::directory)
             continue;
         const std::string path = it->path().string();
         if (!handled_.count(path) && (retrying || !waiting_.count(path))) files.push_back(path);
@@ -197,8 +200,8 @@ bool DesktopPush::moveInto(const std::string& path, const char* folder) {
     }
     fs::rename(path, target, error);
     if (error) {
-        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", PrintablePath::of(path).c_str(), into.c_str(),
-                     error.message().c_str());
+        std::fprintf(stderr, "push: cannot move %s to %s: %s\n", PrintablePath::of(path).c_str(),
+                     into.c_str(), error.message().c_str());
         return false;
     }
     handled_.erase(path);

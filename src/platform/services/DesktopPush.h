@@ -44,12 +44,18 @@ class DesktopPush : public PushService {
 
     // A page has no inbox folder that anything could drop a payload into: no push in a browser.
 #ifdef __EMSCRIPTEN__
-    bool isSupported() const override { return false; }
+    bool isSupported() const override {
+        return false;
+    }
 #else
-    bool isSupported() const override { return true; }
+    bool isSupported() const override {
+        return true;
+    }
 #endif
     bool setUp(const Config& config) override;
-    void setNotificationListener(NotificationListener listener) override { listener_ = std::move(listener); }
+    void setNotificationListener(NotificationListener listener) override {
+        listener_ = std::move(listener);
+    }
     void setAuthorizationListener(AuthorizationListener listener) override {
         authListener_ = std::move(listener);
     }
@@ -58,7 +64,9 @@ class DesktopPush : public PushService {
     }
     void requestAuthorization() override;
     void registerDevice() override;
-    std::string getDeviceToken() const override { return registered_ ? token_ : std::string(); }
+    std::string getDeviceToken() const override {
+        return registered_ ? token_ : std::string();
+    }
     void poll() override;
 
     std::string getInboxPath() const;

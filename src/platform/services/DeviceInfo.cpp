@@ -17,7 +17,8 @@ std::string firstLine(const char* path) {
     std::ifstream in(path);
     std::string line;
     if (in) std::getline(in, line);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
     return line;
 }
 
@@ -52,8 +53,13 @@ bool DeviceInfo::hasTouchScreen() const {
 
 int DeviceInfo::estimateYearClass(int ramMb, int cores) {
     // Memory and cores each suggest the year such a device was top-end; the weaker of the two decides.
-    int byRam = ramMb <= 768 ? 2010 : ramMb <= 1024 ? 2011 : ramMb <= 1536 ? 2012 : ramMb <= 2048 ? 2013
-              : ramMb <= 3072 ? 2014 : ramMb <= 5120 ? 2015 : 2016;
+    int byRam = ramMb <= 768    ? 2010
+                : ramMb <= 1024 ? 2011
+                : ramMb <= 1536 ? 2012
+                : ramMb <= 2048 ? 2013
+                : ramMb <= 3072 ? 2014
+                : ramMb <= 5120 ? 2015
+                                : 2016;
     int byCores = cores <= 1 ? 2008 : cores <= 2 ? 2011 : 2016;
     if (cores <= 0) byCores = byRam;
     return std::min(byRam, byCores);

@@ -7,7 +7,7 @@ namespace pf {
 // The desktop's answer to the phone's device-information service: year class, brand, model, operating
 // system. The year class is estimated from memory and cores the way phone libraries do, unless overridden.
 class DeviceInfo {
-public:
+  public:
     static DeviceInfo& get();
 
     void overrideYearClass(int yearClass) { yearClassOverride_ = yearClass; }
@@ -26,7 +26,7 @@ public:
     // The estimate alone, for a machine with `ramMb` megabytes and `cores` processor cores.
     static int estimateYearClass(int ramMb, int cores);
 
-private:
+  private:
     std::optional<int> yearClassOverride_;
     std::optional<bool> touchOverride_;
 };

@@ -92,8 +92,8 @@ void JsonLinesAnalytics::append(const std::string& hit, const std::string& first
 void JsonLinesAnalytics::warnOnce(const char* what, const std::string& reason) {
     if (warned_) return;
     warned_ = true;
-    std::fprintf(stderr, "analytics: %s %s%s%s\n", what, PrintablePath::of(path_).c_str(), reason.empty() ? "" : ": ",
-                 reason.c_str());
+    std::fprintf(stderr, "analytics: %s %s%s%s\n", what, PrintablePath::of(path_).c_str(),
+                 reason.empty() ? "" : ": ", reason.c_str());
 }
 
 bool JsonLinesAnalytics::rotateFor(std::uintmax_t lineBytes) {

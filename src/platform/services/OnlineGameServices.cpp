@@ -17,7 +17,8 @@ void debug(const std::string& line) {
 }
 
 std::int64_t wallMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -26,8 +27,8 @@ std::string percentEncoded(const std::string& text) {
     static constexpr char HEX[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -47,7 +48,8 @@ std::optional<nlohmann::json> objectOf(const HttpResponse& r) {
 
 std::optional<std::string> textField(const nlohmann::json& object, const char* name) {
     auto it = object.find(name);
-    if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+    if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
+        return std::nullopt;
     return it->get<std::string>();
 }
 
@@ -80,7 +82,8 @@ OnlineGameServices::~OnlineGameServices() {
 }
 
 void OnlineGameServices::init(Service service, std::function<void()> onInitialised) {
-    if (!http_->isAvailable()) debug("no network client in this build; rounds and unlocks wait in the profile");
+    if (!http_->isAvailable())
+        debug("no network client in this build; rounds and unlocks wait in the profile");
     if (!pumping_) {
         pumpCall_ = Tweens::main().delayedCall([this] { tick(); }, PUMP_INTERVAL, 0);
         pumping_ = true;
@@ -108,13 +111,15 @@ void OnlineGameServices::playerAnswered(const HttpResponse& r) {
     std::optional<std::string> secret = body ? textField(*body, "secret") : std::nullopt;
     if (!id || !secret) {
         // Never the body: a half-understood answer may still hold a secret.
-        debug("sign-in failed (" + (r.answered() ? "status " + std::to_string(r.status) : r.error) + "); trying again later");
+        debug("sign-in failed (" + (r.answered() ? "status " + std::to_string(r.status) : r.error) +
+              "); trying again later");
         nextSignInMs_ = now() + signInWaitMs_;
         signInWaitMs_ = std::min(signInWaitMs_ * 2, SIGN_IN_RETRY_MAX_MS);
         return;
     }
     OnlineStore::Player player{*id, *secret};
-    if (!store_.savePlayer(server_, player)) debug("the player could not be kept in the profile; signed in for this run");
+    if (!store_.savePlayer(server_, player))
+        debug("the player could not be kept in the profile; signed in for this run");
     player_ = std::move(player);
     debug("signed in");
     outbox_->wake();
@@ -135,8 +140,8 @@ void OnlineGameServices::unlockAchievement(const std::string& achievementId) {
     local_.unlockAchievement(achievementId);
     if (!player_) return;
     for (char c : achievementId) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           c == '_' || c == '.';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '-' || c == '_' || c == '.';
         if (!plain) {
             debug("an achievement id that cannot go into an address is kept locally only");
             return;
@@ -191,7 +196,8 @@ std::optional<std::uint64_t> OnlineGameServices::takeRoundSeed(unsigned level) {
     return playing_ ? std::optional<std::uint64_t>(playing_->seed) : std::nullopt;
 }
 
-void OnlineGameServices::roundRecorded(unsigned level, std::uint64_t seed, const std::vector<std::uint8_t>& record) {
+void OnlineGameServices::roundRecorded(unsigned level, std::uint64_t seed,
+                                       const std::vector<std::uint8_t>& record) {
     if (!playing_ || playing_->level != level || playing_->seed != seed) {
         playing_.reset();
         return; // a round on a local seed: kept locally, not ranked
@@ -199,14 +205,17 @@ void OnlineGameServices::roundRecorded(unsigned level, std::uint64_t seed, const
     const OnlineStore::Ticket ticket = std::move(*playing_);
     playing_.reset();
     if (record.size() > MAX_RECORD_BYTES) {
-        debug("a round's record is larger than the server takes (" + std::to_string(record.size()) + " bytes); not sent");
+        debug("a round's record is larger than the server takes (" + std::to_string(record.size()) +
+              " bytes); not sent");
         return;
     }
-    if (!store_.enqueue(server_, roundRequest(ticket.token, record))) debug("a round could not be queued; it is not ranked");
+    if (!store_.enqueue(server_, roundRequest(ticket.token, record)))
+        debug("a round could not be queued; it is not ranked");
     outbox_->wake();
 }
 
-OnlineStore::Outgoing OnlineGameServices::roundRequest(const std::string& ticket, const std::vector<std::uint8_t>& record) {
+OnlineStore::Outgoing OnlineGameServices::roundRequest(const std::string& ticket,
+                                                       const std::vector<std::uint8_t>& record) {
     OnlineStore::Outgoing round;
     round.method = "POST";
     round.path = "/v1/rounds?ticket=" + percentEncoded(ticket);

@@ -50,8 +50,12 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     void unlockAchievement(const std::string& achievementId) override;
     void showLeaderboard(const std::string& id) override { local_.showLeaderboard(id); }
     void showAchievements() override { local_.showAchievements(); }
-    void setScreenLayer(Sprite* layer, double width, double height) override { local_.setScreenLayer(layer, width, height); }
-    void setAchievementCatalogue(Catalogue catalogue) override { local_.setAchievementCatalogue(std::move(catalogue)); }
+    void setScreenLayer(Sprite* layer, double width, double height) override {
+        local_.setScreenLayer(layer, width, height);
+    }
+    void setAchievementCatalogue(Catalogue catalogue) override {
+        local_.setAchievementCatalogue(std::move(catalogue));
+    }
     void setScreenTexts(ScreenTexts texts) override { local_.setScreenTexts(std::move(texts)); }
     void setVisibleArea(const Rectangle& area) override { local_.setVisibleArea(area); }
     bool closeShownScreen() override { return local_.closeShownScreen(); }
@@ -62,7 +66,8 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     void roundRecorded(unsigned level, std::uint64_t seed, const std::vector<std::uint8_t>& record) override;
 
     // The queued request that sends a round's record on its ticket.
-    static OnlineStore::Outgoing roundRequest(const std::string& ticket, const std::vector<std::uint8_t>& record);
+    static OnlineStore::Outgoing roundRequest(const std::string& ticket,
+                                              const std::vector<std::uint8_t>& record);
 
     // Delivers the answers that have come and sends what is due; the game's frame calls it (through a
     // repeating call from init on), tests call it themselves.

@@ -13,7 +13,8 @@ namespace {
 
 constexpr const char* SCHEMA =
     "PRAGMA journal_mode=WAL;"
-    "CREATE TABLE IF NOT EXISTS online_player (server TEXT PRIMARY KEY, id TEXT NOT NULL, secret TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS online_player (server TEXT PRIMARY KEY, id TEXT NOT NULL, secret TEXT NOT "
+    "NULL);"
     "CREATE TABLE IF NOT EXISTS online_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, server TEXT NOT NULL,"
     " method TEXT NOT NULL, path TEXT NOT NULL, content_type TEXT NOT NULL, body BLOB NOT NULL,"
     " kind TEXT NOT NULL);"
@@ -46,7 +47,8 @@ class Statement {
     std::string column(int i) const {
         const void* data = sqlite3_column_blob(stmt_, i);
         const int size = sqlite3_column_bytes(stmt_, i);
-        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
+                    : std::string();
     }
     std::int64_t columnInt(int i) const { return sqlite3_column_int64(stmt_, i); }
 
@@ -58,7 +60,9 @@ class Statement {
 
 OnlineStore::OnlineStore(const std::string& databasePath) {
     if (!open(databasePath.empty() ? ":memory:" : databasePath)) {
-        std::fprintf(stderr, "online services: cannot use the profile's database; this run keeps its queue in memory\n");
+        std::fprintf(
+            stderr,
+            "online services: cannot use the profile's database; this run keeps its queue in memory\n");
         open(":memory:");
     }
     StoreSync::watch(db_);
@@ -71,7 +75,8 @@ OnlineStore::~OnlineStore() {
 bool OnlineStore::open(const std::string& file) {
     sqlite3_close(db_);
     db_ = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+        SQLITE_OK) {
         // The profile's other connections write to the same file: wait for them rather than fail.
         sqlite3_busy_timeout(db_, 2000);
         if (sqlite3_exec(db_, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
@@ -100,9 +105,14 @@ void OnlineStore::forgetPlayer(const std::string& server) {
 }
 
 bool OnlineStore::saveTicket(const std::string& server, const Ticket& t) {
-    Statement s(db_, "INSERT INTO online_ticket (server, level, seed, token, received_ms) VALUES (?, ?, ?, ?, ?)");
+    Statement s(db_,
+                "INSERT INTO online_ticket (server, level, seed, token, received_ms) VALUES (?, ?, ?, ?, ?)");
     // The seed as text: SQLite's integers are signed.
-    s.text(1, server).integer(2, t.level).text(3, std::to_string(t.seed)).text(4, t.token).integer(5, t.receivedMs);
+    s.text(1, server)
+        .integer(2, t.level)
+        .text(3, std::to_string(t.seed))
+        .text(4, t.token)
+        .integer(5, t.receivedMs);
     return s.step() == SQLITE_DONE;
 }
 
@@ -120,8 +130,10 @@ std::optional<OnlineStore::Ticket> OnlineStore::takeTicket(const std::string& se
     return t;
 }
 
-std::size_t OnlineStore::tickets(const std::string& server, unsigned level, std::int64_t receivedAfterMs) const {
-    Statement s(db_, "SELECT COUNT(*) FROM online_ticket WHERE server = ? AND level = ? AND received_ms >= ?");
+std::size_t OnlineStore::tickets(const std::string& server, unsigned level,
+                                 std::int64_t receivedAfterMs) const {
+    Statement s(db_,
+                "SELECT COUNT(*) FROM online_ticket WHERE server = ? AND level = ? AND received_ms >= ?");
     s.text(1, server).integer(2, level).integer(3, receivedAfterMs);
     return s.step() == SQLITE_ROW ? static_cast<std::size_t>(s.columnInt(0)) : 0;
 }
@@ -129,7 +141,12 @@ std::size_t OnlineStore::tickets(const std::string& server, unsigned level, std:
 bool OnlineStore::enqueue(const std::string& server, const Outgoing& r) {
     Statement s(db_, "INSERT INTO online_outbox (server, method, path, content_type, body, kind)"
                      " VALUES (?, ?, ?, ?, ?, ?)");
-    s.text(1, server).text(2, r.method).text(3, r.path).text(4, r.contentType).blob(5, r.body).text(6, r.kind);
+    s.text(1, server)
+        .text(2, r.method)
+        .text(3, r.path)
+        .text(4, r.contentType)
+        .blob(5, r.body)
+        .text(6, r.kind);
     return s.step() == SQLITE_DONE;
 }
 

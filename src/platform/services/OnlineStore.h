@@ -8,9 +8,10 @@ struct sqlite3;
 namespace pf {
 
 // What the online services keep in the profile's database, through a connection of their own: the
-// anonymous player of each server, the tickets taken ahead for coming rounds, and the outbox of requests still owed to it (round records,
-// achievement unlocks), in the order they were made. A row is written before anything is sent and
-// deleted only once the server has answered it for good, so a kill at any moment loses none.
+// anonymous player of each server, the tickets taken ahead for coming rounds, and the outbox of requests
+// still owed to it (round records, achievement unlocks), in the order they were made. A row is written before
+// anything is sent and deleted only once the server has answered it for good, so a kill at any moment loses
+// none.
 class OnlineStore {
   public:
     struct Player {

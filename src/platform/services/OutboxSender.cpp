@@ -22,7 +22,8 @@ std::string OutboxSender::refusalLine(const std::string& kind, const HttpRespons
     std::string error;
     if (JsonText::parse(r.body, body, error) && body.is_object()) {
         if (body.contains("reason") && body["reason"].is_string()) reason = body["reason"].get<std::string>();
-        if (body.contains("error") && body["error"].is_string()) reason += ": " + body["error"].get<std::string>();
+        if (body.contains("error") && body["error"].is_string())
+            reason += ": " + body["error"].get<std::string>();
     }
     // One line, whatever the server put in its sentence.
     std::replace(reason.begin(), reason.end(), '\n', ' ');
@@ -54,7 +55,8 @@ void OutboxSender::tick(std::int64_t nowMs) {
     });
 }
 
-void OutboxSender::answered(std::int64_t seq, const std::string& kind, const HttpResponse& r, std::int64_t sentMs) {
+void OutboxSender::answered(std::int64_t seq, const std::string& kind, const HttpResponse& r,
+                            std::int64_t sentMs) {
     inFlight_ = false;
     if (isFinal(r)) {
         if (!r.succeeded()) std::fprintf(stderr, "%s\n", refusalLine(kind, r).c_str());

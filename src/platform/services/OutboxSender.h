@@ -19,7 +19,8 @@ class OutboxSender {
     static constexpr std::int64_t MAX_BACKOFF_MS = 60000;
 
     // `authorization` gives the header line of the signed-in player, empty while there is none.
-    OutboxSender(OnlineStore& store, HttpClient& http, std::string server, std::function<std::string()> authorization);
+    OutboxSender(OnlineStore& store, HttpClient& http, std::string server,
+                 std::function<std::string()> authorization);
 
     // Sends the next row when nothing is in flight and the wait is over. A frame with nothing queued
     // costs a few comparisons: the store is asked only after wake() or an answer.
@@ -34,7 +35,8 @@ class OutboxSender {
     static std::string refusalLine(const std::string& kind, const HttpResponse& response);
 
   private:
-    void answered(std::int64_t seq, const std::string& kind, const HttpResponse& response, std::int64_t sentMs);
+    void answered(std::int64_t seq, const std::string& kind, const HttpResponse& response,
+                  std::int64_t sentMs);
 
     OnlineStore& store_;
     HttpClient& http_;

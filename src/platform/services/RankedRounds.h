@@ -17,7 +17,8 @@ class RankedRounds {
     // (the round plays on a local seed and is not ranked) when no ticket came in time.
     virtual std::optional<std::uint64_t> takeRoundSeed(unsigned level) = 0;
     // The record of a round that has ended; kept and sent only if it is the ticketed round.
-    virtual void roundRecorded(unsigned level, std::uint64_t seed, const std::vector<std::uint8_t>& record) = 0;
+    virtual void roundRecorded(unsigned level, std::uint64_t seed,
+                               const std::vector<std::uint8_t>& record) = 0;
 };
 
 } // namespace pf

@@ -159,7 +159,8 @@ void Settings::load(const std::string& shippedPath, const std::string& userPath)
     std::string why;
     std::optional<std::string> shipped = readFile(shippedPath, why);
     if (!shipped) {
-        std::string line = "settings: cannot read " + PrintablePath::of(shippedPath) + (why.empty() ? "" : ": it " + why);
+        std::string line =
+            "settings: cannot read " + PrintablePath::of(shippedPath) + (why.empty() ? "" : ": it " + why);
         std::fprintf(stderr, "%s\n", line.c_str());
         reports_.push_back(line);
     }
@@ -195,7 +196,8 @@ std::optional<nlohmann::json> Settings::parse(const std::string& text, const cha
     std::string why;
     if (!JsonText::parse(text, value, why) || !value.is_object()) {
         if (why.empty()) why = "holds no object";
-        std::string line = std::string("settings: ") + what + " are not a JSON object (the text " + why + "); left out";
+        std::string line =
+            std::string("settings: ") + what + " are not a JSON object (the text " + why + "); left out";
         std::fprintf(stderr, "%s\n", line.c_str());
         reports.push_back(line);
         return std::nullopt;
@@ -214,7 +216,8 @@ void Settings::report(const std::string& pointer, const std::string& line) const
     } catch (const nlohmann::json::exception&) {
     }
     if (!printedFrom_.insert(file).second) return;
-    std::fprintf(stderr, "%s (the first fault of %s; any further ones are not printed)\n", line.c_str(), file);
+    std::fprintf(stderr, "%s (the first fault of %s; any further ones are not printed)\n", line.c_str(),
+                 file);
 }
 
 std::optional<std::string> Settings::getText(const std::string& pointer, Form form) const {

@@ -7,7 +7,8 @@ namespace pf {
 namespace {
 
 volatile std::sig_atomic_t s_caught = 0;
-struct sigaction s_previousInt {}, s_previousTerm {};
+struct sigaction s_previousInt {
+}, s_previousTerm{};
 bool s_watching = false;
 
 void note(int signal) {

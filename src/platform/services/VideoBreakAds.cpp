@@ -47,7 +47,8 @@ void VideoBreakAds::build() {
     // The break fills the whole screen, a wide screen's side bands too.
     ScreenCover::cover(backdrop_, {0, 0, width_, height_}, width_, height_);
     card_.addChild(&backdrop_);
-    for (int i = 6; i >= 1; --i) art_.fillCircle(width_ / 2, height_ * 0.45, 60.0 * i, 0x2E4A7A, 0.12);
+    for (int i = 6; i >= 1; --i)
+        art_.fillCircle(width_ / 2, height_ * 0.45, 60.0 * i, 0x2E4A7A, 0.12);
     std::vector<Point> hex;
     for (int k = 0; k < 6; ++k) {
         const double a = std::numbers::pi / 3 * k - std::numbers::pi / 2;
@@ -123,10 +124,12 @@ void VideoBreakAds::load(const std::string&) {
     if (!enabled_ || loaded_ || loading_ || showing_) return;
     loading_ = true;
     // A real network needs a moment; so does ours, which keeps the "not loaded yet" path honest.
-    loadTimer_ = Tweens::main().delayedCall([this] {
-        loading_ = false;
-        loaded_ = true;
-    }, LOAD_SECONDS);
+    loadTimer_ = Tweens::main().delayedCall(
+        [this] {
+            loading_ = false;
+            loaded_ = true;
+        },
+        LOAD_SECONDS);
 }
 
 bool VideoBreakAds::show() {

@@ -16,7 +16,7 @@ namespace pf {
 // With `enabled` false (the "none" setting) no video is ever loaded. The card covers the whole stage, but
 // its texts and close button keep to the part of it the screen shows.
 class VideoBreakAds : public AdService {
-public:
+  public:
     static constexpr double LENGTH_SECONDS = 5;
     static constexpr double LOAD_SECONDS = 0.5;
 
@@ -45,7 +45,7 @@ public:
     Sprite& card() { return card_; }
     DisplayObject& closeButton() { return closeButton_; }
 
-private:
+  private:
     void build();
     void layout();
     void tick();

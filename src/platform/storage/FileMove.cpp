@@ -53,7 +53,8 @@ bool FileMove::copyThenRemove(const std::string& from, const std::string& to, st
         // The copy is made under another name and linked into place whole, so a cut copy never has the name.
         const std::string partial = to + ".partial-" + std::to_string(::getpid());
         fs::copy_file(from, partial, fs::copy_options::none, error);
-        if (!error && ::link(partial.c_str(), to.c_str()) != 0) error = std::error_code(errno, std::generic_category());
+        if (!error && ::link(partial.c_str(), to.c_str()) != 0)
+            error = std::error_code(errno, std::generic_category());
         std::error_code ignored;
         fs::remove(partial, ignored);
     }

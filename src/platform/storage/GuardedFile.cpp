@@ -68,7 +68,8 @@ GuardedFile::Outcome GuardedFile::read(const std::string& path, std::size_t maxB
     content.clear();
     // Non-blocking: opening a pipe with no writer would otherwise wait for ever, and no signal handler
     // that only sets a flag can end a wait inside open().
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const int flags =
+        O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refuse ? O_NOFOLLOW : 0);
     const Descriptor file(::open(path.c_str(), flags));
     if (file.get() < 0) {
         if (errno == ENOENT) {

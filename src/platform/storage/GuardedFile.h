@@ -19,8 +19,8 @@ class GuardedFile {
     };
 
     // `error` reads after the file's name: "is not a regular file", "is larger than 65536 bytes", ….
-    static Outcome read(const std::string& path, std::size_t maxBytes, std::string& content, std::string& error,
-                        Links links = Links::Follow);
+    static Outcome read(const std::string& path, std::size_t maxBytes, std::string& content,
+                        std::string& error, Links links = Links::Follow);
 };
 
 } // namespace pf

@@ -370,8 +370,10 @@ bool KeyValueStore::beginBatchIf(bool noFlush) {
 void KeyValueStore::writeFailed() {
     warnOnce(std::string("a write to the store failed: ") + sqlite3_errmsg(db_));
     // Outside a batch the failed statement changed nothing; inside one, the batch is no longer whole.
-    if (hasPendingWrites()) batchFailed_ = true;
-    else failedAlone_ = true;
+    if (hasPendingWrites())
+        batchFailed_ = true;
+    else
+        failedAlone_ = true;
 }
 
 bool KeyValueStore::flush() {

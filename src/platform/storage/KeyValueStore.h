@@ -18,9 +18,10 @@ namespace pf {
 //
 // Opening never fails. A file that is not a database, or whose integrity check fails, or another
 // program's database (one holding anything but our table), is renamed aside (with a time-stamped suffix,
-// never deleted, never written to) and a fresh database takes its place, with one warning on stderr. When no database can be had at all (an unwritable directory, a read-only or locked file) the
-// store falls back to memory for this run only: isPersistent() is false and isFallback() true. An empty
-// path asks for a store in memory on purpose (tests, tools): not persistent, but no fallback either.
+// never deleted, never written to) and a fresh database takes its place, with one warning on stderr. When no
+// database can be had at all (an unwritable directory, a read-only or locked file) the store falls back to
+// memory for this run only: isPersistent() is false and isFallback() true. An empty path asks for a store in
+// memory on purpose (tests, tools): not persistent, but no fallback either.
 class KeyValueStore {
   public:
     enum class Type { Null = 0, Bool = 1, Int = 2, Double = 3, String = 4 };

@@ -18,8 +18,10 @@ bool isContinuation(std::uint8_t byte) {
 bool leadOf(std::uint8_t lead, std::size_t& length, std::uint8_t& low, std::uint8_t& high) {
     low = 0x80;
     high = 0xBF;
-    if (lead < 0x80) length = 1;
-    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    if (lead < 0x80)
+        length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
     else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         if (lead == 0xE0) low = 0xA0;  // overlong

@@ -47,8 +47,10 @@ int ownDescriptorOf(const std::string& path) {
     for (int hop = 0; hop <= MAX_LINKS; ++hop) {
         const std::string name = at.lexically_normal().string();
         for (const std::string prefix : {"/proc/self/fd/", "/dev/fd/"}) {
-            const std::string digits = name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : std::string();
-            if (!digits.empty() && digits.size() < 10 && digits.find_first_not_of("0123456789") == std::string::npos)
+            const std::string digits =
+                name.rfind(prefix, 0) == 0 ? name.substr(prefix.size()) : std::string();
+            if (!digits.empty() && digits.size() < 10 &&
+                digits.find_first_not_of("0123456789") == std::string::npos)
                 return std::stoi(digits);
         }
         std::error_code error;
@@ -163,7 +165,8 @@ bool WholeFileWriter::commit(std::string& error) {
     if (!failure_ && !partial_.empty() && ::fsync(fd_) != 0) failure_ = errno;
     if (::close(fd_) != 0 && !failure_) failure_ = errno;
     fd_ = -1;
-    if (!failure_ && !partial_.empty() && std::rename(partial_.c_str(), target_.c_str()) != 0) failure_ = errno;
+    if (!failure_ && !partial_.empty() && std::rename(partial_.c_str(), target_.c_str()) != 0)
+        failure_ = errno;
     if (failure_) {
         error = reasonOf(failure_);
         abandon();

@@ -20,7 +20,8 @@ namespace pf {
 // the screens' own touchable flags stay theirs.
 class ScreenNavigator : public Sprite {
   public:
-    // Flip turns the card towards the left (its right edge comes nearer and moves left), FlipRight the other way.
+    // Flip turns the card towards the left (its right edge comes nearer and moves left), FlipRight the other
+    // way.
     enum class Transition { None, Flip, FlipRight };
     static constexpr double FLIP_HALF_TIME = 0.3;
     // The eye's distance from the turning card, in widths of the card: the nearer edge looks larger.

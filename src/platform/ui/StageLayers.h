@@ -9,8 +9,8 @@ class PopUpManager;
 // launch's hint, which the game puts up and takes away), the pop-ups (the pop-up manager's layer, where only
 // the manager adds and removes) and the overlays (the video break, the rating prompt, the game services'
 // screens), which each service that shows one puts up and takes away itself. A pop-up shows over the hint,
-// as a message or the second-chance offer always has. Kept apart, no pop-up that leaves can take an overlay with it, and an overlay covers every
-// pop-up, as a video or a system screen covers the game on a phone.
+// as a message or the second-chance offer always has. Kept apart, no pop-up that leaves can take an overlay
+// with it, and an overlay covers every pop-up, as a video or a system screen covers the game on a phone.
 class StageLayers {
   public:
     explicit StageLayers(PopUpManager& popUps);

@@ -43,7 +43,8 @@ class MixdownAudioDevice : public AudioDevice {
     // Sample frames since the device was made that the clock's present stands for.
     std::uint64_t framesAtNow() const;
     // Mixes up to `frame` (counted from the device's start) and appends the samples not yet taken to `out`
-    // (interleaved stereo, within the limiter's ceiling). Asking for a frame already mixed hands over what is mixed.
+    // (interleaved stereo, within the limiter's ceiling). Asking for a frame already mixed hands over what is
+    // mixed.
     void take(std::uint64_t frame, std::vector<float>& out);
     std::uint64_t mixedFrames() const { return mixed_; }
 

@@ -61,9 +61,8 @@ VideoCodecs* VideoModule::openFirst(const std::vector<fs::path>& places, std::st
         const fs::path file = place / FILE_NAME;
         if (fs::exists(file, ignored)) return load(file, error);
     }
-    error =
-        std::string(CANNOT) + ": no " + FILE_NAME + " in " + (places.empty() ? "any place" : joined(places)) +
-        " (install the package " + PACKAGE + ")";
+    error = std::string(CANNOT) + ": no " + FILE_NAME + " in " +
+            (places.empty() ? "any place" : joined(places)) + " (install the package " + PACKAGE + ")";
     return nullptr;
 }
 

@@ -23,10 +23,16 @@ EM_JS(void, tellPageFirstScreenShown, (), {
 
 namespace pf {
 
-bool BrowserFiles::isComing(const std::string& path) { return pageSaysComing(path.c_str()) != 0; }
+bool BrowserFiles::isComing(const std::string& path) {
+    return pageSaysComing(path.c_str()) != 0;
+}
 
-bool BrowserFiles::isExpected(const std::string& path) { return pageExpects(path.c_str()) != 0; }
+bool BrowserFiles::isExpected(const std::string& path) {
+    return pageExpects(path.c_str()) != 0;
+}
 
-void BrowserFiles::firstScreenShown() { tellPageFirstScreenShown(); }
+void BrowserFiles::firstScreenShown() {
+    tellPageFirstScreenShown();
+}
 
 } // namespace pf

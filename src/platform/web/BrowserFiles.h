@@ -8,7 +8,7 @@ namespace pf {
 // background and writes it into the program's file system; meanwhile the loader waits for it, and a piece
 // of music waits silent.
 class BrowserFiles {
-public:
+  public:
     // True while the file is on its way (the first ask starts its download, or hurries it); false once it
     // is here, and for any file that is not fetched on demand.
     static bool isComing(const std::string& path);

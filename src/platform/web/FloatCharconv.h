@@ -48,7 +48,8 @@ inline std::to_chars_result writeShortest(char* first, char* last, double value)
 // returned; std::from_chars(first, last, value, chars_format::general), less "inf" and "nan".
 inline std::from_chars_result readDecimal(const char* first, const char* last, double& value) {
     auto digitsFrom = [last](const char* q) {
-        while (q < last && *q >= '0' && *q <= '9') ++q;
+        while (q < last && *q >= '0' && *q <= '9')
+            ++q;
         return q;
     };
     const char* p = first;

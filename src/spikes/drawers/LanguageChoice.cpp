@@ -8,7 +8,8 @@
 
 std::vector<std::string> LanguageChoice::choices() {
     std::vector<std::string> codes{""};
-    for (const TextTables::LanguageFile& file : TextTables::LANGUAGE_FILES) codes.emplace_back(file.code);
+    for (const TextTables::LanguageFile& file : TextTables::LANGUAGE_FILES)
+        codes.emplace_back(file.code);
     return codes;
 }
 

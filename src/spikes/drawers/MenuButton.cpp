@@ -63,7 +63,9 @@ void MenuButton::setNotification(bool visible) {
 void MenuButton::placeBadges() {
     // The field's box is wider than most texts: the badge sits after the text, not after the box.
     badge_->setPosition(SIDE + upField_->textBounds().right() + BADGE_GAP, BADGE_Y);
-    if (downField_) downBadge_->setPosition(SIDE + downField_->textBounds().right() + BADGE_GAP * DOWN_SCALE, BADGE_DOWN_Y);
+    if (downField_)
+        downBadge_->setPosition(SIDE + downField_->textBounds().right() + BADGE_GAP * DOWN_SCALE,
+                                BADGE_DOWN_Y);
 }
 
 } // namespace drawers

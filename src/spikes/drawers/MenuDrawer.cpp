@@ -3,8 +3,8 @@
 #include "app/Constants.h"
 #include "app/GlobalProfile.h"
 #include "platform/services/Settings.h"
-#include "spikes/Game.h"
 #include "spikes/ConfirmPopUp.h"
+#include "spikes/Game.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
@@ -152,9 +152,11 @@ void MenuDrawer::buildSupport() {
     // page to rate, no address for our other games.
     const pf::Settings& settings = host_.getSettings();
     const bool noMail = host_.canStartPrograms && !host_.canStartPrograms();
-    if (!settings.getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress)) collapseRow(g, RATE_INDEX);
+    if (!settings.getText(pf::Settings::STORE_ADDRESS, pf::Settings::Form::WebAddress))
+        collapseRow(g, RATE_INDEX);
     // "Our games" is optional: left out of the settings, its row goes without a word.
-    if (!settings.has(MORE_GAMES_ADDRESS) || !settings.getText(MORE_GAMES_ADDRESS, pf::Settings::Form::WebAddress))
+    if (!settings.has(MORE_GAMES_ADDRESS) ||
+        !settings.getText(MORE_GAMES_ADDRESS, pf::Settings::Form::WebAddress))
         collapseRow(g, MORE_GAMES_INDEX);
     if (noMail) collapseRow(g, MESSAGE_INDEX);
 }
@@ -262,7 +264,8 @@ void MenuDrawer::toggleFullscreen() {
 void MenuDrawer::askResetProgress() {
     if (!host_.resetProgress) return;
     if (!resetQuestion_)
-        resetQuestion_ = std::make_unique<ConfirmPopUp>(Messages::RESET_QUESTION, Messages::RESET_YES, Messages::RESET_NO);
+        resetQuestion_ =
+            std::make_unique<ConfirmPopUp>(Messages::RESET_QUESTION, Messages::RESET_YES, Messages::RESET_NO);
     resetQuestion_->ask([this] { host_.resetProgress(); });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-#include "spikes/Messages.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Tweens.h"
 #include "platform/ui/LayoutGroup.h"
+#include "spikes/Messages.h"
 #include "spikes/drawers/DrawerHost.h"
 #include "spikes/drawers/GroupSwitcher.h"
 #include "spikes/drawers/HelperLauncher.h"

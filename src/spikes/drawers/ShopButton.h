@@ -1,9 +1,9 @@
 #pragma once
-#include "spikes/CoinCounter.h"
 #include "platform/display/EventDispatcher.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Tweens.h"
 #include "spikes/Button.h"
+#include "spikes/CoinCounter.h"
 #include "spikes/drawers/Look.h"
 #include "utils/FrameAnimation.h"
 

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <string>
 
-ThemeButton::ThemeButton(unsigned level, unsigned id, unsigned cost, int state)
-    : ItemTile(level, id, cost) {
+ThemeButton::ThemeButton(unsigned level, unsigned id, unsigned cost, int state) : ItemTile(level, id, cost) {
     setState(state);
 }
 

@@ -30,8 +30,6 @@ class ThemeButton : public ItemTile {
 
     ThemeButton(unsigned level, unsigned id, unsigned cost, int state);
 
-
   private:
     std::unique_ptr<Look> build(bool down) override;
-
 };

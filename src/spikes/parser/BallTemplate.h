@@ -2,7 +2,7 @@
 
 // The settings of one ball a level puts into play when a round starts.
 class BallTemplate {
-public:
+  public:
     BallTemplate() = default;
     BallTemplate(double size, double speed, double speedMod, int direction, bool random)
         : size_(size), speed_(speed), speedMod_(speedMod), direction_(direction), random_(random) {}
@@ -17,7 +17,7 @@ public:
     int getDirection() const { return direction_; }
     bool isRandom() const { return random_; }
 
-private:
+  private:
     double size_ = 0;
     double speed_ = 0;
     double speedMod_ = 0;

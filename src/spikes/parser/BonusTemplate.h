@@ -2,7 +2,7 @@
 
 // One scripted bonus of a hit script.
 class BonusTemplate {
-public:
+  public:
     BonusTemplate() = default;
     // A life of 0 stands for the default life (Config::BONUS_LIFE).
     BonusTemplate(unsigned type, int x, int y, unsigned life, unsigned delay);
@@ -15,7 +15,7 @@ public:
     unsigned getLife() const { return life_; }
     unsigned getDelay() const { return delay_; }
 
-private:
+  private:
     unsigned type_ = 0;
     int x_ = 0;
     int y_ = 0;

@@ -49,11 +49,13 @@ void checkSingleRoot(const pugi::xml_document& document) {
 // levels of one id would share one best score and one unlock.
 void checkDistinctLevel(std::set<unsigned>& seen, const pugi::xml_node& level, const LevelTemplate& read) {
     if (!seen.insert(read.getId()).second) {
-        fail(level.offset_debug(), "level " + std::to_string(read.getId()) + ": a level with this id comes earlier");
+        fail(level.offset_debug(),
+             "level " + std::to_string(read.getId()) + ": a level with this id comes earlier");
     }
 }
 
-std::vector<LevelTemplate> readLevels(const pugi::xml_document& document, const LevelReader::Pictures& pictures) {
+std::vector<LevelTemplate> readLevels(const pugi::xml_document& document,
+                                      const LevelReader::Pictures& pictures) {
     checkSingleRoot(document);
     const pugi::xml_node root = document.document_element();
     if (std::string(root.name()) != "config") fail(root.offset_debug(), "the root element must be <config>");

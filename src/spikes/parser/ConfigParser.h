@@ -11,7 +11,7 @@
 // A file is taken whole or not at all: on any fault parse() keeps nothing and reports one message of the
 // form "<file>:<line>: <fault>", so the game never runs on half a configuration.
 class ConfigParser {
-public:
+  public:
     // The name under which the asset loader keeps the file, and the file's own name.
     static constexpr const char* ASSET_NAME = "config";
     static constexpr const char* FILE_NAME = "config.xml";
@@ -47,7 +47,7 @@ public:
     // The first level with that id, or nullptr.
     const LevelTemplate* getLevel(unsigned id) const;
 
-private:
+  private:
     std::vector<LevelTemplate> levels_;
     LevelReader::Pictures pictures_;
     bool loaded_ = false;

@@ -8,7 +8,7 @@
 // number conversion, which the file was first written for: surrounding white space is allowed, an empty
 // text is 0, anything else that is not a number is not-a-number.
 class ConfigValue {
-public:
+  public:
     // The text as a real: 0 when empty or white space only, NaN when not a number.
     static double toNumber(std::string_view text);
     // The fraction dropped, wrapped modulo 2^32; NaN and infinities give 0.

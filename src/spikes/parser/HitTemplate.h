@@ -7,7 +7,7 @@
 
 // The script of one score on a scripted level: exactly these spikes and bonuses appear at that score.
 class HitTemplate {
-public:
+  public:
     HitTemplate() = default;
     HitTemplate(unsigned id, std::vector<BonusTemplate> bonuses, std::vector<SpikeTemplate> spikes)
         : id_(id), bonuses_(std::move(bonuses)), spikes_(std::move(spikes)) {}
@@ -19,7 +19,7 @@ public:
     bool hasSpikes() const { return !spikes_.empty(); }
     const std::vector<SpikeTemplate>& getSpikes() const { return spikes_; }
 
-private:
+  private:
     unsigned id_ = 0;
     std::vector<BonusTemplate> bonuses_;
     std::vector<SpikeTemplate> spikes_;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -60,7 +60,8 @@ double wholeOf(const pugi::xml_node& node, const char* name) {
 // "-1" is refused as written rather than taken as some other number; an absent or empty attribute reads
 // as 0. Text that is no number at all ("nan", "many") is refused, as it is for every real of the file:
 // read as 0 it would pass unseen.
-double readWhole(const Where& where, const pugi::xml_node& node, const char* name, double least, double most) {
+double readWhole(const Where& where, const pugi::xml_node& node, const char* name, double least,
+                 double most) {
     const double read = ConfigValue::readReal(text(node, name));
     if (std::isnan(read)) fail(where, node, quoted(name) + " is not a number: \"" + text(node, name) + "\"");
     const double whole = std::trunc(read);
@@ -97,7 +98,8 @@ double readPositive(const Where& where, const pugi::xml_node& node, const char* 
     const double value = readFiniteReal(where, node, name);
     if (value <= 0 || value > most) {
         fail(where, node,
-             quoted(name) + " must be above 0 and at most " + number(most) + ", got \"" + text(node, name) + "\"");
+             quoted(name) + " must be above 0 and at most " + number(most) + ", got \"" + text(node, name) +
+                 "\"");
     }
     return value;
 }
@@ -106,8 +108,8 @@ double readReal(const Where& where, const pugi::xml_node& node, const char* name
     const double value = readFiniteReal(where, node, name);
     if (value < least || value > most) {
         fail(where, node,
-             quoted(name) + " must be " + number(least) + " to " + number(most) + ", got \"" + text(node, name) +
-                 "\"");
+             quoted(name) + " must be " + number(least) + " to " + number(most) + ", got \"" +
+                 text(node, name) + "\"");
     }
     return value;
 }
@@ -121,13 +123,16 @@ void checkLength(const Where& where, const pugi::xml_node& node, const char* nam
 }
 
 // The items of a list of whole numbers, each judged as readWhole() judges one, before any wrapping.
-std::vector<unsigned> readWholes(const Where& where, const pugi::xml_node& node, const char* name, unsigned most) {
+std::vector<unsigned> readWholes(const Where& where, const pugi::xml_node& node, const char* name,
+                                 unsigned most) {
     const std::optional<std::vector<double>> items = ConfigValue::readRealList(text(node, name));
     if (!items) fail(where, node, quoted(name) + " is missing or empty");
     checkLength(where, node, name, items->size());
     std::vector<unsigned> wholes;
     for (double item : *items) {
-        if (std::isnan(item)) fail(where, node, quoted(name) + " holds an item that is not a number: \"" + text(node, name) + "\"");
+        if (std::isnan(item))
+            fail(where, node,
+                 quoted(name) + " holds an item that is not a number: \"" + text(node, name) + "\"");
         const double whole = std::trunc(item);
         if (whole < 0 || whole > most) {
             fail(where, node,
@@ -139,7 +144,8 @@ std::vector<unsigned> readWholes(const Where& where, const pugi::xml_node& node,
     return wholes;
 }
 
-std::vector<unsigned> readPair(const Where& where, const pugi::xml_node& node, const char* name, unsigned most) {
+std::vector<unsigned> readPair(const Where& where, const pugi::xml_node& node, const char* name,
+                               unsigned most) {
     const std::optional<std::vector<unsigned>> pair = ConfigValue::readUnsignedList(text(node, name));
     if (!pair || pair->size() < 2) {
         fail(where, node,
@@ -182,8 +188,8 @@ std::vector<double> readBoundedReals(const Where& where, const pugi::xml_node& n
     for (double value : values) {
         if (value < 0 || (positive && value == 0) || value > most) {
             fail(where, node,
-                 quoted(name) + " holds a number outside " + (positive ? "above 0 to " : "0 to ") + number(most) +
-                     ": \"" + text(node, name) + "\"");
+                 quoted(name) + " holds a number outside " + (positive ? "above 0 to " : "0 to ") +
+                     number(most) + ": \"" + text(node, name) + "\"");
         }
     }
     return values;
@@ -196,7 +202,8 @@ void checkBonusType(const Where& where, const pugi::xml_node& node, unsigned typ
 }
 
 // The profile keeps one unlock flag per id, so an id given twice would be bought once and owned twice.
-void checkDistinct(const Where& where, const pugi::xml_node& node, const char* name, std::vector<unsigned> ids) {
+void checkDistinct(const Where& where, const pugi::xml_node& node, const char* name,
+                   std::vector<unsigned> ids) {
     std::sort(ids.begin(), ids.end());
     const auto twice = std::adjacent_find(ids.begin(), ids.end());
     if (twice != ids.end()) fail(where, node, quoted(name) + " names " + std::to_string(*twice) + " twice");
@@ -213,7 +220,8 @@ LevelTemplate::Attributes readAttributes(const Where& where, const pugi::xml_nod
     const double type = wholeOf(level, "type");
     if (type < 0 || type > LevelReader::TYPE_CUSTOM) {
         fail(where, level,
-             "unknown figure type " + std::string(text(level, "type")) + " (0 polygon, 1 star, 2 custom outline)");
+             "unknown figure type " + std::string(text(level, "type")) +
+                 " (0 polygon, 1 star, 2 custom outline)");
     }
     a.type = static_cast<unsigned>(type);
     const double form = wholeOf(level, "form");
@@ -243,11 +251,12 @@ LevelTemplate::Attributes readAttributes(const Where& where, const pugi::xml_nod
 }
 
 BallTemplate readBall(const Where& where, const pugi::xml_node& ball) {
-    return BallTemplate(readPositive(where, ball, "size", LevelReader::MAX_BALL_SIZE),
-                        readPositive(where, ball, "speed", LevelReader::MAX_BALL_SPEED),
-                        readReal(where, ball, "speedMod", 0, LevelReader::MAX_SPEED_MOD),
-                        readInteger(where, ball, "direction", -LevelReader::MAX_DIRECTION, LevelReader::MAX_DIRECTION),
-                        readBoolean(ball, "random"));
+    return BallTemplate(
+        readPositive(where, ball, "size", LevelReader::MAX_BALL_SIZE),
+        readPositive(where, ball, "speed", LevelReader::MAX_BALL_SPEED),
+        readReal(where, ball, "speedMod", 0, LevelReader::MAX_SPEED_MOD),
+        readInteger(where, ball, "direction", -LevelReader::MAX_DIRECTION, LevelReader::MAX_DIRECTION),
+        readBoolean(ball, "random"));
 }
 
 RandomBonusesTemplate readRandomBonuses(const Where& where, const pugi::xml_node& node) {
@@ -265,17 +274,20 @@ RandomBonusesTemplate readRandomBonuses(const Where& where, const pugi::xml_node
     for (std::size_t i = 0; i < ids.size(); ++i) {
         checkBonusType(where, node, ids[i]);
         if (weights[i] < 0) fail(where, node, "a weight in 'probabilities' is below 0");
-        if (weights[i] > LevelReader::MAX_WEIGHT) fail(where, node, "a weight in 'probabilities' is over 1000000");
+        if (weights[i] > LevelReader::MAX_WEIGHT)
+            fail(where, node, "a weight in 'probabilities' is over 1000000");
         bonuses.emplace_back(ids[i], lifes[i], delay, weights[i]);
     }
-    return RandomBonusesTemplate(std::move(bonuses), readUnsigned(where, node, "max", LevelReader::MAX_BONUSES_AT_ONCE),
-                                 score[0], score[1]);
+    return RandomBonusesTemplate(std::move(bonuses),
+                                 readUnsigned(where, node, "max", LevelReader::MAX_BONUSES_AT_ONCE), score[0],
+                                 score[1]);
 }
 
 RandomSpikesTemplate readRandomSpikes(const Where& where, const pugi::xml_node& node, unsigned sides) {
     const std::vector<unsigned> score = readScoreRange(where, node);
     // More spikes than the figure can hold would only be tried and put back, each one, at every hit.
-    const std::vector<unsigned> spikes = readPair(where, node, "spikes", sides * LevelReader::MAX_SPIKES_PER_SIDE);
+    const std::vector<unsigned> spikes =
+        readPair(where, node, "spikes", sides * LevelReader::MAX_SPIKES_PER_SIDE);
     if (spikes[0] > spikes[1]) fail(where, node, "'spikes' gives more as its least than as its most");
     return RandomSpikesTemplate(score[0], score[1], spikes[0], spikes[1],
                                 readBoundedReals(where, node, "sizes", true, LevelReader::MAX_SPIKE_SIZE));
@@ -313,7 +325,8 @@ HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned side
         if (isNamed(child, "bonus")) {
             const double type = wholeOf(child, "type");
             if (type < 0 || type > LevelReader::MAX_BONUS_TYPE) {
-                fail(where, child, "unknown bonus kind " + std::string(text(child, "type")) + " (kinds are 0 to 11)");
+                fail(where, child,
+                     "unknown bonus kind " + std::string(text(child, "type")) + " (kinds are 0 to 11)");
             }
             constexpr int offset = LevelReader::MAX_BONUS_OFFSET;
             bonuses.emplace_back(static_cast<unsigned>(type), readInteger(where, child, "x", -offset, offset),
@@ -335,7 +348,8 @@ HitTemplate readHit(const Where& where, const pugi::xml_node& hit, unsigned side
         }
     }
     checkSpikesFit(where, spikes, spikeNodes, figure);
-    return HitTemplate(readUnsigned(where, hit, "id", LevelReader::MAX_SCORE), std::move(bonuses), std::move(spikes));
+    return HitTemplate(readUnsigned(where, hit, "id", LevelReader::MAX_SCORE), std::move(bonuses),
+                       std::move(spikes));
 }
 
 // Every id of the list has its picture, or none is asked for.
@@ -343,7 +357,8 @@ void checkPictures(const Where& where, const pugi::xml_node& node, const char* n
                    const std::vector<unsigned>& ids, const std::function<bool(unsigned)>& has) {
     if (!has) return;
     for (unsigned id : ids)
-        if (!has(id)) fail(where, node, quoted(name) + " names " + std::to_string(id) + ", which has no picture");
+        if (!has(id))
+            fail(where, node, quoted(name) + " names " + std::to_string(id) + ", which has no picture");
 }
 
 } // namespace

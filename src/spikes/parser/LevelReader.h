@@ -10,7 +10,7 @@
 // Turns one level element of the configuration into a LevelTemplate, refusing what the game could not
 // play: an unknown figure, a schedule without its lists, a scripted spike off the figure.
 class LevelReader {
-public:
+  public:
     // Why a level was refused, and where: offset is the byte offset of the element at fault.
     struct Fault {
         std::ptrdiff_t offset = 0;

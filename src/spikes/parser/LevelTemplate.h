@@ -9,7 +9,7 @@
 
 // Everything that makes one level differ from another. Built once by ConfigParser and shared read-only.
 class LevelTemplate {
-public:
+  public:
     // The level element's own attributes.
     struct Attributes {
         unsigned id = 0;
@@ -67,7 +67,7 @@ public:
     const RandomBonusesTemplate* getRBonuses(unsigned score) const;
     const std::vector<RandomBonusesTemplate>& getRBonusesList() const { return rBonuses_; }
 
-private:
+  private:
     Attributes attributes_;
     std::vector<BallTemplate> balls_;
     std::map<unsigned, HitTemplate> hits_;

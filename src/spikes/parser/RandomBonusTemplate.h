@@ -2,7 +2,7 @@
 
 // One bonus kind of a random bonus schedule, with its weight in the draw.
 class RandomBonusTemplate {
-public:
+  public:
     RandomBonusTemplate() = default;
     RandomBonusTemplate(unsigned type, unsigned life, unsigned delay, double probability)
         : type_(type), life_(life), delay_(delay), probability_(probability) {}
@@ -16,7 +16,7 @@ public:
     // Weight in the draw: relative when the schedule's weights add up to 1 or more, else an absolute chance.
     double getProbability() const { return probability_; }
 
-private:
+  private:
     unsigned type_ = 0;
     unsigned life_ = 0;
     unsigned delay_ = 0;

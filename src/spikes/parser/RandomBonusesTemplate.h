@@ -6,7 +6,7 @@
 
 // A random bonus schedule: the bonus kinds offered for a range of scores.
 class RandomBonusesTemplate {
-public:
+  public:
     RandomBonusesTemplate() = default;
     // maxScore 0 means the range has no upper bound.
     RandomBonusesTemplate(std::vector<RandomBonusTemplate> bonuses, unsigned max, unsigned minScore,
@@ -26,7 +26,7 @@ public:
     // than 1, the remainder is the chance of no bonus. The pointer stays valid as long as this schedule.
     const RandomBonusTemplate* getRandomizedBonus() const;
 
-private:
+  private:
     std::vector<RandomBonusTemplate> bonuses_;
     unsigned max_ = 0;
     unsigned minScore_ = 0;

@@ -4,7 +4,7 @@
 
 // A random spike schedule: how many spikes, of which size, for a range of scores.
 class RandomSpikesTemplate {
-public:
+  public:
     RandomSpikesTemplate() = default;
     // maxScore 0 means the range has no upper bound; sizes must not be empty.
     RandomSpikesTemplate(unsigned minScore, unsigned maxScore, unsigned minSpikes, unsigned maxSpikes,
@@ -26,7 +26,7 @@ public:
     // One of the size factors, each equally likely.
     double getSize() const;
 
-private:
+  private:
     unsigned minScore_ = 0;
     unsigned maxScore_ = 0;
     unsigned minSpikes_ = 0;

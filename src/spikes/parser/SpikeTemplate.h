@@ -2,7 +2,7 @@
 
 // One scripted spike of a hit script.
 class SpikeTemplate {
-public:
+  public:
     SpikeTemplate() = default;
     SpikeTemplate(double size, unsigned side, unsigned x) : size_(size), side_(side), x_(x) {}
 
@@ -13,7 +13,7 @@ public:
     // Start position along the side in logical points.
     unsigned getX() const { return x_; }
 
-private:
+  private:
     double size_ = 0;
     unsigned side_ = 0;
     unsigned x_ = 0;

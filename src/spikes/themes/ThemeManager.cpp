@@ -130,4 +130,6 @@ void ThemeManager::fadeShadow(double alpha) {
 
 // The sides are plain colours: darkened as the shadow darkens the stage, which costs nothing, where a
 // shadow drawn over them too would blend every pixel beside the stage.
-void ThemeManager::shadeSides() { sides_.setBrightness(-SHADOW_ALPHA * shadow_.alpha()); }
+void ThemeManager::shadeSides() {
+    sides_.setBrightness(-SHADOW_ALPHA * shadow_.alpha());
+}

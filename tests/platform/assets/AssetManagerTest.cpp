@@ -429,11 +429,12 @@ namespace {
 TEST_F(AssetManagerTest, AnAtlasOfSeveralPagesLoadsEachPageAndItsRegions) {
     fixtures::writePng(dir / "hd/atlas.png", 8, 8);
     fixtures::writePng(dir / "hd/atlas_1.png", 6, 10);
-    fixtures::writeFile(dir / "hd/atlas.xml",
-                        "<TextureAtlas imagePath=\"atlas.png\">"
-                        "<SubTexture name=\"coin\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
-                        "<Page imagePath=\"atlas_1.png\">"
-                        "<SubTexture name=\"hand\" x=\"2\" y=\"4\" width=\"4\" height=\"6\"/></Page></TextureAtlas>");
+    fixtures::writeFile(
+        dir / "hd/atlas.xml",
+        "<TextureAtlas imagePath=\"atlas.png\">"
+        "<SubTexture name=\"coin\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
+        "<Page imagePath=\"atlas_1.png\">"
+        "<SubTexture name=\"hand\" x=\"2\" y=\"4\" width=\"4\" height=\"6\"/></Page></TextureAtlas>");
     assets.setScaleFactor(2);
     assets.enqueueAtlas(dir / "hd/atlas.xml");
     assets.loadQueue(record());
@@ -457,11 +458,12 @@ TEST_F(AssetManagerTest, AnAtlasOfSeveralPagesLoadsEachPageAndItsRegions) {
 TEST_F(AssetManagerTest, APageReadWhenDrawnLoadsOnlyItsSizeAndReadsItsPixelsWhenFirstAskedFor) {
     fixtures::writePng(dir / "hd/atlas.png", 8, 8);
     fixtures::writePng(dir / "hd/atlas_1.png", 6, 10);
-    fixtures::writeFile(dir / "hd/atlas.xml",
-                        "<TextureAtlas imagePath=\"atlas.png\">"
-                        "<SubTexture name=\"coin\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
-                        "<Page imagePath=\"atlas_1.png\" readWhenDrawn=\"true\">"
-                        "<SubTexture name=\"hand\" x=\"2\" y=\"4\" width=\"4\" height=\"6\"/></Page></TextureAtlas>");
+    fixtures::writeFile(
+        dir / "hd/atlas.xml",
+        "<TextureAtlas imagePath=\"atlas.png\">"
+        "<SubTexture name=\"coin\" x=\"0\" y=\"0\" width=\"4\" height=\"4\"/>"
+        "<Page imagePath=\"atlas_1.png\" readWhenDrawn=\"true\">"
+        "<SubTexture name=\"hand\" x=\"2\" y=\"4\" width=\"4\" height=\"6\"/></Page></TextureAtlas>");
     assets.setScaleFactor(2);
     assets.enqueueAtlas(dir / "hd/atlas.xml");
     assets.loadQueue(record());
@@ -493,8 +495,9 @@ TEST_F(AssetManagerTest, APageReadWhenDrawnThatIsMissingOrNoPictureIsAnErrorWhil
         std::string bytes; // empty: no file at all
         const char* reason;
     };
-    for (const Case& c : {Case{"missing", "", "not found"}, Case{"not a picture", "hello, not a picture", "not a PNG"},
-                          Case{"cut short", std::string("\x89PNG\r\n\x1a\n", 8), "not a PNG"}}) {
+    for (const Case& c :
+         {Case{"missing", "", "not found"}, Case{"not a picture", "hello, not a picture", "not a PNG"},
+          Case{"cut short", std::string("\x89PNG\r\n\x1a\n", 8), "not a PNG"}}) {
         SCOPED_TRACE(c.what);
         fixtures::TempDir here;
         pf::AssetManager loader;
@@ -517,8 +520,9 @@ TEST_F(AssetManagerTest, APageReadWhenDrawnThatIsMissingOrNoPictureIsAnErrorWhil
 
 TEST_F(AssetManagerTest, AMissingPageIsAnErrorNamingItsPicture) {
     fixtures::writePng(dir / "hd/atlas.png", 8, 8);
-    fixtures::writeFile(dir / "hd/atlas.xml", "<TextureAtlas imagePath=\"atlas.png\"><Page imagePath=\"atlas_1.png\">"
-                                              "</Page></TextureAtlas>");
+    fixtures::writeFile(dir / "hd/atlas.xml",
+                        "<TextureAtlas imagePath=\"atlas.png\"><Page imagePath=\"atlas_1.png\">"
+                        "</Page></TextureAtlas>");
     assets.enqueueAtlas(dir / "hd/atlas.xml");
     assets.loadQueue(record());
     runFrames();
@@ -552,7 +556,8 @@ TEST_F(AssetManagerTest, LoadedPicturesAreLetGoOnceUploadedAndReadAgainFromTheir
     EXPECT_EQ(page->pixels(), pagePixels);
     EXPECT_EQ(page->pixels()[(1 * 8 + 2) * 4 + 1], fixtures::channel(2, 1, 1));
     // A picture handed in already decoded has no file to come back from.
-    ASSERT_TRUE(assets.addTexture("made", std::make_unique<pf::TextureSource>(1, 1, 1, std::vector<std::uint8_t>(4, 9))));
+    ASSERT_TRUE(assets.addTexture(
+        "made", std::make_unique<pf::TextureSource>(1, 1, 1, std::vector<std::uint8_t>(4, 9))));
     assets.getTextureSource("made")->onUploaded();
     EXPECT_TRUE(assets.getTextureSource("made")->hasPixelsInMemory());
 }

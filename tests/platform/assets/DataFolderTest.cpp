@@ -19,7 +19,8 @@ const DataFolder::Names NAMES{"res", "brimvex", "config.xml"};
 
 std::vector<std::string> strings(const std::vector<fs::path>& paths) {
     std::vector<std::string> out;
-    for (const fs::path& p : paths) out.push_back(p.string());
+    for (const fs::path& p : paths)
+        out.push_back(p.string());
     return out;
 }
 
@@ -30,11 +31,14 @@ TEST(DataFolder, placesInOrder) {
     };
     const std::vector<Case> cases = {
         // Unset and empty both mean the default list of the base directory rules.
-        {nullptr, {"/opt/game/bin/res", "/opt/game/share/brimvex", "/usr/local/share/brimvex", "/usr/share/brimvex"}},
-        {"", {"/opt/game/bin/res", "/opt/game/share/brimvex", "/usr/local/share/brimvex", "/usr/share/brimvex"}},
+        {nullptr,
+         {"/opt/game/bin/res", "/opt/game/share/brimvex", "/usr/local/share/brimvex", "/usr/share/brimvex"}},
+        {"",
+         {"/opt/game/bin/res", "/opt/game/share/brimvex", "/usr/local/share/brimvex", "/usr/share/brimvex"}},
         // Relative entries are ignored; empty entries and repeats add nothing.
         {"relative/share::/srv/data/", {"/opt/game/bin/res", "/opt/game/share/brimvex", "/srv/data/brimvex"}},
-        {"/opt/game/share:/usr/share", {"/opt/game/bin/res", "/opt/game/share/brimvex", "/usr/share/brimvex"}},
+        {"/opt/game/share:/usr/share",
+         {"/opt/game/bin/res", "/opt/game/share/brimvex", "/usr/share/brimvex"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(strings(DataFolder::places("/opt/game/bin/", NAMES, c.xdg)), c.expected)
@@ -76,8 +80,9 @@ TEST(DataFolder, firstPlaceHoldingTheMarkerWins) {
 TEST(DataFolder, missingDataNamesEveryPlaceOnOneLine) {
     const auto places = DataFolder::places("/opt/game/bin", NAMES, "/a:/b");
     const std::string line = DataFolder::describeMissing(places, NAMES.marker);
-    EXPECT_EQ(line, "no game data found (config.xml) in /opt/game/bin/res, /opt/game/share/brimvex, /a/brimvex "
-                    "or /b/brimvex");
+    EXPECT_EQ(line,
+              "no game data found (config.xml) in /opt/game/bin/res, /opt/game/share/brimvex, /a/brimvex "
+              "or /b/brimvex");
     EXPECT_EQ(line.find('\n'), std::string::npos);
 }
 

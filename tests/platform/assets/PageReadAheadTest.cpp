@@ -22,7 +22,8 @@ struct LatePage {
             ++*reads;
             if (!readable) return false;
             rgba.assign(W * H * 4, 90);
-            for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = alpha;
+            for (size_t i = 3; i < rgba.size(); i += 4)
+                rgba[i] = alpha;
             return true;
         });
     }

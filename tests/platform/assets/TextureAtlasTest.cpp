@@ -175,9 +175,10 @@ TEST(TextureAtlas, APageWithoutItsPictureIsRefused) {
 namespace {
 
 TEST(TextureAtlas, PagesMarkedToBeReadWhenDrawnAreKnownAsSuch) {
-    const std::string xml = "<TextureAtlas imagePath=\"a.png\" readWhenDrawn=\"true\">"
-                            "<Page imagePath=\"a_1.png\" readWhenDrawn=\"true\"/><Page imagePath=\"a_2.png\"/>"
-                            "<Page imagePath=\"a_3.png\" readWhenDrawn=\"false\"/></TextureAtlas>";
+    const std::string xml =
+        "<TextureAtlas imagePath=\"a.png\" readWhenDrawn=\"true\">"
+        "<Page imagePath=\"a_1.png\" readWhenDrawn=\"true\"/><Page imagePath=\"a_2.png\"/>"
+        "<Page imagePath=\"a_3.png\" readWhenDrawn=\"false\"/></TextureAtlas>";
     const std::vector<pf::TextureAtlas::PageFile> pages = pf::TextureAtlas::pageFilesOf(xml);
     ASSERT_EQ(pages.size(), 4u);
     // The first page is read with the atlas whatever it says: without it nothing of the atlas is there.

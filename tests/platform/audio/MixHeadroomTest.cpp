@@ -13,14 +13,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
-#include <unistd.h>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,13 +55,15 @@ class EnvironmentSetting {
 
 std::uint64_t steadyMs() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 TEST(MixHeadroom, theLoudestOverlapOfTheGamesSoundsStaysBelowFullScale) {
     const fs::path sounds = fs::path(BRIMVEX_RES_DIR) / "sounds";
     ASSERT_TRUE(fs::exists(sounds / "ambient1.mp3")) << "the generated sounds are missing in " << sounds;
-    const fs::path recording = fs::temp_directory_path() / ("brimvex-mix-" + std::to_string(::getpid()) + ".raw");
+    const fs::path recording =
+        fs::temp_directory_path() / ("brimvex-mix-" + std::to_string(::getpid()) + ".raw");
     {
         const EnvironmentSetting driver("SDL_AUDIODRIVER", "disk");
         const EnvironmentSetting file("SDL_DISKAUDIOFILE", recording.string());
@@ -120,7 +122,8 @@ TEST(MixHeadroom, theLoudestOverlapOfTheGamesSoundsStaysBelowFullScale) {
                 fullScale += v == 32767 || v == -32768;
             }
         }
-        std::printf("loudest overlap: peak sample %.4f of full scale, %ld samples at full scale\n", peak, fullScale);
+        std::printf("loudest overlap: peak sample %.4f of full scale, %ld samples at full scale\n", peak,
+                    fullScale);
         EXPECT_EQ(fullScale, 0);
         EXPECT_LE(peak, pf::MixLimiter::CEILING + 1e-6);
     }

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-#include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -219,7 +219,8 @@ TEST_F(MixerAudioDeviceTest, aMusicFileIsReadWhenItPlaysAndLetGoWhenStoppedOrRep
     EXPECT_EQ(device->getLength(a), 0u) << "not read before it plays";
 
     bool aEnded = false;
-    const auto playingA = device->play(a, 0, 1, [&] { aEnded = true; }, true);
+    const auto playingA = device->play(
+        a, 0, 1, [&] { aEnded = true; }, true);
     ASSERT_NE(playingA, AudioDevice::NO_CHANNEL);
     EXPECT_NEAR(device->getLength(a), 2000, 1);
     std::filesystem::remove(first);

@@ -141,7 +141,8 @@ namespace {
 
 TEST_F(SilentAudioDeviceTest, aMusicFileKeepsTheTimeOfItsPieceFromTheFirstPlay) {
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("brimvex-silent-" + std::to_string(::getpid()) + ".wav")).string();
+        (std::filesystem::temp_directory_path() / ("brimvex-silent-" + std::to_string(::getpid()) + ".wav"))
+            .string();
     {
         const auto bytes = makeSineWave(1500);
         std::ofstream out(path, std::ios::binary);

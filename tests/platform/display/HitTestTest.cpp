@@ -71,7 +71,7 @@ TEST(HitTest, aChildScaledToNothingIsNeverHit) {
 TEST(HitTest, boundsAndPointConversionBetweenAnyTwoObjects) {
     NestedScene s;
     pf::Rectangle b = s.quad.getBounds(&s.stage);
-    EXPECT_NEAR(b.x, 100 - 2 * 3, 1e-9);  // quad x 0..10 → outer y −2..3 → stage x 94..104
+    EXPECT_NEAR(b.x, 100 - 2 * 3, 1e-9); // quad x 0..10 → outer y −2..3 → stage x 94..104
     EXPECT_NEAR(b.width, 10, 1e-9);
     EXPECT_NEAR(b.y, 100 + 2 * 18, 1e-9);
     pf::Sprite other;
@@ -86,7 +86,8 @@ TEST(HitTest, concaveShapesAreHitOnlyInside) {
     pf::Stage stage(768, 1024);
     pf::Shape shape;
     // A "U": the notch between x 30..70 above y 60 is outside.
-    shape.fillPolygon({{0, 0}, {30, 0}, {30, 60}, {70, 60}, {70, 0}, {100, 0}, {100, 100}, {0, 100}}, 0xFFFFFF);
+    shape.fillPolygon({{0, 0}, {30, 0}, {30, 60}, {70, 60}, {70, 0}, {100, 0}, {100, 100}, {0, 100}},
+                      0xFFFFFF);
     stage.addChild(&shape);
     EXPECT_EQ(stage.hitTestStage({15, 20}), &shape);
     EXPECT_EQ(stage.hitTestStage({50, 80}), &shape);
@@ -106,7 +107,8 @@ TEST(Touches, bubbleToParentsAndStayWithTheirTarget) {
     touches.began(0, 99, 141);
     touches.moved(0, 500, 500); // far away: the move still goes to the quad
     touches.ended(0, 500, 500);
-    const std::vector<pf::TouchPhase> all{pf::TouchPhase::Began, pf::TouchPhase::Moved, pf::TouchPhase::Ended};
+    const std::vector<pf::TouchPhase> all{pf::TouchPhase::Began, pf::TouchPhase::Moved,
+                                          pf::TouchPhase::Ended};
     EXPECT_EQ(onQuad, all);
     EXPECT_EQ(onOuter, all);
     // An end without a beginning, and a second finger, are handled on their own.

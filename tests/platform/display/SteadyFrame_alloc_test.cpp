@@ -8,9 +8,9 @@
 #include "utils/EnterFrameManager.h"
 #include "utils/FrameFunction.h"
 
+#include "support/CountingAllocator.h"
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include "support/CountingAllocator.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -42,7 +42,8 @@ TEST(SteadyFrame, allocatesNothingWhenNothingChanges) {
     EnterFrameManager efm(&engine.stage());
     int ticks = 0;
     FrameFunction job([&] { ++ticks; });
-    for (unsigned rate : {60u, 30u, 20u, 1u}) efm.addFunction(rate, &job);
+    for (unsigned rate : {60u, 30u, 20u, 1u})
+        efm.addFunction(rate, &job);
     engine.start();
 
     // Warm up: the first frames draw, lay text out and grow the vectors.

@@ -1,7 +1,7 @@
+#include "platform/display/TextField.h"
 #include "platform/assets/FontRegistry.h"
 #include "platform/display/FontEngine.h"
 #include "platform/display/RenderList.h"
-#include "platform/display/TextField.h"
 #include "platform/sdl/SdlFontEngine.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +14,20 @@ namespace {
 class CountingFontEngine : public pf::SdlFontEngine {
   public:
     int rasterized = 0;
-    std::unique_ptr<pf::TextureSource> rasterize(const std::string& font, double size, const std::string& utf8,
-                                                 double density) override {
+    std::unique_ptr<pf::TextureSource> rasterize(const std::string& font, double size,
+                                                 const std::string& utf8, double density) override {
         ++rasterized;
         return pf::SdlFontEngine::rasterize(font, size, utf8, density);
     }
 };
 
 class TextFieldTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const std::string light = std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf";
         const std::string cjk = std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSansCJK-Light.ttc";
-        if (!std::filesystem::exists(light) || !std::filesystem::exists(cjk)) GTEST_SKIP() << "fonts not built";
+        if (!std::filesystem::exists(light) || !std::filesystem::exists(cjk))
+            GTEST_SKIP() << "fonts not built";
         pf::FontRegistry::registerFont("notoel", light, 0);
         pf::FontRegistry::registerFont("notolsc", cjk, 2);
         pf::FontEngine::setCurrent(&engine);
@@ -121,9 +122,11 @@ TEST_F(TextFieldTest, punctuationNeverBeginsOrEndsAHanLineOnTheWrongSide) {
             for (const std::string& line : lines) {
                 joined += line;
                 for (const std::string& c : closing)
-                    EXPECT_NE(line.rfind(c, 0), 0u) << text << " at width " << width << " starts a line with " << c;
+                    EXPECT_NE(line.rfind(c, 0), 0u)
+                        << text << " at width " << width << " starts a line with " << c;
                 for (const std::string& o : opening)
-                    EXPECT_FALSE(line.size() > o.size() - 1 && line.compare(line.size() - o.size(), o.size(), o) == 0 &&
+                    EXPECT_FALSE(line.size() > o.size() - 1 &&
+                                 line.compare(line.size() - o.size(), o.size(), o) == 0 &&
                                  &line != &lines.back())
                         << text << " at width " << width << " ends a line with " << o;
             }

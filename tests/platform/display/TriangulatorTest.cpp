@@ -12,20 +12,22 @@ namespace {
 
 double area(const std::vector<pf::Point>& p) {
     double a = 0;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) a += p[j].x * p[i].y - p[i].x * p[j].y;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        a += p[j].x * p[i].y - p[i].x * p[j].y;
     return std::fabs(a) / 2;
 }
 
 double trianglesArea(const std::vector<pf::Point>& p, const std::vector<int>& t) {
     double sum = 0;
-    for (size_t i = 0; i + 2 < t.size(); i += 3) sum += area({p[t[i]], p[t[i + 1]], p[t[i + 2]]});
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+        sum += area({p[t[i]], p[t[i + 1]], p[t[i + 2]]});
     return sum;
 }
 
 // A square with spike notches cut into its bottom side, the way the figure's fill looks.
 std::vector<pf::Point> notchedSquare(double depth) {
-    return {{251, 251}, {200, 251}, {178, 251 - depth}, {157, 251}, {100, 251}, {78, 251 - depth}, {57, 251},
-            {-251, 251}, {-251, -251}, {251, -251}};
+    return {{251, 251},        {200, 251}, {178, 251 - depth}, {157, 251},   {100, 251},
+            {78, 251 - depth}, {57, 251},  {-251, 251},        {-251, -251}, {251, -251}};
 }
 
 TEST(Triangulator, coversSimplePolygonsOfEitherWindingExactly) {
@@ -51,12 +53,14 @@ TEST(Triangulator, coversSimplePolygonsOfEitherWindingExactly) {
 }
 
 // A square turned by `angle` with notches on every side, each made of base start, tip and base end as the
-// figure builds them; a depth of 0 puts the tips on the sides themselves, as at the start of a spike's growth.
+// figure builds them; a depth of 0 puts the tips on the sides themselves, as at the start of a spike's
+// growth.
 std::vector<pf::Point> turnedNotchedSquare(double angle, double depth) {
     const pf::Point corners[4] = {{251, 251}, {-251, 251}, {-251, -251}, {251, -251}};
     std::vector<pf::Point> out;
     auto turn = [angle](double x, double y) {
-        return pf::Point{x * std::cos(angle) - y * std::sin(angle), x * std::sin(angle) + y * std::cos(angle)};
+        return pf::Point{x * std::cos(angle) - y * std::sin(angle),
+                         x * std::sin(angle) + y * std::cos(angle)};
     };
     for (int i = 0; i < 4; ++i) {
         const pf::Point a = corners[i], b = corners[(i + 1) % 4];

@@ -1,5 +1,5 @@
-#include "platform/display/Quad.h"
 #include "platform/display/Tweens.h"
+#include "platform/display/Quad.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,8 @@ TEST(Tweens, reachesEndValuesAndCallsBack) {
         .animate(Tween::Prop::Alpha, 0)
         .onUpdate([&] { ++updates; })
         .onComplete([&] { ++completes; });
-    for (int i = 0; i < 59; ++i) tw.advanceTime(1.0 / 60);
+    for (int i = 0; i < 59; ++i)
+        tw.advanceTime(1.0 / 60);
     EXPECT_EQ(completes, 0);
     tw.advanceTime(1.0 / 60 + 1e-9);
     EXPECT_EQ(completes, 1);
@@ -85,7 +86,8 @@ TEST(Tweens, delayedCallsRepeatAndCancel) {
     int calls = 0;
     tw.delayedCall([&] { ++calls; }, 0.5, 3);
     const auto forever = tw.delayedCall([&] { calls += 100; }, 1.0, 0);
-    for (int i = 0; i < 8; ++i) tw.advanceTime(0.25); // 2 seconds
+    for (int i = 0; i < 8; ++i)
+        tw.advanceTime(0.25); // 2 seconds
     EXPECT_EQ(calls, 3 + 200);
     tw.remove(forever);
     tw.advanceTime(5);

@@ -76,7 +76,8 @@ TEST(CurlHttpClient, failuresEndWithAReasonAndNoBody) {
         EXPECT_EQ(r.status, 0) << c.name;
         EXPECT_FALSE(r.error.empty()) << c.name;
         EXPECT_TRUE(r.body.empty()) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.timeoutMs + 2000)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.timeoutMs + 2000))
+            << c.name;
     }
 }
 

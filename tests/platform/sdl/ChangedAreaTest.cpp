@@ -122,7 +122,8 @@ TEST(ChangedArea, AWindowThatChangedOrWasUncoveredIsDrawnWhole) {
     SoftwareCanvas canvas(SIZE, SIZE);
     ASSERT_TRUE(canvas.ready());
     Scene scene;
-    for (const Uint8 happened : {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED}) {
+    for (const Uint8 happened :
+         {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_RESTORED}) {
         for (int frame = 0; frame < 3; ++frame) {
             scene.place(frame);
             ASSERT_TRUE(canvas.draw(scene.stage, 0));

@@ -43,14 +43,15 @@ std::vector<pf::Point> star(double cx, double cy, double inner, double outer, in
 int channelGap(Uint32 p, Uint32 q) {
     int gap = 0;
     for (int shift = 0; shift < 24; shift += 8)
-        gap = std::max(gap, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+        gap = std::max(
+            gap, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
     return gap;
 }
 
 TEST(CoverageFiller, WritingTheSurfaceMatchesSdlsBlendedRectangles) {
     const SDL_Rect viewport{0, 0, SIZE, SIZE};
-    for (const pf::Rgba8 color : {pf::Rgba8{230, 220, 200, 255}, pf::Rgba8{255, 255, 255, 26},
-                                  pf::Rgba8{40, 200, 90, 140}}) {
+    for (const pf::Rgba8 color :
+         {pf::Rgba8{230, 220, 200, 255}, pf::Rgba8{255, 255, 255, 26}, pf::Rgba8{40, 200, 90, 140}}) {
         // Running off the canvas on the left and at the top as well.
         const std::vector<pf::Point> shape = star(70.3, 60.7, 45, 95, 7);
         const int counts[] = {static_cast<int>(shape.size())};
@@ -76,8 +77,8 @@ TEST(CoverageFiller, WritingTheSurfaceMatchesSdlsBlendedRectangles) {
 TEST(CoverageFiller, OutlinesMeetingAlongAnEdgeShowNoSeam) {
     // Two translucent squares side by side, one fill, their shared edge slanted through pixel middles: as one
     // shape, the pixels along that edge are covered once, like every other pixel inside.
-    const std::vector<pf::Point> squares = {{40.5, 40.2}, {100.25, 50.7}, {90.6, 120.3}, {30.1, 110.9},
-                                            {100.25, 50.7}, {160.4, 61.1}, {150.2, 130.8}, {90.6, 120.3}};
+    const std::vector<pf::Point> squares = {{40.5, 40.2},   {100.25, 50.7}, {90.6, 120.3},  {30.1, 110.9},
+                                            {100.25, 50.7}, {160.4, 61.1},  {150.2, 130.8}, {90.6, 120.3}};
     const int counts[] = {4, 4};
     Target t;
     for (int y = 0; y < SIZE; ++y)

@@ -1,6 +1,6 @@
+#include "platform/sdl/Engine.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Tweens.h"
-#include "platform/sdl/Engine.h"
 #include "utils/EnterFrameManager.h"
 #include "utils/FrameFunction.h"
 
@@ -10,7 +10,7 @@
 namespace {
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(pf::SdlHost::initVideo(true, error)) << error;

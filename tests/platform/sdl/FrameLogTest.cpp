@@ -16,7 +16,8 @@ std::vector<std::vector<std::string>> readTable(const std::filesystem::path& pat
     for (std::string line; std::getline(in, line);) {
         std::vector<std::string> cells;
         std::stringstream cellsOf(line);
-        for (std::string cell; std::getline(cellsOf, cell, '\t');) cells.push_back(cell);
+        for (std::string cell; std::getline(cellsOf, cell, '\t');)
+            cells.push_back(cell);
         if (!line.empty() && line.back() == '\t') cells.push_back("");
         rows.push_back(cells);
     }
@@ -39,8 +40,8 @@ TEST(FrameLog, OneLinePerFrameWithItsPartsAndThePartThatMadeItLate) {
     std::filesystem::remove(path);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0][0], "# frame");
-    const std::vector<std::string> header = {"# frame",     "work_ms",   "events_ms",     "loading_ms",
-                                             "logic_ms",    "drawing_ms", "presenting_ms", "late"};
+    const std::vector<std::string> header = {"# frame",  "work_ms",    "events_ms",     "loading_ms",
+                                             "logic_ms", "drawing_ms", "presenting_ms", "late"};
     EXPECT_EQ(rows[0], header);
     struct Expected {
         const char* frame;

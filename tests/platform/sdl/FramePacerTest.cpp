@@ -33,7 +33,8 @@ TEST(FramePacer, OneSleepAFrameToTheBeatWhateverTheWorkTook) {
         t.pacer.waitForNextFrame(60);
     }
     ASSERT_EQ(t.sleeps.size(), 4u);
-    for (size_t i = 0; i < t.sleeps.size(); ++i) EXPECT_EQ(t.sleeps[i], first + SIXTIETH * FramePacer::Nanoseconds(i + 1));
+    for (size_t i = 0; i < t.sleeps.size(); ++i)
+        EXPECT_EQ(t.sleeps[i], first + SIXTIETH * FramePacer::Nanoseconds(i + 1));
     EXPECT_EQ(t.now, first + 4 * SIXTIETH);
 }
 
@@ -57,7 +58,8 @@ TEST(FramePacer, TheRateMayChangeBetweenFrames) {
         unsigned fps;
         FramePacer::Nanoseconds period;
     };
-    for (const Case c : {Case{60, SIXTIETH}, Case{30, 1'000'000'000 / 30}, Case{1, 1'000'000'000}, Case{0, 1'000'000'000}}) {
+    for (const Case c :
+         {Case{60, SIXTIETH}, Case{30, 1'000'000'000 / 30}, Case{1, 1'000'000'000}, Case{0, 1'000'000'000}}) {
         FakeTime t;
         t.pacer.start();
         const FramePacer::Nanoseconds begin = t.now;

@@ -11,8 +11,9 @@ namespace {
 
 // A /dev/dri and a /sys/class/drm of our own: device nodes as plain files, drivers as links.
 struct FakeDrm {
-    fs::path root = fs::temp_directory_path() / ("brimvex-drm-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path root = fs::temp_directory_path() /
+                    ("brimvex-drm-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::path devices = root / "dev-dri";
     fs::path sys = root / "class-drm";
     FakeDrm() {

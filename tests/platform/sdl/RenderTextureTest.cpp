@@ -1,7 +1,7 @@
+#include "platform/display/RenderTexture.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/RenderList.h"
-#include "platform/display/RenderTexture.h"
 #include "platform/display/Stage.h"
 #include "platform/sdl/SdlRenderer.h"
 
@@ -54,11 +54,11 @@ TEST(RenderTexture, showsWhatWasDrawnIntoItAndSurvivesALostContext) {
     canvas.stage.addChild(&shown);
 
     canvas.draw();
-    EXPECT_EQ(canvas.at(16 + 5, 16 + 5).r, 255);  // inside the drawn quad (4..14 in the texture)
-    EXPECT_EQ(canvas.at(16 + 1, 16 + 1).r, 0);    // the texture is clear where nothing was drawn
+    EXPECT_EQ(canvas.at(16 + 5, 16 + 5).r, 255); // inside the drawn quad (4..14 in the texture)
+    EXPECT_EQ(canvas.at(16 + 1, 16 + 1).r, 0);   // the texture is clear where nothing was drawn
     EXPECT_EQ(canvas.at(16 + 20, 16 + 20).r, 0);
 
-    red.setColor(0x00FF00); // later changes to the object do not reach the snapshot
+    red.setColor(0x00FF00);          // later changes to the object do not reach the snapshot
     canvas.renderer.forgetUploads(); // as after SDL_RENDER_TARGETS_RESET
     canvas.draw();
     SDL_Color c = canvas.at(16 + 5, 16 + 5);

@@ -60,7 +60,8 @@ TEST(RendererMemo, RecallsTheAnswerKeptForTheSameIdentityOnly) {
     FakeDisplay display;
     const std::string identity = pf::RendererMemo::identity();
     ASSERT_FALSE(identity.empty());
-    ASSERT_TRUE(pf::RendererMemo::remember(display.memo, identity, {true, "llvmpipe (LLVM 15.0.6, 256 bits)"}));
+    ASSERT_TRUE(
+        pf::RendererMemo::remember(display.memo, identity, {true, "llvmpipe (LLVM 15.0.6, 256 bits)"}));
 
     auto same = pf::RendererMemo::recall(display.memo, identity);
     ASSERT_TRUE(same.has_value());
@@ -70,7 +71,8 @@ TEST(RendererMemo, RecallsTheAnswerKeptForTheSameIdentityOnly) {
     EXPECT_FALSE(pf::RendererMemo::recall(display.memo, "").has_value());
 
     // A second answer replaces the first.
-    ASSERT_TRUE(pf::RendererMemo::remember(display.memo, identity, {false, "Mesa Intel(R) UHD Graphics 620"}));
+    ASSERT_TRUE(
+        pf::RendererMemo::remember(display.memo, identity, {false, "Mesa Intel(R) UHD Graphics 620"}));
     auto replaced = pf::RendererMemo::recall(display.memo, identity);
     ASSERT_TRUE(replaced.has_value());
     EXPECT_FALSE(replaced->software);
@@ -101,7 +103,8 @@ TEST(RendererMemo, NothingThatIsNoFileIsReadOrReplaced) {
     const std::string identity = pf::RendererMemo::identity();
     SpecialFiles files(pf::RendererMemo::MAX_FILE_BYTES);
     for (const auto& c : files.cases()) {
-        struct stat before {}, after {};
+        struct stat before {
+        }, after{};
         ::lstat(c.path.c_str(), &before);
         EXPECT_FALSE(pf::RendererMemo::recall(c.path, identity).has_value()) << c.name;
         // Keeping an answer there: a pipe nobody reads and a folder refuse it, a device takes it through;

@@ -91,7 +91,8 @@ Picked pickInChild(pf::RendererChoice choice) {
     p.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const size_t cut = report.find('\n');
     p.name = report.substr(0, cut);
-    p.glOfAccelerated = cut == std::string::npos ? "" : report.substr(cut + 1, report.find('\n', cut + 1) - cut - 1);
+    p.glOfAccelerated =
+        cut == std::string::npos ? "" : report.substr(cut + 1, report.find('\n', cut + 1) - cut - 1);
     return p;
 }
 
@@ -109,7 +110,8 @@ TEST(RendererPicker, AutoTakesTheSoftwareRendererWhenOpenGlRunsOnTheCpu) {
         EXPECT_EQ(automatic.name, "software");
         EXPECT_EQ(count(automatic.stderrText, "brimvex: OpenGL runs on the CPU"), 1u) << automatic.stderrText;
     } else {
-        EXPECT_NE(automatic.name, "software") << "OpenGL on '" << automatic.glOfAccelerated << "' was passed over";
+        EXPECT_NE(automatic.name, "software")
+            << "OpenGL on '" << automatic.glOfAccelerated << "' was passed over";
         EXPECT_EQ(count(automatic.stderrText, "brimvex:"), 0u) << automatic.stderrText;
     }
     const Picked software = pickInChild(pf::RendererChoice::Software);

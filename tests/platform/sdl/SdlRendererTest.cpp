@@ -80,7 +80,8 @@ TEST(SdlRendererPictures, PicturesSharingATextureLookAsTheyDoApart) {
             double x, y, scale, rotation;
         } placed[] = {{0, 0, 2, 0}, {40, 10, 1, 0.6}, {3, 40, 1, 0}, {30, 44, 0.5, 0}};
         for (const auto& p : placed) {
-            if (shared ? sources.empty() : true) sources.push_back(std::make_unique<pf::TextureSource>(32, 32, 1, checker(32, 32)));
+            if (shared ? sources.empty() : true)
+                sources.push_back(std::make_unique<pf::TextureSource>(32, 32, 1, checker(32, 32)));
             images.push_back(std::make_unique<pf::Image>(pf::Texture(sources.back().get())));
             images.back()->setPosition(p.x, p.y);
             images.back()->setScale(p.scale);
@@ -134,8 +135,8 @@ TEST(SdlRendererPictures, ATallPictureArrivesWholeInTheLayoutTheScreenDrawsFrom)
             for (int x : {0, 17, W - 1}) {
                 const std::uint32_t want = holes && x == W - 1
                                                ? 0u
-                                               : (std::uint32_t(y & 0xFF) << 16) | (std::uint32_t(y >> 8) << 8) |
-                                                     std::uint32_t(x * 4);
+                                               : (std::uint32_t(y & 0xFF) << 16) |
+                                                     (std::uint32_t(y >> 8) << 8) | std::uint32_t(x * 4);
                 EXPECT_EQ(shown[static_cast<size_t>(y) * W + x], want) << "x " << x << ", y " << y;
             }
     }

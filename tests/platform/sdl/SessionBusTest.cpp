@@ -25,7 +25,8 @@ class BusEnvironment {
         }
     }
     ~BusEnvironment() {
-        for (const auto& [name, value] : saved_) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+        for (const auto& [name, value] : saved_)
+            value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
     }
 
   private:

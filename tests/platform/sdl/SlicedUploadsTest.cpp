@@ -28,7 +28,9 @@ struct Recorder {
                                }}};
 };
 
-pf::TextureSource picture(int height) { return pf::TextureSource(2, height, 1, std::vector<std::uint8_t>(2 * height * 4, 255)); }
+pf::TextureSource picture(int height) {
+    return pf::TextureSource(2, height, 1, std::vector<std::uint8_t>(2 * height * 4, 255));
+}
 
 constexpr double PLENTY_MS = 1000;
 constexpr int BAND = pf::SlicedUploads::BAND_ROWS;
@@ -42,10 +44,14 @@ TEST(SlicedUploads, APictureGoesUpBandByBandThenTheNext) {
     r.uploads.add(small);
     r.uploads.add(tall); // once is enough
     r.uploads.step(PLENTY_MS);
-    const std::vector<std::string> expected = {
-        "begin " + std::to_string(2 * BAND + 5), "rows 0+" + std::to_string(BAND),
-        "rows " + std::to_string(BAND) + "+" + std::to_string(BAND), "rows " + std::to_string(2 * BAND) + "+5",
-        "finish " + std::to_string(2 * BAND + 5), "begin 3", "rows 0+3", "finish 3"};
+    const std::vector<std::string> expected = {"begin " + std::to_string(2 * BAND + 5),
+                                               "rows 0+" + std::to_string(BAND),
+                                               "rows " + std::to_string(BAND) + "+" + std::to_string(BAND),
+                                               "rows " + std::to_string(2 * BAND) + "+5",
+                                               "finish " + std::to_string(2 * BAND + 5),
+                                               "begin 3",
+                                               "rows 0+3",
+                                               "finish 3"};
     EXPECT_EQ(r.log, expected);
     EXPECT_TRUE(r.uploads.isEmpty());
 }
@@ -56,7 +62,8 @@ TEST(SlicedUploads, ASmallBudgetDoesOneSliceAFrameAndNoneWithoutBudget) {
     r.uploads.add(tall);
     r.uploads.step(0); // a frame with nothing to spare
     EXPECT_TRUE(r.log.empty());
-    for (int frame = 0; frame < 3; ++frame) r.uploads.step(1e-9);
+    for (int frame = 0; frame < 3; ++frame)
+        r.uploads.step(1e-9);
     EXPECT_EQ(r.log.size(), 3u) << "one slice a frame: the beginning, then a band each";
     EXPECT_FALSE(r.uploads.isEmpty());
     r.uploads.step(1e-9); // the last band, and with it the end
@@ -70,7 +77,7 @@ TEST(SlicedUploads, APictureDrawnOrForgottenMeanwhileIsPassedBy) {
     Recorder r;
     pf::TextureSource drawn = picture(2 * BAND), forgotten = picture(2 * BAND), failing = picture(BAND);
     r.uploads.add(drawn);
-    r.uploads.step(1e-9); // begun
+    r.uploads.step(1e-9);                    // begun
     drawn.uploadedVersion = drawn.version(); // a drawing uploaded it whole
     r.uploads.add(forgotten);
     r.uploads.forget(forgotten);
@@ -118,7 +125,8 @@ TEST(SlicedUploadsOnTheRenderer, APageReadAheadGoesUpAheadAndOneThatGoesAwayIsFo
         };
         auto kept = readAhead();
         EXPECT_TRUE(renderer.hasUploadsAhead());
-        for (int frame = 0; frame < 10 && renderer.hasUploadsAhead(); ++frame) renderer.uploadAhead(1e-9);
+        for (int frame = 0; frame < 10 && renderer.hasUploadsAhead(); ++frame)
+            renderer.uploadAhead(1e-9);
         EXPECT_FALSE(renderer.hasUploadsAhead());
         EXPECT_EQ(kept->uploadedVersion, kept->version()) << "the texture holds the picture";
         EXPECT_FALSE(kept->hasPixelsInMemory()) << "and the pixels, which can be read again, are let go";

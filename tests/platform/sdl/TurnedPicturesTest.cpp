@@ -19,7 +19,8 @@ struct Target {
     SDL_Surface* surface;
     SDL_Renderer* sdl;
     explicit Target(Uint32 format)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format)), sdl(SDL_CreateSoftwareRenderer(surface)) {
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, SIZE, SIZE, 32, format)),
+          sdl(SDL_CreateSoftwareRenderer(surface)) {
         SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0x20, 0x40, 0x60, 0xFF));
     }
     ~Target() {
@@ -30,7 +31,8 @@ struct Target {
     Target& operator=(const Target&) = delete;
     // The pixel as 0xAARRGGBB whatever the layout.
     Uint32 at(int x, int y) const {
-        const Uint32 raw = static_cast<const Uint32*>(surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 4) + x];
+        const Uint32 raw =
+            static_cast<const Uint32*>(surface->pixels)[static_cast<size_t>(y) * (surface->pitch / 4) + x];
         Uint8 r, g, b, a;
         SDL_GetRGBA(raw, surface->format, &r, &g, &b, &a);
         return Uint32{a} << 24 | Uint32{r} << 16 | Uint32{g} << 8 | b;
@@ -77,15 +79,16 @@ std::vector<pf::Vertex> turnedQuad(int size, double cx, double cy, double angle,
     std::vector<pf::Vertex> v;
     for (int i = 0; i < 4; ++i)
         v.push_back(pf::Vertex{static_cast<float>(cx + local[i][0] * c - local[i][1] * s),
-                               static_cast<float>(cy + local[i][0] * s + local[i][1] * c), tint.r, tint.g, tint.b,
-                               tint.a, uv[i][0], uv[i][1]});
+                               static_cast<float>(cy + local[i][0] * s + local[i][1] * c), tint.r, tint.g,
+                               tint.b, tint.a, uv[i][0], uv[i][1]});
     return v;
 }
 
 int channelGap(Uint32 p, Uint32 q) {
     int gap = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        gap = std::max(gap, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+        gap = std::max(
+            gap, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
     return gap;
 }
 
@@ -112,23 +115,27 @@ TEST(TurnedPictures, LooksAsSdlsTriangleFillerDrawsIt) {
         double cx, cy, angle;
         SDL_Color tint;
     } cases[] = {
-        {86, false, 80, 80, 0.3, {255, 255, 255, 255}},    {86, false, 81.2, 79.6, 1.1, {255, 255, 255, 128}},
-        {40, false, 70.3, 90.6, 2.9, {200, 255, 120, 160}}, {9, false, 50.5, 50.5, 0.7, {255, 255, 255, 255}},
-        {60, false, 10, 150, 2.9, {90, 180, 255, 255}},    {120, false, 150, 20, -0.7, {255, 255, 255, 255}},
+        {86, false, 80, 80, 0.3, {255, 255, 255, 255}},
+        {86, false, 81.2, 79.6, 1.1, {255, 255, 255, 128}},
+        {40, false, 70.3, 90.6, 2.9, {200, 255, 120, 160}},
+        {9, false, 50.5, 50.5, 0.7, {255, 255, 255, 255}},
+        {60, false, 10, 150, 2.9, {90, 180, 255, 255}},
+        {120, false, 150, 20, -0.7, {255, 255, 255, 255}},
     };
     for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888})
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << "size " << c.size << (c.disc ? " disc" : " quadrants") << " angle "
-                                            << c.angle << " alpha " << int(c.tint.a) << " format " << format);
+            SCOPED_TRACE(testing::Message()
+                         << "size " << c.size << (c.disc ? " disc" : " quadrants") << " angle " << c.angle
+                         << " alpha " << int(c.tint.a) << " format " << format);
             Target bySdl(format), ours(format), untouched(format);
             Picture a(c.size, c.disc), b(c.size, c.disc);
             const std::vector<pf::Vertex> quad = turnedQuad(c.size, c.cx, c.cy, c.angle, c.tint);
-            SDL_RenderGeometry(bySdl.sdl, a.upload(bySdl.sdl), reinterpret_cast<const SDL_Vertex*>(quad.data()), 4,
-                               QUAD_INDICES, 6);
+            SDL_RenderGeometry(bySdl.sdl, a.upload(bySdl.sdl),
+                               reinterpret_cast<const SDL_Vertex*>(quad.data()), 4, QUAD_INDICES, 6);
             SDL_RenderFlush(bySdl.sdl);
             pf::TurnedPictures turned;
-            ASSERT_TRUE(turned.draw(ours.sdl, ours.surface, WHOLE, WHOLE, b.upload(ours.sdl), SDL_BLENDMODE_BLEND,
-                                    quad.data()));
+            ASSERT_TRUE(turned.draw(ours.sdl, ours.surface, WHOLE, WHOLE, b.upload(ours.sdl),
+                                    SDL_BLENDMODE_BLEND, quad.data()));
             int changed = 0, same = 0, unmatched = 0;
             for (int y = 0; y < SIZE; ++y)
                 for (int x = 0; x < SIZE; ++x) {
@@ -156,7 +163,8 @@ TEST(TurnedPictures, EachPixelTakesThePictureUnderItsCentre) {
         const double cx = 80.4, cy = 79.3;
         const std::vector<pf::Vertex> quad = turnedQuad(100, cx, cy, angle, SDL_Color{255, 255, 255, 255});
         pf::TurnedPictures turned;
-        ASSERT_TRUE(turned.draw(t.sdl, t.surface, WHOLE, WHOLE, p.upload(t.sdl), SDL_BLENDMODE_BLEND, quad.data()));
+        ASSERT_TRUE(
+            turned.draw(t.sdl, t.surface, WHOLE, WHOLE, p.upload(t.sdl), SDL_BLENDMODE_BLEND, quad.data()));
         int wrong = 0, checked = 0;
         for (int y = 0; y < SIZE; ++y)
             for (int x = 0; x < SIZE; ++x) {
@@ -164,7 +172,8 @@ TEST(TurnedPictures, EachPixelTakesThePictureUnderItsCentre) {
                 const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
                 const double lx = dx * std::cos(angle) + dy * std::sin(angle);
                 const double ly = -dx * std::sin(angle) + dy * std::cos(angle);
-                const double margin = std::min({std::fabs(lx), std::fabs(ly), 50 - std::fabs(lx), 50 - std::fabs(ly)});
+                const double margin =
+                    std::min({std::fabs(lx), std::fabs(ly), 50 - std::fabs(lx), 50 - std::fabs(ly)});
                 if (std::fabs(margin) < 1.5) continue;
                 const Uint32 expected =
                     margin < 0 ? BACKGROUND : Picture::quadrantColour(lx < 0 ? 0 : 1, ly < 0 ? 0 : 1);
@@ -182,7 +191,10 @@ TEST(TurnedPictures, ATurnedDiscStaysTheDisc) {
     const struct {
         int size;
         double cx, cy, angle;
-    } cases[] = {{86, 80, 80, 0.3}, {86, 79.4, 81.7, 2.9}, {40, 70.3, 90.6, 1.1}, {12, 50.5, 50.5, 0.7},
+    } cases[] = {{86, 80, 80, 0.3},
+                 {86, 79.4, 81.7, 2.9},
+                 {40, 70.3, 90.6, 1.1},
+                 {12, 50.5, 50.5, 0.7},
                  {140, 80.2, 80.9, 4.4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " angle " << c.angle);
@@ -190,9 +202,11 @@ TEST(TurnedPictures, ATurnedDiscStaysTheDisc) {
         // Drawn with replacing, so each pixel's alpha is the disc's coverage there.
         SDL_FillRect(t.surface, nullptr, 0);
         Picture p(c.size, true);
-        const std::vector<pf::Vertex> quad = turnedQuad(c.size, c.cx, c.cy, c.angle, SDL_Color{255, 255, 255, 255});
+        const std::vector<pf::Vertex> quad =
+            turnedQuad(c.size, c.cx, c.cy, c.angle, SDL_Color{255, 255, 255, 255});
         pf::TurnedPictures turned;
-        ASSERT_TRUE(turned.draw(t.sdl, t.surface, WHOLE, WHOLE, p.upload(t.sdl), SDL_BLENDMODE_NONE, quad.data()));
+        ASSERT_TRUE(
+            turned.draw(t.sdl, t.surface, WHOLE, WHOLE, p.upload(t.sdl), SDL_BLENDMODE_NONE, quad.data()));
         const double r = c.size / 2.0;
         double covered = 0, sx = 0, sy = 0;
         int wrong = 0;
@@ -214,8 +228,8 @@ TEST(TurnedPictures, ATurnedDiscStaysTheDisc) {
         for (Uint32 texel : p.argb)
             area += (texel >> 24) / 255.0;
         EXPECT_NEAR(area, std::numbers::pi * (r - 0.5) * (r - 0.5), 0.03 * area);
-        // Nearest texels taken along a turned outline gain or lose a little there; a row or column too many or
-        // too few would be a whole diameter.
+        // Nearest texels taken along a turned outline gain or lose a little there; a row or column too many
+        // or too few would be a whole diameter.
         EXPECT_NEAR(covered, area, 0.2 * 2 * std::numbers::pi * r);
         EXPECT_NEAR(sx / covered, c.cx, 0.2);
         EXPECT_NEAR(sy / covered, c.cy, 0.2);
@@ -231,8 +245,10 @@ TEST(TurnedPictures, DrawnInsideClipsItIsThePictureDrawnWhole) {
     ASSERT_TRUE(turned.draw(whole.sdl, whole.surface, WHOLE, WHOLE, a.upload(whole.sdl), SDL_BLENDMODE_BLEND,
                             quad.data()));
     SDL_Texture* tex = b.upload(parts.sdl);
-    for (const SDL_Rect clip : {SDL_Rect{0, 0, 81, SIZE}, SDL_Rect{81, 0, SIZE - 81, 70}, SDL_Rect{81, 70, SIZE, SIZE}})
-        ASSERT_TRUE(turned.draw(parts.sdl, parts.surface, WHOLE, clip, tex, SDL_BLENDMODE_BLEND, quad.data()));
+    for (const SDL_Rect clip :
+         {SDL_Rect{0, 0, 81, SIZE}, SDL_Rect{81, 0, SIZE - 81, 70}, SDL_Rect{81, 70, SIZE, SIZE}})
+        ASSERT_TRUE(
+            turned.draw(parts.sdl, parts.surface, WHOLE, clip, tex, SDL_BLENDMODE_BLEND, quad.data()));
     ASSERT_TRUE(turned.draw(half.sdl, half.surface, WHOLE, SDL_Rect{0, 0, 81, SIZE}, c.upload(half.sdl),
                             SDL_BLENDMODE_BLEND, quad.data()));
     int differing = 0, leaked = 0;
@@ -256,7 +272,9 @@ TEST(TurnedPictures, LeavesToSdlWhatItDoesNotDraw) {
     const struct {
         const std::vector<pf::Vertex>* quad;
         SDL_BlendMode mode;
-    } cases[] = {{&skewed, SDL_BLENDMODE_BLEND}, {&shaded, SDL_BLENDMODE_BLEND}, {&plain, SDL_BLENDMODE_ADD},
+    } cases[] = {{&skewed, SDL_BLENDMODE_BLEND},
+                 {&shaded, SDL_BLENDMODE_BLEND},
+                 {&plain, SDL_BLENDMODE_ADD},
                  {&plain, SDL_BLENDMODE_MOD}};
     for (const auto& c : cases) {
         Target t(SDL_PIXELFORMAT_ARGB8888);

@@ -41,16 +41,17 @@ const std::vector<Rect> TWO = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WindowPlacementWithin,
-    testing::Values(WithinCase{"inside", at(100, 50, 600, 800), ONE, {100, 50, 600, 800}},
-                    WithinCase{"fullScreenKeepsItsWindowedPlace", at(100, 50, 600, 800, true), ONE, {100, 50, 600, 800}},
-                    WithinCase{"onTheSecondDisplay", at(2000, 100, 600, 800), TWO, {2000, 100, 600, 800}},
-                    // The second display is gone: centred on the first.
-                    WithinCase{"displayGone", at(2000, 100, 600, 800), ONE, {660, 140, 600, 800}},
-                    WithinCase{"partlyOffTheRight", at(1700, 500, 600, 800), ONE, {1320, 280, 600, 800}},
-                    WithinCase{"partlyAboveAndLeft", at(-50, -20, 600, 800), ONE, {0, 0, 600, 800}},
-                    WithinCase{"largerThanTheDisplay", at(0, 0, 2500, 1500), ONE, {0, 0, 1920, 1080}},
-                    // Mostly on the second display, which is smaller: shrunk and moved onto it.
-                    WithinCase{"mostlyOnASmallerDisplay", at(1900, 0, 1500, 1200), TWO, {1920, 0, 1280, 1024}}),
+    testing::Values(
+        WithinCase{"inside", at(100, 50, 600, 800), ONE, {100, 50, 600, 800}},
+        WithinCase{"fullScreenKeepsItsWindowedPlace", at(100, 50, 600, 800, true), ONE, {100, 50, 600, 800}},
+        WithinCase{"onTheSecondDisplay", at(2000, 100, 600, 800), TWO, {2000, 100, 600, 800}},
+        // The second display is gone: centred on the first.
+        WithinCase{"displayGone", at(2000, 100, 600, 800), ONE, {660, 140, 600, 800}},
+        WithinCase{"partlyOffTheRight", at(1700, 500, 600, 800), ONE, {1320, 280, 600, 800}},
+        WithinCase{"partlyAboveAndLeft", at(-50, -20, 600, 800), ONE, {0, 0, 600, 800}},
+        WithinCase{"largerThanTheDisplay", at(0, 0, 2500, 1500), ONE, {0, 0, 1920, 1080}},
+        // Mostly on the second display, which is smaller: shrunk and moved onto it.
+        WithinCase{"mostlyOnASmallerDisplay", at(1900, 0, 1500, 1200), TWO, {1920, 0, 1280, 1024}}),
     [](const testing::TestParamInfo<WithinCase>& info) { return std::string(info.param.what); });
 
 TEST(WindowPlacement, noDisplayNoPlace) {
@@ -67,12 +68,13 @@ TEST(WindowPlacement, readsBackWhatItWrote) {
 }
 
 TEST(WindowPlacement, refusesWhatIsNotAPlacement) {
-    for (const char* text : {"", "1 2 3", "0 0 640 480 2", "0 0 640 480 1 extra", "0 0 50 480 0", "x 0 640 480 0",
-                             "0 0 640 99999999999999 0"})
+    for (const char* text : {"", "1 2 3", "0 0 640 480 2", "0 0 640 480 1 extra", "0 0 50 480 0",
+                             "x 0 640 480 0", "0 0 640 99999999999999 0"})
         EXPECT_FALSE(WindowPlacement::parse(text)) << "'" << text << "'";
     EXPECT_TRUE(WindowPlacement::parse("0 0 640 480 0\n"));
     ProfileTestDir dir;
-    ProfileTestDir::write(dir.file("big"), std::string(WindowPlacement::MAX_FILE_BYTES + 1, ' ') + "0 0 640 480 0");
+    ProfileTestDir::write(dir.file("big"),
+                          std::string(WindowPlacement::MAX_FILE_BYTES + 1, ' ') + "0 0 640 480 0");
     EXPECT_FALSE(WindowPlacement::read(dir.file("big")));
     EXPECT_FALSE(WindowPlacement::read(dir.file("missing")));
     EXPECT_FALSE(WindowPlacement::read(dir.path().string()));

@@ -191,8 +191,10 @@ TEST_F(DesktopGameServicesTest, unusableDatabaseStillPlaysForTheRun) {
 namespace {
 
 // Every text of the screen with its box in the layer's frame.
-void collectBoxes(pf::DisplayObject* node, const pf::DisplayObject* layer, std::vector<std::pair<std::string, pf::Rectangle>>& out) {
-    if (auto* field = dynamic_cast<pf::TextField*>(node)) out.emplace_back(field->text(), field->getBounds(layer));
+void collectBoxes(pf::DisplayObject* node, const pf::DisplayObject* layer,
+                  std::vector<std::pair<std::string, pf::Rectangle>>& out) {
+    if (auto* field = dynamic_cast<pf::TextField*>(node))
+        out.emplace_back(field->text(), field->getBounds(layer));
     if (auto* sprite = dynamic_cast<pf::Sprite*>(node))
         for (pf::DisplayObject* child : sprite->children())
             collectBoxes(child, layer, out);
@@ -232,7 +234,8 @@ TEST_F(DesktopGameServicesTest, screensStandInTheVisiblePartOfAPhone) {
     EXPECT_EQ(dates, 10);
 
     std::vector<pf::GameServices::AchievementEntry> entries;
-    for (int i = 0; i < 45; ++i) entries.push_back({"a" + std::to_string(i), "Title " + std::to_string(i), "What to do", 0, 1});
+    for (int i = 0; i < 45; ++i)
+        entries.push_back({"a" + std::to_string(i), "Title " + std::to_string(i), "What to do", 0, 1});
     services.setAchievementCatalogue([entries] { return entries; });
     // Every achievement on exactly one page, one column, rows at least 100 points apart (a readable
     // title and two lines of description), whatever the length of the list.
@@ -257,7 +260,8 @@ TEST_F(DesktopGameServicesTest, screensStandInTheVisiblePartOfAPhone) {
             }
             std::vector<std::string> texts;
             collectTexts(&layer, texts);
-            EXPECT_TRUE(contains(texts, std::to_string(page + 1) + " / " + std::to_string(services.achievementPages())));
+            EXPECT_TRUE(contains(texts, std::to_string(page + 1) + " / " +
+                                            std::to_string(services.achievementPages())));
         }
         EXPECT_EQ(seen.size(), entries.size());
         for (const auto& [title, count] : seen)

@@ -16,8 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string answer(const std::string& status, const std::string& body) {
-    return "HTTP/1.1 " + status + "\r\nContent-Type: application/json\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    return "HTTP/1.1 " + status +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
 }
 
 TEST(OnlineBadServer, aSignInAnsweredBadlyLeavesThePlayerSignedOutAndKeepsNothing) {
@@ -33,7 +34,8 @@ TEST(OnlineBadServer, aSignInAnsweredBadlyLeavesThePlayerSignedOutAndKeepsNothin
         {"nested past the limit", answer("201 Created", std::string(40, '[') + std::string(40, ']'))},
         {"no answer", ""},
     };
-    const fs::path profile = fs::temp_directory_path() / ("brimvex-bad-server-" + std::to_string(::getpid()) + ".db");
+    const fs::path profile =
+        fs::temp_directory_path() / ("brimvex-bad-server-" + std::to_string(::getpid()) + ".db");
     for (const Case& c : cases) {
         fs::remove(profile);
         OneShotServer server(c.reply);

@@ -33,7 +33,8 @@ class OnlineGameServicesTest : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir_); }
 
     std::unique_ptr<pf::OnlineGameServices> launch() {
-        return std::make_unique<pf::OnlineGameServices>(server_.url(), profile_, pf::HttpClient::makeSystem());
+        return std::make_unique<pf::OnlineGameServices>(server_.url(), profile_,
+                                                        pf::HttpClient::makeSystem());
     }
     // Ticks the services in real time until `done` holds, for at most `seconds`.
     static bool tickUntil(pf::OnlineGameServices& s, const std::function<bool()>& done, double seconds = 20) {
@@ -52,9 +53,10 @@ class OnlineGameServicesTest : public ::testing::Test {
     // A round played by the bot on exactly `seed`, as the game records it.
     std::vector<std::uint8_t> playRound(unsigned level, std::uint64_t seed, ReplayRecord& record) {
         const fs::path out = dir_ / ("round-" + std::to_string(seed));
-        const ChildResult r = runChild({BRIMVEX_BINARY, "sim", "--level", std::to_string(level), "--seed",
-                                        std::to_string(seed), "--rounds", "1", "--bot", "--record", out.string()},
-                                       {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 60);
+        const ChildResult r =
+            runChild({BRIMVEX_BINARY, "sim", "--level", std::to_string(level), "--seed", std::to_string(seed),
+                      "--rounds", "1", "--bot", "--record", out.string()},
+                     {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 60);
         EXPECT_EQ(r.status, 0) << r.err;
         std::string error;
         for (const auto& file : fs::directory_iterator(out)) {
@@ -65,7 +67,8 @@ class OnlineGameServicesTest : public ::testing::Test {
         return {};
     }
     nlohmann::json board(unsigned level) const {
-        const pf::HttpResponse r = server_.get("/v1/boards/" + std::to_string(level) + "?window=all&limit=10");
+        const pf::HttpResponse r =
+            server_.get("/v1/boards/" + std::to_string(level) + "?window=all&limit=10");
         return nlohmann::json::parse(r.body, nullptr, false);
     }
     // Rounds the server has stored, and how many different tickets they carry.
@@ -74,7 +77,8 @@ class OnlineGameServicesTest : public ::testing::Test {
         std::pair<int, int> counts{-1, -1};
         if (sqlite3_open_v2(server_.database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT COUNT(*), COUNT(DISTINCT ticket) FROM rounds", -1, &st, nullptr) == SQLITE_OK &&
+            if (sqlite3_prepare_v2(db, "SELECT COUNT(*), COUNT(DISTINCT ticket) FROM rounds", -1, &st,
+                                   nullptr) == SQLITE_OK &&
                 sqlite3_step(st) == SQLITE_ROW)
                 counts = {sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)};
             sqlite3_finalize(st);
@@ -110,18 +114,22 @@ TEST_F(OnlineGameServicesTest, aTicketedRoundIsOnTheBoardWithTheServersScore) {
     const std::string signInOutput = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(signedIn);
     // The secret is in the profile, and in no line the game writes.
-    const std::string secret = pf::OnlineStore(profile_).player(server_.url()).value_or(pf::OnlineStore::Player{}).secret;
+    const std::string secret =
+        pf::OnlineStore(profile_).player(server_.url()).value_or(pf::OnlineStore::Player{}).secret;
     ASSERT_GE(secret.size(), 32u);
     EXPECT_EQ(signInOutput.find(secret), std::string::npos);
     services->prepareRound(2);
-    ASSERT_TRUE(tickUntil(*services, [&] { return services->ticketsFor(2) == pf::OnlineGameServices::TICKET_STOCK; }));
+    ASSERT_TRUE(tickUntil(*services,
+                          [&] { return services->ticketsFor(2) == pf::OnlineGameServices::TICKET_STOCK; }));
     const std::optional<std::uint64_t> seed = services->takeRoundSeed(2);
     ASSERT_TRUE(seed);
     ReplayRecord record;
     const std::vector<std::uint8_t> bytes = playRound(2, *seed, record);
     services->roundRecorded(2, record.seed, bytes);
     EXPECT_EQ(services->pendingRequests(), 1u);
-    ASSERT_TRUE(tickUntil(*services, [&] { return services->pendingRequests() == 0; }, 60)) << server_.log();
+    ASSERT_TRUE(tickUntil(
+        *services, [&] { return services->pendingRequests() == 0; }, 60))
+        << server_.log();
     const nlohmann::json b = board(2);
     ASSERT_TRUE(b.contains("entries") && b["entries"].size() == 1) << b.dump() << server_.log();
     EXPECT_EQ(b["entries"][0]["score"], record.score);
@@ -134,7 +142,8 @@ TEST_F(OnlineGameServicesTest, roundsPlayedWhileTheServerIsDownAreAllStoredOnceA
         auto services = launch();
         ASSERT_TRUE(signIn(*services));
         services->prepareRound(0);
-        ASSERT_TRUE(tickUntil(*services, [&] { return services->ticketsFor(0) == pf::OnlineGameServices::TICKET_STOCK; }));
+        ASSERT_TRUE(tickUntil(
+            *services, [&] { return services->ticketsFor(0) == pf::OnlineGameServices::TICKET_STOCK; }));
         server_.stop();
         for (std::size_t i = 0; i < pf::OnlineGameServices::TICKET_STOCK; ++i) {
             const std::optional<std::uint64_t> seed = services->takeRoundSeed(0);
@@ -153,7 +162,9 @@ TEST_F(OnlineGameServicesTest, roundsPlayedWhileTheServerIsDownAreAllStoredOnceA
     ASSERT_TRUE(server_.start()) << server_.log();
     auto restarted = launch();
     EXPECT_EQ(restarted->pendingRequests(), pf::OnlineGameServices::TICKET_STOCK);
-    ASSERT_TRUE(tickUntil(*restarted, [&] { return restarted->pendingRequests() == 0; }, 90)) << server_.log();
+    ASSERT_TRUE(tickUntil(
+        *restarted, [&] { return restarted->pendingRequests() == 0; }, 90))
+        << server_.log();
     const int stock = static_cast<int>(pf::OnlineGameServices::TICKET_STOCK);
     EXPECT_EQ(storedRounds(), std::make_pair(stock, stock));
     const nlohmann::json b = board(0);
@@ -173,11 +184,13 @@ TEST_F(OnlineGameServicesTest, aRoundTheServerRefusesIsDroppedWithOneLineSayingW
     const std::vector<std::uint8_t> bytes = playRound(1, *seed, record);
     testing::internal::CaptureStderr();
     services->roundRecorded(0, *seed, bytes);
-    const bool sent = tickUntil(*services, [&] { return services->pendingRequests() == 0; }, 60);
+    const bool sent = tickUntil(
+        *services, [&] { return services->pendingRequests() == 0; }, 60);
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(sent) << server_.log();
     std::size_t lines = 0;
-    for (std::size_t at = err.find("refused a round"); at != std::string::npos; at = err.find("refused a round", at + 1))
+    for (std::size_t at = err.find("refused a round"); at != std::string::npos;
+         at = err.find("refused a round", at + 1))
         ++lines;
     EXPECT_EQ(lines, 1u) << err;
     EXPECT_EQ(storedRounds().first, 0);

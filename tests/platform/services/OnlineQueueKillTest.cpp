@@ -39,7 +39,8 @@ std::pair<int, int> storedRounds(const std::string& database) {
     if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 2000);
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*), COUNT(DISTINCT ticket) FROM rounds", -1, &st, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*), COUNT(DISTINCT ticket) FROM rounds", -1, &st, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(st) == SQLITE_ROW)
             counts = {sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)};
         sqlite3_finalize(st);
@@ -51,10 +52,12 @@ std::pair<int, int> storedRounds(const std::string& database) {
 // The program on the profile, headless, for longer than any kill waits; killed after `delay`.
 void launchAndKill(const std::string& server, const std::string& profile, std::chrono::milliseconds delay) {
     const std::string frames = "100000";
-    std::vector<std::string> argv = {BRIMVEX_BINARY, "shot", "--headless", "--server", server, "--profile", profile,
-                                     "--frames", frames, "--out", profile + ".png"};
+    std::vector<std::string> argv = {BRIMVEX_BINARY, "shot",      "--headless",    "--server",
+                                     server,         "--profile", profile,         "--frames",
+                                     frames,         "--out",     profile + ".png"};
     std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
+    for (std::string& a : argv)
+        args.push_back(a.data());
     args.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -82,34 +85,39 @@ TEST(OnlineQueueKill, killsWhileTheQueueSendsLoseAndDoubleNoRound) {
     fs::create_directories(dir);
     const std::string profile = (dir / "profile.db").string();
     // A profile of the game's own first (the game sets aside a database that is not one).
-    const ChildResult made = runChild({BRIMVEX_BINARY, "shot", "--headless", "--profile", profile, "--frames", "2",
-                                       "--out", (dir / "first.png").string()},
+    const ChildResult made = runChild({BRIMVEX_BINARY, "shot", "--headless", "--profile", profile, "--frames",
+                                       "2", "--out", (dir / "first.png").string()},
                                       {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 60);
     ASSERT_EQ(made.status, 0) << made.err;
 
-    {   // The rounds, each on a ticket of its own, queued in the profile as the game queues them; the
+    { // The rounds, each on a ticket of its own, queued in the profile as the game queues them; the
         // services here only fetch the tickets (nothing is queued while they run, so they send nothing).
         pf::OnlineGameServices services(server.url(), profile, pf::HttpClient::makeSystem());
         services.signIn();
-        ASSERT_TRUE(tickUntil(services, [&] { return services.isSignedIn(); }, 20));
+        ASSERT_TRUE(tickUntil(
+            services, [&] { return services.isSignedIn(); }, 20));
         pf::OnlineStore store(profile);
         std::vector<pf::OnlineStore::Ticket> tickets;
         while (tickets.size() < rounds) {
             services.prepareRound(0);
-            ASSERT_TRUE(tickUntil(services, [&] { return services.ticketsFor(0) > 0; }, 20)) << server.log();
+            ASSERT_TRUE(tickUntil(
+                services, [&] { return services.ticketsFor(0) > 0; }, 20))
+                << server.log();
             tickets.push_back(*store.takeTicket(server.url(), 0, 0));
         }
         for (std::size_t i = 0; i < rounds; ++i) {
             const fs::path out = dir / ("round-" + std::to_string(i));
-            const ChildResult r = runChild({BRIMVEX_BINARY, "sim", "--level", "0", "--seed",
-                                            std::to_string(tickets[i].seed), "--rounds", "1", "--record", out.string()},
-                                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 60);
+            const ChildResult r =
+                runChild({BRIMVEX_BINARY, "sim", "--level", "0", "--seed", std::to_string(tickets[i].seed),
+                          "--rounds", "1", "--record", out.string()},
+                         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 60);
             ASSERT_EQ(r.status, 0) << r.err;
             ReplayRecord record;
             std::string error;
-            ASSERT_TRUE(ReplayFile::read(fs::directory_iterator(out)->path().string(), record, error)) << error;
-            ASSERT_TRUE(store.enqueue(server.url(), pf::OnlineGameServices::roundRequest(tickets[i].token,
-                                                                                         ReplayFile::encode(record))));
+            ASSERT_TRUE(ReplayFile::read(fs::directory_iterator(out)->path().string(), record, error))
+                << error;
+            ASSERT_TRUE(store.enqueue(server.url(), pf::OnlineGameServices::roundRequest(
+                                                        tickets[i].token, ReplayFile::encode(record))));
         }
         ASSERT_EQ(store.pending(server.url()), rounds);
     }
@@ -132,7 +140,9 @@ TEST(OnlineQueueKill, killsWhileTheQueueSendsLoseAndDoubleNoRound) {
                                 }();
 
     pf::OnlineGameServices last(server.url(), profile, pf::HttpClient::makeSystem());
-    ASSERT_TRUE(tickUntil(last, [&] { return last.pendingRequests() == 0; }, 120)) << server.log();
+    ASSERT_TRUE(tickUntil(
+        last, [&] { return last.pendingRequests() == 0; }, 120))
+        << server.log();
     EXPECT_EQ(storedRounds(server.database()), std::make_pair(int(rounds), int(rounds)));
     fs::remove_all(dir);
 }

@@ -10,7 +10,7 @@ TEST(OutboxSender, onlyAcceptanceAndAFinalRefusalEndARow) {
         int status;
         bool final;
     };
-    const Case cases[] = {{201, true}, {200, true}, {400, true}, {401, true}, {409, true}, {413, true},
+    const Case cases[] = {{201, true},  {200, true},  {400, true},  {401, true},  {409, true}, {413, true},
                           {408, false}, {429, false}, {500, false}, {503, false}, {0, false}};
     for (const Case& c : cases) {
         pf::HttpResponse r;

@@ -1,8 +1,8 @@
+#include "platform/services/VideoBreakAds.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchProcessor.h"
 #include "platform/display/Tweens.h"
-#include "platform/services/VideoBreakAds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,12 @@ namespace {
 using Ev = pf::AdService::AdEvent;
 
 void run(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += 0.05) pf::Tweens::main().advanceTime(0.05);
+    for (double t = 0; t < seconds - 1e-9; t += 0.05)
+        pf::Tweens::main().advanceTime(0.05);
 }
 
 class VideoBreakAdsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { stage.addChild(&overlay); }
     void TearDown() override { pf::Tweens::main().purge(); }
     pf::Stage stage{768, 1024};
@@ -79,9 +80,9 @@ TEST_F(VideoBreakAdsTest, theCloseButtonLiesInsideWhatEveryScreenShowsAndATouchT
         const char* name;
         double w, h;
     };
-    for (const Shape shape : {Shape{"768x1024", 768, 1024}, Shape{"1080x2340", 1080, 2340},
-                              Shape{"720x1280", 720, 1280}, Shape{"1536x2048", 1536, 2048},
-                              Shape{"1440x3200", 1440, 3200}, Shape{"1024x768", 1024, 768}}) {
+    for (const Shape shape :
+         {Shape{"768x1024", 768, 1024}, Shape{"1080x2340", 1080, 2340}, Shape{"720x1280", 720, 1280},
+          Shape{"1536x2048", 1536, 2048}, Shape{"1440x3200", 1440, 3200}, Shape{"1024x768", 1024, 768}}) {
         SCOPED_TRACE(shape.name);
         pf::VideoBreakAds ads(overlay, 768, 1024, true);
         const pf::Rectangle visible = shownOn(shape.w, shape.h);

@@ -39,7 +39,8 @@ TEST(FileMove, neverReplacesWhatTheFolderHoldsAlready) {
     fs::create_directories(dir.file("config"));
     ProfileTestDir::write(dir.file("config/settings.json"), "new");
     std::string why;
-    EXPECT_EQ(FileMove::intoFolder(dir.file("settings.json"), dir.file("config"), why), FileMove::Outcome::Kept);
+    EXPECT_EQ(FileMove::intoFolder(dir.file("settings.json"), dir.file("config"), why),
+              FileMove::Outcome::Kept);
     EXPECT_NE(why.find("is there already"), std::string::npos) << why;
     EXPECT_EQ(bytesOf(dir.file("settings.json")), "old");
     EXPECT_EQ(bytesOf(dir.file("config/settings.json")), "new");
@@ -50,8 +51,10 @@ TEST(FileMove, leavesWhatIsNotAFileWhereItIs) {
     fs::create_directories(dir.file("analytics.jsonl"));
     ASSERT_EQ(::mkfifo(dir.file("renderer-choice").c_str(), 0600), 0);
     std::string why;
-    EXPECT_EQ(FileMove::intoFolder(dir.file("analytics.jsonl"), dir.file("state"), why), FileMove::Outcome::Kept);
-    EXPECT_EQ(FileMove::intoFolder(dir.file("renderer-choice"), dir.file("state"), why), FileMove::Outcome::Kept);
+    EXPECT_EQ(FileMove::intoFolder(dir.file("analytics.jsonl"), dir.file("state"), why),
+              FileMove::Outcome::Kept);
+    EXPECT_EQ(FileMove::intoFolder(dir.file("renderer-choice"), dir.file("state"), why),
+              FileMove::Outcome::Kept);
     EXPECT_TRUE(fs::is_directory(dir.file("analytics.jsonl")));
     EXPECT_TRUE(fs::is_fifo(dir.file("renderer-choice")));
     EXPECT_FALSE(fs::exists(dir.file("state/analytics.jsonl")));
@@ -62,7 +65,8 @@ TEST(FileMove, aLinkMovesAsTheLinkItIs) {
     ProfileTestDir::write(dir.file("mine.json"), "{}");
     fs::create_symlink(dir.file("mine.json"), dir.file("settings.json"));
     std::string why;
-    EXPECT_EQ(FileMove::intoFolder(dir.file("settings.json"), dir.file("config"), why), FileMove::Outcome::Moved);
+    EXPECT_EQ(FileMove::intoFolder(dir.file("settings.json"), dir.file("config"), why),
+              FileMove::Outcome::Moved);
     EXPECT_TRUE(fs::is_symlink(dir.file("config/settings.json")));
     EXPECT_EQ(fs::read_symlink(dir.file("config/settings.json")), dir.file("mine.json"));
     EXPECT_EQ(bytesOf(dir.file("mine.json")), "{}");

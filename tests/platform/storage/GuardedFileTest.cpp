@@ -17,7 +17,8 @@ constexpr std::size_t BOUND = 64 * 1024;
 // The read on a thread of its own, so a read that blocks fails the test instead of holding it up.
 GuardedFile::Outcome readWithin(const std::string& path, std::string& content, std::string& error,
                                 GuardedFile::Links links = GuardedFile::Links::Follow) {
-    auto read = std::async(std::launch::async, [&] { return GuardedFile::read(path, BOUND, content, error, links); });
+    auto read =
+        std::async(std::launch::async, [&] { return GuardedFile::read(path, BOUND, content, error, links); });
     if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
         ADD_FAILURE() << path << ": the read did not end within 5 s";
         std::_Exit(1); // the thread is stuck in the kernel: nothing else can end it
@@ -54,7 +55,8 @@ TEST(GuardedFile, readsARegularFileWholeAlsoThroughALinkAndAtExactlyItsBound) {
     ProfileTestDir::write(dir.file("empty"), "");
     for (const char* name : {"full", "link"}) {
         std::string content, error;
-        EXPECT_EQ(readWithin(dir.file(name), content, error), GuardedFile::Outcome::Read) << name << ": " << error;
+        EXPECT_EQ(readWithin(dir.file(name), content, error), GuardedFile::Outcome::Read)
+            << name << ": " << error;
         EXPECT_EQ(content, full) << name;
     }
     std::string content = "x", error;
@@ -76,9 +78,11 @@ TEST(GuardedFile, aNameThatMustBeTheFileItselfRefusesALink) {
     ProfileTestDir::write(dir.file("real"), "{}");
     ASSERT_EQ(::symlink(dir.file("real").c_str(), dir.file("link").c_str()), 0);
     std::string content, error;
-    EXPECT_EQ(readWithin(dir.file("link"), content, error, GuardedFile::Links::Refuse), GuardedFile::Outcome::Refused);
+    EXPECT_EQ(readWithin(dir.file("link"), content, error, GuardedFile::Links::Refuse),
+              GuardedFile::Outcome::Refused);
     EXPECT_EQ(error, "is a symbolic link, not a regular file");
-    EXPECT_EQ(readWithin(dir.file("real"), content, error, GuardedFile::Links::Refuse), GuardedFile::Outcome::Read);
+    EXPECT_EQ(readWithin(dir.file("real"), content, error, GuardedFile::Links::Refuse),
+              GuardedFile::Outcome::Read);
     EXPECT_EQ(content, "{}");
 }
 

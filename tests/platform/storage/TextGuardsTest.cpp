@@ -16,7 +16,10 @@ TEST(Utf8Text, tellsWellFormedTextFromEveryKindOfBadSequence) {
         {"empty", "", true},
         {"two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae", true},
         {"the last code point", "\xf4\x8f\xbf\xbf", true},
-        {"a byte order mark backwards", "\xff\xfe" "1.0", false},
+        {"a byte order mark backwards",
+         "\xff\xfe"
+         "1.0",
+         false},
         {"a lone continuation", "a\x80", false},
         {"cut short", "\xe2\x82", false},
         {"overlong slash", "\xc0\xaf", false},
@@ -25,7 +28,8 @@ TEST(Utf8Text, tellsWellFormedTextFromEveryKindOfBadSequence) {
         {"past U+10FFFF", "\xf4\x90\x80\x80", false},
         {"a lead byte then ASCII", "\xc3(", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(pf::Utf8Text::isValid(c.text), c.valid) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::Utf8Text::isValid(c.text), c.valid) << c.what;
 }
 
 TEST(JsonText, refusesNestingPastItsLimitBeforeParsingAndCountsNoBracketInAString) {
@@ -36,7 +40,8 @@ TEST(JsonText, refusesNestingPastItsLimitBeforeParsingAndCountsNoBracketInAStrin
     const std::string deepest = std::string(64, '[') + std::string(64, ']');
     EXPECT_TRUE(JsonText::parse(deepest, value, error)) << error;
     EXPECT_FALSE(JsonText::parse("[" + deepest + "]", value, error));
-    EXPECT_TRUE(JsonText::parse(R"({"a": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"["})", value, error))
+    EXPECT_TRUE(JsonText::parse(
+        R"({"a": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"["})", value, error))
         << error;
     EXPECT_EQ(value["a"], std::string(67, '[') + "\"[");
 }
@@ -51,8 +56,10 @@ TEST(JsonText, refusesBrokenJsonAndTextThatIsNotUtf8) {
 }
 
 TEST(JsonText, aDumpOfTextThatIsNotUtf8ReplacesItInsteadOfThrowing) {
-    const nlohmann::json value = {{"gameVersion", "\xff\xfe" "1.0"}};
-    EXPECT_EQ(JsonText::dump(value), "{\"gameVersion\":\"\xef\xbf\xbd\xef\xbf\xbd" "1.0\"}");
+    const nlohmann::json value = {{"gameVersion", "\xff\xfe"
+                                                  "1.0"}};
+    EXPECT_EQ(JsonText::dump(value), "{\"gameVersion\":\"\xef\xbf\xbd\xef\xbf\xbd"
+                                     "1.0\"}");
 }
 
 TEST(PrintablePath, showsControlBytesAndBackslashesEscaped) {

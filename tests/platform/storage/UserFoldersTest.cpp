@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"/home/p", "rel/c", "./s", "d", "/home/p/.config/brimvex", "/home/p/.local/state/brimvex",
                    "/home/p/.local/share/brimvex"},
         // Without HOME only what is set absolutely is known.
-        FolderCase{"", "/c", "", "", "/c/brimvex", "", ""},
-        FolderCase{"", "", "", "", "", "", ""}));
+        FolderCase{"", "/c", "", "", "/c/brimvex", "", ""}, FolderCase{"", "", "", "", "", "", ""}));
 
 TEST(UserFolders, allInOneFolderForAProfileNamedOnTheCommandLine) {
     const pf::UserFolders::Places places = pf::UserFolders::allIn("/tmp/x");

@@ -38,7 +38,8 @@ bool writeWithin(const std::string& path, const std::string& bytes, std::string&
 
 std::vector<std::string> namesIn(const fs::path& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -54,7 +55,8 @@ TEST(WholeFileWriter, aRegularFileOrALinkIsWrittenWholeAndALinkStaysALink) {
     const struct {
         const char* name;
         const char* readBack; // where the new content must appear
-    } cases[] = {{"missing", "missing"}, {"old", "old"}, {"link", "target"}, {"dangling", "made-by-the-write"}};
+    } cases[] = {
+        {"missing", "missing"}, {"old", "old"}, {"link", "target"}, {"dangling", "made-by-the-write"}};
     for (const auto& c : cases) {
         std::string error;
         EXPECT_TRUE(writeWithin(dir.file(c.name), "new", error)) << c.name << ": " << error;
@@ -62,8 +64,8 @@ TEST(WholeFileWriter, aRegularFileOrALinkIsWrittenWholeAndALinkStaysALink) {
     }
     EXPECT_EQ(kindOf(dir.file("link")), S_IFLNK);
     EXPECT_EQ(kindOf(dir.file("dangling")), S_IFLNK);
-    EXPECT_EQ(namesIn(dir.path()),
-              (std::vector<std::string>{"dangling", "link", "made-by-the-write", "missing", "old", "target"}));
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"dangling", "link", "made-by-the-write",
+                                                             "missing", "old", "target"}));
 }
 
 TEST(WholeFileWriter, aFifoIsWrittenThroughAndStaysAFifo) {

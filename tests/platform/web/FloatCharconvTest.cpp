@@ -26,10 +26,21 @@ std::string ourText(double value) {
 }
 
 TEST(FloatCharconv, WritesWhatTheStandardLibraryWrites) {
-    const double table[] = {0.0,   -0.0,    1.0,    -1.0,   0.5,     0.1,       1.0 / 3,  100.0,  1234567.0,
-                            1e15,  1e16,    1e20,   1e21,   1e23,    0.0001,    0.00012,  1e-5,   2.5e-7,
-                            123.456, 99.99, 5e-324, 1.7976931348623157e308, 3.14159,  42.0,   1e100};
-    for (double value : table) EXPECT_EQ(ourText(value), standardText(value)) << "value " << value;
+    const double table[] = {0.0,       -0.0,
+                            1.0,       -1.0,
+                            0.5,       0.1,
+                            1.0 / 3,   100.0,
+                            1234567.0, 1e15,
+                            1e16,      1e20,
+                            1e21,      1e23,
+                            0.0001,    0.00012,
+                            1e-5,      2.5e-7,
+                            123.456,   99.99,
+                            5e-324,    1.7976931348623157e308,
+                            3.14159,   42.0,
+                            1e100};
+    for (double value : table)
+        EXPECT_EQ(ourText(value), standardText(value)) << "value " << value;
 }
 
 TEST(FloatCharconv, WritesSeededRandomValuesAsTheStandardLibrary) {
@@ -52,10 +63,37 @@ TEST(FloatCharconv, RefusesABufferTooSmall) {
 }
 
 TEST(FloatCharconv, ReadsWhatTheStandardLibraryReads) {
-    const char* table[] = {"0",    "-0",     "1",     "-1.5",  "0.1",   ".5",    "5.",     "1e5",    "1E-5",
-                           "1e+5", "2.5e-3x", "12abc", "1e",    "1e+",   "1.5e",  "-.25",   "007",    "1e400",
-                           "-1e400", "1e-400", "1e-310", ".",   "-",     "e5",    "",       "+1",     "0x10",
-                           "123456789012345678901234567890", "3.14159265358979323846", "1..2", "1.2.3"};
+    const char* table[] = {"0",
+                           "-0",
+                           "1",
+                           "-1.5",
+                           "0.1",
+                           ".5",
+                           "5.",
+                           "1e5",
+                           "1E-5",
+                           "1e+5",
+                           "2.5e-3x",
+                           "12abc",
+                           "1e",
+                           "1e+",
+                           "1.5e",
+                           "-.25",
+                           "007",
+                           "1e400",
+                           "-1e400",
+                           "1e-400",
+                           "1e-310",
+                           ".",
+                           "-",
+                           "e5",
+                           "",
+                           "+1",
+                           "0x10",
+                           "123456789012345678901234567890",
+                           "3.14159265358979323846",
+                           "1..2",
+                           "1.2.3"};
     for (const char* text : table) {
         const char* end = text + std::strlen(text);
         double expected = -7, ours = -7;

@@ -11,11 +11,11 @@
 #include "platform/sdl/SdlFontEngine.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/ui/PopUpManager.h"
+#include "spikes/Messages.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
 #include "spikes/drawers/PugPopUp.h"
 #include "spikes/drawers/TitleButton.h"
-#include "spikes/Messages.h"
 #include "spikes/parser/ConfigParser.h"
 
 #include <SDL.h>
@@ -132,7 +132,8 @@ class DrawerShot : public ::testing::TestWithParam<const char*> {
     static double differing(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
         if (a.empty() || a.size() != b.size()) return 0;
         std::size_t n = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        for (std::size_t i = 0; i < a.size(); ++i)
+            n += a[i] != b[i];
         return static_cast<double>(n) / static_cast<double>(a.size());
     }
     static void run(double seconds) {
@@ -263,8 +264,10 @@ TEST_P(DrawerShot, pressedLooks) {
     auto expectPressedLooksDiffer = [&](const char* what, const std::vector<pf::DisplayObject*>& buttons) {
         draw();
         std::vector<std::vector<Uint32>> released;
-        for (pf::DisplayObject* b : buttons) released.push_back(pixels(b->getBounds(nullptr)));
-        for (pf::DisplayObject* b : buttons) press(*b);
+        for (pf::DisplayObject* b : buttons)
+            released.push_back(pixels(b->getBounds(nullptr)));
+        for (pf::DisplayObject* b : buttons)
+            press(*b);
         draw();
         for (std::size_t i = 0; i < buttons.size(); ++i)
             EXPECT_GT(differing(pixels(buttons[i]->getBounds(nullptr)), released[i]), 0.02)

@@ -212,7 +212,6 @@ TEST_F(MenuDrawerTest, creditRowsOpenTheirAddressesInTheBrowser) {
         {"xdg-open", "https://brimvex.example/credits/code"},
         {"xdg-open", "https://brimvex.example/credits/sound"}};
     EXPECT_EQ(launches, expected);
-
 }
 
 TEST_F(MenuDrawerTest, aMissingOrMalformedAddressDoesNothingAndIsReportedOnce) {
@@ -313,16 +312,20 @@ TEST_F(MenuDrawerTest, rowsWithNothingBehindThemAreNotShownAndLeaveNoGap) {
     EXPECT_FALSE(shipped[2].first);
     EXPECT_DOUBLE_EQ(shipped[3].second, shipped[2].second) << "Back moves up into the hidden row's place";
     for (const std::string& line : recorder.settings.reports())
-        EXPECT_EQ(line.find("/moreGames"), std::string::npos) << "an optional setting left out is not a fault";
+        EXPECT_EQ(line.find("/moreGames"), std::string::npos)
+            << "an optional setting left out is not a fault";
 
     recorder.settings.loadTexts(
-        R"({"store": {"address": "https://store.example/brimvex"}, "moreGames": "https://brimvex.example/games"})", "");
+        R"({"store": {"address": "https://store.example/brimvex"}, "moreGames": "https://brimvex.example/games"})",
+        "");
     MenuDrawer everything(recorder.host());
     auto all = rows(everything);
-    for (const auto& [visible, y] : all) EXPECT_TRUE(visible);
+    for (const auto& [visible, y] : all)
+        EXPECT_TRUE(visible);
     helperAnswers(HelperLauncher::Result::Done);
     everything.row(G::Support, MenuDrawer::MORE_GAMES_INDEX).trigger();
-    EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{{"xdg-open", "https://brimvex.example/games"}}));
+    EXPECT_EQ(launches,
+              (std::vector<std::vector<std::string>>{{"xdg-open", "https://brimvex.example/games"}}));
 
     recorder.settings.loadTexts("{}", "");
     MenuDrawer nothing(recorder.host());
@@ -334,7 +337,8 @@ TEST_F(MenuDrawerTest, rowsWithNothingBehindThemAreNotShownAndLeaveNoGap) {
 
     // A platform that cannot start the mail composer (a web page) offers no message row either.
     recorder.settings.loadTexts(
-        R"({"store": {"address": "https://store.example/brimvex"}, "moreGames": "https://brimvex.example/games"})", "");
+        R"({"store": {"address": "https://store.example/brimvex"}, "moreGames": "https://brimvex.example/games"})",
+        "");
     DrawerHost noPrograms = recorder.host();
     noPrograms.canStartPrograms = [] { return false; };
     MenuDrawer noMail(noPrograms);

@@ -84,9 +84,9 @@ inline void writeAtlasPng(const std::string& path, int width, int height) {
 class TinyAtlas {
   public:
     TinyAtlas() {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("brimvex-wheel-" + std::to_string(::getpid()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        dir_ =
+            std::filesystem::temp_directory_path() / ("brimvex-wheel-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(dir_);
         struct Region {
             std::string name;

@@ -5,9 +5,9 @@
 #include "platform/display/FontEngine.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/sdl/SdlFontEngine.h"
-#include "spikes/TextTables.h"
 #include "platform/ui/Label.h"
 #include "spikes/Messages.h"
+#include "spikes/TextTables.h"
 
 #include <gtest/gtest.h>
 
@@ -100,14 +100,13 @@ TEST_F(SpinButtonTest, waitingItTakesNoTouchesAndMakesNoSound) {
     EXPECT_NE(button.hitTest({74, 85}), nullptr);
 }
 
-
-
 // The spin text shrinks to stay inside the disc's light ring, in every look, pressed or not, in the
 // languages whose word is longest.
 class SpinLabelFit : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        pf::FontRegistry::registerFont("notoel", std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf", 0);
+        pf::FontRegistry::registerFont("notoel",
+                                       std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf", 0);
         pf::FontEngine::setCurrent(&fonts);
         pf::FontEngine::setDensity(1);
         TextTables::loadTexts([](const std::string& asset) -> std::optional<std::string> {
@@ -152,12 +151,13 @@ TEST_P(SpinLabelFit, staysInsideTheDiscsRing) {
             const pf::Rectangle lines = text.textBounds();
             ASSERT_GT(lines.width, 10) << "the fonts did not load";
             // The laid-out text, in the button's frame: its corners within the ring of the skin shown.
-            const double ringRadius = (pressed ? 130.0 / 148 : 1.0) * disc.width * SpinButton::INNER_RING_SHARE;
+            const double ringRadius =
+                (pressed ? 130.0 / 148 : 1.0) * disc.width * SpinButton::INNER_RING_SHARE;
             for (double x : {r.x + lines.x, r.x + lines.right()})
                 for (double y : {r.y + lines.y, r.y + lines.bottom()})
                     EXPECT_LE(std::hypot(x - cx, y - cy), ringRadius + 0.5)
-                        << GetParam() << " \"" << button.getText() << "\" " << (button.isAd() ? "video" : "spin")
-                        << (pressed ? " pressed" : "");
+                        << GetParam() << " \"" << button.getText() << "\" "
+                        << (button.isAd() ? "video" : "spin") << (pressed ? " pressed" : "");
         }
     }
 }

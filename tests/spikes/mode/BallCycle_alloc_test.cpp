@@ -11,13 +11,12 @@
 #include "spikes/mode/classic/Polygon.h"
 #include "utils/EnterFrameManager.h"
 
-#include <gtest/gtest.h>
 #include "support/CountingAllocator.h"
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
 
 using counting_allocator::g_allocations;
 using counting_allocator::g_counting;

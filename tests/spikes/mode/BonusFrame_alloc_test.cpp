@@ -10,14 +10,13 @@
 #include "spikes/mode/classic/Polygon.h"
 #include "spikes/parser/RandomBonusesTemplate.h"
 
-#include <gtest/gtest.h>
 #include "support/CountingAllocator.h"
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <new>
-
 
 using counting_allocator::g_allocations;
 

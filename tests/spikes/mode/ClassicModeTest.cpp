@@ -175,8 +175,9 @@ pf::Point cornerLeftOutByATurn(Figure& figure, double turn, double radius) {
             figure.getNearestSide(x, y, nearest);
             if (std::hypot(nearest.x - x, nearest.y - y) < 1.1 * radius) continue;
             figure.rotate(angle + turn);
-            const bool farOut = figure.isPointOut(x, y) &&
-                                (figure.getNearestSide(x, y, nearest), std::hypot(nearest.x - x, nearest.y - y) > 1.2 * radius);
+            const bool farOut =
+                figure.isPointOut(x, y) && (figure.getNearestSide(x, y, nearest),
+                                            std::hypot(nearest.x - x, nearest.y - y) > 1.2 * radius);
             figure.rotate(angle);
             if (farOut) return {x, y};
             break; // the farthest comfortable point on this ray does not do; the nearer ones less so

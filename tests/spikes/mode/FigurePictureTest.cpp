@@ -40,8 +40,12 @@ struct PlannedSpike {
 };
 
 // Spike widths and heights as the spike rules give them for a size factor.
-int widthFor(double size) { return static_cast<int>(std::lround(Spike::BASE_WIDTH * size)); }
-int heightFor(double size) { return static_cast<int>(std::lround(Spike::BASE_HEIGHT * size)); }
+int widthFor(double size) {
+    return static_cast<int>(std::lround(Spike::BASE_WIDTH * size));
+}
+int heightFor(double size) {
+    return static_cast<int>(std::lround(Spike::BASE_HEIGHT * size));
+}
 
 // Two spikes per side that fit it side by side: one early on the side, one past its middle.
 std::vector<PlannedSpike> plan(const Figure& figure, double at) {
@@ -97,7 +101,7 @@ std::vector<pf::Point> expectedOutline(const Figure& figure, std::vector<Tip> ti
 }
 
 struct Verdict {
-    int wrongInside = 0, wrongOutside = 0; // well inside the fill / well outside it, not in its plain colour
+    int wrongInside = 0, wrongOutside = 0;  // well inside the fill / well outside it, not in its plain colour
     int edgePixels = 0, hardEdgePixels = 0; // right on an edge, and of those the ones in a plain colour
 };
 
@@ -133,14 +137,16 @@ std::vector<int> triangleCoverage(pf::Stage& stage) {
     for (const pf::Batch& b : list.batches()) {
         if (b.outline < 0) continue;
         for (int i = b.firstIndex; i + 2 < b.firstIndex + b.indexCount; i += 3) {
-            const pf::Vertex &p = vertices[indices[i]], &q = vertices[indices[i + 1]], &r = vertices[indices[i + 2]];
+            const pf::Vertex &p = vertices[indices[i]], &q = vertices[indices[i + 1]],
+                             &r = vertices[indices[i + 2]];
             if (p.a != 255 || q.a != 255 || r.a != 255) continue;
             const double area = (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
             // The flat triangles that join a corner lying on a line to its neighbours have no area; in the
             // list's single precision they are slivers a millionth of a pixel thin, which a GPU hits only by
             // chance.
-            const double longest = std::max({std::hypot(q.x - p.x, q.y - p.y), std::hypot(r.x - q.x, r.y - q.y),
-                                             std::hypot(p.x - r.x, p.y - r.y)});
+            const double longest =
+                std::max({std::hypot(q.x - p.x, q.y - p.y), std::hypot(r.x - q.x, r.y - q.y),
+                          std::hypot(p.x - r.x, p.y - r.y)});
             if (std::fabs(area) < THINNEST_TRIANGLE * longest) continue;
             const int x0 = std::max(0, static_cast<int>(std::floor(std::min({p.x, q.x, r.x}))));
             const int x1 = std::min(SIZE - 1, static_cast<int>(std::ceil(std::max({p.x, q.x, r.x}))));
@@ -210,16 +216,22 @@ TEST_P(FigurePicture, NotchesAreExactTrianglesWithSmoothEdgesAtEveryAngle) {
             for (const PlannedSpike& s : coming)
                 tips.push_back({&s, heightFor(s.size) * percent});
             const OutlineReference ref(SIZE, SIZE, expectedOutline(*figure, tips, angle));
-            const std::string name = GetParam().name + "-" + std::to_string(angle) + "-" + std::to_string(step);
+            const std::string name =
+                GetParam().name + "-" + std::to_string(angle) + "-" + std::to_string(step);
             ASSERT_TRUE(canvas.draw(stage, BACKGROUND));
             const Verdict v = judge(canvas.readPixels(), ref, Figure::COLOR, BACKGROUND);
-            if (v.wrongInside || v.wrongOutside || v.hardEdgePixels) canvas.draw(stage, BACKGROUND, shotPath(name));
-            EXPECT_EQ(v.wrongInside, 0) << name << ": background or blend well inside the fill, see " << shotPath(name);
-            EXPECT_EQ(v.wrongOutside, 0) << name << ": fill well inside a notch or outside, see " << shotPath(name);
+            if (v.wrongInside || v.wrongOutside || v.hardEdgePixels)
+                canvas.draw(stage, BACKGROUND, shotPath(name));
+            EXPECT_EQ(v.wrongInside, 0)
+                << name << ": background or blend well inside the fill, see " << shotPath(name);
+            EXPECT_EQ(v.wrongOutside, 0)
+                << name << ": fill well inside a notch or outside, see " << shotPath(name);
             EXPECT_GT(v.edgePixels, 500) << name;
-            EXPECT_EQ(v.hardEdgePixels, 0) << name << ": edge pixels in a plain colour, see " << shotPath(name);
+            EXPECT_EQ(v.hardEdgePixels, 0)
+                << name << ": edge pixels in a plain colour, see " << shotPath(name);
             // A renderer drawing the triangles (the GPU's) shows the same.
-            EXPECT_EQ(wrongTriangleCover(triangleCoverage(stage), ref), 0) << name << ": the triangles differ";
+            EXPECT_EQ(wrongTriangleCover(triangleCoverage(stage), ref), 0)
+                << name << ": the triangles differ";
         }
         handler.destroy();
         stage.removeChild(figure.get());

@@ -15,14 +15,13 @@
 #include "utils/EnterFrameManager.h"
 #include "utils/sound/SoundManager.h"
 
-#include <gtest/gtest.h>
 #include "support/CountingAllocator.h"
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
-
 
 using counting_allocator::g_allocations;
 using counting_allocator::g_counting;

@@ -133,23 +133,28 @@ const MalformedCase CASES[] = {
     // Numbers beyond what a level can use, judged as written, before any wrapping to 32 bits.
     {"FourBillionCorners", document(R"(type="0" form="4000000000" random="true")", ""), LEVEL_LINE,
      "at most 64 sides, 'form' is \"4000000000\""},
-    {"MillionCorners", document(R"(type="0" form="1000000" random="true")", ""), LEVEL_LINE, "at most 64 sides"},
+    {"MillionCorners", document(R"(type="0" form="1000000" random="true")", ""), LEVEL_LINE,
+     "at most 64 sides"},
     {"SixtyFiveCorners", document(R"(type="0" form="65" random="true")", ""), LEVEL_LINE, "at most 64 sides"},
-    {"SeventeenPointStar", document(R"(type="1" form="17" random="true")", ""), LEVEL_LINE, "at most 16 points"},
+    {"SeventeenPointStar", document(R"(type="1" form="17" random="true")", ""), LEVEL_LINE,
+     "at most 16 points"},
     {"NegativeOutline", document(R"(type="2" form="-1" random="true")", ""), LEVEL_LINE, "custom outline -1"},
     {"FourBillionSpikes", document(RANDOM, R"(<randomSpikes score="1,0" spikes="1,4000000000" sizes="1"/>)"),
      BODY_LINE, "'spikes' holds a number outside 0 to 128"},
-    {"SpikesBeyondTheSquaresRoom", document(RANDOM, R"(<randomSpikes score="1,0" spikes="1,129" sizes="1"/>)"),
-     BODY_LINE, "outside 0 to 128"},
-    {"SpikeXFourBillion", document(SCRIPTED, R"(<hit id="1"><spike size="1" side="0" x="4000000000"/></hit>)"),
-     BODY_LINE, "'x' must be 0 to 710, got \"4000000000\""},
-    {"SpikeSizeZero", document(SCRIPTED, R"(<hit id="1"><spike size="0.5" side="0" x="0"/></hit>)"), BODY_LINE,
-     "'size' must be 1 to 10"},
+    {"SpikesBeyondTheSquaresRoom",
+     document(RANDOM, R"(<randomSpikes score="1,0" spikes="1,129" sizes="1"/>)"), BODY_LINE,
+     "outside 0 to 128"},
+    {"SpikeXFourBillion",
+     document(SCRIPTED, R"(<hit id="1"><spike size="1" side="0" x="4000000000"/></hit>)"), BODY_LINE,
+     "'x' must be 0 to 710, got \"4000000000\""},
+    {"SpikeSizeZero", document(SCRIPTED, R"(<hit id="1"><spike size="0.5" side="0" x="0"/></hit>)"),
+     BODY_LINE, "'size' must be 1 to 10"},
     {"SpeedZero", document(RANDOM, R"(<ball size="1" speed="0" speedMod="0.02"/>)"), BODY_LINE,
      "'speed' must be above 0"},
     {"SpeedMillion", document(RANDOM, R"(<ball size="1" speed="1e6" speedMod="0.02"/>)"), BODY_LINE,
      "at most 5, got \"1e6\""},
-    {"BallSizeNegative", document(RANDOM, R"(<ball size="-1" speed="1" speedMod="0.02"/>)"), BODY_LINE, "'size'"},
+    {"BallSizeNegative", document(RANDOM, R"(<ball size="-1" speed="1" speedMod="0.02"/>)"), BODY_LINE,
+     "'size'"},
     {"SpeedModNegative", document(RANDOM, R"(<ball size="1" speed="1" speedMod="-0.1"/>)"), BODY_LINE,
      "'speedMod' must be 0 to 1"},
     {"DirectionHuge", document(SCRIPTED, R"(<ball size="1" speed="1" speedMod="0" direction="9999"/>)"),
@@ -168,7 +173,8 @@ const MalformedCase CASES[] = {
     {"ScoreRangeReversed",
      document(RANDOM, R"(<randomBonuses score="10,5" ids="0" probabilities="1" lifes="3"/>)"), BODY_LINE,
      "'score' ends before it starts"},
-    {"NegativeLife", document(RANDOM, R"(<randomBonuses score="1,0" ids="0,1" probabilities="1,1" lifes="3,-1"/>)"),
+    {"NegativeLife",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0,1" probabilities="1,1" lifes="3,-1"/>)"),
      BODY_LINE, "'lifes'"},
     {"NegativeDelay",
      document(RANDOM, R"(<randomBonuses score="1,0" ids="0" probabilities="1" lifes="3" delay="-1"/>)"),
@@ -184,26 +190,31 @@ const MalformedCase CASES[] = {
      "'x' must be -512 to 512"},
     {"NegativeHitId", document(SCRIPTED, R"(<hit id="-1"/>)"), BODY_LINE, "'id' must be 0 to 1000000"},
     {"LifeNotANumber",
-     document(RANDOM, R"(<randomBonuses score="1,0" ids="0,1" probabilities="1,1" lifes="3,nan"/>)"), BODY_LINE,
-     "'lifes' holds an item that is not a number"},
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="0,1" probabilities="1,1" lifes="3,nan"/>)"),
+     BODY_LINE, "'lifes' holds an item that is not a number"},
     {"DelayNotANumber",
      document(RANDOM, R"(<randomBonuses score="1,0" ids="0" probabilities="1" lifes="3" delay="nan"/>)"),
      BODY_LINE, "'delay' is not a number: \"nan\""},
-    {"HitBonusLifeNotANumber", document(SCRIPTED, R"(<hit id="2"><bonus type="0" x="0" y="0" life="nan"/></hit>)"),
-     BODY_LINE, "'life' is not a number"},
-    {"HundredThousandBallSkins", document(RANDOM, "", "<stuff themes=\"1\" ball=\"" + numbers(100000) + "\"/>"), 8,
+    {"HitBonusLifeNotANumber",
+     document(SCRIPTED, R"(<hit id="2"><bonus type="0" x="0" y="0" life="nan"/></hit>)"), BODY_LINE,
+     "'life' is not a number"},
+    {"HundredThousandBallSkins",
+     document(RANDOM, "", "<stuff themes=\"1\" ball=\"" + numbers(100000) + "\"/>"), 8,
      "'ball' holds 100000 items, at most 64"},
     {"SixtyFiveThemes", document(RANDOM, "", "<stuff themes=\"" + numbers(65) + "\" ball=\"1\"/>"), 8,
      "'themes' holds 65 items"},
     {"LongBonusWeights",
-     document(RANDOM, "<randomBonuses score=\"1,0\" ids=\"0\" probabilities=\"" + numbers(1000) + "\" lifes=\"3\"/>"),
+     document(RANDOM,
+              "<randomBonuses score=\"1,0\" ids=\"0\" probabilities=\"" + numbers(1000) + "\" lifes=\"3\"/>"),
      BODY_LINE, "'probabilities' holds 1000 items"},
-    {"LongSpikeSizes", document(RANDOM, "<randomSpikes score=\"1,0\" spikes=\"1,2\" sizes=\"" + numbers(65) + "\"/>"),
+    {"LongSpikeSizes",
+     document(RANDOM, "<randomSpikes score=\"1,0\" spikes=\"1,2\" sizes=\"" + numbers(65) + "\"/>"),
      BODY_LINE, "'sizes' holds 65 items"},
     {"BallSkinNotANumber", document(RANDOM, "", R"(<stuff themes="5" ball="1,nan"/>)"), 8,
      "'ball' holds an item that is not a number"},
-    {"BonusIdNotANumber", document(RANDOM, R"(<randomBonuses score="1,0" ids="nan" probabilities="1" lifes="3"/>)"),
-     BODY_LINE, "'ids' holds an item that is not a number"},
+    {"BonusIdNotANumber",
+     document(RANDOM, R"(<randomBonuses score="1,0" ids="nan" probabilities="1" lifes="3"/>)"), BODY_LINE,
+     "'ids' holds an item that is not a number"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigParserMalformedTest, testing::ValuesIn(CASES),
@@ -218,12 +229,18 @@ TEST(ConfigParserMalformedTest, MessageNamesTheLevel) {
 
 TEST(ConfigParserMalformedTest, NumbersAtTheEdgesOfTheirRangesAreAccepted) {
     const std::string cases[] = {
-        document(R"(type="0" form="64" random="true")", R"(<randomSpikes score="1,0" spikes="0,2048" sizes="10"/>)"),
+        document(R"(type="0" form="64" random="true")",
+                 R"(<randomSpikes score="1,0" spikes="0,2048" sizes="10"/>)"),
         document(R"(type="1" form="16" random="true" lvlCost="1000000000" count="1000000")", ""),
-        document(RANDOM, R"(<ball size="3" speed="5" speedMod="1"/><ball size="0.01" speed="0.01" speedMod="0"/>)"),
+        document(RANDOM,
+                 R"(<ball size="3" speed="5" speedMod="1"/><ball size="0.01" speed="0.01" speedMod="0"/>)"),
         document(RANDOM, R"(<randomSpikes score="1,0" spikes="128,128" sizes="0.1"/>)"),
-        document(RANDOM, R"(<randomBonuses score="5,5" ids="0" probabilities="0" lifes="1000" delay="1000" max="16"/>)"),
-        document(SCRIPTED, R"(<hit id="1000000"><bonus type="11" x="-512" y="512"/><spike size="10" side="3" x="0"/></hit>)"),
+        document(
+            RANDOM,
+            R"(<randomBonuses score="5,5" ids="0" probabilities="0" lifes="1000" delay="1000" max="16"/>)"),
+        document(
+            SCRIPTED,
+            R"(<hit id="1000000"><bonus type="11" x="-512" y="512"/><spike size="10" side="3" x="0"/></hit>)"),
     };
     for (const std::string& text : cases) {
         ConfigParser parser;
@@ -264,13 +281,15 @@ TEST(ConfigParserMalformedTest, aBallSkinWithNoPictureIsRefusedWhereItIsNamed) {
     ConfigParser parser;
     parser.setPictures({has, {}});
     std::string error;
-    EXPECT_FALSE(parser.parse(document(RANDOM, "", R"(<stuff themes="1" ball="101,103"/>)"), "config.xml", error));
+    EXPECT_FALSE(
+        parser.parse(document(RANDOM, "", R"(<stuff themes="1" ball="101,103"/>)"), "config.xml", error));
     EXPECT_EQ(error.rfind("config.xml:8: ", 0), 0u) << error;
     EXPECT_NE(error.find("'ball' names 103, which has no picture"), std::string::npos) << error;
     EXPECT_FALSE(parser.isLoaded());
     ConfigParser other;
     other.setPictures({has, {}});
-    EXPECT_TRUE(other.parse(document(RANDOM, "", R"(<stuff themes="1" ball="101,102"/>)"), "config.xml", error))
+    EXPECT_TRUE(
+        other.parse(document(RANDOM, "", R"(<stuff themes="1" ball="101,102"/>)"), "config.xml", error))
         << error;
 }
 

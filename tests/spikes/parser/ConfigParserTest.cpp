@@ -201,7 +201,8 @@ TEST(ConfigParserTest, GetLevelFindsTheLevelWithTheId) {
 TEST(ConfigParserTest, SecondLevelOfTheSameIdIsRefusedWhereItStands) {
     ConfigParser parser;
     std::string error;
-    EXPECT_FALSE(parser.parse(config(randomLevel(4) + randomLevel(2) + randomLevel(2)), "fixture.xml", error));
+    EXPECT_FALSE(
+        parser.parse(config(randomLevel(4) + randomLevel(2) + randomLevel(2)), "fixture.xml", error));
     EXPECT_EQ(error.rfind("fixture.xml:6: level 2:", 0), 0u) << error;
 }
 

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // A square's side is 502 long.
-constexpr const char* BAD_LEVEL = R"(        <lvl id="9" mode="0" type="0" form="4" count="0" random="false" lvlCost="0" themeCost="0" ballCost="0">
+constexpr const char* BAD_LEVEL =
+    R"(        <lvl id="9" mode="0" type="0" form="4" count="0" random="false" lvlCost="0" themeCost="0" ballCost="0">
             <stuff themes="1" ball="101"/>
             <hit id="1"><spike size="1" side="1" x="600"/></hit>
         </lvl>
@@ -46,7 +47,8 @@ class ConfigRefusal : public ::testing::Test {
         fs::create_directories(dir / "res");
         fs::copy_file(BRIMVEX_BINARY, dir / "brimvex");
         for (const fs::directory_entry& e : fs::directory_iterator(BRIMVEX_RES_DIR))
-            if (e.path().filename() != "config.xml") fs::create_symlink(e.path(), dir / "res" / e.path().filename());
+            if (e.path().filename() != "config.xml")
+                fs::create_symlink(e.path(), dir / "res" / e.path().filename());
         std::ifstream shipped(std::string(BRIMVEX_RES_DIR) + "/config.xml");
         std::stringstream text;
         text << shipped.rdbuf();
@@ -62,9 +64,11 @@ class ConfigRefusal : public ::testing::Test {
     void expectRefused(const Result& r) const {
         EXPECT_EQ(r.status, 1) << r.out;
         std::string out = r.out;
-        while (!out.empty() && out.back() == '\n') out.pop_back();
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
         EXPECT_EQ(out.find('\n'), std::string::npos) << "one line: " << r.out;
-        const std::string where = (dir / "res" / "config.xml").string() + ":" + std::to_string(BAD_LINE) + ": ";
+        const std::string where =
+            (dir / "res" / "config.xml").string() + ":" + std::to_string(BAD_LINE) + ": ";
         EXPECT_NE(out.find(where), std::string::npos) << r.out;
         EXPECT_NE(out.find("past the end of side 1"), std::string::npos) << r.out;
     }

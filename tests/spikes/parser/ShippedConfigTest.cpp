@@ -165,7 +165,7 @@ std::string describeBonuses(const LevelTemplate& level) {
 }
 
 class ShippedConfigTest : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         parser_ = new ConfigParser();
         loaded_ = parser_->parseFile(std::string(BRIMVEX_SOURCE_DIR) + "/res/config.xml", error_);

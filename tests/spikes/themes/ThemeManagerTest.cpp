@@ -104,12 +104,14 @@ TEST_F(ThemeManagerTest, TheSidesContinueTheShownBackgroundsEdges) {
     // Each side covers its whole height, next to the stage's edge.
     expectRect(sides.getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, Constants::WIDTH + 2 * ThemeSides::SIDE_WIDTH,
                Constants::HEIGHT);
-    expectRect(sides.left().getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
+    expectRect(sides.left().getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, ThemeSides::SIDE_WIDTH,
+               Constants::HEIGHT);
     expectRect(sides.right().getBounds(&m), Constants::WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
     // The fixture's pictures are 8 rows high: the first stop takes the top row's colour of each edge.
     const pf::TextureSource& picture = *m.getTheme()->getPicture()->source();
     EXPECT_EQ(sides.left().colors().front(), ThemeSides::meanOfColumn(picture, 0, 0, 1));
-    EXPECT_EQ(sides.right().colors().back(), ThemeSides::meanOfColumn(picture, picture.pixelWidth() - 1, 7, 8));
+    EXPECT_EQ(sides.right().colors().back(),
+              ThemeSides::meanOfColumn(picture, picture.pixelWidth() - 1, 7, 8));
 
     m.changeTheme(0, 2);
     load();
@@ -140,8 +142,8 @@ TEST_F(ThemeManagerTest, TheSidesFollowTheShadow) {
 TEST(ThemeSides, meanOfAColumnAveragesItsRows) {
     std::vector<std::uint8_t> rgba = {
         // x = 0              x = 1
-        10, 20, 30, 255,      0, 0, 0, 255,     // y = 0
-        30, 40, 50, 255,      255, 255, 255, 255, // y = 1
+        10, 20, 30, 255, 0,   0,   0,   255, // y = 0
+        30, 40, 50, 255, 255, 255, 255, 255, // y = 1
     };
     pf::TextureSource source(2, 2, 1, std::move(rgba));
     EXPECT_EQ(ThemeSides::meanOfColumn(source, 0, 0, 2), 0x141E28u); // (20, 30, 40)

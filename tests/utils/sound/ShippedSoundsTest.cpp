@@ -57,7 +57,8 @@ TEST(ShippedSounds, everyEffectAndEveryMusicPieceRegisteredByItsFilePlays) {
     ASSERT_NE(mixer, nullptr) << error;
     SoundManager::SoundFiles effects;
     for (const SoundInfo& info : Sounds::getSoundInfos())
-        if (!info.music) effects[info.id] = readFile(std::string(BRIMVEX_RES_DIR) + "/" + Sounds::getFile(info.id));
+        if (!info.music)
+            effects[info.id] = readFile(std::string(BRIMVEX_RES_DIR) + "/" + Sounds::getFile(info.id));
     pf::Tweens tweens;
     SoundManager manager(std::move(mixer), tweens);
     manager.refreshVolume(1, 0.5);
@@ -83,7 +84,8 @@ TEST(ShippedSounds, everyEffectAndEveryMusicPieceRegisteredByItsFilePlays) {
         ASSERT_NE(manager.getMusic(id), nullptr) << id;
         EXPECT_TRUE(manager.getMusic(id)->getSounds()[0]->isBusy()) << id;
         EXPECT_TRUE(manager.getDevice().isPlaying(manager.getMusic(id)->getSounds()[0]->getChannel())) << id;
-        if (level > 0) EXPECT_FALSE(manager.getMusic(Sounds::getAmbient(level - 1))->getSounds()[0]->isBusy());
+        if (level > 0)
+            EXPECT_FALSE(manager.getMusic(Sounds::getAmbient(level - 1))->getSounds()[0]->isBusy());
     }
 }
 

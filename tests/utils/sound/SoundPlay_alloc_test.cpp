@@ -6,8 +6,8 @@
 #include "spikes/Sounds.h"
 #include "utils/sound/SoundManager.h"
 
-#include <gtest/gtest.h>
 #include "support/CountingAllocator.h"
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -15,7 +15,6 @@
 
 // The replacements below pair malloc with free throughout; GCC cannot see that across the operators.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 
 using counting_allocator::g_allocations;
 using counting_allocator::g_counting;

@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
     // holds several signals of its whole length, so only a few render at once while the other threads
     // make the effects.
     std::stable_partition(entries.begin(), entries.end(), [](const SoundEntry& e) { return e.music; });
-    const std::size_t musicCount =
-        static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const SoundEntry& e) { return e.music; }));
+    const std::size_t musicCount = static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [](const SoundEntry& e) { return e.music; }));
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<Result> results(entries.size());

@@ -9,11 +9,11 @@
 #include "spikes/Sounds.h"
 #include "spikes/Utils.h"
 #include "spikes/mode/Ball.h"
-#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/Bonus.h"
 #include "spikes/mode/GameClock.h"
-#include "spikes/mode/RoundRecorder.h"
 #include "spikes/mode/RoundController.h"
+#include "spikes/mode/RoundRecorder.h"
+#include "spikes/mode/RoundReward.h"
 #include "spikes/mode/SpikeHandler.h"
 #include "spikes/mode/classic/FigureFactory.h"
 #include "spikes/mode/classic/WallContact.h"
@@ -96,7 +96,8 @@ void ClassicMode::rotate(double angle) {
     if (figure_) figure_->rotate(angle);
 }
 
-// The angle's bits are copied rather than bit-cast: the browser build's standard library has no std::bit_cast.
+// The angle's bits are copied rather than bit-cast: the browser build's standard library has no
+// std::bit_cast.
 std::uint64_t ClassicMode::getAngleBits() const {
     const double angle = getRotation();
     std::uint64_t bits = 0;
@@ -156,8 +157,9 @@ void ClassicMode::start() {
     recordedAngle_ = getAngleBits();
     roundFrames_ = 0;
     if (recorder_)
-        recorder_->roundStarted(*level_, {roundRandom_.currentSeed(), recordedAngle_, firstPlay_, score_.getScore(),
-                                          bonusGenerator_.getDelay(), bonusGenerator_.getMaxBonuses()});
+        recorder_->roundStarted(*level_,
+                                {roundRandom_.currentSeed(), recordedAngle_, firstPlay_, score_.getScore(),
+                                 bonusGenerator_.getDelay(), bonusGenerator_.getMaxBonuses()});
 
     // The opening bonus step and spike change see the score the panel still shows (see the guards: on
     // random levels neither places anything).
@@ -460,8 +462,8 @@ void ClassicMode::killBall(Ball& ball, DeathCause cause) {
     if (balls_.size() == 1) {
         controller_.setTransitionState();
         // What follows the burst is settled now, at the moment of death.
-        const bool offer =
-            !secondAttempt_ && playedTime_ + RoundReward::PLAYED_TIME_TOLERANCE_SECONDS >= Config::MIN_REW_PLAY_TIME;
+        const bool offer = !secondAttempt_ && playedTime_ + RoundReward::PLAYED_TIME_TOLERANCE_SECONDS >=
+                                                  Config::MIN_REW_PLAY_TIME;
         if (observer_) observer_->onDeath(cause, 0);
         ball.smash([this, offer] { afterLastBurst(offer); });
         return;

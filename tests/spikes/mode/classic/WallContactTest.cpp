@@ -90,10 +90,10 @@ TEST_F(SquareWall, largeTurnsAreCutSoTheWallMovesAtMostHalfARadiusPerStep) {
         unsigned steps;
     } cases[] = {
         {0, 200, 1},
-        {0.05, 0, 1},     // reach 2.15
-        {0.3, 200, 4},    // reach 72.9: 3.39 half radii
+        {0.05, 0, 1},  // reach 2.15
+        {0.3, 200, 4}, // reach 72.9: 3.39 half radii
         {-0.3, 200, 4},
-        {0.5, 300, 8},    // reach 171.5: 7.98
+        {0.5, 300, 8}, // reach 171.5: 7.98
         {std::numbers::pi, 300, 51},
         {6, 300, WallContact::MAX_STEPS},
     };
