@@ -111,6 +111,7 @@ async function run(browser, buildRoot, work, screenFor) {
     });
     await page.reload();
     const after = await waitFor('the new build running', async () => {
+      if (process.env.BRIMVEX_WEB_DEBUG) console.log(JSON.stringify(await state(page)));
       const s = await state(page);
       const running = s.version === second && s.caches.length === 1 &&
         (await page.evaluate(() => !!Module.brimvexOnDemand.firstScreenAt).catch(() => false));

@@ -7,7 +7,9 @@
   var page = BrimvexPage;
   var INTRO = 'lazy/res/sd/intro.png';
   var FIRST_SCREEN_KEY = 'brimvex-first-screen';
-  var TAKE_OVER_WAIT_MS = 15000;
+  var TAKE_OVER_WAIT_MS = 5000;
+  var TAKE_OVER_TRIES = 2;
+  var TAKE_OVER_TRIES_KEY = 'brimvex-take-over-tries';
 
   function layOut() {
     // The stage's 3:4 box covering the viewport, as the game lays it out.
@@ -32,11 +34,27 @@
           location.reload();
           resolve(true);
         });
+        console.debug('brimvex: a new build takes over');
         registration.waiting.postMessage('take-over');
-        // A new build that does not take over in time waits for the next start; this one starts meanwhile.
+        // A new build that does not take over in time (its old one still busy with this page's requests) is
+        // asked again from a fresh page, twice at most; then this build starts and the new one waits.
         setTimeout(function () {
           if (settled) return;
           settled = true;
+          var tries = TAKE_OVER_TRIES;
+          try {
+            tries = Number(sessionStorage.getItem(TAKE_OVER_TRIES_KEY) || 0);
+            if (tries < TAKE_OVER_TRIES) sessionStorage.setItem(TAKE_OVER_TRIES_KEY, String(tries + 1));
+          } catch (e) {
+            // Without the page's session storage the new build simply waits for the next start.
+          }
+          console.debug('brimvex: the new build did not take over (' +
+                        [registration.waiting, registration.active].map(function (w) { return w ? w.state : '-'; }).join(' ') + ')');
+          if (tries < TAKE_OVER_TRIES) {
+            location.reload();
+            resolve(true);
+            return;
+          }
           resolve(false);
         }, TAKE_OVER_WAIT_MS);
       });
@@ -113,6 +131,11 @@
   window.addEventListener('resize', layOut);
   takeWaitingBuild().then(function (reloading) {
     if (reloading) return;
+    try {
+      sessionStorage.removeItem(TAKE_OVER_TRIES_KEY);
+    } catch (e) {
+      // Nothing was counted either.
+    }
     return page.fetchJson('build.json', 'game').then(start);
   });
 })();
