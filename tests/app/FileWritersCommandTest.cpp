@@ -2,6 +2,7 @@
 // appears whole or the old stays whole, a failure is one line and status 1, and a device, a pipe or a
 // folder at the name is still what it was afterwards (never renamed over).
 #include "platform/storage/ProfileTestDir.h"
+#include "platform/storage/TestTmpfs.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayStore.h"
 #include "support/ChildRun.h"
@@ -14,6 +15,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,12 +58,17 @@ struct Writer {
     std::function<std::vector<std::string>(const std::string& out, const ProfileTestDir& inputs)> argv;
 };
 
+// Where the target stands: in the test's own folder, or in a small file system of the test's own mounted
+// there, full or read-only once the target is made.
+enum class Folder { Own, Full, ReadOnly };
+
 struct Target {
     const char* name;
     // Makes the thing at `path`; false when it cannot be made here (a device node needs root).
     std::function<bool(const std::string& path)> make;
     int status;
     const char* reason; // a part of the one line of a failure
+    Folder folder = Folder::Own;
 };
 
 bool makeRegular(const std::string& path) {
@@ -90,6 +98,8 @@ std::vector<Target> targets() {
          },
          1, "No space left on device"},
         {"folder", [](const std::string& path) { return ::mkdir(path.c_str(), 0700) == 0; }, 1, "directory"},
+        {"regular file on a full file system", makeRegular, 1, "No space left on device", Folder::Full},
+        {"regular file in a read-only folder", makeRegular, 1, "Read-only file system", Folder::ReadOnly},
     };
 }
 
@@ -164,10 +174,21 @@ TEST(FileWritersCommand, everyWriterLeavesTheNewFileWholeOrTheOldAndNeverReplace
         for (const Target& target : targets()) {
             ProfileTestDir out;
             const std::string path = out.file(writer.file);
+            const std::string what = std::string(writer.name) + " at a " + target.name;
+            std::unique_ptr<TestTmpfs> tmpfs; // dropped before `out`: unmounted, then removed
+            if (target.folder != Folder::Own) {
+                if (!TestTmpfs::canMount()) {
+                    std::cerr << what << ": not made: " << TestTmpfs::NOT_ROOT << '\n';
+                    continue;
+                }
+                tmpfs = std::make_unique<TestTmpfs>(out.path().string(), 1024 * 1024);
+                ASSERT_TRUE(tmpfs->mounted()) << what << ": " << tmpfs->why();
+            }
             if (!target.make(path)) continue; // a device node where the test is not root
+            if (target.folder == Folder::Full) ASSERT_TRUE(tmpfs->fill("filler")) << tmpfs->why();
+            if (target.folder == Folder::ReadOnly) ASSERT_TRUE(tmpfs->makeReadOnly()) << tmpfs->why();
             const std::vector<std::string> before = namesIn(out.path());
             const mode_t kind = kindOf(path);
-            const std::string what = std::string(writer.name) + " at a " + target.name;
             const ChildResult run = runChild(writer.argv(out.path().string(), inputs), HEADLESS, 60);
             EXPECT_FALSE(run.timedOut) << what;
             EXPECT_EQ(run.status, target.status) << what << "\n" << run.err;
@@ -183,6 +204,8 @@ TEST(FileWritersCommand, everyWriterLeavesTheNewFileWholeOrTheOldAndNeverReplace
                 std::string(target.name) == "link to a regular file" ? path + ".real" : path;
             if (kind == S_IFCHR || kind == S_IFIFO || kind == S_IFDIR || kind == S_IFLNK)
                 EXPECT_EQ(kindOf(path), kind) << what << ": no longer what it was";
+            if (target.status != 0 && kind == S_IFREG)
+                EXPECT_EQ(ProfileTestDir::read(path), OLD) << what << ": the old content is not whole";
             if (target.status == 0 && (kind == 0 || kind == S_IFREG || kind == S_IFLNK)) {
                 const std::string content = ProfileTestDir::read(written);
                 EXPECT_TRUE(!content.empty() && content != OLD) << what << ": the new content is not there";

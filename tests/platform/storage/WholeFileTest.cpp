@@ -1,14 +1,12 @@
 #include "platform/storage/WholeFile.h"
 
+#include "platform/storage/FileSizeLimit.h"
 #include "platform/storage/ProfileTestDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
-
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -21,29 +19,6 @@ int strayFiles(const fs::path& dir, const std::string& keep) {
         if (entry.path().filename() != keep) ++n;
     return n;
 }
-
-// For the life of this object, no file of this process may grow past `bytes`; the signal the kernel sends
-// on trying is ignored, so the write itself fails, as it does for a program started that way.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &before_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = before_;
-        limit.rlim_cur = bytes;
-        applied_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    bool applied() const { return applied_; }
-
-  private:
-    rlimit before_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool applied_ = false;
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/storage/WholeFileWriter.h"
 
 #include "platform/storage/ProfileTestDir.h"
+#include "platform/storage/TestTmpfs.h"
 #include "platform/storage/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -138,17 +140,47 @@ TEST(WholeFileWriter, aFolderAtTheNameIsRefusedAndStaysAFolder) {
     EXPECT_EQ(kindOf(dir.file("folder")), S_IFDIR);
 }
 
+// As root, permissions do not stop a write: the read-only folder is then a tmpfs mounted read-only.
 TEST(WholeFileWriter, aReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
     ProfileTestDir dir;
-    fs::create_directory(dir.file("ro"));
-    ProfileTestDir::write(dir.file("ro/f"), "old");
-    ::chmod(dir.file("ro").c_str(), 0500);
+    const std::string folder = dir.file("ro");
+    fs::create_directory(folder);
+    std::unique_ptr<TestTmpfs> readOnly;
+    if (TestTmpfs::canMount()) {
+        readOnly = std::make_unique<TestTmpfs>(folder, 64 * 1024);
+        ASSERT_TRUE(readOnly->mounted()) << readOnly->why();
+    }
+    ProfileTestDir::write(folder + "/f", "old");
+    if (readOnly)
+        ASSERT_TRUE(readOnly->makeReadOnly()) << readOnly->why();
+    else
+        ::chmod(folder.c_str(), 0500);
     std::string error;
-    EXPECT_FALSE(writeWithin(dir.file("ro/f"), "new", error));
-    EXPECT_EQ(error, "Permission denied");
-    ::chmod(dir.file("ro").c_str(), 0700);
-    EXPECT_EQ(ProfileTestDir::read(dir.file("ro/f")), "old");
+    EXPECT_FALSE(writeWithin(folder + "/f", "new", error));
+    EXPECT_EQ(error, readOnly ? "Read-only file system" : "Permission denied");
+    if (!readOnly) ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(ProfileTestDir::read(folder + "/f"), "old");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"f"});
+}
+
+TEST(WholeFileWriter, aFullFileSystemKeepsTheOldFileAndLeavesNoPartial) {
+    if (!TestTmpfs::canMount()) GTEST_SKIP() << TestTmpfs::NOT_ROOT;
+    ProfileTestDir dir;
+    const std::string folder = dir.file("full");
+    fs::create_directory(folder);
+    TestTmpfs tmpfs(folder, 256 * 1024);
+    ASSERT_TRUE(tmpfs.mounted()) << tmpfs.why();
+    ProfileTestDir::write(folder + "/export.bvr", "the good export");
+    ASSERT_TRUE(tmpfs.fill("filler")) << tmpfs.why();
+    std::string error;
+    EXPECT_FALSE(writeWithin(folder + "/export.bvr", std::string(64 * 1024, 'n'), error));
+    EXPECT_EQ(error, "No space left on device");
+    EXPECT_EQ(ProfileTestDir::read(folder + "/export.bvr"), "the good export");
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"export.bvr", "filler"}));
+    // Room again: the same write goes through whole.
+    fs::remove(folder + "/filler");
+    EXPECT_TRUE(writeWithin(folder + "/export.bvr", std::string(64 * 1024, 'n'), error)) << error;
+    EXPECT_EQ(ProfileTestDir::read(folder + "/export.bvr"), std::string(64 * 1024, 'n'));
 }
 
 TEST(WholeFileWriter, aWriterKilledMidWayLeavesTheOldFileAndItsPartialIsRemovedByTheNext) {
