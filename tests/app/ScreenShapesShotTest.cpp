@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -232,16 +231,25 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
     }
     case Screen::Levels:
     case Screen::LevelItems: {
-        // The level drawer's rows reach the screen's right edge (the stage's, on a wide screen).
+        // The level drawer's rows reach the screen's right edge (the stage's, on a wide screen); the
+        // background and ball tiles, and every text, keep clear of it.
         const double right = (shape.width + visiblePoints() * k) / 2;
-        int rows = 0;
+        int rows = 0, tiles = 0;
         for (const shot::Item& i : l.items) {
-            if (i.kind != "button" || i.box.x < shape.width / 4.0 || i.box.w < 300 * k) continue;
-            ++rows;
-            EXPECT_NEAR(i.box.right(), right, point) << shot::describe(i) << " in " << l.picture;
+            if (i.kind != "button" || i.box.x < shape.width / 4.0) continue;
+            if (i.box.w >= 340 * k) {
+                ++rows;
+                EXPECT_NEAR(i.box.right(), right, point) << shot::describe(i) << " in " << l.picture;
+            } else if (route.screen == Screen::LevelItems && i.box.w >= 100 * k) {
+                ++tiles;
+                EXPECT_GE(right - i.box.right(), 12 * k) << shot::describe(i) << " in " << l.picture;
+            }
         }
-        EXPECT_GE(rows, 3) << l.picture;
-        // The tiles reach the edge; the prices on them keep clear of it.
+        // The levels' rows, or the items' coin row and back row with the tiles between.
+        if (route.screen == Screen::Levels)
+            EXPECT_GE(rows, 3) << l.picture;
+        else
+            EXPECT_TRUE(rows >= 2 && tiles >= 2) << rows << " rows, " << tiles << " tiles in " << l.picture;
         for (const shot::Item& i : l.items)
             if (i.kind == "text" && i.box.right() > right - 100 * k)
                 EXPECT_GE(right - i.box.right(), 12 * k) << shot::describe(i) << " in " << l.picture;
