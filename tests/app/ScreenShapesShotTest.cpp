@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -101,6 +102,22 @@ const Route ROUTES[] = {
      Screen::Leaderboard,
      {"menu.settings", "Достижения и рекорды", "Таблицы рекордов"},
      "--lang ru"},
+    {"leaderboardUkrainian",
+     Screen::Leaderboard,
+     {"menu.settings", "Досягнення і рекорди", "Таблиці рекордів"},
+     "--lang uk"},
+    {"leaderboardSpanish",
+     Screen::Leaderboard,
+     {"menu.settings", "Logros y clasificaciones", "Clasificaciones"},
+     "--lang es"},
+    {"leaderboardBelarusian",
+     Screen::Leaderboard,
+     {"menu.settings", "Дасягненні і рэкорды", "Табліцы рэкордаў"},
+     "--lang be"},
+    {"leaderboardVietnamese",
+     Screen::Leaderboard,
+     {"menu.settings", "Thành tích & Bảng xếp hạng", "Bảng xếp hạng"},
+     "--lang vi"},
     {"shop", Screen::Shop, {"menu.settings", "Shop"}, {}},
     {"noVideoPopUp", Screen::NoVideoPopUp, {"menu.settings", "Shop", "shop.video"}, "--ads none"},
     {"videoBreak", Screen::VideoBreak, {"menu.settings", "Shop", "shop.video"}, "--ads demo"},
@@ -275,7 +292,14 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_TRUE(l.button("Leaderboards")) << l.picture;
         break;
     case Screen::Leaderboard: {
-        const char* noScores = route.options.empty() ? "No scores yet" : "Пока нет результатов";
+        const std::map<std::string, const char*> noScoresIn{{"", "No scores yet"},
+                                                            {"--lang ru", "Пока нет результатов"},
+                                                            {"--lang uk", "Поки що немає результатів"},
+                                                            {"--lang es", "Aún no hay puntuaciones"},
+                                                            {"--lang be", "Пакуль няма вынікаў"},
+                                                            {"--lang vi", "Chưa có điểm nào"}};
+        ASSERT_TRUE(noScoresIn.count(route.options)) << route.options;
+        const char* noScores = noScoresIn.at(route.options);
         EXPECT_TRUE(l.text(noScores)) << "an empty leaderboard says so: " << l.picture;
         EXPECT_TRUE(l.button("services.close")) << l.picture;
         // The heading, however long in its language, stays centred on the screen.
