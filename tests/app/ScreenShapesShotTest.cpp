@@ -102,6 +102,22 @@ const Route ROUTES[] = {
      Screen::Leaderboard,
      {"menu.settings", "Достижения и рекорды", "Таблицы рекордов"},
      "--lang ru"},
+    {"leaderboardUkrainian",
+     Screen::Leaderboard,
+     {"menu.settings", "Досягнення і рекорди", "Таблиці рекордів"},
+     "--lang uk"},
+    {"leaderboardSpanish",
+     Screen::Leaderboard,
+     {"menu.settings", "Logros y clasificaciones", "Clasificaciones"},
+     "--lang es"},
+    {"leaderboardBelarusian",
+     Screen::Leaderboard,
+     {"menu.settings", "Дасягненні і рэкорды", "Табліцы рэкордаў"},
+     "--lang be"},
+    {"leaderboardVietnamese",
+     Screen::Leaderboard,
+     {"menu.settings", "Thành tích & Bảng xếp hạng", "Bảng xếp hạng"},
+     "--lang vi"},
     {"shop", Screen::Shop, {"menu.settings", "Shop"}, {}},
     {"noVideoPopUp", Screen::NoVideoPopUp, {"menu.settings", "Shop", "shop.video"}, "--ads none"},
     {"videoBreak", Screen::VideoBreak, {"menu.settings", "Shop", "shop.video"}, "--ads demo"},
@@ -232,16 +248,25 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
     }
     case Screen::Levels:
     case Screen::LevelItems: {
-        // The level drawer's rows reach the screen's right edge (the stage's, on a wide screen).
+        // The level drawer's rows reach the screen's right edge (the stage's, on a wide screen); the
+        // background and ball tiles, and every text, keep clear of it.
         const double right = (shape.width + visiblePoints() * k) / 2;
-        int rows = 0;
+        int rows = 0, tiles = 0;
         for (const shot::Item& i : l.items) {
-            if (i.kind != "button" || i.box.x < shape.width / 4.0 || i.box.w < 300 * k) continue;
-            ++rows;
-            EXPECT_NEAR(i.box.right(), right, point) << shot::describe(i) << " in " << l.picture;
+            if (i.kind != "button" || i.box.x < shape.width / 4.0) continue;
+            if (i.box.w >= 340 * k) {
+                ++rows;
+                EXPECT_NEAR(i.box.right(), right, point) << shot::describe(i) << " in " << l.picture;
+            } else if (route.screen == Screen::LevelItems && i.box.w >= 100 * k) {
+                ++tiles;
+                EXPECT_GE(right - i.box.right(), 12 * k) << shot::describe(i) << " in " << l.picture;
+            }
         }
-        EXPECT_GE(rows, 3) << l.picture;
-        // The tiles reach the edge; the prices on them keep clear of it.
+        // The levels' rows, or the items' coin row and back row with the tiles between.
+        if (route.screen == Screen::Levels)
+            EXPECT_GE(rows, 3) << l.picture;
+        else
+            EXPECT_TRUE(rows >= 2 && tiles >= 2) << rows << " rows, " << tiles << " tiles in " << l.picture;
         for (const shot::Item& i : l.items)
             if (i.kind == "text" && i.box.right() > right - 100 * k)
                 EXPECT_GE(right - i.box.right(), 12 * k) << shot::describe(i) << " in " << l.picture;
@@ -267,7 +292,14 @@ void ScreenShapes::expectWhatTheScreenShows(const shot::Layout& l) const {
         EXPECT_TRUE(l.button("Leaderboards")) << l.picture;
         break;
     case Screen::Leaderboard: {
-        const char* noScores = route.options.empty() ? "No scores yet" : "Пока нет результатов";
+        const std::map<std::string, const char*> noScoresIn{{"", "No scores yet"},
+                                                            {"--lang ru", "Пока нет результатов"},
+                                                            {"--lang uk", "Поки що немає результатів"},
+                                                            {"--lang es", "Aún no hay puntuaciones"},
+                                                            {"--lang be", "Пакуль няма вынікаў"},
+                                                            {"--lang vi", "Chưa có điểm nào"}};
+        ASSERT_TRUE(noScoresIn.count(route.options)) << route.options;
+        const char* noScores = noScoresIn.at(route.options);
         EXPECT_TRUE(l.text(noScores)) << "an empty leaderboard says so: " << l.picture;
         EXPECT_TRUE(l.button("services.close")) << l.picture;
         // The heading, however long in its language, stays centred on the screen.

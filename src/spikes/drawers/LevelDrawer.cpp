@@ -9,6 +9,16 @@
 
 #include <string>
 
+namespace {
+// Places a tile, at its smaller size, `x` points into a line of tiles that starts `y` down and is `height`
+// high: the line is drawn smaller about its middle, which is the drawer's.
+void placeTile(pf::DisplayObject& tile, double x, double y, double height) {
+    const double s = LevelDrawer::TILE_SCALE;
+    tile.setScale(s);
+    tile.setPosition((1 - s) / 2 * LevelDrawer::DRAWER_WIDTH + s * x, y + (1 - s) / 2 * height);
+}
+} // namespace
+
 LevelDrawer::LevelDrawer(DrawerHost host, const std::vector<LevelTemplate>& levels)
     : host_(std::move(host)), levels_(levels), band_(DRAWER_WIDTH, Constants::HEIGHT, 0x000000) {
     // The drawer reaches past its band by the hidden margin, so its band ends where the screen does.
@@ -101,17 +111,18 @@ void LevelDrawer::placeItems(ItemGroup& items) {
     double y = ShopButton::BACK_HEIGHT + TitleButton::BACK_HEIGHT;
     for (std::size_t i = 0; i < items.themes.size(); ++i) {
         if (i > 0) y += ITEM_GAP;
-        items.themes[i]->setY(y);
+        placeTile(*items.themes[i], 0, y, ThemeButton::BACK_HEIGHT);
         y += ThemeButton::BACK_HEIGHT;
         g.addChild(items.themes[i].get());
     }
     for (auto& tile : items.balls) {
         if (tile->isRight()) {
             // The right tile of a pair shares the line of the left one.
-            tile->setPosition(BallButton::BACK_WIDTH + PAIR_GAP, y - BallButton::BACK_HEIGHT);
+            placeTile(*tile, BallButton::BACK_WIDTH + PAIR_GAP, y - BallButton::BACK_HEIGHT,
+                      BallButton::BACK_HEIGHT);
         } else {
             y += ITEM_GAP;
-            tile->setPosition(0, y);
+            placeTile(*tile, 0, y, BallButton::BACK_HEIGHT);
             y += BallButton::BACK_HEIGHT;
         }
         g.addChild(tile.get());

@@ -25,6 +25,9 @@ class LevelDrawer : public pf::LayoutGroup {
     static constexpr double BAND_ALPHA = 0.1;
     static constexpr double ITEM_GAP = 16;
     static constexpr double PAIR_GAP = 2;
+    // The background and ball tiles are drawn this much smaller, centred in their places, so that their
+    // pictures and prices keep clear of the screen's edge, which the drawer reaches.
+    static constexpr double TILE_SCALE = 0.92;
     static constexpr const char* EVENT_UNLOCK_LEVEL = "unlockLevel";
     static constexpr const char* EVENT_UNLOCK_BALL = "unlockBall";
     static constexpr const char* EVENT_UNLOCK_THEME = "unlockTheme";

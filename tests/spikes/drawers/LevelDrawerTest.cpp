@@ -200,17 +200,25 @@ TEST_F(LevelDrawerTest, onlyTheShownGroupsPlusSignPlays) {
 }
 
 TEST_F(LevelDrawerTest, itemRowsStackWithGapsBetweenThemesAndAboveEachLineOfBalls) {
+    // Each tile is drawn at 0.92 of its size in the middle of its full-size place, so it keeps 14 points
+    // from the drawer's edges.
+    const double s = 0.92;
     ThemeButton& first = *drawer->getThemeButton(1);
     ThemeButton& second = *drawer->getThemeButton(2);
-    EXPECT_DOUBLE_EQ(first.y(), 50 + 100);
-    EXPECT_DOUBLE_EQ(second.y(), 150 + 132 + 16);
-    const double firstLine = second.y() + 132 + 16;
+    EXPECT_DOUBLE_EQ(first.y(), 50 + 100 + (1 - s) / 2 * 132);
+    EXPECT_DOUBLE_EQ(second.y(), 150 + 132 + 16 + (1 - s) / 2 * 132);
+    for (ThemeButton* t : {&first, &second}) {
+        EXPECT_DOUBLE_EQ(t->x(), 14);
+        EXPECT_NEAR(t->x() + s * 350, 350 - 14, 1e-9);
+    }
+    const double firstLine = 150 + 2 * 132 + 2 * 16;
     for (unsigned n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         BallButton& b = *drawer->getBallButton(101 + n);
         EXPECT_EQ(b.isRight(), n % 2 == 1);
-        EXPECT_DOUBLE_EQ(b.x(), n % 2 ? 174 + 2 : 0);
-        EXPECT_DOUBLE_EQ(b.y(), firstLine + (n / 2) * (83 + 16));
+        EXPECT_DOUBLE_EQ(b.x(), 14 + (n % 2 ? s * (174 + 2) : 0));
+        EXPECT_DOUBLE_EQ(b.y(), firstLine + (n / 2) * (83 + 16) + (1 - s) / 2 * 83);
+        if (n % 2) EXPECT_NEAR(b.x() + s * 174, 350 - 14, 1e-9);
     }
     EXPECT_DOUBLE_EQ(drawer->itemBackRow(0).y(), firstLine + 5 * 83 + 4 * 16);
     // The groups end at the drawer's outer edge less the hidden margin.
