@@ -5,9 +5,9 @@
 
 #include <stdexcept>
 
-std::unique_ptr<Storage> StorageFactory::open(const std::string& spec) {
-    const auto startsWith = [&](const char* prefix) { return spec.rfind(prefix, 0) == 0; };
-    if (startsWith("sqlite:")) return std::make_unique<SqliteStorage>(spec.substr(7));
-    if (startsWith("postgresql://") || startsWith("postgres://")) return std::make_unique<PgStorage>(spec);
-    throw std::invalid_argument("--db must be sqlite:PATH or postgresql://…, not '" + spec + "'");
+std::unique_ptr<Storage> StorageFactory::open(const std::string& address) {
+    const auto startsWith = [&](const char* prefix) { return address.rfind(prefix, 0) == 0; };
+    if (startsWith("sqlite:")) return std::make_unique<SqliteStorage>(address.substr(7));
+    if (startsWith("postgresql://") || startsWith("postgres://")) return std::make_unique<PgStorage>(address);
+    throw std::invalid_argument("--db must be sqlite:PATH or postgresql://…, not '" + address + "'");
 }

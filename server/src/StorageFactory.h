@@ -8,5 +8,5 @@
 class StorageFactory {
   public:
     // Throws StorageUnavailable when it cannot be opened, std::invalid_argument for an unknown kind.
-    static std::unique_ptr<Storage> open(const std::string& spec);
+    static std::unique_ptr<Storage> open(const std::string& address);
 };

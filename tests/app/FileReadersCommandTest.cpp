@@ -7,7 +7,7 @@
 #include "replay/ReplayFile.h"
 #include "replay/ReplayStore.h"
 #include "support/ChildRun.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ std::vector<std::string> shotWith(const ProfileTestDir& profile, const std::stri
 } // namespace
 
 TEST(FileReadersCommand, aReplayThatIsNoFileIsRefusedInOneLineByEveryCommandThatReadsOne) {
-    SpecialFiles files(ReplayFile::MAX_FILE_BYTES);
+    NonRegularFiles files(ReplayFile::MAX_FILE_BYTES);
     ProfileTestDir out;
     for (const auto& c : files.cases()) {
         const std::vector<std::vector<std::string>> commands = {
@@ -126,7 +126,7 @@ TEST(FileReadersCommand, aKeptRoundWhoseVersionTextIsNotUtf8IsRefusedInOneLine) 
 }
 
 TEST(FileReadersCommand, aTouchScriptThatIsNoFileIsAUsageErrorInOneLine) {
-    SpecialFiles files(Startup::MAX_SCRIPT_BYTES);
+    NonRegularFiles files(Startup::MAX_SCRIPT_BYTES);
     ProfileTestDir out;
     for (const auto& c : files.cases()) {
         const ChildResult run = runChild({BRIMVEX_BINARY, "shot", "--script", c.path, "--out",
@@ -155,7 +155,7 @@ TEST(FileReadersCommand, theDataFoldersFilesAndAPushPayloadThatAreNoFilesAreName
             ASSERT_TRUE(fs::is_regular_file(profile.file(written))) << written;
         ordinaryKb = ordinary.maxRssKb;
     }
-    SpecialFiles files(pf::Settings::MAX_FILE_BYTES);
+    NonRegularFiles files(pf::Settings::MAX_FILE_BYTES);
     for (const auto& c : files.cases()) {
         ProfileTestDir profile;
         for (const std::string& name : names)

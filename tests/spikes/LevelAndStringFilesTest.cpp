@@ -2,7 +2,7 @@
 // where a file is expected: each refused with a reason, none waited on, none read into memory.
 #include "platform/assets/AssetManager.h"
 #include "spikes/parser/ConfigParser.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ template <class Read> bool within5s(Read read) {
 } // namespace
 
 TEST(LevelAndStringFiles, theLevelConfigurationThatIsNoFileIsRefusedInOneLineNamingIt) {
-    SpecialFiles files(ConfigParser::MAX_FILE_BYTES);
+    NonRegularFiles files(ConfigParser::MAX_FILE_BYTES);
     for (const auto& c : files.cases()) {
         ConfigParser parser;
         std::string error;
@@ -35,7 +35,7 @@ TEST(LevelAndStringFiles, theLevelConfigurationThatIsNoFileIsRefusedInOneLineNam
 }
 
 TEST(LevelAndStringFiles, theAssetReaderReadsNothingThatIsNoFileWithinItsBound) {
-    SpecialFiles files(pf::AssetManager::MAX_FILE_BYTES);
+    NonRegularFiles files(pf::AssetManager::MAX_FILE_BYTES);
     for (const auto& c : files.cases()) {
         pf::AssetManager::Bytes bytes;
         std::string why;

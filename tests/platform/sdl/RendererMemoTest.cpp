@@ -2,7 +2,7 @@
 #include "platform/sdl/RendererPicker.h"
 
 #include "../storage/ProfileTestDir.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <sys/stat.h>
 
@@ -101,7 +101,7 @@ TEST(RendererMemo, ReadsNothingFromADamagedFile) {
 TEST(RendererMemo, NothingThatIsNoFileIsReadOrReplaced) {
     FakeDisplay display;
     const std::string identity = pf::RendererMemo::identity();
-    SpecialFiles files(pf::RendererMemo::MAX_FILE_BYTES);
+    NonRegularFiles files(pf::RendererMemo::MAX_FILE_BYTES);
     for (const auto& c : files.cases()) {
         struct stat before {
         }, after{};

@@ -1,7 +1,7 @@
 #include "platform/storage/GuardedFile.h"
 
 #include "platform/storage/ProfileTestDir.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ GuardedFile::Outcome readWithin(const std::string& path, std::string& content, s
 } // namespace
 
 TEST(GuardedFile, refusesEveryThingThatIsNotARegularFileWithinItsBound) {
-    SpecialFiles files(BOUND);
+    NonRegularFiles files(BOUND);
     const std::map<std::string, std::string> reasons = {
         {"folder", "is a folder, not a file"},
         {"fifo", "is a pipe, not a regular file"},

@@ -15,7 +15,7 @@
 // A temporary folder of things that stand where a file is expected but are not one the game should read:
 // each made by the test itself, none of them a system path (the device node is the test's own, made with
 // mknod, and only when the test runs as root). Removed with everything in it at the end.
-class SpecialFiles {
+class NonRegularFiles {
   public:
     struct Case {
         std::string name;
@@ -23,8 +23,8 @@ class SpecialFiles {
     };
 
     // `bound` is the reader's size bound: one file is a byte larger.
-    explicit SpecialFiles(std::size_t bound) : bound_(bound) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brimvex-special-XXXXXX").string();
+    explicit NonRegularFiles(std::size_t bound) : bound_(bound) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "brimvex-nonregular-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         dir_ = pattern;
         for (const std::string& kind : kinds()) {
@@ -57,14 +57,14 @@ class SpecialFiles {
             const std::string folder = path + ".folder";
             made = ::mkdir(folder.c_str(), 0700) == 0 && ::symlink(folder.c_str(), path.c_str()) == 0;
         }
-        if (!made) throw std::runtime_error("cannot make the special file " + kind + " at " + path);
+        if (!made) throw std::runtime_error("cannot make the non-regular file " + kind + " at " + path);
     }
-    ~SpecialFiles() {
+    ~NonRegularFiles() {
         std::error_code error;
         std::filesystem::remove_all(dir_, error);
     }
-    SpecialFiles(const SpecialFiles&) = delete;
-    SpecialFiles& operator=(const SpecialFiles&) = delete;
+    NonRegularFiles(const NonRegularFiles&) = delete;
+    NonRegularFiles& operator=(const NonRegularFiles&) = delete;
 
     const std::vector<Case>& cases() const { return cases_; }
     const std::string& dir() const { return dir_; }
