@@ -1,9 +1,10 @@
 #include "app/KeyControls.h"
 
+#include "app/PauseKeys.h"
 #include "spikes/Game.h"
 
 void KeyControls::route(pf::Key key, bool down) {
-    if (!Game::exists()) return;
+    if (!Game::exists() || PauseKeys::take(key, down)) return;
     Game& game = Game::getGame();
     switch (key) {
     case pf::Key::Left:
@@ -13,6 +14,7 @@ void KeyControls::route(pf::Key key, bool down) {
         game.keyTurn(1, down);
         break;
     case pf::Key::Start:
+    case pf::Key::PadStart:
         if (down) game.startKey();
         break;
     case pf::Key::Back:

@@ -87,11 +87,15 @@ void Main::applyProfileVolumes() {
 }
 
 void Main::deactivate() {
+    // A round the window leaves is held, so the player comes back to the pause card, not into play.
+    if (Game::exists()) Game::getGame().pauseRound();
     SoundManager::getInstance().pause();
 }
 
 void Main::activate() {
     if (GA::current()) GA::current()->trackView(GA::SCREEN_MAIN);
+    // A held round's sound comes back with its play.
+    if (Game::exists() && Game::getGame().isRoundHeld()) return;
     SoundManager::getInstance().unpause();
 }
 

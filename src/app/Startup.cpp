@@ -26,6 +26,7 @@
 #endif
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
+#include "spikes/RoundPause.h"
 #include "spikes/TextTables.h"
 #include "spikes/Utils.h"
 #include "spikes/drawers/DrawerHost.h"
@@ -293,7 +294,8 @@ void Startup::showIntro() {
 
 void Startup::followLifecycle(pf::Engine& engine) {
     // In the background sound pauses and the engine idles at one frame a second with no frame work; in
-    // front the main screen is reported again and everything resumes.
+    // front the main screen is reported again and everything resumes, but a round stays held under its
+    // pause card until the player lets it go.
     engine.onDeactivate = [&engine] {
         Main::deactivate();
         engine.setFrameRate(1);
@@ -302,8 +304,18 @@ void Startup::followLifecycle(pf::Engine& engine) {
     engine.onActivate = [&engine] {
         Main::activate();
         engine.setFrameRate(Constants::FPS);
-        engine.start();
+        if (!Game::exists() || !Game::getGame().isRoundHeld()) engine.start();
     };
+    // A gamepad pulled out in play leaves the player without the figure's controls: the round is held.
+    engine.onGamepadRemoved = [] {
+        if (Game::exists()) Game::getGame().pauseRound();
+    };
+    RoundPause::setFrameSwitch([&engine](bool run) {
+        if (run)
+            engine.start();
+        else
+            engine.stop();
+    });
 }
 
 int Startup::play() {

@@ -43,7 +43,8 @@ class Startup {
     // Resolution and frame rate for a screen `height` pixels high on a device of `yearClass`: sets HD, FPS
     // and FRAME_TIME in Constants.
     static void chooseResolution(int screenHeight, int yearClass);
-    // Sends the engine's deactivate and activate events to the game (start-up does it for its engine).
+    // Sends the engine's deactivate and activate events and a pulled gamepad to the game, and lets a held
+    // round stop and start the engine's frames (start-up does it for its engine).
     static void followLifecycle(pf::Engine& engine);
     // Closes the audio device, the game services and the profile at the end of the run.
     static void closeAtExit();

@@ -18,6 +18,9 @@ class ReplayRecorder : public RoundRecorder {
     void frameTurned(std::uint64_t turn) override;
     void secondChance(std::uint32_t frame, bool accepted, std::uint64_t angle) override;
     void roundEnded(unsigned score, std::uint32_t frames, double playedTime) override;
+    // A left round is not handed on: a record whose balls are still in play at its last frame would not
+    // end as recorded when played again.
+    void roundLeft() override { recording_ = false; }
 
     // The round being recorded (or the last one, after its end).
     const ReplayRecord& current() const { return record_; }

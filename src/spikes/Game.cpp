@@ -15,6 +15,7 @@
 #include "replay/ReplayStore.h"
 #include "spikes/CoinManager.h"
 #include "spikes/Config.h"
+#include "spikes/CountIn.h"
 #include "spikes/DrawerLayer.h"
 #include "spikes/DrawerPanels.h"
 #include "spikes/GameDrawers.h"
@@ -26,6 +27,7 @@
 #include "spikes/PopUp.h"
 #include "spikes/PopUpLayer.h"
 #include "spikes/Resources.h"
+#include "spikes/RoundPause.h"
 #include "spikes/RoundReport.h"
 #include "spikes/SavePopUp.h"
 #include "spikes/ScreenLayer.h"
@@ -121,6 +123,8 @@ void Game::setUp() {
     popUp_ = std::make_unique<PopUp>();
     savePopUp_ = std::make_unique<SavePopUp>(*this);
     tutorial_ = std::make_unique<Tutorial2>();
+    pause_ = std::make_unique<RoundPause>([this] { leaveRound(); });
+    pause_->countIn().centreOn(Constants::WIDTH / 2.0, bigFormY_);
     stackLayers();
     // 7. The very first launch shows the hint at once.
     if (!profile.isSecond()) {
@@ -309,7 +313,11 @@ void Game::onTouch(pf::Event& event) {
                moved && touchPoint_) {
         // The drag's whole travel is rounded to steps, so the figure keeps up with the finger exactly.
         const double delta = touchPoint_->x - moved->globalX;
-        turnBySteps(std::round(delta * TURN_STEPS_PER_POINT) - std::round(lastDelta_ * TURN_STEPS_PER_POINT));
+        // While the count-in runs the finger may rest on the figure: the drag counts from where it is when
+        // play goes on.
+        if (!isRoundHeld())
+            turnBySteps(std::round(delta * TURN_STEPS_PER_POINT) -
+                        std::round(lastDelta_ * TURN_STEPS_PER_POINT));
         lastDelta_ = delta;
     }
 }
@@ -373,6 +381,29 @@ void Game::gameOver() {
     reward_ = RoundReward::coinsFor(mode_->getPlayedTime());
     reportPending_ = true;
     if (!profile.isMusicMuted()) fadeMusic(1);
+}
+
+bool Game::pauseRound() {
+    if (!pause_) return false;
+    if (!pause_->holdsRound()) {
+        if (state_ != STATE_GAME || isWatching() || !mode_ || !mode_->isRunning()) return false;
+        // The drag under way ends here; a new touch starts the next one.
+        touchPoint_.reset();
+    }
+    pause_->pause();
+    return true;
+}
+
+void Game::resumeRound() {
+    if (pause_) pause_->resume();
+}
+
+bool Game::isRoundHeld() const {
+    return pause_ && pause_->holdsRound();
+}
+
+void Game::leaveRound() {
+    if (mode_) mode_->leave();
 }
 
 void Game::keepFinishedRound() {

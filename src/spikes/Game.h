@@ -36,6 +36,7 @@ class ReplayPlayback;
 class ReplayRecorder;
 class ReplayStore;
 class ReplayViewer;
+class RoundPause;
 struct ReplayRecord;
 class SavePopUp;
 class ThemeManager;
@@ -132,6 +133,13 @@ class Game : public pf::Sprite,
     // R in the menu: the current level's best round, kept in the profile, is watched; with none kept,
     // nothing happens.
     void replayKey();
+    // Escape, P, a gamepad's Start, a gamepad pulled out or the window losing focus: a running round of
+    // the player's is held under the pause card (see RoundPause). False when there is none to hold.
+    bool pauseRound();
+    // Held under the card: the count-in starts, as Continue does.
+    void resumeRound();
+    bool isRoundHeld() const;
+    RoundPause& getRoundPause() { return *pause_; }
     // The window is closing: an open second-chance offer is declined.
     void quitting();
 
@@ -181,6 +189,8 @@ class Game : public pf::Sprite,
     void turnBy(double radians);
     void turnBySteps(double steps);
     void startPlay();
+    // Menu on the pause card: the round ends now, as a round ends.
+    void leaveRound();
     void startOfRound();
     void backInMenu();
     void sendRoundReport();
@@ -219,6 +229,7 @@ class Game : public pf::Sprite,
     std::unique_ptr<PopUp> popUp_;
     std::unique_ptr<SavePopUp> savePopUp_;
     std::unique_ptr<Tutorial2> tutorial_;
+    std::unique_ptr<RoundPause> pause_;
     // The stage's layers from the top down, for Back and for "is anything over the menu".
     std::vector<std::unique_ptr<StageLayer>> layers_;
     StageLayerStack layerStack_;

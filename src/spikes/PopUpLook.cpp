@@ -92,3 +92,23 @@ void PopUpLook::finishLeaving() {
     gone_ = nullptr;
     if (gone) gone();
 }
+
+void PopUpLook::appearAtOnce() {
+    pf::Tweens::main().removeTweens(&band_);
+    pf::Tweens::main().removeTweens(&backdrop_);
+    leaving_ = false;
+    shown_ = true;
+    gone_ = nullptr;
+    backdrop_.setAlpha(BACKDROP_FILL);
+    band_.setX(0);
+    if (!pf::PopUpManager::main().isPopUp(this)) pf::PopUpManager::main().addPopUp(this, true, false);
+}
+
+void PopUpLook::goAtOnce() {
+    pf::Tweens::main().removeTweens(&band_);
+    pf::Tweens::main().removeTweens(&backdrop_);
+    leaving_ = false;
+    shown_ = false;
+    gone_ = nullptr;
+    if (pf::PopUpManager::main().isPopUp(this)) pf::PopUpManager::main().removePopUp(this);
+}

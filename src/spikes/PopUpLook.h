@@ -35,6 +35,10 @@ class PopUpLook : public pf::Sprite {
     void leave(std::function<void()> gone = nullptr);
     // Ends a leaving that is under way at once, running its end.
     void finishLeaving();
+    // In place at once, without the slide: for a pop-up shown while the frames stand still.
+    void appearAtOnce();
+    // Gone at once, without the slide (no end is run).
+    void goAtOnce();
     // A wide light button with a centred black label; its height is the label's height + 20.
     std::unique_ptr<Button> makeButton(const std::string& text);
     static pf::TextFormat blackText(double size);

@@ -212,6 +212,10 @@ void Engine::axis(double value) {
     if (onAxis) onAxis(value);
 }
 
+void Engine::gamepadRemoved() {
+    if (onGamepadRemoved) onGamepadRemoved();
+}
+
 void Engine::activate() {
     if (active_) return;
     active_ = true;

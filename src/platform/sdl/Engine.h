@@ -77,6 +77,7 @@ class Engine : public InputSink {
     std::function<void()> afterFrame;
     std::function<void(Key, bool)> onKey;
     std::function<void(double)> onAxis;
+    std::function<void()> onGamepadRemoved;
 
     // InputSink
     void touchBegan(long id, double px, double py) override;
@@ -84,6 +85,7 @@ class Engine : public InputSink {
     void touchEnded(long id, double px, double py) override;
     void key(Key key, bool down) override;
     void axis(double value) override;
+    void gamepadRemoved() override;
     void activate() override;
     void deactivate() override;
     void resized() override;

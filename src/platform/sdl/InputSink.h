@@ -2,8 +2,9 @@
 
 namespace pf {
 
-// Replay: watch the best round kept for the level (R).
-enum class Key { Left, Right, Start, Back, ToggleFullscreen, Replay };
+// Replay: watch the best round kept for the level (R). Pause: P. PadStart: a gamepad's Start, which pauses
+// a round and begins one from the menu.
+enum class Key { Left, Right, Start, Back, ToggleFullscreen, Replay, Pause, PadStart };
 
 // What the event pump reports. Positions are in drawable pixels; finger 0 is the mouse.
 class InputSink {
@@ -15,6 +16,8 @@ class InputSink {
     virtual void key(Key key, bool down) = 0;
     // The gamepad's left stick, −1 (full left) .. 1 (full right).
     virtual void axis(double value) = 0;
+    // A gamepad in use was pulled out.
+    virtual void gamepadRemoved() = 0;
     virtual void activate() = 0;
     virtual void deactivate() = 0;
     virtual void resized() = 0;

@@ -233,7 +233,7 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
         if (!fullscreen) noteWindowedPlace();
         setIcon(o.iconPath);
         sdlRenderer_ = RendererPicker::create(window_, o.renderer);
-        openControllers();
+        gamepads_.openPresent();
     }
     if (!sdlRenderer_) {
         error = SDL_GetError();
@@ -340,12 +340,6 @@ std::vector<WindowPlacement::Rect> SdlHost::displayBounds() {
 
 void SdlHost::setTitle(const std::string& title) {
     if (window_) SDL_SetWindowTitle(window_, title.c_str());
-}
-
-void SdlHost::openControllers() {
-    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_IsGameController(i)) SDL_GameControllerOpen(i);
 }
 
 long SdlHost::fingerSlot(long long fingerId) {
@@ -467,13 +461,19 @@ void SdlHost::pumpEvents(InputSink& sink) {
             case SDLK_r:
                 sink.key(Key::Replay, down);
                 break;
+            case SDLK_p:
+                sink.key(Key::Pause, down);
+                break;
             default:
                 break;
             }
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
-            SDL_GameControllerOpen(e.cdevice.which);
+            gamepads_.added(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (gamepads_.removed(e.cdevice.which)) sink.gamepadRemoved();
             break;
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
@@ -494,8 +494,10 @@ void SdlHost::pumpEvents(InputSink& sink) {
                 sink.key(Key::Right, down);
                 break;
             case SDL_CONTROLLER_BUTTON_A:
-            case SDL_CONTROLLER_BUTTON_START:
                 sink.key(Key::Start, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_START:
+                sink.key(Key::PadStart, down);
                 break;
             case SDL_CONTROLLER_BUTTON_B:
             case SDL_CONTROLLER_BUTTON_BACK:

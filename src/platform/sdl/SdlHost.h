@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/sdl/Gamepads.h"
 #include "platform/sdl/InputSink.h"
 #include "platform/sdl/RendererPicker.h"
 #include "platform/sdl/WindowPlacement.h"
@@ -86,6 +87,8 @@ class SdlHost {
     // work that depends on it can start while the window opens. A high-density desktop may still give a
     // larger drawable; screenWidth()/screenHeight() are the figures that count.
     static void plannedScreenSize(const HostOptions& options, int& w, int& h);
+    // The game controllers in use.
+    const Gamepads& gamepads() const { return gamepads_; }
     // The window, for the checks of its size and place; null headless.
     SDL_Window* window() const { return window_; }
 
@@ -94,7 +97,6 @@ class SdlHost {
     static bool startVideo(std::string& error);
     void handleWindowEvent(const void* event, InputSink& sink);
     long fingerSlot(long long fingerId);
-    void openControllers();
     void setIcon(const std::string& path);
     void noteWindowedPlace();
 
@@ -109,6 +111,7 @@ class SdlHost {
     // The window's place and size out of full screen: a windowed start's, the last launch's, or what it had
     // when it went full screen.
     WindowPlacement::Rect windowed_;
+    Gamepads gamepads_;
     std::map<long long, long> fingers_;
     long nextFinger_ = 1;
 };

@@ -27,4 +27,7 @@ class RoundRecorder {
     // `frame` counts the round's frames played so far; `angle` is the figure's when play resumes.
     virtual void secondChance(std::uint32_t frame, bool accepted, std::uint64_t angle) = 0;
     virtual void roundEnded(unsigned score, std::uint32_t frames, double playedTime) = 0;
+    // The player ended the round from the pause card, with balls still in play: its frames end before the
+    // round does, so nothing can play it to its end again.
+    virtual void roundLeft() = 0;
 };

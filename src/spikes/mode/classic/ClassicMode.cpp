@@ -522,6 +522,24 @@ void ClassicMode::endRound() {
     controller_.gameOver();
 }
 
+void ClassicMode::leave() {
+    if (!routineRegistered_ || offering_) return;
+    firstPlay_ = false;
+    if (recorder_) recorder_->roundLeft();
+    unregisterRoutine();
+    spike_->stop();
+    bonusGenerator_.hide();
+    // The first ball rests with the figure as a burst one would; the others leave the screen now.
+    while (balls_.size() > 1) {
+        Ball* extra = balls_.back();
+        balls_.pop_back();
+        pf::Tweens::main().removeTweens(extra);
+        extra->removeBall();
+    }
+    controller_.setTransitionState();
+    controller_.gameOver();
+}
+
 void ClassicMode::show(Callback callback) {
     // The last round's turn to rest may still be running; the player's drag owns the angle from now on.
     if (figure_) figure_->stopTurn();

@@ -81,6 +81,9 @@ class ClassicMode : public Mode {
     double getRotation() const override;
     void rotate(double angle) override;
     void start() override;
+    // Ends a running round now, from the pause card: the balls in play go, and the controller ends the
+    // round as after the last ball's burst (no second chance is offered). Nothing when none runs.
+    void leave();
     void init(const LevelTemplate& level) override;
     const LevelTemplate* getLevel() const override { return level_; }
     void show(Callback callback) override;
