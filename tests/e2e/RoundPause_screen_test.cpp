@@ -273,6 +273,16 @@ TEST_F(RoundPauseOnScreen, aWindowLosingFocusInARoundShowsTheCardOnItsReturn) {
     EXPECT_FALSE(engine->isRunning());
     play(120);
     EXPECT_EQ(round().getRoundFrames(), frames);
+    // Left during the count-in, the round is back under the card on return.
+    ASSERT_TRUE(clickOn(card().continueButton()));
+    play(20);
+    ASSERT_TRUE(pause().isCountingIn());
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(pause().isPaused());
+    EXPECT_FALSE(pause().countIn().isShown());
+    play(120);
+    EXPECT_EQ(round().getRoundFrames(), frames);
     ASSERT_TRUE(clickOn(card().continueButton()));
     play(120);
     EXPECT_GT(round().getRoundFrames(), frames);
