@@ -1,4 +1,5 @@
-// A phone's manners: a round stops, sound and all, while the page is hidden and goes on when it is shown;
+// A phone's manners: a round stops, sound and all, while the page is hidden, waits under the "Paused" card
+// when it is shown again and goes on once Continue is touched;
 // touching the screen holds a wake lock (the browser's own is stood in for, to see what the page asks of
 // it), let go when the page is hidden; and the stage keeps clear of a notch and a home bar.
 'use strict';
@@ -6,6 +7,12 @@ const {STRIP, sleep, check, phonePage, waitForFirstScreen} = require('./Harness'
 
 const ROUND_START_MS = 1200;
 const ROUND = {x0: 0.05, x1: 0.95, y0: 0.2, y1: 0.7};
+// The pause card's Continue on the 390x844 phone, in CSS pixels, and a piece of its light face beside the
+// label; the count-in before the round goes on.
+const CONTINUE = {x: 195, y: 383};
+const CONTINUE_FACE = {x0: 0.05, x1: 0.2, y0: 0.43, y1: 0.48};
+const LIGHT = 0xE7E6DA;
+const COUNT_IN_MS = 1500;
 // An iPhone's insets in CSS pixels: the notch above, the home bar below.
 const INSETS = {top: 47, bottom: 34, left: 0, right: 0};
 
@@ -68,9 +75,20 @@ async function run(browser, server, screenFor) {
     await sleep(600);
     const shown = await screen.shot('shown-again');
     const shownSound = await audioState(page);
-    check('shown again, the game is there and the sound goes on',
-          shownSound === 'running' && page.brimvex.errors.length === 0 && hiddenB.changedFraction(shown, ROUND) > 0.002,
-          `sound ${shownSound}; ${(hiddenB.changedFraction(shown, ROUND) * 100).toFixed(2)} % changed`);
+    const held = hiddenB.changedFraction(shown, ROUND), face = shown.meanDistance(CONTINUE_FACE, LIGHT);
+    check('shown again, the round waits under the "Paused" card and the sound is back',
+          shownSound === 'running' && page.brimvex.errors.length === 0 && held < 0.002 && face < 12,
+          `sound ${shownSound}; ${(held * 100).toFixed(2)} % of the round changed; Continue's face ${face.toFixed(1)} from the light colour`);
+    await screen.tap(CONTINUE);
+    await sleep(COUNT_IN_MS + 600);
+    const goingOnA = await screen.shot('going-on-a');
+    await sleep(300);
+    const goingOnB = await screen.shot('going-on-b');
+    // The card has gone, and the round itself moves between two pictures.
+    const moved = goingOnA.changedFraction(goingOnB, ROUND);
+    check('Continue touched, the round goes on after its count-in',
+          page.brimvex.errors.length === 0 && moved > 0.002 && goingOnA.meanDistance(CONTINUE_FACE, LIGHT) >= 12,
+          `${(moved * 100).toFixed(2)} % of the round changed in 300 ms`);
   } finally {
     await context.close();
   }
