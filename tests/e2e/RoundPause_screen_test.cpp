@@ -81,20 +81,39 @@ class RoundPauseOnScreen : public ScreenGame {
         push(e);
         play(1);
     }
-    // The mouse pressed and released in the middle of what the screen shows of `o`.
-    static bool clickOn(const pf::DisplayObject& o) {
-        const pf::Rectangle r = visiblePart(onScreen(o));
-        if (r.isEmpty()) return false;
+    // The mouse pressed and released at a pixel, and in the middle of what the screen shows of `o`.
+    static void clickAt(double px, double py) {
         SDL_Event e{};
         e.type = SDL_MOUSEBUTTONDOWN;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = SDL_PRESSED;
-        e.button.x = static_cast<Sint32>(r.x + r.width / 2);
-        e.button.y = static_cast<Sint32>(r.y + r.height / 2);
+        e.button.x = static_cast<Sint32>(px);
+        e.button.y = static_cast<Sint32>(py);
         push(e);
         play(1);
         e.type = SDL_MOUSEBUTTONUP;
         e.button.state = SDL_RELEASED;
+        push(e);
+        play(1);
+    }
+    static bool clickOn(const pf::DisplayObject& o) {
+        const pf::Rectangle r = visiblePart(onScreen(o));
+        if (r.isEmpty()) return false;
+        clickAt(r.x + r.width / 2, r.y + r.height / 2);
+        return true;
+    }
+    // A finger of a touch screen put down and lifted in the middle of what the screen shows of `o`.
+    static bool fingerOn(const pf::DisplayObject& o) {
+        const pf::Rectangle r = visiblePart(onScreen(o));
+        if (r.isEmpty()) return false;
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = static_cast<float>((r.x + r.width / 2) / SCREEN_WIDTH);
+        e.tfinger.y = static_cast<float>((r.y + r.height / 2) / SCREEN_HEIGHT);
+        push(e);
+        play(1);
+        e.type = SDL_FINGERUP;
         push(e);
         play(1);
         return true;
@@ -168,6 +187,10 @@ TEST_F(RoundPauseOnScreen, escapeHoldsTheRoundUnderTheCardDrawnOverTheDimmedRoun
     const int dimmed = brightness(pixel(topX, topY));
     EXPECT_LT(dimmed, before * 3 / 4 + 1) << "before " << before << ", held " << dimmed;
     savePicture("paused");
+    // A click on the dimmed round beside the card does nothing.
+    clickAt(topX, topY);
+    EXPECT_TRUE(pause().isPaused());
+    EXPECT_EQ(round().getRoundFrames(), frames);
 
     pressKey(SDLK_ESCAPE);
     EXPECT_TRUE(pause().isCountingIn()) << "Escape again lets the round go, after the count-in";
@@ -185,7 +208,7 @@ TEST_F(RoundPauseOnScreen, continueTouchedWhereItIsDrawnCountsThreeTwoOneBeforeP
     ASSERT_TRUE(pause().isPaused());
     const std::uint32_t frames = round().getRoundFrames();
 
-    ASSERT_TRUE(clickOn(card().continueButton()));
+    ASSERT_TRUE(fingerOn(card().continueButton()));
     ASSERT_TRUE(pause().isCountingIn());
     EXPECT_TRUE(engine->isRunning());
     EXPECT_FALSE(card().isShown());
