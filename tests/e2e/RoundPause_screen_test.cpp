@@ -165,7 +165,11 @@ TEST_F(RoundPauseOnScreen, escapeHoldsTheRoundUnderTheCardDrawnOverTheDimmedRoun
     EXPECT_FALSE(engine->isRunning()) << "the frames stop as in the background";
     const std::uint32_t frames = round().getRoundFrames();
     const pf::Point ball = firstBall();
+    play(1);
+    // Nothing on the stage changes while the round is held, so the engine has nothing to draw.
+    const std::uint64_t stamp = pf::DisplayObject::changeStamp();
     play(180);
+    EXPECT_EQ(pf::DisplayObject::changeStamp(), stamp);
     EXPECT_EQ(round().getRoundFrames(), frames);
     EXPECT_EQ(firstBall().x, ball.x);
     EXPECT_EQ(firstBall().y, ball.y);
