@@ -152,8 +152,8 @@ LeaderboardPopUp::RowParts LeaderboardPopUp::makeRow(const pf::OnlineBoards::Row
             NAME_SIZE, pf::HAlign::Left, 0x000000);
     addText(parts, rankWidth + SIDE_MARGIN, ROW_HEIGHT * NAME_SHARE, middle - SIDE_MARGIN,
             ROW_HEIGHT * DATE_SHARE, row.date, DATE_SIZE, pf::HAlign::Left, DIM_TEXT);
-    addText(parts, width - scoreWidth, 0, scoreWidth, ROW_HEIGHT, std::to_string(row.score), RANK_SIZE,
-            pf::HAlign::Right, 0x000000);
+    addText(parts, width - scoreWidth - SIDE_MARGIN, 0, scoreWidth, ROW_HEIGHT, std::to_string(row.score),
+            RANK_SIZE, pf::HAlign::Right, 0x000000);
     const pf::OnlineBoards::Row chosen = row;
     parts.button->setClickFunction([this, chosen] {
         if (handlers_.rowChosen) handlers_.rowChosen(chosen);

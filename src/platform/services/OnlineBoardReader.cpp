@@ -103,6 +103,9 @@ std::vector<OnlineBoards::Row> OnlineBoardReader::merge(const std::vector<Row>& 
         if (!around.playerRank || row.rank <= TOP_ROWS_BESIDE_PLAYER) rows.push_back(row);
     if (!around.playerRank) return rows;
     for (const Row& row : around.rows) {
+        if (row.rank < *around.playerRank - NEIGHBOURS_SHOWN ||
+            row.rank > *around.playerRank + NEIGHBOURS_SHOWN)
+            continue;
         const auto same =
             std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.rank == row.rank; });
         if (same == rows.end())

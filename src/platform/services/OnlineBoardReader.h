@@ -20,6 +20,9 @@ class OnlineBoardReader : public OnlineBoards {
     static constexpr int TOP_ROWS = 10;
     // Above the player's neighbourhood, only the board's first rows are shown.
     static constexpr std::int64_t TOP_ROWS_BESIDE_PLAYER = 3;
+    // Rows shown above and below the player's own (the server sends a few more): with the top, a board
+    // never has more rows than a phone's screen shows at a readable size.
+    static constexpr std::int64_t NEIGHBOURS_SHOWN = 3;
     static constexpr std::size_t MAX_RECORD_BYTES = 64 * 1024;
     static constexpr long REQUEST_TIMEOUT_MS = 10000;
 

@@ -69,7 +69,7 @@ TEST_F(OnlineBoardReaderTest, theTopAndThePlayersNeighboursAreShownWithThePlayer
         ranks.push_back(r.rank);
         if (r.mine) mine.push_back(r.rank);
     }
-    EXPECT_EQ(ranks, (std::vector<long long>{1, 2, 3, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+    EXPECT_EQ(ranks, (std::vector<long long>{1, 2, 3, 17, 18, 19, 20, 21, 22, 23}));
     EXPECT_EQ(mine, std::vector<long long>{20});
     EXPECT_EQ(view.rows[0].date, "2027-01-03");
     EXPECT_EQ(view.rows[0].round, "ab1");
@@ -82,7 +82,8 @@ TEST_F(OnlineBoardReaderTest, theTopAndThePlayersNeighboursAreShownWithThePlayer
 TEST_F(OnlineBoardReaderTest, aPlayerNearTheTopSeesEachRowOnce) {
     const pf::OnlineBoards::View& view =
         answered(ScriptedHttpClient::ok(rows(1, 10)), ScriptedHttpClient::ok(rows(1, 7, R"(,"rank":2)")));
-    ASSERT_EQ(view.rows.size(), 7u);
+    // The top three, and three rows on either side of the player's.
+    ASSERT_EQ(view.rows.size(), 5u);
     for (std::size_t i = 0; i < view.rows.size(); ++i) {
         EXPECT_EQ(view.rows[i].rank, static_cast<long long>(i + 1));
         EXPECT_EQ(view.rows[i].mine, i == 1);
