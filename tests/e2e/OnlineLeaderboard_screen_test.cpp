@@ -175,4 +175,58 @@ TEST_F(OnlineLeaderboardScreen, thePlayersRowIsOnTheBoardPlaysItsRoundAndStaysOf
     EXPECT_FALSE(board().isShown());
 }
 
+// A full board (the top three and three rows either side of the player's, a name as long as the
+// server allows) stands whole on
+// the screen at a readable size; a downloaded round that does not read as a record is not watched, and
+// the board says so.
+TEST_F(OnlineLeaderboardScreen, aFullBoardFitsTheScreenReadablyAndABrokenRoundIsRefused) {
+    pf::OnlineBoards::View view;
+    view.answered = true;
+    view.playerRank = 120;
+    for (long long rank : {1, 2, 3, 117, 118, 119, 120, 121, 122, 123}) {
+        pf::OnlineBoards::Row row;
+        row.rank = rank;
+        row.name = rank == 2 ? "WolfgangAmadeusM#1234" : "Player " + std::to_string(rank * 7919);
+        row.score = static_cast<std::uint32_t>(100000 - rank);
+        row.round = "ab";
+        row.date = "2027-01-03";
+        row.mine = rank == 120;
+        view.rows.push_back(row);
+    }
+    int watched = 0;
+    OnlineLeaderboard::Host host;
+    host.watch = [&](const ReplayRecord&, std::string*) { return ++watched > 0; };
+    OnlineLeaderboard board(host);
+    LeaderboardPopUp& popUp = board.popUp();
+    popUp.show("Leaderboards \xC2\xB7 Savanna", LeaderboardPopUp::Period::ThisWeek, view);
+    seconds(1);
+    ASSERT_EQ(popUp.rowCount(), 10u);
+    const double leastLine = 0.03 * std::min(SCREEN_WIDTH, SCREEN_HEIGHT);
+    for (std::size_t i = 0; i < popUp.rowCount(); ++i) {
+        EXPECT_TRUE(inside(onScreen(popUp.row(i)), screen())) << "row " << i << " is not whole on the screen";
+        for (pf::DisplayObject* part : popUp.row(i).children()) {
+            auto* text = dynamic_cast<pf::TextField*>(part);
+            if (!text) continue;
+            // The laid-out line after any shrinking, not the box it was given.
+            const double lineHeight = pixelsOf({0, 0, 1, text->textBounds().height}).height;
+            EXPECT_GE(lineHeight, leastLine) << "row " << i << ": " << text->text();
+        }
+    }
+    ASSERT_NE(popUp.playerRow(), nullptr);
+    const pf::Rectangle edges{-2, -2, screen().width + 4, screen().height + 4};
+    EXPECT_TRUE(inside(onScreen(popUp.okButton()), edges));
+    savePicture("online-board-full");
+
+    const std::string junk = "BVRP this is no record";
+    board.recordArrived(std::vector<std::uint8_t>(junk.begin(), junk.end()), {});
+    EXPECT_EQ(watched, 0);
+    EXPECT_EQ(popUp.status(), Resources::getText(Messages::BOARD_ROUND_FAILED));
+    EXPECT_TRUE(popUp.isShown());
+    board.recordArrived(std::nullopt, "status 404");
+    EXPECT_EQ(watched, 0);
+    tapOn(popUp.okButton());
+    seconds(1);
+    EXPECT_FALSE(popUp.isShown());
+}
+
 } // namespace
