@@ -1,6 +1,7 @@
 #include "spikes/LeaderboardPopUp.h"
 
 #include "app/Constants.h"
+#include "platform/ui/PopUpManager.h"
 #include "spikes/Button.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
@@ -112,6 +113,10 @@ void LeaderboardPopUp::show(const std::string& heading, Period period, const pf:
 
 void LeaderboardPopUp::close() {
     leave();
+}
+
+bool LeaderboardPopUp::isOpen() {
+    return isShown() && !isLeaving() && pf::PopUpManager::main().isPopUp(this);
 }
 
 void LeaderboardPopUp::setNotice(const std::string& text) {

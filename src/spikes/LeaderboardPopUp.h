@@ -60,6 +60,8 @@ class LeaderboardPopUp : public PopUpLook {
     // A line of its own instead of the view's status (a round that could not be loaded); empty: none.
     void setNotice(const std::string& text);
     void close();
+    // On the screen and not on its way out; false too once Back has taken it off the pop-up layer.
+    bool isOpen();
 
     Period period() const { return period_; }
     const std::string& status() const { return status_.text(); }

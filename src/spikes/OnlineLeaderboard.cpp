@@ -1,6 +1,8 @@
 #include "spikes/OnlineLeaderboard.h"
 
+#include "app/GlobalProfile.h"
 #include "replay/ReplayFile.h"
+#include "replay/ReplayStore.h"
 #include "spikes/LeaderboardPopUp.h"
 #include "spikes/Messages.h"
 #include "spikes/Resources.h"
@@ -30,7 +32,7 @@ void OnlineLeaderboard::show(pf::OnlineBoards& boards, unsigned level, const std
 }
 
 void OnlineLeaderboard::viewChanged() {
-    if (boards_ && popUp_->isShown())
+    if (boards_ && popUp_->isOpen())
         popUp_->showView(popUp_->period(), boards_->view(level_, popUp_->period()));
 }
 
@@ -54,20 +56,28 @@ void OnlineLeaderboard::rowChosen(const pf::OnlineBoards::Row& row) {
                          });
 }
 
+// Kept as the level's watched round, which `brimvex replay --level L --watched --out` makes a clip of.
+void OnlineLeaderboard::keepForExport(const ReplayRecord& record) {
+    GlobalProfile& profile = GlobalProfile::getInstance();
+    if (!profile.store().isPersistent()) return; // nothing outside this run could read it
+    if (!profile.writeInBatch([&record](sqlite3* db) { return ReplayStore::saveWatchedOn(db, record); }))
+        std::fprintf(stderr, "replays: cannot keep the watched round of level %u\n", record.level);
+}
+
 void OnlineLeaderboard::recordArrived(const std::optional<std::vector<std::uint8_t>>& bytes,
                                       const std::string& why) {
     ReplayRecord record;
     std::string error = why;
     // The same check as a record file the player gives: the format, its version, nothing after it.
     bool ok = bytes && ReplayFile::decode(*bytes, record, error);
-    if (ok && !popUp_->isShown()) return; // the player has closed the board meanwhile
+    if (ok && !popUp_->isOpen()) return; // the player has closed the board meanwhile
     if (ok) {
+        keepForExport(record);
         popUp_->close();
         if (host_.clearMenu) host_.clearMenu();
         ok = host_.watch && host_.watch(record, &error);
     }
     if (ok) return;
     std::fprintf(stderr, "online boards: the round cannot be watched (%s)\n", error.c_str());
-    if (popUp_->isShown() && !popUp_->isLeaving())
-        popUp_->setNotice(Resources::getText(Messages::BOARD_ROUND_FAILED));
+    if (popUp_->isOpen()) popUp_->setNotice(Resources::getText(Messages::BOARD_ROUND_FAILED));
 }

@@ -40,6 +40,7 @@ class OnlineLeaderboard {
     void periodChosen(Period period);
     void rowChosen(const pf::OnlineBoards::Row& row);
     void viewChanged();
+    void keepForExport(const ReplayRecord& record);
 
     Host host_;
     std::unique_ptr<LeaderboardPopUp> popUp_;

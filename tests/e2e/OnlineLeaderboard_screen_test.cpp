@@ -8,6 +8,7 @@
 #include "app/LaunchOptions.h"
 #include "platform/display/TextField.h"
 #include "platform/services/OnlineGameServices.h"
+#include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
 #include "spikes/LeaderboardPopUp.h"
 #include "spikes/Messages.h"
@@ -227,6 +228,20 @@ TEST_F(OnlineLeaderboardScreen, aFullBoardFitsTheScreenReadablyAndABrokenRoundIs
     tapOn(popUp.okButton());
     seconds(1);
     EXPECT_FALSE(popUp.isShown());
+
+    // Back takes the board away too, and a round that arrives after that is not played.
+    popUp.show("Leaderboards", LeaderboardPopUp::Period::AllTime, view);
+    seconds(1);
+    ASSERT_TRUE(popUp.isOpen());
+    ASSERT_TRUE(game().backKey());
+    frames(2);
+    EXPECT_FALSE(popUp.isOpen());
+    ReplayRecord late;
+    late.gameVersion = "1.0.7";
+    late.fps = 60;
+    late.seed = 5;
+    board.recordArrived(ReplayFile::encode(late), {});
+    EXPECT_EQ(watched, 0);
 }
 
 } // namespace
