@@ -60,7 +60,8 @@ void OnlineLeaderboard::rowChosen(const pf::OnlineBoards::Row& row) {
 void OnlineLeaderboard::keepForExport(const ReplayRecord& record) {
     GlobalProfile& profile = GlobalProfile::getInstance();
     if (!profile.store().isPersistent()) return; // nothing outside this run could read it
-    if (!profile.writeInBatch([&record](sqlite3* db) { return ReplayStore::saveWatchedOn(db, record); }))
+    if (!profile.writeInBatch([&record](sqlite3* db) { return ReplayStore::saveWatchedOn(db, record); }) ||
+        !profile.flush())
         std::fprintf(stderr, "replays: cannot keep the watched round of level %u\n", record.level);
 }
 
