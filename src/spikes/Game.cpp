@@ -669,6 +669,6 @@ bool Game::showOnlineBoard(unsigned level) {
     }
     onlineBoard_->show(*boards, level,
                        Resources::getText(Messages::GC_LEADERBOARDS) + " \xC2\xB7 " +
-                           Messages::levelTitle(level));
+                           Resources::getText(Messages::levelTitle(level)));
     return true;
 }

@@ -65,6 +65,7 @@ class LeaderboardPopUp : public PopUpLook {
 
     Period period() const { return period_; }
     const std::string& status() const { return status_.text(); }
+    const std::string& heading() const { return heading_.text(); }
     std::size_t rowCount() const { return rows_.size(); }
     Button& row(std::size_t i) { return *rows_[i].button; }
     Button& tab(Period period) { return *tabs_[static_cast<std::size_t>(period)]; }

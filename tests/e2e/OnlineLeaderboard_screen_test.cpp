@@ -133,6 +133,10 @@ TEST_F(OnlineLeaderboardScreen, thePlayersRowIsOnTheBoardPlaysItsRoundAndStaysOf
         << "the row does not show the round's score " << score;
     EXPECT_NE(std::find(texts.begin(), texts.end(), "1."), texts.end()) << "the only round is not first";
     EXPECT_TRUE(board().status().empty()) << board().status();
+    // The heading names the level in play, in the player's language.
+    const std::string levelName = Resources::getText(Messages::levelTitle(level));
+    EXPECT_NE(board().heading().find(levelName), std::string::npos) << board().heading();
+    EXPECT_NE(levelName, Messages::levelTitle(level)) << "the level's name is not in the tables";
     // The pop-ups' wide button reaches the screen's edges; its label's box may stand out by a pixel or two.
     const pf::Rectangle edges{-2, -2, screen().width + 4, screen().height + 4};
     EXPECT_TRUE(inside(onScreen(board().okButton()), edges));
