@@ -10,6 +10,7 @@
 #include "platform/services/OnlineGameServices.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayback.h"
+#include "spikes/GameDrawers.h"
 #include "spikes/LeaderboardPopUp.h"
 #include "spikes/Messages.h"
 #include "spikes/OnlineLeaderboard.h"
@@ -178,6 +179,17 @@ TEST_F(OnlineLeaderboardScreen, thePlayersRowIsOnTheBoardPlaysItsRoundAndStaysOf
     ASSERT_TRUE(tapOn(board().okButton()));
     seconds(1);
     EXPECT_FALSE(board().isShown());
+    // The side menu the board was opened from closes by Back; then a round still starts by a tap and
+    // plays to its end with the server gone (its record waits in the outbox).
+    for (int i = 0; i < 3 && game().getDrawers().isAnyOpen(); ++i) {
+        game().backKey();
+        seconds(1);
+    }
+    ASSERT_FALSE(game().getDrawers().isAnyOpen());
+    tapTheFingerStrip();
+    frames(2);
+    EXPECT_FALSE(game().isMenuState()) << "the tap on the finger strip started no round";
+    ASSERT_TRUE(playUntilTheMenu());
 }
 
 // A full board (the top three and three rows either side of the player's, a name as long as the
