@@ -27,8 +27,9 @@ void OnlineLeaderboard::show(pf::OnlineBoards& boards, unsigned level, const std
     level_ = level;
     ++*latestAsk_;
     boards.setListener([this] { viewChanged(); });
-    popUp_->show(heading, Period::AllTime, boards.view(level, Period::AllTime));
+    // Asked first: a board not read in this run takes up the rows an earlier run kept.
     boards.refresh(level, Period::AllTime);
+    popUp_->show(heading, Period::AllTime, boards.view(level, Period::AllTime));
 }
 
 void OnlineLeaderboard::viewChanged() {
@@ -39,8 +40,8 @@ void OnlineLeaderboard::viewChanged() {
 void OnlineLeaderboard::periodChosen(Period period) {
     if (!boards_) return;
     popUp_->setNotice({});
-    popUp_->showView(period, boards_->view(level_, period));
     boards_->refresh(level_, period);
+    popUp_->showView(period, boards_->view(level_, period));
 }
 
 void OnlineLeaderboard::rowChosen(const pf::OnlineBoards::Row& row) {

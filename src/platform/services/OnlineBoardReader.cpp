@@ -18,9 +18,11 @@ std::string failure(const HttpResponse& r) {
 } // namespace
 
 OnlineBoardReader::OnlineBoardReader(HttpClient& http, std::string server,
-                                     std::function<std::string()> authorization, long timeoutMs)
+                                     std::function<std::string()> authorization, long timeoutMs,
+                                     const std::string& databasePath)
     : http_(http), server_(std::move(server)), authorization_(std::move(authorization)),
-      timeoutMs_(timeoutMs) {}
+      timeoutMs_(timeoutMs),
+      cache_(databasePath.empty() ? nullptr : std::make_unique<BoardCache>(databasePath)) {}
 
 const char* OnlineBoardReader::windowName(Period period) {
     switch (period) {
@@ -52,7 +54,9 @@ const OnlineBoards::View& OnlineBoardReader::view(unsigned level, Period period)
 
 void OnlineBoardReader::refresh(unsigned level, Period period) {
     const Key key{level, period};
+    const bool first = readings_.find(key) == readings_.end();
     Reading& reading = readings_[key];
+    if (first) recall(key, reading);
     if (reading.waiting > 0) return;
     const std::string board = "/v1/boards/" + std::to_string(level) + "?window=" + windowName(period);
     const bool signedIn = authorization_ && !authorization_().empty();
@@ -60,6 +64,7 @@ void OnlineBoardReader::refresh(unsigned level, Period period) {
     reading.failed = false;
     reading.top = {};
     reading.around = {};
+    reading.bodies = {};
     reading.view.loading = true;
     http_.send(get(board + "&limit=" + std::to_string(TOP_ROWS)),
                [this, key](const HttpResponse& r) { answered(key, false, r); });
@@ -76,24 +81,40 @@ void OnlineBoardReader::answered(const Key& key, bool aroundMe, const HttpRespon
         why = failure(response);
     } else if (BoardAnswer::parse(response.body, answer, why)) {
         (aroundMe ? reading.around : reading.top) = std::move(answer);
+        (aroundMe ? reading.bodies.around : reading.bodies.top) = response.body;
         why.clear();
     }
     if (!why.empty()) {
         if (!reading.failed) debug("board " + std::to_string(key.first) + " not read (" + why + ")");
         reading.failed = true;
     }
-    if (--reading.waiting == 0) finish(reading);
+    if (--reading.waiting == 0) finish(key, reading);
 }
 
-void OnlineBoardReader::finish(Reading& reading) {
+void OnlineBoardReader::finish(const Key& key, Reading& reading) {
     reading.view.loading = false;
     reading.view.offline = reading.failed;
     if (!reading.failed) {
         reading.view.rows = merge(reading.top.rows, reading.around);
         reading.view.playerRank = reading.around.playerRank;
         reading.view.answered = true;
+        if (cache_) cache_->save(server_, key.first, windowName(key.second), reading.bodies);
     }
     if (listener_) listener_();
+}
+
+void OnlineBoardReader::recall(const Key& key, Reading& reading) {
+    const std::optional<BoardCache::Answers> kept =
+        cache_ ? cache_->load(server_, key.first, windowName(key.second)) : std::nullopt;
+    BoardAnswer top, around;
+    std::string why;
+    // Read as strictly as when they came: a row that no longer reads is not shown.
+    if (!kept || !BoardAnswer::parse(kept->top, top, why) ||
+        (!kept->around.empty() && !BoardAnswer::parse(kept->around, around, why)))
+        return;
+    reading.view.rows = merge(top.rows, around);
+    reading.view.playerRank = around.playerRank;
+    reading.view.answered = true;
 }
 
 std::vector<OnlineBoards::Row> OnlineBoardReader::merge(const std::vector<Row>& top,

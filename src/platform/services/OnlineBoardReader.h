@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/net/HttpClient.h"
 #include "platform/services/BoardAnswer.h"
+#include "platform/services/BoardCache.h"
 #include "platform/services/OnlineBoards.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -14,7 +16,9 @@ namespace pf {
 // The boards of a brimvex-server over the network client. A board is two reads, made together: its top
 // (TOP_ROWS) and the rows around the player (the server's around=me, signed in only). Only when both
 // have answered sensibly does the view take their rows; any failure keeps the rows it had and marks it
-// offline. A round's record is at most MAX_RECORD_BYTES; the caller checks that it reads as a record.
+// offline. The last good answers of each board are kept in the profile (BoardCache) and shown after a
+// restart until a refresh has answered. A round's record is at most MAX_RECORD_BYTES; the caller checks
+// that it reads as a record.
 class OnlineBoardReader : public OnlineBoards {
   public:
     static constexpr int TOP_ROWS = 10;
@@ -26,9 +30,10 @@ class OnlineBoardReader : public OnlineBoards {
     static constexpr std::size_t MAX_RECORD_BYTES = 64 * 1024;
     static constexpr long REQUEST_TIMEOUT_MS = 10000;
 
-    // `authorization` gives the signed-in player's header line, empty while there is none.
+    // `authorization` gives the signed-in player's header line, empty while there is none. With a
+    // `databasePath` (the profile's file) the last boards outlive the run.
     OnlineBoardReader(HttpClient& http, std::string server, std::function<std::string()> authorization,
-                      long timeoutMs = REQUEST_TIMEOUT_MS);
+                      long timeoutMs = REQUEST_TIMEOUT_MS, const std::string& databasePath = {});
 
     void refresh(unsigned level, Period period) override;
     const View& view(unsigned level, Period period) const override;
@@ -48,10 +53,13 @@ class OnlineBoardReader : public OnlineBoards {
         bool failed = false;
         BoardAnswer top;
         BoardAnswer around;
+        BoardCache::Answers bodies;
     };
 
     void answered(const Key& key, bool aroundMe, const HttpResponse& response);
-    void finish(Reading& reading);
+    void finish(const Key& key, Reading& reading);
+    // The rows kept from an earlier run, for a board not read in this one.
+    void recall(const Key& key, Reading& reading);
     HttpRequest get(const std::string& path) const;
 
     HttpClient& http_;
@@ -60,6 +68,7 @@ class OnlineBoardReader : public OnlineBoards {
     long timeoutMs_;
     std::map<Key, Reading> readings_;
     std::function<void()> listener_;
+    std::unique_ptr<BoardCache> cache_;
 };
 
 } // namespace pf

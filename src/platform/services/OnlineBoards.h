@@ -41,7 +41,8 @@ class OnlineBoards {
     using RecordDone = std::function<void(std::optional<std::vector<std::uint8_t>> record, std::string why)>;
 
     virtual ~OnlineBoards() = default;
-    // Asks the server for the board again; the view changes once it has answered.
+    // Asks the server for the board again; the view changes once it has answered. A board not read yet in
+    // this run first takes up the rows an earlier run kept, if any.
     virtual void refresh(unsigned level, Period period) = 0;
     virtual const View& view(unsigned level, Period period) const = 0;
     // Called on the game's thread whenever a view has changed.

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
+#include <filesystem>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -212,6 +216,63 @@ TEST_F(OnlineBoardReaderTest, aRecordIsTakenOnlyForAPlainIdAndWithinItsSize) {
             EXPECT_FALSE(why.empty());
         }
     }
+}
+
+// The last good board is kept in the profile: after a restart with no server it shows at once, then
+// says offline; it belongs to its server, level and window only, and a kept row that no longer reads
+// is not shown.
+TEST(OnlineBoardReaderKept, theLastBoardOutlivesARestartAndIsShownOfflineWithoutTheServer) {
+    namespace fs = std::filesystem;
+    const fs::path profile =
+        fs::temp_directory_path() / ("brimvex-board-cache-" + std::to_string(::getpid()) + ".db");
+    fs::remove(profile);
+    const auto signedIn = [] { return std::string("Authorization: Bearer s3"); };
+    {
+        ScriptedHttpClient http;
+        pf::OnlineBoardReader first(http, "http://a.test", signedIn, 10000, profile.string());
+        first.refresh(2, Period::AllTime);
+        http.answer("limit=", ScriptedHttpClient::ok(rows(1, 10)));
+        http.answer("around=me", ScriptedHttpClient::ok(rows(1, 7, R"(,"rank":4)")));
+        http.pump();
+        ASSERT_EQ(first.view(2, Period::AllTime).rows.size(), 7u);
+    }
+    ScriptedHttpClient http;
+    pf::OnlineBoardReader again(http, "http://a.test", signedIn, 10000, profile.string());
+    again.refresh(2, Period::AllTime);
+    const pf::OnlineBoards::View& view = again.view(2, Period::AllTime);
+    EXPECT_TRUE(view.answered);
+    EXPECT_TRUE(view.loading);
+    EXPECT_FALSE(view.offline) << "nothing has failed yet";
+    ASSERT_EQ(view.rows.size(), 7u);
+    EXPECT_TRUE(view.rows[3].mine);
+    EXPECT_EQ(view.playerRank, 4);
+    pf::HttpResponse refused;
+    refused.error = "Couldn't connect to server";
+    http.answer("limit=", refused);
+    http.answer("around=me", refused);
+    http.pump();
+    EXPECT_TRUE(view.offline);
+    EXPECT_EQ(view.rows.size(), 7u);
+
+    again.refresh(2, Period::Today);
+    EXPECT_TRUE(again.view(2, Period::Today).rows.empty()) << "another window's board";
+    again.refresh(3, Period::AllTime);
+    EXPECT_TRUE(again.view(3, Period::AllTime).rows.empty()) << "another level's board";
+    pf::OnlineBoardReader elsewhere(http, "http://b.test", signedIn, 10000, profile.string());
+    elsewhere.refresh(2, Period::AllTime);
+    EXPECT_TRUE(elsewhere.view(2, Period::AllTime).rows.empty()) << "another server's board";
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(profile.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE online_board SET top = '{\"entries\": [{\"rank\": -1}]}'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    pf::OnlineBoardReader damaged(http, "http://a.test", signedIn, 10000, profile.string());
+    damaged.refresh(2, Period::AllTime);
+    EXPECT_TRUE(damaged.view(2, Period::AllTime).rows.empty());
+    EXPECT_FALSE(damaged.view(2, Period::AllTime).answered);
+    fs::remove(profile);
 }
 
 TEST(OnlineBoardReaderSlow, aServerThatNeverAnswersLeavesTheBoardOfflineAndNobodyWaiting) {
