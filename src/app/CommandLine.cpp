@@ -151,9 +151,11 @@ int CommandLine::parse(int argc, char** argv) {
     replay->add_option("file", options_.replayFile, "replay file (.bvr)");
     replay->add_flag("--check", options_.replayCheck,
                      "replay headless and print whether the outcome matches");
-    replay->add_option("--level", level, "level whose kept round to take (with --best or --last)");
+    replay->add_option("--level", level, "level whose kept round to take (with --best, --last or --watched)");
     replay->add_flag("--best", options_.replayBest, "the level's best round");
     replay->add_flag("--last", options_.replayLast, "the level's last round");
+    replay->add_flag("--watched", options_.replayWatched,
+                     "the level's round last watched from the online board");
     replay->add_option("--export", options_.replayExport, "write the kept round to this replay file");
     replay->add_option("--out", options_.replayOut,
                        "render the round headless into a video: .mp4, .webm or .gif");
@@ -201,12 +203,15 @@ int CommandLine::parse(int argc, char** argv) {
 
 int CommandLine::checkReplay(bool levelGiven) const {
     const LaunchOptions& o = options_;
-    const bool kept = o.replayBest || o.replayLast;
-    if (o.replayBest && o.replayLast) return usage("replay: --best and --last exclude each other");
-    if (kept != levelGiven) return usage("replay: --level goes with --best or --last, and they with it");
-    if (kept == !o.replayFile.empty()) return usage("replay: name a replay file or --level L --best|--last");
+    const int chosen = int(o.replayBest) + int(o.replayLast) + int(o.replayWatched);
+    const bool kept = chosen > 0;
+    if (chosen > 1) return usage("replay: --best, --last and --watched exclude each other");
+    if (kept != levelGiven)
+        return usage("replay: --level goes with --best, --last or --watched, and they with it");
+    if (kept == !o.replayFile.empty())
+        return usage("replay: name a replay file or --level L --best|--last|--watched");
     if (!o.replayExport.empty() && !kept)
-        return usage("replay: --export writes a kept round: add --level L --best|--last");
+        return usage("replay: --export writes a kept round: add --level L --best|--last|--watched");
     if (!o.replayOut.empty() && (o.replayCheck || !o.replayExport.empty()))
         return usage("replay: --out renders a clip on its own, without --check or --export");
     return -1;

@@ -44,6 +44,7 @@ struct LaunchOptions {
     bool replayCheck = false;
     bool replayBest = false;
     bool replayLast = false;
+    bool replayWatched = false; // the level's round last watched from the online board
     std::string replayExport;
     std::string replayOut; // render the round into this video file
     // The round to watch as soon as the game is up (`brimvex replay FILE`); leaving it ends the program.

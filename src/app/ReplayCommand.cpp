@@ -97,8 +97,13 @@ int ReplayCommand::run(const LaunchOptions& options) {
             return refuse(options.replayFile.c_str(), error);
     } else {
         const ReplayStore store(snapshot ? snapshot->path() : profile);
-        const auto kind = options.replayBest ? ReplayStore::Kind::Best : ReplayStore::Kind::Last;
-        name = "level " + std::to_string(options.simLevel) + (options.replayBest ? " best" : " last");
+        const auto kind = options.replayBest      ? ReplayStore::Kind::Best
+                          : options.replayWatched ? ReplayStore::Kind::Watched
+                                                  : ReplayStore::Kind::Last;
+        name = "level " + std::to_string(options.simLevel) +
+               (options.replayBest      ? " best"
+                : options.replayWatched ? " watched"
+                                        : " last");
         std::string why;
         const std::optional<ReplayRecord> kept = store.load(options.simLevel, kind, &why);
         if (!kept) return refuse(name.c_str(), why.empty() ? "the profile keeps no such round" : why);

@@ -14,7 +14,15 @@ constexpr const char* CREATE_TABLE =
     " score INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (level, kind));";
 
 const char* kindName(ReplayStore::Kind kind) {
-    return kind == ReplayStore::Kind::Best ? "best" : "last";
+    switch (kind) {
+    case ReplayStore::Kind::Best:
+        return "best";
+    case ReplayStore::Kind::Watched:
+        return "watched";
+    case ReplayStore::Kind::Last:
+        break;
+    }
+    return "last";
 }
 
 } // namespace
@@ -90,6 +98,15 @@ bool ReplayStore::saveOn(sqlite3* db, const ReplayRecord& record) {
     if (ok && (!best || record.score > *best)) ok = put(db, record, "best");
     if (!ok) sqlite3_exec(db, "ROLLBACK TO keep_round", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "RELEASE keep_round", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool ReplayStore::saveWatchedOn(sqlite3* db, const ReplayRecord& record) {
+    if (sqlite3_exec(db, "SAVEPOINT keep_watched", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = sqlite3_exec(db, CREATE_TABLE, nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && put(db, record, "watched");
+    if (!ok) sqlite3_exec(db, "ROLLBACK TO keep_watched", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "RELEASE keep_watched", nullptr, nullptr, nullptr);
     return ok;
 }
 

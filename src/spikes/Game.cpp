@@ -23,6 +23,7 @@
 #include "spikes/HintLayer.h"
 #include "spikes/Menu.h"
 #include "spikes/Messages.h"
+#include "spikes/OnlineLeaderboard.h"
 #include "spikes/OverlayLayer.h"
 #include "spikes/PopUp.h"
 #include "spikes/PopUpLayer.h"
@@ -685,4 +686,20 @@ void Game::replayKey() {
 
 bool Game::watchInViewer(const ReplayRecord& record, bool quitAfter, std::string* error) {
     return watching_.openViewer(record, quitAfter, error);
+}
+
+bool Game::showOnlineBoard(unsigned level) {
+    pf::OnlineBoards* boards = GameServicesHandler::getInstance().onlineBoards();
+    if (!boards) return false;
+    if (!onlineBoard_) {
+        onlineBoard_ = std::make_unique<OnlineLeaderboard>(
+            OnlineLeaderboard::Host{[this](const ReplayRecord& record, std::string* why) {
+                                        return watchInViewer(record, false, why);
+                                    },
+                                    [this] { drawers_->closeDrawer(); }});
+    }
+    onlineBoard_->show(*boards, level,
+                       Resources::getText(Messages::GC_LEADERBOARDS) + " \xC2\xB7 " +
+                           Resources::getText(Messages::levelTitle(level)));
+    return true;
 }

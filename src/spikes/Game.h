@@ -31,6 +31,7 @@ class GameDrawers;
 class LevelTemplate;
 class Menu;
 class Mode;
+class OnlineLeaderboard;
 class PopUp;
 class ReplayPlayback;
 class ReplayRecorder;
@@ -155,6 +156,10 @@ class Game : public pf::Sprite,
     // program, as when the game was started only to watch it. False, with the reason, when it cannot be
     // played back here.
     bool watchInViewer(const ReplayRecord& record, bool quitAfter, std::string* error = nullptr);
+    // The server's leaderboard of `level` in the game's own pop-up, its rows watchable; false when the
+    // services have no such boards (the local ones show their own screen).
+    bool showOnlineBoard(unsigned level);
+    OnlineLeaderboard* getOnlineBoard() const { return onlineBoard_.get(); }
     ReplayViewer* getViewer() const { return watching_.viewer(); }
     // What the launch asks of the watching (see RoundWatching::Launch); before setUp().
     void setLaunchWatching(RoundWatching::Launch launch) { watching_.setLaunch(std::move(launch)); }
@@ -230,6 +235,8 @@ class Game : public pf::Sprite,
     std::unique_ptr<SavePopUp> savePopUp_;
     std::unique_ptr<Tutorial2> tutorial_;
     std::unique_ptr<RoundPause> pause_;
+    // Made when the server's board is first opened.
+    std::unique_ptr<OnlineLeaderboard> onlineBoard_;
     // The stage's layers from the top down, for Back and for "is anything over the menu".
     std::vector<std::unique_ptr<StageLayer>> layers_;
     StageLayerStack layerStack_;

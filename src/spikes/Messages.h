@@ -100,6 +100,13 @@ class Messages {
     static constexpr const char* GIFT_RECEIVED = "GIFT_RECEIVED";
     // The small mark over a round that is played back.
     static constexpr const char* REPLAY_MARK = "REPLAY_MARK";
+    // The online leaderboard: its three periods, and what it says while it has no fresh rows.
+    static constexpr const char* BOARD_ALL_TIME = "BOARD_ALL_TIME";
+    static constexpr const char* BOARD_THIS_WEEK = "BOARD_THIS_WEEK";
+    static constexpr const char* BOARD_TODAY = "BOARD_TODAY";
+    static constexpr const char* BOARD_OFFLINE = "BOARD_OFFLINE";
+    static constexpr const char* BOARD_LOADING = "BOARD_LOADING";
+    static constexpr const char* BOARD_ROUND_FAILED = "BOARD_ROUND_FAILED";
     // Pop-ups
     static constexpr const char* POPUP_OK = "POPUP_OK";
     static constexpr const char* NOAD_TEXT = "NOAD_TEXT";
@@ -127,7 +134,7 @@ class Messages {
 
     // One key a line, so that a key added to the table is one line of a change.
     // clang-format off
-    static constexpr std::array<const char*, 91> ALL_KEYS = {
+    static constexpr std::array<const char*, 97> ALL_KEYS = {
         MAIN_TITLE,
         MAIN_SCORE,
         MAIN_BEST_SCORE,
@@ -219,6 +226,12 @@ class Messages {
         VIDEO_BREAK_TITLE,
         VIDEO_BREAK_COUNTDOWN,
         VIDEO_BREAK_DONE,
+        BOARD_ALL_TIME,
+        BOARD_THIS_WEEK,
+        BOARD_TODAY,
+        BOARD_OFFLINE,
+        BOARD_LOADING,
+        BOARD_ROUND_FAILED,
     };
     // clang-format on
 

@@ -118,6 +118,10 @@ void GameServicesHandler::roundRecorded(unsigned level, std::uint64_t seed,
         ranked->roundRecorded(level, seed, record);
 }
 
+pf::OnlineBoards* GameServicesHandler::onlineBoards() const {
+    return isAuthenticated() ? services_->onlineBoards() : nullptr;
+}
+
 bool GameServicesHandler::isSupported() const {
     return services_ && services_->isSupported();
 }

@@ -56,6 +56,8 @@ class GameServicesHandler {
     static pf::GameServices::Service chooseService(const pf::GameServices& services);
 
     pf::GameServices* services() const { return services_.get(); }
+    // The server's boards while the player is signed in to services that have them; null otherwise.
+    pf::OnlineBoards* onlineBoards() const;
     // Lets the services go (at exit: the desktop's services write into the profile's database).
     void stop() {
         services_.reset();

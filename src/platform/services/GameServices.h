@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/display/Geometry.h"
+#include "platform/services/OnlineBoards.h"
 #include "platform/services/RankedRounds.h"
 
 #include <cstdint>
@@ -68,6 +69,8 @@ class GameServices {
     virtual bool closeShownScreen() { return false; }
     // The services' ranking of whole rounds; null when they rank only the scores they are given.
     virtual RankedRounds* rankedRounds() { return nullptr; }
+    // The server's boards, for the game's own leaderboard screen; null when the services show their own.
+    virtual OnlineBoards* onlineBoards() { return nullptr; }
 };
 
 } // namespace pf

@@ -75,6 +75,9 @@ OnlineGameServices::OnlineGameServices(std::string server, const std::string& da
     if (!http_) throw std::invalid_argument("online services need a network client");
     player_ = store_.player(server_);
     outbox_ = std::make_unique<OutboxSender>(store_, *http_, server_, [this] { return authorization(); });
+    boards_ = std::make_unique<OnlineBoardReader>(
+        *http_, server_, [this] { return authorization(); }, OnlineBoardReader::REQUEST_TIMEOUT_MS,
+        databasePath);
 }
 
 OnlineGameServices::~OnlineGameServices() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/net/HttpClient.h"
 #include "platform/services/DesktopGameServices.h"
+#include "platform/services/OnlineBoardReader.h"
 #include "platform/services/OnlineStore.h"
 #include "platform/services/OutboxSender.h"
 #include "platform/services/RankedRounds.h"
@@ -60,6 +61,7 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     void setVisibleArea(const Rectangle& area) override { local_.setVisibleArea(area); }
     bool closeShownScreen() override { return local_.closeShownScreen(); }
     RankedRounds* rankedRounds() override { return this; }
+    OnlineBoards* onlineBoards() override { return boards_.get(); }
 
     void prepareRound(unsigned level) override;
     std::optional<std::uint64_t> takeRoundSeed(unsigned level) override;
@@ -102,6 +104,7 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     // Last: the client goes first, so no answer arrives once the rest is gone.
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<OutboxSender> outbox_;
+    std::unique_ptr<OnlineBoardReader> boards_;
 };
 
 } // namespace pf

@@ -11,8 +11,12 @@ namespace pf {
 
 namespace {
 
+// The profile's own rules (write-ahead log, no sync per commit): a kill keeps every commit, and the game's
+// frame, which drops each answered row, never waits for the disk. Only a power cut may lose the last
+// rows' deletion, and the server takes a record it already has as the same round.
 constexpr const char* SCHEMA =
     "PRAGMA journal_mode=WAL;"
+    "PRAGMA synchronous=NORMAL;"
     "CREATE TABLE IF NOT EXISTS online_player (server TEXT PRIMARY KEY, id TEXT NOT NULL, secret TEXT NOT "
     "NULL);"
     "CREATE TABLE IF NOT EXISTS online_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, server TEXT NOT NULL,"

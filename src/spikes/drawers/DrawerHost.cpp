@@ -64,6 +64,9 @@ DrawerHost DrawerHost::fromGame() {
     h.showRewardedVideo = [](std::function<void()> good) {
         if (Game::exists()) Game::getGame().showRewardedVideo(std::move(good));
     };
+    h.showOnlineBoard = [](unsigned level) {
+        return Game::exists() && Game::getGame().showOnlineBoard(level);
+    };
     h.currentLevel = []() -> std::optional<unsigned> {
         if (!Game::exists() || !Game::getGame().getCurrentLevel()) return std::nullopt;
         return Game::getGame().getCurrentLevel()->getId();

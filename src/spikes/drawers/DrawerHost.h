@@ -19,6 +19,8 @@ struct DrawerHost {
     // The message pop-up with `text`, a text key when `label` is true and the text itself otherwise.
     std::function<void(const std::string& text, bool hasButton, bool label)> showPopUp;
     std::function<void(std::function<void()> goodCallback)> showRewardedVideo;
+    // Opens the server's leaderboard of a level in the game; false where the services have none.
+    std::function<bool(unsigned level)> showOnlineBoard;
     // The level of the current round, none before one is chosen.
     std::function<std::optional<unsigned>()> currentLevel;
     // Rates the game through the platform's app-rating prompt: false when the store page could not be

@@ -317,6 +317,7 @@ void MenuDrawer::showLeaderboard() {
         return;
     }
     const std::optional<unsigned> level = host_.currentLevel ? host_.currentLevel() : std::nullopt;
+    if (level && host_.showOnlineBoard && host_.showOnlineBoard(*level)) return;
     const std::string id = level ? GameServicesHandler::getLevelHighScoreId(static_cast<int>(*level)) : "";
     if (!id.empty()) gs.showLeaderboard(id);
 }
