@@ -19,10 +19,15 @@ STAGE_WIDTH, STAGE_HEIGHT = 768, 1024
 # Pixels from the stage's edge into it, and from the window's edge into the band beyond the stage.
 INSIDE, BEYOND = 3, 12
 
+# The virtual screen's size: a window beyond it has no pixels in the grab.
+SCREEN = 1300
+
 geometry, work = sys.argv[1], sys.argv[2]
 for line in open(geometry):
     shape, x, y, w, h = line.split()
     x, y, w, h = int(x), int(y), int(w), int(h)
+    if x < 0 or y < 0 or x + w > SCREEN or y + h > SCREEN:
+        sys.exit(f'FAILED: the {shape} window at {x},{y} {w}x{h} runs off the screen')
     rgb = reader(f'{work}/{shape}.xwd')
     k = min(w / STAGE_WIDTH, h / STAGE_HEIGHT)
     left, top = (w - STAGE_WIDTH * k) / 2, (h - STAGE_HEIGHT * k) / 2

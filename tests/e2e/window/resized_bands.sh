@@ -21,7 +21,8 @@ xvfb-run -a -s "-screen 0 1300x1300x24 -fbdir $WORK" bash -c '
   sleep 1
   for shape in "tall 500 1000" "wide 1000 500"; do
     set -- $shape
-    xdotool windowsize "$WIN" "$2" "$3"
+    # At the top left of the screen, so that all of the window is in the frame buffer.
+    xdotool windowmove "$WIN" 0 0 windowsize "$WIN" "$2" "$3"
     sleep 1.5
     eval "$(xdotool getwindowgeometry --shell "$WIN")"
     echo "$1 $X $Y $WIDTH $HEIGHT" >>"$WORK/geometry"
