@@ -3,13 +3,13 @@
 #include "app/Constants.h"
 #include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
+#include "app/IntroFrame.h"
 #include "app/KeyControls.h"
 #include "app/Main.h"
 #include "app/PlayerFiles.h"
 #include "app/Preloader.h"
 #include "app/ProgressReset.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/display/Image.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlHost.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -281,15 +281,7 @@ bool Startup::writeLayout(const std::string& path, std::string& why) {
 
 void Startup::showIntro() {
     // The start image shows at once, before anything is loaded; the loading screen then takes its own copy.
-    if (!Resources::loadIntro()) return;
-    if (pf::TextureSource* intro = Resources::getIntro()) {
-        pf::Image picture{pf::Texture(intro)};
-        engine_->stage().addChild(&picture);
-        engine_->draw();
-        engine_->host().renderer().present();
-        // The picture stays on screen until the loading screen draws it again, from the same texture.
-        engine_->stage().removeChild(&picture);
-    }
+    if (IntroFrame::draw(*engine_)) engine_->host().renderer().present();
 }
 
 void Startup::followLifecycle(pf::Engine& engine) {

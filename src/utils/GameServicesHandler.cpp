@@ -194,6 +194,7 @@ void GameServicesHandler::applyScreenSettings() {
     texts.leaderboards = Resources::getText("GC_LEADERBOARDS");
     texts.noScores = Resources::getText("GC_NO_SCORES");
     texts.font = TextUtils::adaptFont(TextUtils::FONT_LIGHT, TextTables::getLanguage());
+    texts.rowFont = TextUtils::adaptFont(TextUtils::FONT_BOLD, TextTables::getLanguage());
     texts.leaderboardName = [](const std::string& id) -> std::string {
         for (unsigned level = 0; level < LEVEL_COUNT; ++level) {
             if (!id.empty() && getLevelHighScoreId(static_cast<int>(level)) == id) {

@@ -28,10 +28,16 @@ const ScreenShape SHAPES[] = {
     {"tablet", 768, 1024},     {"tallPhone", 1080, 2340}, {"phone", 720, 1280}, {"retinaTablet", 1536, 2048},
     {"landscape", 2048, 1536}, {"desktop", 1920, 1080},   {"window", 689, 918}};
 
-// The least height of a line of text: 3% of the screen's shorter side (about 12 pixels on a phone 390 wide,
-// 21 in the default window), or 22 points of the stage where the stage is drawn smaller than that.
-constexpr double READABLE_SHARE = 0.03;
-constexpr double READABLE_POINTS = 22;
+// How large a text's letters must be drawn to be read, measured on the letters themselves rather than on
+// the lines they stand in (which keep room above and below them, and hold two lines of a wrapped text):
+// - capitals at least 1.5% of the screen's shorter side high (about 6 pixels on a phone 390 wide, 10 in the
+//   default window), or 11 points of the stage where the stage is drawn smaller than that: the capitals of
+//   a 22-point line in the game's faces;
+// - upright strokes at least a pixel wide: a thinner stroke is drawn as a grey smear, and a light face's
+//   letters come apart long before they get small.
+constexpr double READABLE_CAP_SHARE = 0.015;
+constexpr double READABLE_CAP_POINTS = 11;
+constexpr double READABLE_STROKE_PIXELS = 1;
 
 enum class Screen {
     Tutorial,
@@ -224,11 +230,14 @@ TEST_P(ScreenShapes, everyTextAndButtonIsWholeAndNoTextsOverlap) {
     ASSERT_EQ(layout->height, shape.height);
     EXPECT_FALSE(layout->texts().empty()) << layout->picture;
     shot::expectWholeAndApart(*layout, pixelsPerPoint());
-    const double readable =
-        std::min(READABLE_SHARE * std::min(shape.width, shape.height), READABLE_POINTS * pixelsPerPoint());
-    for (const shot::Item* t : layout->texts())
-        EXPECT_GE(t->box.h, readable)
-            << "too small to read: " << shot::describe(*t) << " in " << layout->picture;
+    const double capitals = std::min(READABLE_CAP_SHARE * std::min(shape.width, shape.height),
+                                     READABLE_CAP_POINTS * pixelsPerPoint());
+    for (const shot::Item* t : layout->texts()) {
+        EXPECT_GE(t->capHeight, capitals)
+            << "letters too small to read: " << shot::describe(*t) << " in " << layout->picture;
+        EXPECT_GE(t->stroke, READABLE_STROKE_PIXELS)
+            << "strokes too thin to read: " << shot::describe(*t) << " in " << layout->picture;
+    }
     expectWhatTheScreenShows(*layout);
 }
 

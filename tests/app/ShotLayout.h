@@ -30,6 +30,8 @@ struct Item {
     std::string text;
     std::string name;
     Box box;
+    // A text's letters as drawn, in pixels: the height of its capitals and the width of an upright stroke.
+    double capHeight = 0, stroke = 0;
 };
 
 struct Layout {
@@ -69,6 +71,7 @@ inline std::string describe(const Item& i) {
     std::ostringstream s;
     s << i.kind << " \"" << (i.text.empty() ? i.name : i.text) << "\" at (" << i.box.x << ", " << i.box.y
       << ") " << i.box.w << "×" << i.box.h;
+    if (i.kind == "text") s << ", capitals " << i.capHeight << " high, strokes " << i.stroke << " wide";
     return s.str();
 }
 
@@ -109,6 +112,8 @@ inline std::optional<Layout> run(int w, int h, const std::filesystem::path& prof
         i.text = o.value("text", "");
         i.name = o.value("name", "");
         i.box = {o.value("x", 0.0), o.value("y", 0.0), o.value("w", 0.0), o.value("h", 0.0)};
+        i.capHeight = o.value("capHeight", 0.0);
+        i.stroke = o.value("stroke", 0.0);
         layout.items.push_back(std::move(i));
     }
     return layout;

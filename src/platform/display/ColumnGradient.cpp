@@ -4,7 +4,7 @@
 
 namespace pf {
 
-ColumnGradient::ColumnGradient(double width, double height) : w_(width), h_(height) {}
+ColumnGradient::ColumnGradient(double width, double height, Run run) : w_(width), h_(height), run_(run) {}
 
 void ColumnGradient::setSize(double w, double h) {
     w_ = w;
@@ -24,14 +24,20 @@ void ColumnGradient::render(RenderContext& ctx, const RenderState& state) {
         ctx.addQuad(state, nullptr, localBounds(), 0, 0, 1, 1, colors_.front(), 1);
         return;
     }
-    // Two points a stop, left and right; two triangles between each stop and the next.
+    // Two points a stop, at both ends of its line across the run; two triangles between each stop and the
+    // next.
     const std::size_t stops = colors_.size();
     points_.clear();
     indices_.clear();
     for (std::size_t i = 0; i < stops; ++i) {
-        const double y = h_ * static_cast<double>(i) / static_cast<double>(stops - 1);
-        points_.push_back({0, y});
-        points_.push_back({w_, y});
+        const double share = static_cast<double>(i) / static_cast<double>(stops - 1);
+        if (run_ == Run::Down) {
+            points_.push_back({0, h_ * share});
+            points_.push_back({w_, h_ * share});
+        } else {
+            points_.push_back({w_ * share, 0});
+            points_.push_back({w_ * share, h_});
+        }
     }
     for (int i = 0; i + 1 < static_cast<int>(stops); ++i) {
         const int top = 2 * i, bottom = 2 * i + 2;

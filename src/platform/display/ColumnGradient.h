@@ -7,10 +7,13 @@ namespace pf {
 
 // A rectangle from (0, 0) to (width, height) whose colour runs smoothly from top to bottom through evenly
 // spaced stops: the first colour at the top edge, the last at the bottom, blended in between by the
-// renderer across each stretch. One colour fills it plainly; none leaves it empty.
+// renderer across each stretch. Made to run across, the stops go from the left edge to the right one
+// instead. One colour fills it plainly; none leaves it empty.
 class ColumnGradient : public DisplayObject {
   public:
-    ColumnGradient(double width, double height);
+    enum class Run { Down, Across };
+
+    ColumnGradient(double width, double height, Run run = Run::Down);
 
     void setSize(double w, double h);
     void setColors(std::vector<Rgb> colors);
@@ -22,6 +25,7 @@ class ColumnGradient : public DisplayObject {
   private:
     double w_;
     double h_;
+    Run run_;
     std::vector<Rgb> colors_;
     std::vector<Point> points_;
     std::vector<int> indices_;

@@ -75,6 +75,20 @@ double SdlFontEngine::measure(const std::string& font, double size, const std::s
     return w / density;
 }
 
+FontEngine::Letters SdlFontEngine::letters(const std::string& font, double size) {
+    // Measured on outlines large enough that whole pixels hardly round them, then scaled to the size. The
+    // stroke is the stem of the small l, which has no serifs to widen it in any face the game uses.
+    constexpr int MEASURE_PIXELS = 512;
+    TTF_Font* f = open(font, MEASURE_PIXELS);
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    Letters out;
+    if (f && TTF_GlyphMetrics32(f, 'H', &minX, &maxX, &minY, &maxY, &advance) == 0)
+        out.capHeight = size * maxY / MEASURE_PIXELS;
+    if (f && TTF_GlyphMetrics32(f, 'l', &minX, &maxX, &minY, &maxY, &advance) == 0)
+        out.stroke = size * (maxX - minX) / MEASURE_PIXELS;
+    return out;
+}
+
 std::unique_ptr<TextureSource> SdlFontEngine::rasterize(const std::string& font, double size,
                                                         const std::string& utf8, double density) {
     TTF_Font* f = open(font, pixelSize(size, density));

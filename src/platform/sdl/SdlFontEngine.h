@@ -20,6 +20,7 @@ class SdlFontEngine : public FontEngine {
     bool hasFont(const std::string& font) const override;
     double lineHeight(const std::string& font, double size) override;
     double measure(const std::string& font, double size, const std::string& utf8) override;
+    Letters letters(const std::string& font, double size) override;
     std::unique_ptr<TextureSource> rasterize(const std::string& font, double size, const std::string& utf8,
                                              double density) override;
     // Faces opened so far: one per font file and face index, whatever the sizes asked for.

@@ -256,6 +256,15 @@ bool asPlainCopy(const RenderList& list, int at, SDL_FRect& dst, SDL_Rect& src, 
     return src.w > 0 && src.h > 0;
 }
 
+// SDL's software renderer cuts a copy's place and its size to whole pixels each on its own, so a picture
+// whose place has a fraction ends up to a pixel short of its far edges, and a fill that goes on from there
+// (the band below a stage shrunk into a tall window) no longer meets it: a line of the clear colour shows
+// between. Fills drop the fraction of each corner; a copy whose edges drop theirs meets them exactly.
+SDL_FRect onWholePixels(const SDL_FRect& dst) {
+    const float left = std::trunc(dst.x), top = std::trunc(dst.y);
+    return SDL_FRect{left, top, std::trunc(dst.x + dst.w) - left, std::trunc(dst.y + dst.h) - top};
+}
+
 } // namespace
 
 bool SdlRenderer::coversViewport(const RenderList& list, const SDL_Rect& viewport) const {
@@ -372,6 +381,7 @@ bool SdlRenderer::stretchedBySdl(const RenderList& list, const Batch& b) const {
         SDL_FRect dst;
         SDL_Rect src;
         if (!asPlainCopy(list, at, dst, src, *b.texture)) continue;
+        if (software_) dst = onWholePixels(dst);
         const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
         if ((w != src.w || h != src.h) && !scaledCopies_.isStretched(*b.texture, src, w, h)) return true;
     }
@@ -472,7 +482,8 @@ bool SdlRenderer::drawOutlines(const RenderList& list, const Batch& b, const SDL
 }
 
 void SdlRenderer::drawPlainCopy(const Batch& b, SDL_Texture* tex, SDL_BlendMode mode, const SDL_Rect& src,
-                                const SDL_FRect& dst, bool stretchAhead, const Vertex& v) {
+                                const SDL_FRect& place, bool stretchAhead, const Vertex& v) {
+    const SDL_FRect dst = software_ ? onWholePixels(place) : place;
     // An opaque picture (a background) drawn at full alpha covers what is beneath: no blending.
     if (mode == SDL_BLENDMODE_BLEND && v.a == 255 && !b.texture->isRenderTarget && b.texture->isOpaque())
         mode = SDL_BLENDMODE_NONE;

@@ -325,10 +325,10 @@ void DesktopGameServices::addCloseMark(Sprite& parent) {
 }
 
 void DesktopGameServices::addText(Sprite& parent, double x, double y, double w, double h,
-                                  const std::string& text, double size, unsigned color, int align,
-                                  bool wrap) {
+                                  const std::string& text, double size, unsigned color, int align, bool wrap,
+                                  bool inRow) {
     TextFormat format;
-    format.font = texts_.font;
+    format.font = inRow ? texts_.rowFont : texts_.font;
     format.size = size;
     format.color = color;
     format.hAlign = align == ALIGN_LEFT    ? HAlign::Left
@@ -358,11 +358,12 @@ void DesktopGameServices::addAchievementRow(Sprite& parent, const AchievementEnt
     mark->setTouchable(false);
     parent.addChild(mark.get());
     parts_.push_back(std::move(mark));
+    // Title and description in the rows' heavier face, whose strokes stay whole at their sizes; a long
+    // description breaks onto a second line rather than shrinking to a line too small to read.
     addText(parent, x + markWidth, y, textWidth, h * 0.42, entry.title, h * 0.34, unlocked ? LIGHT : DIM,
-            ALIGN_LEFT);
-    // A long description breaks onto a second line rather than shrinking to a line too small to read.
+            ALIGN_LEFT, false, true);
     addText(parent, x + markWidth, y + h * 0.42, textWidth, h * 0.58, entry.description, h * 0.22, DIM,
-            ALIGN_LEFT, true);
+            ALIGN_LEFT, true, true);
     const unsigned shown = std::min(entry.progress, entry.maxProgress);
     addText(parent, x + w - progressWidth, y, progressWidth, h,
             std::to_string(shown) + "/" + std::to_string(entry.maxProgress), h * 0.35, unlocked ? GOLD : DIM,

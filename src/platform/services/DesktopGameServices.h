@@ -89,8 +89,9 @@ class DesktopGameServices : public GameServices {
     void addPageArrows(Sprite& parent, double y);
     std::unique_ptr<Button> makeArrowButton(bool forward, double size);
     void turnPage(std::size_t page);
+    // A text in the screens' face, or, `inRow`, in the heavier face of the rows of a list.
     void addText(Sprite& parent, double x, double y, double w, double h, const std::string& text, double size,
-                 unsigned color, int align, bool wrap = false);
+                 unsigned color, int align, bool wrap = false, bool inRow = false);
     void addAchievementRow(Sprite& parent, const AchievementEntry& entry, double x, double y, double w,
                            double h);
 

@@ -37,6 +37,10 @@ class GameServices {
         std::string noScores = "No scores yet";
         // The face that can show the player's language.
         std::string font = "notoel";
+        // The same language's heavier face, for the texts of a list's rows (an achievement's title and
+        // description): at their size the light face's strokes come out thinner than a pixel on a screen of
+        // about a pixel a point.
+        std::string rowFont = "notob";
     };
 
     virtual ~GameServices() = default;

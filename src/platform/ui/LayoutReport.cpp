@@ -1,5 +1,6 @@
 #include "platform/ui/LayoutReport.h"
 
+#include "platform/display/FontEngine.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Sprite.h"
 #include "platform/display/TextField.h"
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pf {
 
@@ -88,6 +90,19 @@ struct Walk {
         sources.resize(kept);
     }
 
+    // A text's item, with its letters as `m` draws them: heights scale as the matrix stretches up and down,
+    // strokes as it stretches across.
+    static LayoutReport::Item textItem(TextField& field, const Matrix& m) {
+        LayoutReport::Item item{LayoutReport::Kind::Text, field.text(), field.name(),
+                                m.applyToRect(field.textBounds())};
+        if (FontEngine* fonts = FontEngine::current()) {
+            const FontEngine::Letters letters = fonts->letters(field.format().font, field.drawnFontSize());
+            item.capHeight = letters.capHeight * std::hypot(m.c, m.d);
+            item.stroke = letters.stroke * std::hypot(m.a, m.b);
+        }
+        return item;
+    }
+
     void visit(DisplayObject& o, const Matrix& parent, double parentAlpha, bool parentTouchable) {
         if (!o.visible()) return;
         const double alpha = parentAlpha * o.alpha();
@@ -95,9 +110,7 @@ struct Walk {
         const Matrix m = parent * o.transformationMatrix();
         const bool touchable = parentTouchable && o.touchable();
         if (auto* field = dynamic_cast<TextField*>(&o)) {
-            if (!field->text().empty())
-                add({LayoutReport::Kind::Text, field->text(), o.name(), m.applyToRect(field->textBounds())},
-                    alpha, o);
+            if (!field->text().empty()) add(textItem(*field, m), alpha, o);
             return;
         }
         if (auto* quad = dynamic_cast<Quad*>(&o)) {
@@ -138,6 +151,10 @@ std::string LayoutReport::toJson(const std::vector<Item>& items, double width, d
         o["y"] = i.bounds.y;
         o["w"] = i.bounds.width;
         o["h"] = i.bounds.height;
+        if (i.kind == Kind::Text) {
+            o["capHeight"] = i.capHeight;
+            o["stroke"] = i.stroke;
+        }
         j["items"].push_back(std::move(o));
     }
     return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -26,8 +26,10 @@ class BallButton : public ItemTile {
     static constexpr double COIN_SIZE = 48;
     static constexpr double COIN_SCALE = 0.5;
     static constexpr double DOWN_COIN_SCALE = 0.4375;
-    static constexpr double COST_SIZE = 30;
-    static constexpr double DOWN_COST_SIZE = 26.25;
+    // The drawer shows its tiles at LevelDrawer::TILE_SCALE (0.92): at 33 the price is drawn about as large
+    // as 30 points at full size, whose light strokes stay a pixel wide on a screen of about a pixel a point.
+    static constexpr double COST_SIZE = 33;
+    static constexpr double DOWN_COST_SIZE = COST_SIZE * 0.875;
     static constexpr double COST_GAP = 4;
 
     BallButton(unsigned level, unsigned id, unsigned cost, int state, bool right);

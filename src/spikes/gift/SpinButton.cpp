@@ -42,7 +42,7 @@ void SpinButton::setLook(unsigned state, const char* textKey, bool pressable) {
     state_ = state;
     text_ = std::move(text);
     setTouchable(pressable);
-    setLabel(text_, TextUtils::createTextFormat(Resources::FONT_NOTO_EL, SPIN_FONT_SIZE, TEXT_COLOR));
+    setLabel(text_, TextUtils::createTextFormat(TEXT_FONT, SPIN_FONT_SIZE, TEXT_COLOR));
     refreshLook();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/display/Image.h"
 #include "spikes/Button.h"
+#include "spikes/Resources.h"
 
 #include <string>
 
@@ -24,6 +25,9 @@ class SpinButton : public Button {
     static constexpr double AD_TEXT_RAISE = 16;
     static constexpr double AD_ICON_DROP = 16;
     static constexpr pf::Rgb TEXT_COLOR = 0xFFFFFF;
+    // The bold face: most languages' words shrink far to fit the ring, and the light face's strokes then
+    // come out thinner than a pixel, grey and broken on the red disc.
+    static constexpr const char* TEXT_FONT = Resources::FONT_NOTO_B;
     // The disc's light inner ring, as a share of the skin's width: every text stays inside it.
     static constexpr double INNER_RING_SHARE = 63.0 / 148;
     // The text's box inside that ring, as shares of its radius: half its width and half its height (so

@@ -3,24 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
-ThemeSides::ThemeSides() {
-    setTouchable(false);
-    for (pf::ColumnGradient* side : {&left_, &right_}) {
-        side->setTouchable(false);
-        addChild(side);
-    }
-    setVisible(false);
-}
+namespace {
 
-ThemeSides::~ThemeSides() {
-    removeChildren();
-}
-
-pf::Rgb ThemeSides::meanOfColumn(const pf::TextureSource& source, int x, int from, int to) {
+// The mean colour of `count` pixels of `source`, the first at (x, y), each `dx`, `dy` on from the last;
+// those off the picture are left out, and none gives black.
+pf::Rgb meanAlong(const pf::TextureSource& source, int x, int y, int dx, int dy, int count) {
     const auto& px = source.pixels();
     double sum[3] = {0, 0, 0};
     int n = 0;
-    for (int y = std::max(0, from); y < std::min(to, source.pixelHeight()); ++y) {
+    for (int i = 0; i < count; ++i, x += dx, y += dy) {
+        if (x < 0 || y < 0 || x >= source.pixelWidth() || y >= source.pixelHeight()) continue;
         const std::size_t at = (static_cast<std::size_t>(y) * source.pixelWidth() + x) * 4;
         if (at + 3 >= px.size()) break;
         for (int c = 0; c < 3; ++c)
@@ -32,25 +24,64 @@ pf::Rgb ThemeSides::meanOfColumn(const pf::TextureSource& source, int x, int fro
     return (channel(0) << 16) | (channel(1) << 8) | channel(2);
 }
 
+// BANDS stops along `length` pixels from `first`: the mean of each stretch of the edge, given as
+// mean(from, to). A picture of fewer pixels than stops gives each stop at least the pixel it starts at.
+template <typename Mean> std::vector<pf::Rgb> stopsAlong(int first, int length, Mean mean) {
+    std::vector<pf::Rgb> stops;
+    stops.reserve(ThemeSides::BANDS);
+    for (int i = 0; i < ThemeSides::BANDS; ++i) {
+        const int from = first + length * i / ThemeSides::BANDS;
+        const int to = std::max(from + 1, first + length * (i + 1) / ThemeSides::BANDS);
+        stops.push_back(mean(from, to));
+    }
+    return stops;
+}
+
+} // namespace
+
+ThemeSides::ThemeSides() {
+    setTouchable(false);
+    for (pf::ColumnGradient* band : {&left_, &right_, &top_, &bottom_}) {
+        band->setTouchable(false);
+        addChild(band);
+    }
+    setVisible(false);
+}
+
+ThemeSides::~ThemeSides() {
+    removeChildren();
+}
+
+pf::Rgb ThemeSides::meanOfColumn(const pf::TextureSource& source, int x, int from, int to) {
+    return meanAlong(source, x, std::max(0, from), 0, 1, to - std::max(0, from));
+}
+
+pf::Rgb ThemeSides::meanOfRow(const pf::TextureSource& source, int y, int from, int to) {
+    return meanAlong(source, std::max(0, from), y, 1, 0, to - std::max(0, from));
+}
+
 void ThemeSides::showEdgesOf(const pf::Texture& picture, double width, double height) {
     const pf::TextureSource* source = picture.source();
     const pf::Rectangle region = picture.pixelRegion();
     const bool usable = source && region.width >= 1 && region.height >= 1 && !source->pixels().empty();
     setVisible(usable);
     if (!usable) return;
+    const int left = static_cast<int>(region.x), columns = static_cast<int>(region.width);
     const int top = static_cast<int>(region.y), rows = static_cast<int>(region.height);
-    const int edges[2] = {static_cast<int>(region.x), static_cast<int>(region.x + region.width) - 1};
+    const int edgeColumns[2] = {left, left + columns - 1};
     for (int s = 0; s < 2; ++s) {
         pf::ColumnGradient& side = s == 0 ? left_ : right_;
-        std::vector<pf::Rgb> stops;
-        stops.reserve(BANDS);
-        for (int i = 0; i < BANDS; ++i) {
-            // A picture of fewer rows than stops gives each stop at least the row it starts in.
-            const int from = top + rows * i / BANDS, to = std::max(from + 1, top + rows * (i + 1) / BANDS);
-            stops.push_back(meanOfColumn(*source, edges[s], from, to));
-        }
-        side.setColors(std::move(stops));
+        side.setColors(stopsAlong(
+            top, rows, [&](int from, int to) { return meanOfColumn(*source, edgeColumns[s], from, to); }));
         side.setSize(SIDE_WIDTH, height);
         side.setPosition(s == 0 ? -SIDE_WIDTH : width, 0);
+    }
+    const int edgeRows[2] = {top, top + rows - 1};
+    for (int s = 0; s < 2; ++s) {
+        pf::ColumnGradient& band = s == 0 ? top_ : bottom_;
+        band.setColors(stopsAlong(
+            left, columns, [&](int from, int to) { return meanOfRow(*source, edgeRows[s], from, to); }));
+        band.setSize(width, SIDE_WIDTH);
+        band.setPosition(0, s == 0 ? -SIDE_WIDTH : height);
     }
 }

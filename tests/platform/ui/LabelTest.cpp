@@ -13,6 +13,7 @@ class BlockFont : public pf::FontEngine {
     double measure(const std::string&, double size, const std::string& utf8) override {
         return size * 0.5 * static_cast<double>(utf8.size());
     }
+    Letters letters(const std::string&, double size) override { return {size * 0.7, size * 0.1}; }
     std::unique_ptr<pf::TextureSource> rasterize(const std::string&, double, const std::string&,
                                                  double) override {
         return std::make_unique<pf::TextureSource>(1, 1, 1, std::vector<std::uint8_t>(4, 255));

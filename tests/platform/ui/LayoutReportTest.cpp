@@ -20,6 +20,7 @@ class LayoutReportTest : public ::testing::Test {
     void SetUp() override {
         pf::FontRegistry::registerFont("notoel",
                                        std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf", 0);
+        pf::FontRegistry::registerFont("notob", std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-Bold.ttf", 0);
         pf::FontEngine::setCurrent(&fonts);
         pf::FontEngine::setDensity(1);
     }
@@ -157,6 +158,41 @@ TEST_F(LayoutReportTest, jsonCarriesTheSizeAndEveryItem) {
     EXPECT_EQ(j["items"][0]["kind"], "text");
     EXPECT_EQ(j["items"][0]["text"], "Shop \"1\"");
     EXPECT_GT(j["items"][0]["w"].get<double>(), 0);
+    EXPECT_GT(j["items"][0]["capHeight"].get<double>(), 0);
+    EXPECT_GT(j["items"][0]["stroke"].get<double>(), 0);
+}
+
+// A text's letters as they are drawn: of its face, at the size it shrank to, through every scale above it.
+// Noto Sans's capitals are 0.715 of the size high; the stem of its small l is 0.039 of the size wide in the
+// extra-light face and 0.152 in the bold one.
+TEST_F(LayoutReportTest, textsTellHowLargeTheirLettersAreDrawn) {
+    pf::Sprite group;
+    group.setScale(0.5);
+    pf::TextFormat light;
+    light.font = "notoel";
+    light.size = 40;
+    pf::TextFormat bold = light;
+    bold.font = "notob";
+    pf::TextField plain(600, 100, "Light", light), heavy(600, 100, "Bold", bold);
+    pf::TextField shrunk(60, 100, "Shrunk to fit", light);
+    shrunk.setAutoScale(true);
+    heavy.setY(100);
+    shrunk.setY(200);
+    for (pf::TextField* t : {&plain, &heavy, &shrunk})
+        group.addChild(t);
+    stage.addChild(&group);
+    const double shrunkSize = shrunk.drawnFontSize();
+    ASSERT_LT(shrunkSize, 20) << "the text did not shrink";
+    // 3 pixels a stage point, and the group at half scale: 1.5 pixels a point of the texts.
+    const auto items = report(pf::Matrix::scaling(3, 3));
+    const auto *l = find(items, "Light"), *b = find(items, "Bold"), *s = find(items, "Shrunk to fit");
+    ASSERT_TRUE(l && b && s);
+    EXPECT_NEAR(l->capHeight, 1.5 * 40 * 0.715, 0.5);
+    EXPECT_NEAR(b->capHeight, 1.5 * 40 * 0.715, 0.5);
+    EXPECT_NEAR(s->capHeight, 1.5 * shrunkSize * 0.715, 0.3);
+    EXPECT_NEAR(l->stroke, 1.5 * 40 * 0.039, 0.15);
+    EXPECT_NEAR(b->stroke, 1.5 * 40 * 0.152, 0.3);
+    EXPECT_NEAR(s->stroke, 1.5 * shrunkSize * 0.039, 0.1);
 }
 
 } // namespace

@@ -107,6 +107,8 @@ class SpinLabelFit : public ::testing::TestWithParam<const char*> {
     void SetUp() override {
         pf::FontRegistry::registerFont("notoel",
                                        std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-ExtraLight.ttf", 0);
+        pf::FontRegistry::registerFont(SpinButton::TEXT_FONT,
+                                       std::string(BRIMVEX_RES_DIR) + "/fonts/NotoSans-Bold.ttf", 0);
         pf::FontEngine::setCurrent(&fonts);
         pf::FontEngine::setDensity(1);
         TextTables::loadTexts([](const std::string& asset) -> std::optional<std::string> {

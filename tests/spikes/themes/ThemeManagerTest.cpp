@@ -95,23 +95,31 @@ TEST_F(ThemeManagerTest, AFirstStartShowsTheFirstLevelsFirstThemeUnderTheShadow)
 
 // Beside the stage a wide screen shows the background's outermost columns carried outward: the left one to
 // the left of the stage, the right one to the right, as bands of their colours, from the background shown.
+// Above and below it a tall window shows the top row carried up and the bottom row carried down.
 TEST_F(ThemeManagerTest, TheSidesContinueTheShownBackgroundsEdges) {
     ThemeManager m;
     const ThemeSides& sides = m.getSides();
     ASSERT_TRUE(sides.visible());
     EXPECT_FALSE(sides.touchable());
     ASSERT_EQ(sides.left().colors().size(), static_cast<std::size_t>(ThemeSides::BANDS));
-    // Each side covers its whole height, next to the stage's edge.
-    expectRect(sides.getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, Constants::WIDTH + 2 * ThemeSides::SIDE_WIDTH,
-               Constants::HEIGHT);
-    expectRect(sides.left().getBounds(&m), -ThemeSides::SIDE_WIDTH, 0, ThemeSides::SIDE_WIDTH,
-               Constants::HEIGHT);
-    expectRect(sides.right().getBounds(&m), Constants::WIDTH, 0, ThemeSides::SIDE_WIDTH, Constants::HEIGHT);
+    ASSERT_EQ(sides.top().colors().size(), static_cast<std::size_t>(ThemeSides::BANDS));
+    // Each side covers its whole height next to the stage's edge, each band above or below its whole width.
+    const double S = ThemeSides::SIDE_WIDTH;
+    expectRect(sides.getBounds(&m), -S, -S, Constants::WIDTH + 2 * S, Constants::HEIGHT + 2 * S);
+    expectRect(sides.left().getBounds(&m), -S, 0, S, Constants::HEIGHT);
+    expectRect(sides.right().getBounds(&m), Constants::WIDTH, 0, S, Constants::HEIGHT);
+    expectRect(sides.top().getBounds(&m), 0, -S, Constants::WIDTH, S);
+    expectRect(sides.bottom().getBounds(&m), 0, Constants::HEIGHT, Constants::WIDTH, S);
     // The fixture's pictures are 8 rows high: the first stop takes the top row's colour of each edge.
     const pf::TextureSource& picture = *m.getTheme()->getPicture()->source();
     EXPECT_EQ(sides.left().colors().front(), ThemeSides::meanOfColumn(picture, 0, 0, 1));
     EXPECT_EQ(sides.right().colors().back(),
               ThemeSides::meanOfColumn(picture, picture.pixelWidth() - 1, 7, 8));
+    // Fewer columns than stops: the first stop across takes the top row's first pixel, the last stop the
+    // bottom row's last.
+    const int w = picture.pixelWidth();
+    EXPECT_EQ(sides.top().colors().front(), ThemeSides::meanOfRow(picture, 0, 0, 1));
+    EXPECT_EQ(sides.bottom().colors().back(), ThemeSides::meanOfRow(picture, 7, w - 1, w));
 
     m.changeTheme(0, 2);
     load();
@@ -138,7 +146,7 @@ TEST_F(ThemeManagerTest, TheSidesFollowTheShadow) {
     EXPECT_DOUBLE_EQ(m.getSides().brightness(), -ThemeManager::SHADOW_ALPHA);
 }
 
-// The mean of a column: known pixels, known answer.
+// The mean of a column or a row: known pixels, known answers.
 TEST(ThemeSides, meanOfAColumnAveragesItsRows) {
     std::vector<std::uint8_t> rgba = {
         // x = 0              x = 1
@@ -150,6 +158,10 @@ TEST(ThemeSides, meanOfAColumnAveragesItsRows) {
     EXPECT_EQ(ThemeSides::meanOfColumn(source, 1, 1, 2), 0xFFFFFFu);
     EXPECT_EQ(ThemeSides::meanOfColumn(source, 1, 0, 1), 0x000000u);
     EXPECT_EQ(ThemeSides::meanOfColumn(source, 0, 5, 9), 0x000000u) << "no rows: black";
+    EXPECT_EQ(ThemeSides::meanOfRow(source, 0, 0, 2), 0x050A0Fu); // (5, 10, 15)
+    EXPECT_EQ(ThemeSides::meanOfRow(source, 1, 0, 2), 0x8F9499u); // (142.5, 147.5, 152.5), rounded
+    EXPECT_EQ(ThemeSides::meanOfRow(source, 1, 1, 7), 0xFFFFFFu) << "only the columns there are";
+    EXPECT_EQ(ThemeSides::meanOfRow(source, 2, 0, 2), 0x000000u) << "no such row: black";
 }
 
 TEST_F(ThemeManagerTest, ChoosingTheThemeAlreadyShownDoesNothing) {
