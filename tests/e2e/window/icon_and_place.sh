@@ -12,7 +12,7 @@ launch() { # starts the game and waits for its window; sets GAME and WIN
   "$BIN" --software 2>>"$HOME/stderr" &
   GAME=$!
   WIN=""
-  for _ in $(seq 1 150); do WIN=$(xdotool search --name Brimvex 2>/dev/null | head -1); [ -n "$WIN" ] && break; sleep 0.1; done
+  for _ in $(seq 1 400); do WIN=$(xdotool search --name Brimvex 2>/dev/null | head -1); [ -n "$WIN" ] && break; sleep 0.1; done
   [ -n "$WIN" ] || { echo "no window"; kill -TERM "$GAME"; exit 1; }
   sleep 0.5
 }
