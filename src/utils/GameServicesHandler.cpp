@@ -189,6 +189,7 @@ void GameServicesHandler::applyScreenSettings() {
     texts.achievements = Resources::getText("GC_ACHIEV");
     texts.leaderboards = Resources::getText("GC_LEADERBOARDS");
     texts.noScores = Resources::getText("GC_NO_SCORES");
+    texts.reported = Resources::getText("GC_REPORTED");
     texts.font = TextUtils::adaptFont(TextUtils::FONT_LIGHT, TextTables::getLanguage());
     texts.leaderboardName = [](const std::string& id) -> std::string {
         for (unsigned level = 0; level < LEVEL_COUNT; ++level) {

@@ -56,6 +56,11 @@ class GameServicesHandler {
     static pf::GameServices::Service chooseService(const pf::GameServices& services);
 
     pf::GameServices* services() const { return services_.get(); }
+    // The online player's account and today's challenge; null without online services.
+    pf::PlayerAccount* playerAccount() const { return isSupported() ? services_->playerAccount() : nullptr; }
+    pf::DailyChallenge* dailyChallenge() const {
+        return isSupported() ? services_->dailyChallenge() : nullptr;
+    }
     // Lets the services go (at exit: the desktop's services write into the profile's database).
     void stop() {
         services_.reset();

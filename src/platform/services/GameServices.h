@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/display/Geometry.h"
+#include "platform/services/DailyChallenge.h"
+#include "platform/services/PlayerAccount.h"
 #include "platform/services/RankedRounds.h"
 
 #include <cstdint>
@@ -34,6 +36,8 @@ class GameServices {
         std::function<std::string(const std::string& leaderboardId)> leaderboardName;
         // What an empty leaderboard says.
         std::string noScores = "No scores yet";
+        // The mark of an achievement the online services have taken.
+        std::string reported = "Sent";
         // The face that can show the player's language.
         std::string font = "notoel";
     };
@@ -68,6 +72,9 @@ class GameServices {
     virtual bool closeShownScreen() { return false; }
     // The services' ranking of whole rounds; null when they rank only the scores they are given.
     virtual RankedRounds* rankedRounds() { return nullptr; }
+    // The player's account (name, sign-out) and today's challenge, when the services have them (online).
+    virtual PlayerAccount* playerAccount() { return nullptr; }
+    virtual DailyChallenge* dailyChallenge() { return nullptr; }
 };
 
 } // namespace pf
