@@ -7,8 +7,8 @@
 #include "spikes/TextUtils.h"
 #include "utils/GameServicesHandler.h"
 
-DailyChallengeButton::DailyChallengeButton(std::function<void()> play)
-    : up_(WIDTH, HEIGHT, 0xFFFFFF), down_(WIDTH, HEIGHT, 0xFFFFFF) {
+DailyChallengeButton::DailyChallengeButton(double width, std::function<void()> play)
+    : up_(width, HEIGHT, 0xFFFFFF), down_(width, HEIGHT, 0xFFFFFF) {
     up_.setAlpha(BACK_ALPHA);
     down_.setAlpha(DOWN_ALPHA);
     setUpSkin(&up_);

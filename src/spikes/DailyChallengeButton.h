@@ -12,14 +12,14 @@
 // only while the online services know today's challenge; a tap plays it.
 class DailyChallengeButton : public Button {
   public:
-    static constexpr double WIDTH = 560;
     static constexpr double HEIGHT = 64;
     static constexpr double TEXT_SIZE = 32;
     static constexpr double BACK_ALPHA = 0.18;
     static constexpr double DOWN_ALPHA = 0.32;
     static constexpr double REFRESH_SECONDS = 0.25;
 
-    explicit DailyChallengeButton(std::function<void()> play);
+    // `width`: the band's, in points.
+    DailyChallengeButton(double width, std::function<void()> play);
     ~DailyChallengeButton() override;
 
     // Shows the day's challenge from the services, or hides the band when there is none.

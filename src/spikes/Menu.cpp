@@ -40,8 +40,10 @@ Menu::Menu(MenuHost& game)
     labels_.addChild(&score_);
     labels_.addChild(&gemPanel_);
     // Under the best score, where the figure's room begins; shown only with today's challenge known.
-    daily_ = std::make_unique<DailyChallengeButton>([this] { game_.playDailyChallenge(); });
-    daily_->setPosition(std::round((Constants::WIDTH - DailyChallengeButton::WIDTH) / 2),
+    // As wide as the finger strip, which keeps its margin from the screen's edges on every shape.
+    const double dailyWidth = LayoutHelper::adjustFullWidth(Constants::WIDTH) - 2 * getButtonsEdgeMargin();
+    daily_ = std::make_unique<DailyChallengeButton>(dailyWidth, [this] { game_.playDailyChallenge(); });
+    daily_->setPosition(std::round((Constants::WIDTH - dailyWidth) / 2),
                         score_.y() + SCORE_HEIGHT + DAILY_GAP);
     labels_.addChild(daily_.get());
     addChild(&labels_);
