@@ -225,4 +225,36 @@ TEST_F(OnlineAccountScreen, signOutAsksFirstThenForgetsThePlayerAndSignInMakesAN
     EXPECT_NE(online()->playerId(), first);
 }
 
+// Every text drawn under `o`, in the display tree's order.
+void textsUnder(const pf::DisplayObject& o, std::vector<pf::TextField*>& out) {
+    if (auto* text = dynamic_cast<const pf::TextField*>(&o)) out.push_back(const_cast<pf::TextField*>(text));
+    if (auto* sprite = dynamic_cast<const pf::Sprite*>(&o))
+        for (const pf::DisplayObject* child : sprite->children())
+            textsUnder(*child, out);
+}
+
+TEST_F(OnlineAccountScreen, theAchievementScreenMarksAnUnlockTheServerHasTaken) {
+    const std::string first = pf::Settings::get()
+                                  .getTextAt(pf::Settings::ACHIEVEMENTS, 0, pf::Settings::Form::ConsoleId)
+                                  .value_or("");
+    ASSERT_FALSE(first.empty());
+    GameServicesHandler::getInstance().unlockAchiv(first);
+    ASSERT_TRUE(playUntil([&] { return online()->isReported(first); })) << server->log();
+    openTheServicesGroup();
+    ASSERT_TRUE(tapOn(drawer().row(Group::GameServices, 2)));
+    seconds(1);
+    pf::Sprite* shown = online()->local().getScreen();
+    ASSERT_NE(shown, nullptr) << "the achievements row opened no screen";
+    std::vector<pf::TextField*> texts;
+    textsUnder(*shown, texts);
+    const std::string mark = Resources::getText(OnlineMessages::GC_REPORTED);
+    const auto marks =
+        std::count_if(texts.begin(), texts.end(), [&](pf::TextField* t) { return t->text() == mark; });
+    // The first achievement stands on the first page; nothing else of this launch was unlocked before it.
+    EXPECT_EQ(marks, 1);
+    for (pf::TextField* t : texts)
+        if (t->text() == mark) expectOnScreen(*t, "the sent mark");
+    savePicture("achievement-sent");
+}
+
 } // namespace
