@@ -29,9 +29,9 @@ void OnlineDailyChallenge::Retry::succeeded() {
 }
 
 OnlineDailyChallenge::OnlineDailyChallenge(HttpClient& http, std::string server, Authorization authorization,
-                                           NowMs now, PlayTicket play)
-    : http_(http), server_(std::move(server)), authorization_(std::move(authorization)), now_(std::move(now)),
-      play_(std::move(play)) {}
+                                           SignedIn signedIn, NowMs now, PlayTicket play)
+    : http_(http), server_(std::move(server)), authorization_(std::move(authorization)),
+      signedIn_(std::move(signedIn)), now_(std::move(now)), play_(std::move(play)) {}
 
 std::string OnlineDailyChallenge::utcDate(std::int64_t ms) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
@@ -42,16 +42,16 @@ std::string OnlineDailyChallenge::utcDate(std::int64_t ms) {
     return text;
 }
 
-void OnlineDailyChallenge::tick() {
-    const std::int64_t now = now_();
-    // Midnight (UTC) has passed: yesterday's challenge, its ticket and its rank are no longer today's.
-    if (day_ && day_->date != utcDate(now)) forgetDay();
+void OnlineDailyChallenge::tick(std::int64_t now) {
+    // Midnight (UTC) has passed (or the clock was set back past the day's start): the challenge, its ticket
+    // and its rank are no longer today's.
+    if (day_ && (now < dayStartMs_ || now >= dayStartMs_ + DAY_MS)) forgetDay();
     if (!day_) {
         if (dayRetry_.due(now)) askDay();
         return;
     }
-    if (!signedInNow()) return;
-    if (!ticketUsable() && ticketRetry_.due(now)) askTicket();
+    if (!signedIn_()) return;
+    if (!ticketUsable(now) && ticketRetry_.due(now)) askTicket();
     if (!rankKnown_ && rankRetry_.due(now)) askRank();
 }
 
@@ -80,8 +80,8 @@ void OnlineDailyChallenge::signedOut() {
     ++changes_;
 }
 
-bool OnlineDailyChallenge::ticketUsable() const {
-    return ticket_ && now_() - ticket_->receivedMs < TICKET_USABLE_MS;
+bool OnlineDailyChallenge::ticketUsable(std::int64_t nowMs) const {
+    return ticket_ && nowMs - ticket_->receivedMs < TICKET_USABLE_MS;
 }
 
 void OnlineDailyChallenge::askDay() {
@@ -105,12 +105,14 @@ void OnlineDailyChallenge::dayAnswered(const HttpResponse& r) {
         return;
     }
     // A server whose clock is still on yesterday (or already on tomorrow) is asked again shortly.
-    if (*date != utcDate(now_())) {
+    const std::int64_t now = now_();
+    if (*date != utcDate(now)) {
         dayRetry_.failed(now_());
         return;
     }
     dayRetry_.succeeded();
     day_ = Day{*date, static_cast<unsigned>(level), *seed};
+    dayStartMs_ = now - ((now % DAY_MS) + DAY_MS) % DAY_MS;
     ++changes_;
 }
 
@@ -191,7 +193,7 @@ void OnlineDailyChallenge::roundAnswered(const HttpResponse& r) {
 
 std::optional<std::uint64_t> OnlineDailyChallenge::takeRoundSeed() {
     if (!day_) return std::nullopt;
-    if (!ticketUsable()) {
+    if (!ticketUsable(now_())) {
         debug("no daily ticket at hand; this daily round is not ranked");
         play_(std::nullopt);
         return day_->seed;

@@ -20,22 +20,26 @@ class OnlineDailyChallenge : public DailyChallenge {
     static constexpr std::int64_t RETRY_MAX_MS = 5 * 60 * 1000;
     // A ticket lives an hour on the server; one older than this is not used for a new round.
     static constexpr std::int64_t TICKET_USABLE_MS = 50 * 60 * 1000;
+    // Unix time has no leap seconds: every UTC day is this long.
+    static constexpr std::int64_t DAY_MS = 24 * 60 * 60 * 1000;
     using Authorization = std::function<std::string()>;
+    using SignedIn = std::function<bool()>;
     using NowMs = std::function<std::int64_t()>;
     // Hands the services the ticket of the daily round about to start, whose record they then send
     // (none: the round is not ranked).
     using PlayTicket = std::function<void(const std::optional<OnlineStore::Ticket>&)>;
 
-    OnlineDailyChallenge(HttpClient& http, std::string server, Authorization authorization, NowMs now,
-                         PlayTicket play);
+    // `signedIn` is asked every frame, `authorization` (which builds the header) only for a request.
+    OnlineDailyChallenge(HttpClient& http, std::string server, Authorization authorization, SignedIn signedIn,
+                         NowMs now, PlayTicket play);
 
     std::optional<Day> today() const override { return day_; }
     std::optional<unsigned> rank() const override { return rank_; }
     std::optional<std::uint64_t> takeRoundSeed() override;
     unsigned long changeCount() const override { return changes_; }
 
-    // Sends what is due; the services call it on every pump.
-    void tick();
+    // Sends what is due; the services call it on every pump, with the clock.
+    void tick(std::int64_t nowMs);
     // The player signed in (a ticket and the rank are asked for) or out (both are forgotten).
     void signedIn();
     void signedOut();
@@ -63,15 +67,17 @@ class OnlineDailyChallenge : public DailyChallenge {
     void askRank();
     void rankAnswered(const HttpResponse& response, unsigned long epoch);
     void forgetDay();
-    bool ticketUsable() const;
-    bool signedInNow() const { return !authorization_().empty(); }
+    bool ticketUsable(std::int64_t nowMs) const;
 
     HttpClient& http_;
     std::string server_;
     Authorization authorization_;
+    SignedIn signedIn_;
     NowMs now_;
     PlayTicket play_;
     std::optional<Day> day_;
+    // The UTC day of day_, in wall-clock ms: [start, start + DAY_MS).
+    std::int64_t dayStartMs_ = 0;
     std::optional<OnlineStore::Ticket> ticket_;
     std::optional<unsigned> rank_;
     bool rankKnown_ = false;

@@ -79,9 +79,12 @@ OnlineGameServices::OnlineGameServices(std::string server, const std::string& da
     outbox_->onAnswered(
         [this](const OnlineStore::Outgoing& row, const HttpResponse& r) { rowAnswered(row, r); });
     auto auth = [this] { return authorization(); };
-    account_ = std::make_unique<OnlinePlayerAccount>(*http_, server_, auth, now_, [this] { signOut(); });
+    auto signedIn = [this] { return player_.has_value(); };
+    account_ =
+        std::make_unique<OnlinePlayerAccount>(*http_, server_, auth, signedIn, now_, [this] { signOut(); });
     daily_ = std::make_unique<OnlineDailyChallenge>(
-        *http_, server_, auth, now_, [this](const std::optional<OnlineStore::Ticket>& t) { playDaily(t); });
+        *http_, server_, auth, signedIn, now_,
+        [this](const std::optional<OnlineStore::Ticket>& t) { playDaily(t); });
     if (player_) {
         account_->signedIn();
         daily_->signedIn();
@@ -246,10 +249,12 @@ OnlineStore::Outgoing OnlineGameServices::roundRequest(const std::string& ticket
 
 void OnlineGameServices::tick() {
     http_->pump();
-    if (!player_ && !askingPlayer_ && nextSignInMs_ != 0 && now() >= nextSignInMs_) signIn();
-    outbox_->tick(now());
-    account_->tick();
-    daily_->tick();
+    // One look at the clock a frame, for everything that waits on it.
+    const std::int64_t nowMs = now();
+    if (!player_ && !askingPlayer_ && nextSignInMs_ != 0 && nowMs >= nextSignInMs_) signIn();
+    outbox_->tick(nowMs);
+    account_->tick(nowMs);
+    daily_->tick(nowMs);
 }
 
 void OnlineGameServices::playDaily(const std::optional<OnlineStore::Ticket>& ticket) {

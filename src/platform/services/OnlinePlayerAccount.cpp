@@ -10,18 +10,19 @@
 namespace pf {
 
 OnlinePlayerAccount::OnlinePlayerAccount(HttpClient& http, std::string server, Authorization authorization,
-                                         NowMs now, std::function<void()> signOut)
-    : http_(http), server_(std::move(server)), authorization_(std::move(authorization)), now_(std::move(now)),
-      signOut_(std::move(signOut)) {}
+                                         SignedIn signedIn, NowMs now, std::function<void()> signOut)
+    : http_(http), server_(std::move(server)), authorization_(std::move(authorization)),
+      signedIn_(std::move(signedIn)), now_(std::move(now)), signOut_(std::move(signOut)) {}
 
-void OnlinePlayerAccount::tick() {
+void OnlinePlayerAccount::tick(std::int64_t nowMs) {
+    // A frame with nothing owed and no name wanted costs two comparisons.
     if (!owed_.empty()) {
         std::vector<std::pair<NameDone, NameAnswer>> due;
         due.swap(owed_);
         for (auto& [done, answer] : due)
             if (done) done(answer);
     }
-    if (nameWanted_ && !asking_ && now_() >= nextAskMs_ && isSignedIn()) askName();
+    if (nameWanted_ && !asking_ && nowMs >= nextAskMs_ && isSignedIn()) askName();
 }
 
 void OnlinePlayerAccount::signedIn() {

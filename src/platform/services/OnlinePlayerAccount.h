@@ -17,19 +17,21 @@ class OnlinePlayerAccount : public PlayerAccount {
     static constexpr std::int64_t RETRY_MS = 5000;
     static constexpr std::int64_t RETRY_MAX_MS = 5 * 60 * 1000;
     using Authorization = std::function<std::string()>;
+    using SignedIn = std::function<bool()>;
     using NowMs = std::function<std::int64_t()>;
 
-    OnlinePlayerAccount(HttpClient& http, std::string server, Authorization authorization, NowMs now,
-                        std::function<void()> signOut);
+    // `signedIn` is asked every frame, `authorization` (which builds the header) only for a request.
+    OnlinePlayerAccount(HttpClient& http, std::string server, Authorization authorization, SignedIn signedIn,
+                        NowMs now, std::function<void()> signOut);
 
-    bool isSignedIn() const override { return !authorization_().empty(); }
+    bool isSignedIn() const override { return signedIn_(); }
     std::string displayName() const override { return display_; }
     void changeName(const std::string& name, NameDone done) override;
     void signOut() override;
     unsigned long changeCount() const override { return changes_; }
 
-    // Sends what is due and hands over answers owed; the services call it on every pump.
-    void tick();
+    // Sends what is due and hands over answers owed; the services call it on every pump, with the clock.
+    void tick(std::int64_t nowMs);
     // The services signed a player in: its name is asked for.
     void signedIn();
     // The services let the player go: the name goes with it.
@@ -47,6 +49,7 @@ class OnlinePlayerAccount : public PlayerAccount {
     HttpClient& http_;
     std::string server_;
     Authorization authorization_;
+    SignedIn signedIn_;
     NowMs now_;
     std::function<void()> signOut_;
     std::string display_;

@@ -2,42 +2,11 @@
 // sets: a new day forgets the old challenge at once, also while the game runs, and takes the next one.
 #include "platform/services/OnlineDailyChallenge.h"
 
+#include "support/HandAnsweredClient.h"
+
 #include <gtest/gtest.h>
 
-#include <deque>
-
 namespace {
-
-// Requests are kept until the test answers them; answers reach the caller only through pump().
-class HandAnsweredClient : public pf::HttpClient {
-  public:
-    struct Waiting {
-        pf::HttpRequest request;
-        Done done;
-    };
-    void send(pf::HttpRequest request, Done done) override {
-        waiting.push_back({std::move(request), std::move(done)});
-    }
-    std::size_t pump() override { return 0; }
-    bool isAvailable() const override { return true; }
-    // Answers the oldest request whose address ends with `path`; false when none waits.
-    bool answer(const std::string& path, int status, const std::string& body) {
-        for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-            const std::string& url = it->request.url;
-            if (url.size() < path.size() || url.compare(url.size() - path.size(), path.size(), path) != 0)
-                continue;
-            Waiting w = std::move(*it);
-            waiting.erase(it);
-            pf::HttpResponse r;
-            r.status = status;
-            r.body = body;
-            w.done(r);
-            return true;
-        }
-        return false;
-    }
-    std::deque<Waiting> waiting;
-};
 
 // 2027-01-03 23:59:59.500 UTC.
 constexpr std::int64_t JUST_BEFORE_MIDNIGHT = 1799020799500;
@@ -66,10 +35,11 @@ TEST(OnlineDailyChallenge, aNewUtcDayForgetsTheOldChallengeAndTakesTheNext) {
     pf::OnlineDailyChallenge daily(
         http, "http://server",
         [&] { return signedIn ? std::string("Authorization: Bearer s") : std::string(); },
-        [&] { return now; }, [&](const std::optional<pf::OnlineStore::Ticket>& t) { played = t; });
-    daily.tick();
+        [&] { return signedIn; }, [&] { return now; },
+        [&](const std::optional<pf::OnlineStore::Ticket>& t) { played = t; });
+    daily.tick(now);
     ASSERT_TRUE(http.answer("/v1/daily", 200, R"({"date":"2027-01-03","level":4,"seed":"77"})"));
-    daily.tick();
+    daily.tick(now);
     ASSERT_TRUE(daily.today());
     EXPECT_EQ(daily.today()->level, 4u);
     ASSERT_TRUE(
@@ -80,7 +50,7 @@ TEST(OnlineDailyChallenge, aNewUtcDayForgetsTheOldChallengeAndTakesTheNext) {
 
     const unsigned long before = daily.changeCount();
     now += 500; // midnight
-    daily.tick();
+    daily.tick(now);
     EXPECT_FALSE(daily.today()) << "yesterday's challenge is still offered";
     EXPECT_FALSE(daily.rank());
     EXPECT_FALSE(daily.hasTicket());
@@ -90,7 +60,7 @@ TEST(OnlineDailyChallenge, aNewUtcDayForgetsTheOldChallengeAndTakesTheNext) {
     ASSERT_TRUE(http.answer("/v1/daily", 200, R"({"date":"2027-01-03","level":4,"seed":"77"})"));
     EXPECT_FALSE(daily.today());
     now += pf::OnlineDailyChallenge::RETRY_MS;
-    daily.tick();
+    daily.tick(now);
     ASSERT_TRUE(
         http.answer("/v1/daily", 200, R"({"date":"2027-01-04","level":1,"seed":"18446744073709551615"})"));
     ASSERT_TRUE(daily.today());
@@ -120,16 +90,16 @@ TEST(OnlineDailyChallenge, answersThatAreNotTodaysChallengeAreRefused) {
         HandAnsweredClient http;
         std::int64_t now = JUST_BEFORE_MIDNIGHT - 60000;
         pf::OnlineDailyChallenge daily(
-            http, "http://server", [] { return std::string(); }, [&] { return now; },
+            http, "http://server", [] { return std::string(); }, [] { return false; }, [&] { return now; },
             [](const std::optional<pf::OnlineStore::Ticket>&) {});
-        daily.tick();
+        daily.tick(now);
         ASSERT_TRUE(http.answer("/v1/daily", c.status, c.body)) << c.what;
         EXPECT_FALSE(daily.today()) << c.what;
         // Asked again, but not before the wait.
-        daily.tick();
+        daily.tick(now);
         EXPECT_TRUE(http.waiting.empty()) << c.what;
         now += pf::OnlineDailyChallenge::RETRY_MS;
-        daily.tick();
+        daily.tick(now);
         EXPECT_EQ(http.waiting.size(), 1u) << c.what;
     }
 }
@@ -139,16 +109,16 @@ TEST(OnlineDailyChallenge, aTicketOfAnotherChallengeIsNotUsed) {
     std::int64_t now = JUST_BEFORE_MIDNIGHT - 60000;
     std::optional<pf::OnlineStore::Ticket> played;
     pf::OnlineDailyChallenge daily(
-        http, "http://server", [] { return std::string("Authorization: Bearer s"); }, [&] { return now; },
-        [&](const std::optional<pf::OnlineStore::Ticket>& t) { played = t; });
-    daily.tick();
+        http, "http://server", [] { return std::string("Authorization: Bearer s"); }, [] { return true; },
+        [&] { return now; }, [&](const std::optional<pf::OnlineStore::Ticket>& t) { played = t; });
+    daily.tick(now);
     ASSERT_TRUE(http.answer("/v1/daily", 200, R"({"date":"2027-01-03","level":4,"seed":"77"})"));
-    daily.tick();
+    daily.tick(now);
     ASSERT_TRUE(
         http.answer("/v1/tickets", 201, R"({"ticket":"t1","level":4,"seed":"78","daily":"2027-01-03"})"));
     EXPECT_FALSE(daily.hasTicket());
     now += pf::OnlineDailyChallenge::RETRY_MS;
-    daily.tick();
+    daily.tick(now);
     ASSERT_TRUE(
         http.answer("/v1/tickets", 201, R"({"ticket":"t2","level":4,"seed":"77","daily":"2027-01-03"})"));
     ASSERT_TRUE(daily.hasTicket());
