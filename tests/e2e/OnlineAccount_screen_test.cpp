@@ -215,12 +215,13 @@ TEST_F(OnlineAccountScreen, signOutAsksFirstThenForgetsThePlayerAndSignInMakesAN
     EXPECT_EQ(online()->pendingRequests(), 0u);
     EXPECT_EQ(accountRow(MenuDrawer::ACCOUNT_INDEX).getText(),
               Resources::getText(OnlineMessages::ONLINE_SIGNED_OUT));
-    EXPECT_EQ(accountRow(MenuDrawer::SIGN_OUT_INDEX).getText(),
+    EXPECT_EQ(accountRow(MenuDrawer::RENAME_INDEX).getText(),
               Resources::getText(OnlineMessages::ONLINE_SIGN_IN));
-    EXPECT_FALSE(accountRow(MenuDrawer::RENAME_INDEX).visible());
+    expectOnScreen(accountRow(MenuDrawer::RENAME_INDEX).upField(), "the sign-in row");
+    EXPECT_FALSE(accountRow(MenuDrawer::SIGN_OUT_INDEX).visible());
     savePicture("signed-out");
 
-    ASSERT_TRUE(tapOn(accountRow(MenuDrawer::SIGN_OUT_INDEX)));
+    ASSERT_TRUE(tapOn(accountRow(MenuDrawer::RENAME_INDEX)));
     ASSERT_TRUE(playUntil([] { return online()->isSignedIn(); })) << server->log();
     EXPECT_NE(online()->playerId(), first);
 }

@@ -21,8 +21,8 @@ std::string typedPart(const std::string& display, bool named) {
 AccountRows::AccountRows(pf::PlayerAccount& account, pf::DailyChallenge* daily, Rows rows,
                          std::function<void()> signIn)
     : account_(account), daily_(daily), rows_(rows), signIn_(std::move(signIn)) {
-    rows_.rename->setClickFunction([this] { askName(); });
-    rows_.signOut->setClickFunction([this] { signOutOrIn(); });
+    rows_.rename->setClickFunction([this] { askNameOrSignIn(); });
+    rows_.signOut->setClickFunction([this] { askSignOut(); });
     refresh();
     refreshCall_ = pf::Tweens::main().delayedCall([this] { refresh(); }, REFRESH_SECONDS, 0);
 }
@@ -51,25 +51,26 @@ void AccountRows::refresh() {
                  : Resources::getText(OnlineMessages::DAILY_NO_RANK);
     }
     rows_.rank->setText(rank);
-    rows_.rename->setVisible(signedIn);
-    rows_.rename->setTouchable(signedIn);
-    rows_.signOut->setText(
-        Resources::getText(signedIn ? OnlineMessages::ONLINE_SIGN_OUT : OnlineMessages::ONLINE_SIGN_IN));
+    // Signed out, the name's row signs in and the sign-out row goes: the rows stay together.
+    rows_.rename->setText(
+        Resources::getText(signedIn ? OnlineMessages::ONLINE_CHANGE_NAME : OnlineMessages::ONLINE_SIGN_IN));
+    rows_.signOut->setVisible(signedIn);
+    rows_.signOut->setTouchable(signedIn);
 }
 
-void AccountRows::askName() {
-    if (!account_.isSignedIn()) return;
+void AccountRows::askNameOrSignIn() {
+    if (!account_.isSignedIn()) {
+        if (signIn_) signIn_();
+        return;
+    }
     const std::string display = account_.displayName();
     // The server names an unnamed player "Player" and a short id, with no tag.
     const bool named = display.find('#') != std::string::npos;
     names_.open(account_, typedPart(display, named), [this] { refresh(); });
 }
 
-void AccountRows::signOutOrIn() {
-    if (!account_.isSignedIn()) {
-        if (signIn_) signIn_();
-        return;
-    }
+void AccountRows::askSignOut() {
+    if (!account_.isSignedIn()) return;
     if (!question_)
         question_ = std::make_unique<ConfirmPopUp>(OnlineMessages::ONLINE_SIGN_OUT_QUESTION,
                                                    OnlineMessages::ONLINE_SIGN_OUT_YES,

@@ -13,8 +13,8 @@ class ConfirmPopUp;
 namespace drawers {
 
 // The online rows of the side menu's game-services group: who is signed in (with the name the boards
-// show), the rank on today's challenge, the name field, and sign-out behind a question (sign-in when
-// signed out). Their texts follow the account and the challenge as their answers come.
+// show), the name field (sign-in instead when signed out), sign-out behind a question, and the rank on
+// today's challenge. Their texts follow the account and the challenge as their answers come.
 class AccountRows {
   public:
     // How often the rows look whether the account or the challenge has changed.
@@ -33,9 +33,10 @@ class AccountRows {
     ~AccountRows();
 
     void refresh();
-    void askName();
-    // Signed in: asks first, then signs out. Signed out: signs in.
-    void signOutOrIn();
+    // Signed in: the name field. Signed out: the services' sign-in.
+    void askNameOrSignIn();
+    // Asks first, then signs out.
+    void askSignOut();
     NamePopUp& namePopUp() { return names_; }
     ConfirmPopUp* signOutQuestion() { return question_.get(); }
 

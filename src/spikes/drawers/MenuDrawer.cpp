@@ -152,9 +152,9 @@ void MenuDrawer::buildAccountRows() {
     label.wordWrap = true;
     drawers::AccountRows::Rows rows;
     rows.status = &addRow(g, OnlineMessages::ONLINE_SIGNED_OUT, label, nullptr);
-    rows.rank = &addRow(g, OnlineMessages::DAILY_NO_RANK, label, nullptr);
     rows.rename = &addRow(g, OnlineMessages::ONLINE_CHANGE_NAME, sized(SMALL_TEXT_SIZE), nullptr);
     rows.signOut = &addRow(g, OnlineMessages::ONLINE_SIGN_OUT, sized(SMALL_TEXT_SIZE), nullptr);
+    rows.rank = &addRow(g, OnlineMessages::DAILY_NO_RANK, label, nullptr);
     accountRows_ = std::make_unique<drawers::AccountRows>(
         *account, services.dailyChallenge(), rows, [] { GameServicesHandler::getInstance().signIn(); });
 }

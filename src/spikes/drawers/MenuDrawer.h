@@ -48,7 +48,7 @@ class MenuDrawer : public pf::LayoutGroup {
     static constexpr unsigned MESSAGE_INDEX = 2, RATE_INDEX = 3, MORE_GAMES_INDEX = 4;
     static constexpr unsigned CREDITS_CODE_INDEX = 3, CREDITS_SOUND_INDEX = 8, EASTER_INDEX = 10;
     // With online services, between the leaderboards and the back row.
-    static constexpr unsigned ACCOUNT_INDEX = 4, DAILY_RANK_INDEX = 5, RENAME_INDEX = 6, SIGN_OUT_INDEX = 7;
+    static constexpr unsigned ACCOUNT_INDEX = 4, RENAME_INDEX = 5, SIGN_OUT_INDEX = 6, DAILY_RANK_INDEX = 7;
     static constexpr double ACCOUNT_ROW_HEIGHT = 70;
 
     static constexpr const char* MAIL_HELPER = "xdg-email";
