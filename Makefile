@@ -100,8 +100,9 @@ web: configure
 	    -DBRIMVEX_WEB_RES=$(abspath $(BUILD))/res >/dev/null
 	@cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# WEB_API=http://127.0.0.1:8640 also passes /v1 on to that brimvex-server (the page: ?server=same-origin).
 web-serve: web
-	@./scripts/web-serve $(WEB_BUILD) $(WEB_PORT)
+	@./scripts/web-serve $(WEB_BUILD) $(WEB_PORT) $(WEB_API)
 
 # Plays the page in Debian's chromium, headless, by touch: on a phone's viewport (390x844 at pixel ratio 3) and
 # on a 1024x1366 tablet.

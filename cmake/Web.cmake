@@ -30,7 +30,7 @@ foreach(lib ${web_link_order})
 endforeach()
 
 # A page cannot write a video file: the replay clip export (FFmpeg) stays out of the browser build, and
-# libcurl with it (the page answers every request as not available, platform/web/WebHttpClient.cpp).
+# libcurl with it (the page's requests go through the browser's Fetch API, platform/web/FetchHttpClient.cpp).
 set(BRIMVEX_CORE_LIBS brimvex_web_libs)
 set(BRIMVEX_BACKEND_LIBS brimvex_web_libs)
 set(BRIMVEX_BACKEND_EXCLUDE "/src/platform/video/|/src/platform/net/Curl")

@@ -352,7 +352,11 @@ void Game::startOfRound() {
         return;
     }
     // A ranked round plays on its ticket's seed; without one at hand it starts at once on a local seed.
-    if (currentLevel_) {
+    // Today's challenge plays the day's seed, ranked when its ticket is at hand.
+    pf::DailyChallenge* daily = dailyRound_ ? GameServicesHandler::getInstance().dailyChallenge() : nullptr;
+    if (daily) {
+        if (std::optional<std::uint64_t> seed = daily->takeRoundSeed()) mode_->setNextRoundSeed(*seed);
+    } else if (currentLevel_) {
         if (std::optional<std::uint64_t> seed =
                 GameServicesHandler::getInstance().takeRoundSeed(currentLevel_->getId()))
             mode_->setNextRoundSeed(*seed);
@@ -424,7 +428,25 @@ void Game::keepFinishedRound() {
 void Game::backInMenu() {
     setState(STATE_MENU);
     sendRoundReport();
+    if (dailyRound_) {
+        dailyRound_ = false;
+        if (levelBeforeDaily_) selectLevel(*levelBeforeDaily_, false);
+        levelBeforeDaily_ = nullptr;
+    }
     settleInMenu();
+}
+
+void Game::playDailyChallenge() {
+    pf::DailyChallenge* daily = GameServicesHandler::getInstance().dailyChallenge();
+    const std::optional<pf::DailyChallenge::Day> day = daily ? daily->today() : std::nullopt;
+    if (!day || !isFreeMenu() || isWatching()) return;
+    const LevelTemplate* level = ConfigParser::getInstance().getLevel(day->level);
+    if (!level) return;
+    // Every player plays the day's level, bought or not; the player's own choice stays in the profile.
+    levelBeforeDaily_ = currentLevel_;
+    dailyRound_ = true;
+    selectLevel(*level, false);
+    startPlay();
 }
 
 void Game::sendRoundReport() {

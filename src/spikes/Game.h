@@ -88,6 +88,10 @@ class Game : public pf::Sprite,
     unsigned getState() const { return state_; }
     unsigned getOldState() const { return oldState_; }
     void giveGems() override;
+    // Today's challenge: its level (for this round only; the player's own comes back after it) and its
+    // seed. Nothing happens without one, or while anything covers the menu.
+    void playDailyChallenge() override;
+    bool isDailyRound() const { return dailyRound_; }
     void showMenuDrawer() override;
     void showLevelDrawer() override;
     void showGiftScreen() override { showScreen(SCREEN_GIFT); }
@@ -244,6 +248,10 @@ class Game : public pf::Sprite,
     unsigned state_ = STATE_MENU, oldState_ = STATE_MENU;
     int bigFormY_ = 0, smallFormY_ = 0;
     const LevelTemplate* currentLevel_ = nullptr;
+    // A round of today's challenge is on (from its start to the menu's return), and the level the
+    // player had chosen before it.
+    bool dailyRound_ = false;
+    const LevelTemplate* levelBeforeDaily_ = nullptr;
     std::optional<pf::Point> touchPoint_;
     double lastDelta_ = 0;
     double musicVolume_ = 1;

@@ -39,6 +39,13 @@ Menu::Menu(MenuHost& game)
     labels_.addChild(&title_);
     labels_.addChild(&score_);
     labels_.addChild(&gemPanel_);
+    // Under the best score, where the figure's room begins; shown only with today's challenge known.
+    // As wide as the finger strip, which keeps its margin from the screen's edges on every shape.
+    const double dailyWidth = LayoutHelper::adjustFullWidth(Constants::WIDTH) - 2 * getButtonsEdgeMargin();
+    daily_ = std::make_unique<DailyChallengeButton>(dailyWidth, [this] { game_.playDailyChallenge(); });
+    daily_->setPosition(std::round((Constants::WIDTH - dailyWidth) / 2),
+                        score_.y() + SCORE_HEIGHT + DAILY_GAP);
+    labels_.addChild(daily_.get());
     addChild(&labels_);
 
     // Named for what they open, so a report of the screen can tell them apart.
@@ -163,6 +170,7 @@ void Menu::hide() {
     pf::Tweens& tw = pf::Tweens::main();
     const double t = Constants::getFrameTime(MOVE_FRAMES);
     bottomButtons_.setTouchable(false);
+    daily_->setInMenu(false);
     tw.removeTweens(&bottomButtons_);
     tw.removeTweens(&labels_);
     tw.tween(&bottomButtons_, t, pf::Ease::EaseOut)
@@ -193,6 +201,7 @@ void Menu::show(const LevelTemplate& level) {
     tw.tween(&bottomButtons_, t, pf::Ease::EaseOut).fadeTo(1).animate(pf::Tween::Prop::Y, bottomButtonsY_);
     tw.tween(&labels_, t, pf::Ease::EaseOut).fadeTo(1).animate(pf::Tween::Prop::Y, 0).onComplete([this] {
         bottomButtons_.setTouchable(true);
+        daily_->setInMenu(true);
         pf::Tweens& tw2 = pf::Tweens::main();
         gemsCall_ = tw2.delayedCall([this] { game_.giveGems(); }, GEMS_DELAY);
         scoreBackCall_ = tw2.delayedCall(

@@ -3,6 +3,7 @@
 #include "platform/display/TextField.h"
 #include "platform/display/Tweens.h"
 #include "spikes/CoinPanel.h"
+#include "spikes/DailyChallengeButton.h"
 #include "spikes/Finger.h"
 #include "spikes/MenuButton.h"
 
@@ -30,6 +31,7 @@ class Menu : public pf::Sprite {
     static constexpr double GEMS_DELAY = 1;
     static constexpr double SCORE_BACK_DELAY = 3;
     static constexpr double SCORE_FADE_SECONDS = 0.75;
+    static constexpr double DAILY_GAP = 8;
 
     explicit Menu(MenuHost& game);
     ~Menu() override;
@@ -53,6 +55,7 @@ class Menu : public pf::Sprite {
     MenuButton& levelButton() { return levelButton_; }
     pf::TextField& scoreLabel() { return score_; }
     CoinPanel& gemPanel() { return gemPanel_; }
+    DailyChallengeButton& dailyButton() { return *daily_; }
 
     // The least room between the button row and the visible part's side edges: the finger strip's.
     static double getButtonsEdgeMargin();
@@ -74,6 +77,7 @@ class Menu : public pf::Sprite {
     MenuButton centerButton_;
     MenuButton levelButton_;
     std::unique_ptr<Finger> finger_;
+    std::unique_ptr<DailyChallengeButton> daily_;
     unsigned smallFormY_ = 0;
     double minFormScale_ = 1;
     unsigned touchY_ = 0;

@@ -14,4 +14,6 @@ class MenuHost {
     virtual void setGiftEntryNotification(bool ready) = 0;
     // Pays the coins the last round earned.
     virtual void giveGems() = 0;
+    // Plays today's challenge of the online services, when there is one.
+    virtual void playDailyChallenge() = 0;
 };

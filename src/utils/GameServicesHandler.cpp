@@ -84,8 +84,9 @@ void GameServicesHandler::startDesktop(bool enabled, const std::string& database
 }
 
 std::string GameServicesHandler::chooseServer(const std::string& given) {
-    // The setting may be left out (the local services), so it is asked for without a report.
-    std::string address = given;
+    // The command line first, then the page's address (in the browser), then the settings. The setting may
+    // be left out (the local services), so it is asked for without a report.
+    std::string address = given.empty() ? pf::HttpClient::pageServer() : given;
     if (address.empty() && pf::Settings::get().has(SERVER_SETTING))
         address = pf::Settings::get().getText(SERVER_SETTING).value_or("");
     while (!address.empty() && address.back() == '/')
@@ -193,6 +194,7 @@ void GameServicesHandler::applyScreenSettings() {
     texts.achievements = Resources::getText("GC_ACHIEV");
     texts.leaderboards = Resources::getText("GC_LEADERBOARDS");
     texts.noScores = Resources::getText("GC_NO_SCORES");
+    texts.reported = Resources::getText("GC_REPORTED");
     texts.font = TextUtils::adaptFont(TextUtils::FONT_LIGHT, TextTables::getLanguage());
     texts.rowFont = TextUtils::adaptFont(TextUtils::FONT_BOLD, TextTables::getLanguage());
     texts.leaderboardName = [](const std::string& id) -> std::string {

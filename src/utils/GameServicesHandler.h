@@ -58,6 +58,11 @@ class GameServicesHandler {
     pf::GameServices* services() const { return services_.get(); }
     // The server's boards while the player is signed in to services that have them; null otherwise.
     pf::OnlineBoards* onlineBoards() const;
+    // The online player's account and today's challenge; null without online services.
+    pf::PlayerAccount* playerAccount() const { return isSupported() ? services_->playerAccount() : nullptr; }
+    pf::DailyChallenge* dailyChallenge() const {
+        return isSupported() ? services_->dailyChallenge() : nullptr;
+    }
     // Lets the services go (at exit: the desktop's services write into the profile's database).
     void stop() {
         services_.reset();

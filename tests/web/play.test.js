@@ -15,6 +15,7 @@ const LoadingSuite = require('./LoadingSuite');
 const ResilienceSuite = require('./ResilienceSuite');
 const OfflineSuite = require('./OfflineSuite');
 const MannersSuite = require('./MannersSuite');
+const OnlineSuite = require('./OnlineSuite');
 
 const DESKTOP_PROGRAM = path.resolve(process.argv[3] || 'build/brimvex');
 const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -216,6 +217,7 @@ async function main() {
     await ResilienceSuite.run(browser, server, screenFor);
     await MannersSuite.run(browser, server, screenFor);
     await OfflineSuite.run(browser, root, work, screenFor);
+    await OnlineSuite.run(browser, root, DESKTOP_PROGRAM, screenFor);
     console.log(`bytes before the menu ${(figures.bytes / 1e6).toFixed(2)} MB; menu at 10 Mbit/s, 40 ms ` +
                 `${figures.slowMs} ms; on localhost ${figures.localMs} ms against the yardstick's ` +
                 `${figures.yardstickMs} ms (${figures.ratio.toFixed(2)}x)`);

@@ -61,6 +61,10 @@ std::unique_ptr<HttpClient> HttpClient::makeSystem() {
     return std::make_unique<CurlHttpClient>();
 }
 
+std::string HttpClient::pageServer() {
+    return {}; // a desktop program has no page
+}
+
 CurlHttpClient::CurlHttpClient() {
     initialiseCurlOnce();
     worker_ = std::thread([this] { run(); });

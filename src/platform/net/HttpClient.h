@@ -47,8 +47,10 @@ class HttpClient {
     // False when this build cannot reach the network at all.
     virtual bool isAvailable() const = 0;
 
-    // The client of this build: libcurl on the desktop; in the browser, one that says it is not available.
+    // The client of this build: libcurl on the desktop, the Fetch API in the browser.
     static std::unique_ptr<HttpClient> makeSystem();
+    // The server the page names in its address, in the browser; empty on the desktop.
+    static std::string pageServer();
 };
 
 } // namespace pf

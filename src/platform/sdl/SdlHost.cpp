@@ -2,6 +2,7 @@
 
 #include "platform/sdl/GraphicsDevices.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/ui/TextEntry.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -114,6 +115,14 @@ bool SdlHost::startVideo(std::string& error) {
         return false;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // A phone's keyboard comes up only while a field listens.
+    SDL_StopTextInput();
+    TextEntry::get().setKeyboardHook([](bool shown) {
+        if (shown)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    });
     return true;
 }
 
@@ -435,9 +444,20 @@ void SdlHost::pumpEvents(InputSink& sink) {
                             e.tfinger.y * drawableHeight());
             fingers_.erase(e.tfinger.fingerId);
             break;
+        case SDL_TEXTINPUT:
+            TextEntry::get().type(e.text.text);
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
+            // While a field listens, keys type: only Escape still leaves (the field's pop-up).
+            if (TextEntry::get().isActive() && e.key.keysym.sym != SDLK_ESCAPE) {
+                if (down && e.key.keysym.sym == SDLK_BACKSPACE) TextEntry::get().erase();
+                if (down && !e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER))
+                    TextEntry::get().submit();
+                break;
+            }
             if (down && e.key.repeat) break;
             switch (e.key.keysym.sym) {
             case SDLK_LEFT:

@@ -365,8 +365,16 @@ void DesktopGameServices::addAchievementRow(Sprite& parent, const AchievementEnt
     addText(parent, x + markWidth, y + h * 0.42, textWidth, h * 0.58, entry.description, h * 0.22, DIM,
             ALIGN_LEFT, true, true);
     const unsigned shown = std::min(entry.progress, entry.maxProgress);
-    addText(parent, x + w - progressWidth, y, progressWidth, h,
-            std::to_string(shown) + "/" + std::to_string(entry.maxProgress), h * 0.35, unlocked ? GOLD : DIM,
+    const std::string progress = std::to_string(shown) + "/" + std::to_string(entry.maxProgress);
+    // An unlock the server has taken says so under its count.
+    if (unlocked && reported_ && reported_(entry.id)) {
+        addText(parent, x + w - progressWidth, y, progressWidth, h * 0.6, progress, h * 0.3, GOLD,
+                ALIGN_RIGHT);
+        addText(parent, x + w - progressWidth, y + h * 0.55, progressWidth, h * 0.4, texts_.reported,
+                h * 0.22, LIGHT, ALIGN_RIGHT);
+        return;
+    }
+    addText(parent, x + w - progressWidth, y, progressWidth, h, progress, h * 0.35, unlocked ? GOLD : DIM,
             ALIGN_RIGHT);
 }
 

@@ -54,6 +54,10 @@ class DesktopGameServices : public GameServices {
     void setVisibleArea(const Rectangle& area) override { visible_ = area; }
 
     bool isUnlocked(const std::string& achievementId) const;
+    // Online services say which unlocks their server has taken; the achievement screen marks those.
+    void setReportedCheck(std::function<bool(const std::string&)> reported) {
+        reported_ = std::move(reported);
+    }
     // The best scores of a leaderboard, highest first, earlier first among equals.
     std::vector<ScoreEntry> getTopScores(const std::string& leaderboardId, std::size_t count) const;
     std::size_t countScores(const std::string& leaderboardId) const;
@@ -105,6 +109,7 @@ class DesktopGameServices : public GameServices {
     double height_ = 1024;
     Catalogue catalogue_;
     ScreenTexts texts_;
+    std::function<bool(const std::string&)> reported_;
     // The overlay stays a member: a tap closes it from inside its own touch event, so it is only taken
     // off the layer then, and its rows are rebuilt at the next showing.
     Sprite screen_;

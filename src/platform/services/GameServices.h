@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/display/Geometry.h"
+#include "platform/services/DailyChallenge.h"
 #include "platform/services/OnlineBoards.h"
+#include "platform/services/PlayerAccount.h"
 #include "platform/services/RankedRounds.h"
 
 #include <cstdint>
@@ -35,6 +37,8 @@ class GameServices {
         std::function<std::string(const std::string& leaderboardId)> leaderboardName;
         // What an empty leaderboard says.
         std::string noScores = "No scores yet";
+        // The mark of an achievement the online services have taken.
+        std::string reported = "Sent";
         // The face that can show the player's language.
         std::string font = "notoel";
         // The same language's heavier face, for the texts of a list's rows (an achievement's title and
@@ -75,6 +79,9 @@ class GameServices {
     virtual RankedRounds* rankedRounds() { return nullptr; }
     // The server's boards, for the game's own leaderboard screen; null when the services show their own.
     virtual OnlineBoards* onlineBoards() { return nullptr; }
+    // The player's account (name, sign-out) and today's challenge, when the services have them (online).
+    virtual PlayerAccount* playerAccount() { return nullptr; }
+    virtual DailyChallenge* dailyChallenge() { return nullptr; }
 };
 
 } // namespace pf

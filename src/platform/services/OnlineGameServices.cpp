@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 namespace pf {
 
@@ -78,6 +79,21 @@ OnlineGameServices::OnlineGameServices(std::string server, const std::string& da
     boards_ = std::make_unique<OnlineBoardReader>(
         *http_, server_, [this] { return authorization(); }, OnlineBoardReader::REQUEST_TIMEOUT_MS,
         databasePath);
+    outbox_->onAnswered(
+        [this](const OnlineStore::Outgoing& row, const HttpResponse& r) { rowAnswered(row, r); });
+    auto auth = [this] { return authorization(); };
+    auto signedIn = [this] { return player_.has_value(); };
+    account_ =
+        std::make_unique<OnlinePlayerAccount>(*http_, server_, auth, signedIn, now_, [this] { signOut(); });
+    daily_ = std::make_unique<OnlineDailyChallenge>(
+        *http_, server_, auth, signedIn, now_,
+        [this](const std::optional<OnlineStore::Ticket>& t) { playDaily(t); });
+    if (player_) {
+        account_->signedIn();
+        daily_->signedIn();
+    }
+    // The achievements screen marks what the server has taken.
+    local_.setReportedCheck([this](const std::string& id) { return isReported(id); });
 }
 
 OnlineGameServices::~OnlineGameServices() {
@@ -125,6 +141,8 @@ void OnlineGameServices::playerAnswered(const HttpResponse& r) {
         debug("the player could not be kept in the profile; signed in for this run");
     player_ = std::move(player);
     debug("signed in");
+    account_->signedIn();
+    daily_->signedIn();
     outbox_->wake();
     if (wantedLevel_) prepareRound(*wantedLevel_);
 }
@@ -193,6 +211,7 @@ void OnlineGameServices::ticketAnswered(unsigned level, const HttpResponse& r) {
 
 std::optional<std::uint64_t> OnlineGameServices::takeRoundSeed(unsigned level) {
     playing_ = store_.takeTicket(server_, level, usableSince());
+    playingDaily_ = false;
     // The stock is filled up again while this round plays.
     prepareRound(level);
     if (!playing_) debug("no ticket at hand; this round is not ranked");
@@ -207,13 +226,16 @@ void OnlineGameServices::roundRecorded(unsigned level, std::uint64_t seed,
     }
     const OnlineStore::Ticket ticket = std::move(*playing_);
     playing_.reset();
+    const bool daily = playingDaily_;
+    playingDaily_ = false;
     if (record.size() > MAX_RECORD_BYTES) {
         debug("a round's record is larger than the server takes (" + std::to_string(record.size()) +
               " bytes); not sent");
         return;
     }
-    if (!store_.enqueue(server_, roundRequest(ticket.token, record)))
-        debug("a round could not be queued; it is not ranked");
+    OnlineStore::Outgoing round = roundRequest(ticket.token, record);
+    if (daily) round.kind = DAILY_ROUND_KIND;
+    if (!store_.enqueue(server_, round)) debug("a round could not be queued; it is not ranked");
     outbox_->wake();
 }
 
@@ -230,8 +252,46 @@ OnlineStore::Outgoing OnlineGameServices::roundRequest(const std::string& ticket
 
 void OnlineGameServices::tick() {
     http_->pump();
-    if (!player_ && !askingPlayer_ && nextSignInMs_ != 0 && now() >= nextSignInMs_) signIn();
-    outbox_->tick(now());
+    // One look at the clock a frame, for everything that waits on it.
+    const std::int64_t nowMs = now();
+    if (!player_ && !askingPlayer_ && nextSignInMs_ != 0 && nowMs >= nextSignInMs_) signIn();
+    outbox_->tick(nowMs);
+    account_->tick(nowMs);
+    daily_->tick(nowMs);
+}
+
+void OnlineGameServices::playDaily(const std::optional<OnlineStore::Ticket>& ticket) {
+    playing_ = ticket;
+    playingDaily_ = ticket.has_value();
+}
+
+void OnlineGameServices::rowAnswered(const OnlineStore::Outgoing& row, const HttpResponse& r) {
+    if (row.kind == DAILY_ROUND_KIND) daily_->roundAnswered(r);
+    static constexpr std::string_view UNLOCK_PATH = "/v1/players/me/achievements/";
+    if (row.kind == "achievement" && r.succeeded() && player_ && row.path.rfind(UNLOCK_PATH, 0) == 0)
+        store_.markReported(server_, player_->id, row.path.substr(UNLOCK_PATH.size()));
+}
+
+bool OnlineGameServices::isReported(const std::string& achievementId) const {
+    return player_ && store_.isReported(server_, player_->id, achievementId);
+}
+
+void OnlineGameServices::signOut() {
+    if (!player_) return;
+    const std::size_t dropped = store_.pending(server_);
+    store_.forgetPlayersWork(server_);
+    if (!store_.forgetPlayer(server_))
+        debug("the secret is deleted, but the profile's log could not be emptied yet");
+    player_.reset();
+    playing_.reset();
+    playingDaily_ = false;
+    // No sign-in of its own until asked: the player chose to leave.
+    nextSignInMs_ = 0;
+    signInWaitMs_ = SIGN_IN_RETRY_MS;
+    account_->signedOut();
+    daily_->signedOut();
+    debug("signed out" + (dropped ? "; " + std::to_string(dropped) + " queued requests of that player dropped"
+                                  : std::string()));
 }
 
 } // namespace pf

@@ -2,6 +2,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/DesktopGameServices.h"
 #include "platform/services/OnlineBoardReader.h"
+#include "platform/services/OnlineDailyChallenge.h"
+#include "platform/services/OnlinePlayerAccount.h"
 #include "platform/services/OnlineStore.h"
 #include "platform/services/OutboxSender.h"
 #include "platform/services/RankedRounds.h"
@@ -32,6 +34,8 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     static constexpr std::int64_t SIGN_IN_RETRY_MS = 5000;
     static constexpr std::int64_t SIGN_IN_RETRY_MAX_MS = 5 * 60 * 1000;
     static constexpr double PUMP_INTERVAL = 1.0 / 60;
+    // The outbox's name of a round of today's challenge: its answer carries the daily rank.
+    static constexpr const char* DAILY_ROUND_KIND = "daily round";
     using NowMs = std::function<std::int64_t()>;
 
     // `server` is the base address ("http://127.0.0.1:8640"), without a trailing slash. `now` gives the
@@ -62,6 +66,12 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     bool closeShownScreen() override { return local_.closeShownScreen(); }
     RankedRounds* rankedRounds() override { return this; }
     OnlineBoards* onlineBoards() override { return boards_.get(); }
+    PlayerAccount* playerAccount() override { return account_.get(); }
+    DailyChallenge* dailyChallenge() override { return daily_.get(); }
+    // Forgets the player (see PlayerAccount::signOut); the local screens stay as they are.
+    void signOut();
+    // Whether the server has taken this unlock from the signed-in player.
+    bool isReported(const std::string& achievementId) const;
 
     void prepareRound(unsigned level) override;
     std::optional<std::uint64_t> takeRoundSeed(unsigned level) override;
@@ -82,6 +92,8 @@ class OnlineGameServices : public GameServices, public RankedRounds {
 
   private:
     void playerAnswered(const HttpResponse& response);
+    void rowAnswered(const OnlineStore::Outgoing& row, const HttpResponse& response);
+    void playDaily(const std::optional<OnlineStore::Ticket>& ticket);
     void ticketAnswered(unsigned level, const HttpResponse& response);
     std::string authorization() const;
     std::int64_t now() const { return now_(); }
@@ -97,10 +109,14 @@ class OnlineGameServices : public GameServices, public RankedRounds {
     std::int64_t signInWaitMs_ = SIGN_IN_RETRY_MS;
     bool askingTicket_ = false;
     std::optional<unsigned> wantedLevel_;
-    // The ticket the round now playing was started with.
+    // The ticket the round now playing was started with, and whether it is today's challenge.
     std::optional<OnlineStore::Ticket> playing_;
+    bool playingDaily_ = false;
     std::uint64_t pumpCall_ = 0;
     bool pumping_ = false;
+    // Made once the client is there; they never touch it when they go.
+    std::unique_ptr<OnlinePlayerAccount> account_;
+    std::unique_ptr<OnlineDailyChallenge> daily_;
     // Last: the client goes first, so no answer arrives once the rest is gone.
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<OutboxSender> outbox_;

@@ -17,13 +17,17 @@ namespace {
 constexpr const char* SCHEMA =
     "PRAGMA journal_mode=WAL;"
     "PRAGMA synchronous=NORMAL;"
+    // What is deleted here is overwritten, not left in free pages: a forgotten secret is gone from the file.
+    "PRAGMA secure_delete=ON;"
     "CREATE TABLE IF NOT EXISTS online_player (server TEXT PRIMARY KEY, id TEXT NOT NULL, secret TEXT NOT "
     "NULL);"
     "CREATE TABLE IF NOT EXISTS online_outbox (seq INTEGER PRIMARY KEY AUTOINCREMENT, server TEXT NOT NULL,"
     " method TEXT NOT NULL, path TEXT NOT NULL, content_type TEXT NOT NULL, body BLOB NOT NULL,"
     " kind TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS online_ticket (seq INTEGER PRIMARY KEY AUTOINCREMENT, server TEXT NOT NULL,"
-    " level INTEGER NOT NULL, seed TEXT NOT NULL, token TEXT NOT NULL, received_ms INTEGER NOT NULL);";
+    " level INTEGER NOT NULL, seed TEXT NOT NULL, token TEXT NOT NULL, received_ms INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS online_reported (server TEXT NOT NULL, player TEXT NOT NULL,"
+    " achievement TEXT NOT NULL, PRIMARY KEY (server, player, achievement));";
 
 // One prepared statement, finalised however the scope is left.
 class Statement {
@@ -103,9 +107,16 @@ bool OnlineStore::savePlayer(const std::string& server, const Player& player) {
     return s.step() == SQLITE_DONE;
 }
 
-void OnlineStore::forgetPlayer(const std::string& server) {
-    Statement s(db_, "DELETE FROM online_player WHERE server = ?");
-    s.text(1, server).step();
+bool OnlineStore::forgetPlayer(const std::string& server) {
+    {
+        Statement s(db_, "DELETE FROM online_player WHERE server = ?");
+        if (s.text(1, server).step() != SQLITE_DONE) return false;
+    }
+    // The log still holds the pages as they were before: they go into the file (overwritten there) and
+    // the log is emptied. A connection reading at this moment keeps the log until its next checkpoint.
+    int logFrames = -1, copied = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logFrames, &copied);
+    return rc == SQLITE_OK;
 }
 
 bool OnlineStore::saveTicket(const std::string& server, const Ticket& t) {
@@ -171,6 +182,28 @@ std::size_t OnlineStore::pending(const std::string& server) const {
     Statement s(db_, "SELECT COUNT(*) FROM online_outbox WHERE server = ?");
     s.text(1, server);
     return s.step() == SQLITE_ROW ? static_cast<std::size_t>(s.columnInt(0)) : 0;
+}
+
+void OnlineStore::forgetPlayersWork(const std::string& server) {
+    for (const char* sql :
+         {"DELETE FROM online_ticket WHERE server = ?", "DELETE FROM online_outbox WHERE server = ?"}) {
+        Statement s(db_, sql);
+        s.text(1, server).step();
+    }
+}
+
+bool OnlineStore::markReported(const std::string& server, const std::string& playerId,
+                               const std::string& achievement) {
+    Statement s(db_, "INSERT OR IGNORE INTO online_reported (server, player, achievement) VALUES (?, ?, ?)");
+    s.text(1, server).text(2, playerId).text(3, achievement);
+    return s.step() == SQLITE_DONE;
+}
+
+bool OnlineStore::isReported(const std::string& server, const std::string& playerId,
+                             const std::string& achievement) const {
+    Statement s(db_, "SELECT 1 FROM online_reported WHERE server = ? AND player = ? AND achievement = ?");
+    s.text(1, server).text(2, playerId).text(3, achievement);
+    return s.step() == SQLITE_ROW;
 }
 
 } // namespace pf

@@ -43,7 +43,9 @@ class OnlineStore {
 
     std::optional<Player> player(const std::string& server) const;
     bool savePlayer(const std::string& server, const Player& player);
-    void forgetPlayer(const std::string& server);
+    // Deletes the player and its secret so that no copy stays in the database's files; false when the
+    // secret may still be in the file's log (another connection was reading).
+    bool forgetPlayer(const std::string& server);
 
     bool saveTicket(const std::string& server, const Ticket& ticket);
     // Removes and returns the oldest ticket of `level` received at `receivedAfterMs` or later; older
@@ -55,6 +57,14 @@ class OnlineStore {
     std::optional<Outgoing> front(const std::string& server) const;
     void drop(std::int64_t seq);
     std::size_t pending(const std::string& server) const;
+
+    // Sign-out: the tickets and the queued requests of the server's player go with its secret (no other
+    // player could send them).
+    void forgetPlayersWork(const std::string& server);
+    // Achievements the server has taken from `playerId`.
+    bool markReported(const std::string& server, const std::string& playerId, const std::string& achievement);
+    bool isReported(const std::string& server, const std::string& playerId,
+                    const std::string& achievement) const;
 
   private:
     bool open(const std::string& file);

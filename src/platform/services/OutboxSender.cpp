@@ -48,19 +48,19 @@ void OutboxSender::tick(std::int64_t nowMs) {
     request.url = server_ + next->path;
     request.contentType = next->contentType;
     request.body = std::move(next->body);
+    next->body.clear();
     request.headers.push_back(authorization);
     inFlight_ = true;
-    http_.send(std::move(request), [this, seq = next->seq, kind = next->kind, nowMs](const HttpResponse& r) {
-        answered(seq, kind, r, nowMs);
-    });
+    http_.send(std::move(request),
+               [this, row = std::move(*next), nowMs](const HttpResponse& r) { answered(row, r, nowMs); });
 }
 
-void OutboxSender::answered(std::int64_t seq, const std::string& kind, const HttpResponse& r,
-                            std::int64_t sentMs) {
+void OutboxSender::answered(const OnlineStore::Outgoing& row, const HttpResponse& r, std::int64_t sentMs) {
     inFlight_ = false;
     if (isFinal(r)) {
-        if (!r.succeeded()) std::fprintf(stderr, "%s\n", refusalLine(kind, r).c_str());
-        store_.drop(seq);
+        if (!r.succeeded()) std::fprintf(stderr, "%s\n", refusalLine(row.kind, r).c_str());
+        store_.drop(row.seq);
+        if (answered_) answered_(row, r);
         backoffMs_ = 0;
         nextAttemptMs_ = 0;
         return;

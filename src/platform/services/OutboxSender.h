@@ -18,6 +18,9 @@ class OutboxSender {
     static constexpr std::int64_t FIRST_BACKOFF_MS = 1000;
     static constexpr std::int64_t MAX_BACKOFF_MS = 60000;
 
+    // Told of every answer that ends a row's life: the row (its body left out) and the answer.
+    using Answered = std::function<void(const OnlineStore::Outgoing& row, const HttpResponse& response)>;
+
     // `authorization` gives the header line of the signed-in player, empty while there is none.
     OutboxSender(OnlineStore& store, HttpClient& http, std::string server,
                  std::function<std::string()> authorization);
@@ -27,6 +30,7 @@ class OutboxSender {
     void tick(std::int64_t nowMs);
     // A row was queued: the next tick looks at the store again.
     void wake() { maybePending_ = true; }
+    void onAnswered(Answered answered) { answered_ = std::move(answered); }
     bool inFlight() const { return inFlight_; }
     std::int64_t nextAttemptMs() const { return nextAttemptMs_; }
 
@@ -35,13 +39,13 @@ class OutboxSender {
     static std::string refusalLine(const std::string& kind, const HttpResponse& response);
 
   private:
-    void answered(std::int64_t seq, const std::string& kind, const HttpResponse& response,
-                  std::int64_t sentMs);
+    void answered(const OnlineStore::Outgoing& row, const HttpResponse& response, std::int64_t sentMs);
 
     OnlineStore& store_;
     HttpClient& http_;
     std::string server_;
     std::function<std::string()> authorization_;
+    Answered answered_;
     bool inFlight_ = false;
     bool maybePending_ = true;
     std::int64_t nextAttemptMs_ = 0;

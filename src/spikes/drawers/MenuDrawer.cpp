@@ -6,9 +6,11 @@
 #include "spikes/ConfirmPopUp.h"
 #include "spikes/Game.h"
 #include "spikes/Messages.h"
+#include "spikes/OnlineMessages.h"
 #include "spikes/Resources.h"
 #include "spikes/TextTables.h"
 #include "spikes/TextUtils.h"
+#include "spikes/drawers/AccountRows.h"
 #include "spikes/drawers/LanguageChoice.h"
 #include "spikes/drawers/ReportMail.h"
 #include "spikes/drawers/TitleButton.h"
@@ -137,7 +139,24 @@ void MenuDrawer::buildGameServices() {
     startGroup(g, GAME_SERVICES_TITLE);
     addRow(g, Messages::GC_ACHIEV, {}, [this] { showAchievements(); });
     addRow(g, Messages::GC_LEADERBOARDS, {}, [this] { showLeaderboard(); });
+    buildAccountRows();
     addRow(g, Messages::GC_BACK, {}, [this] { showMenu(); });
+}
+
+void MenuDrawer::buildAccountRows() {
+    GameServicesHandler& services = GameServicesHandler::getInstance();
+    pf::PlayerAccount* account = services.playerAccount();
+    if (!account) return;
+    const Group g = Group::GameServices;
+    RowOptions label = sized(CREDITS_SIZE, false, ACCOUNT_ROW_HEIGHT);
+    label.wordWrap = true;
+    drawers::AccountRows::Rows rows;
+    rows.status = &addRow(g, OnlineMessages::ONLINE_SIGNED_OUT, label, nullptr);
+    rows.rename = &addRow(g, OnlineMessages::ONLINE_CHANGE_NAME, sized(SMALL_TEXT_SIZE), nullptr);
+    rows.signOut = &addRow(g, OnlineMessages::ONLINE_SIGN_OUT, sized(SMALL_TEXT_SIZE), nullptr);
+    rows.rank = &addRow(g, OnlineMessages::DAILY_NO_RANK, label, nullptr);
+    accountRows_ = std::make_unique<drawers::AccountRows>(
+        *account, services.dailyChallenge(), rows, [] { GameServicesHandler::getInstance().signIn(); });
 }
 
 void MenuDrawer::buildSupport() {

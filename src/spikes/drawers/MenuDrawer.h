@@ -21,6 +21,9 @@
 
 class Button;
 class ConfirmPopUp;
+namespace drawers {
+class AccountRows;
+}
 
 // The left-hand drawer: the shop, the daily prize, game services, options, support with the report mail
 // and the credits, one group of rows at a time.
@@ -44,6 +47,9 @@ class MenuDrawer : public pf::LayoutGroup {
     static constexpr unsigned FULLSCREEN_INDEX = 5, LANGUAGE_INDEX = 6, RESET_INDEX = 7;
     static constexpr unsigned MESSAGE_INDEX = 2, RATE_INDEX = 3, MORE_GAMES_INDEX = 4;
     static constexpr unsigned CREDITS_CODE_INDEX = 3, CREDITS_SOUND_INDEX = 8, EASTER_INDEX = 10;
+    // With online services, between the leaderboards and the back row.
+    static constexpr unsigned ACCOUNT_INDEX = 4, RENAME_INDEX = 5, SIGN_OUT_INDEX = 6, DAILY_RANK_INDEX = 7;
+    static constexpr double ACCOUNT_ROW_HEIGHT = 70;
 
     static constexpr const char* MAIL_HELPER = "xdg-email";
     static constexpr const char* BROWSER_HELPER = "xdg-open";
@@ -83,6 +89,8 @@ class MenuDrawer : public pf::LayoutGroup {
     // Asks first; only a confirmed question resets.
     void askResetProgress();
     ConfirmPopUp* resetQuestion() { return resetQuestion_.get(); }
+    // The online account's rows; null without online services.
+    drawers::AccountRows* accountRows() { return accountRows_.get(); }
     // Whether the options carry the desktop's rows (full screen, language).
     bool hasDesktopRows() const;
     void refreshOptionTexts();
@@ -104,6 +112,7 @@ class MenuDrawer : public pf::LayoutGroup {
     void buildMain();
     void buildOptions();
     void buildGameServices();
+    void buildAccountRows();
     void buildSupport();
     void buildCredits();
     void startGroup(Group g, const char* title);
@@ -127,6 +136,7 @@ class MenuDrawer : public pf::LayoutGroup {
     GroupSwitcher switcher_;
     std::unique_ptr<PugPopUp> pug_;
     std::unique_ptr<ConfirmPopUp> resetQuestion_;
+    std::unique_ptr<drawers::AccountRows> accountRows_;
     unsigned easterClickCounter_ = 0;
     pf::Tweens::Id easterReset_ = 0;
 };
