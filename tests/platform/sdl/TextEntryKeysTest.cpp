@@ -22,6 +22,7 @@ struct KeySink : pf::InputSink {
         if (down) keys.push_back(k);
     }
     void axis(double) override {}
+    void gamepadRemoved() override {}
     void activate() override {}
     void deactivate() override {}
     void resized() override {}
