@@ -181,6 +181,8 @@ AssetManager::Page AssetManager::readPage(const std::string& path, double densit
     Bytes encoded;
     if (readFile(path, encoded, page.error))
         page.picture = ImageDecoder::decode(encoded, density, page.error);
+    // Looked at here on the loading thread, so the first upload does not scan a whole page for it.
+    if (page.picture) page.picture->isOpaque();
     return page;
 }
 
@@ -425,7 +427,10 @@ AssetManager::Prepared AssetManager::prepare(const Item& item) {
             break;
         }
         out.picture = ImageDecoder::decode(encoded, item.density, why);
-        if (!out.picture) failed(item.path, why);
+        if (!out.picture)
+            failed(item.path, why);
+        else
+            out.picture->isOpaque(); // as for a page (readPage)
         break;
     }
     case Kind::Atlas:
