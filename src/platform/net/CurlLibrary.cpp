@@ -49,10 +49,11 @@ std::unique_ptr<CurlLibrary> CurlLibrary::open(const char* soname, std::string& 
 }
 
 const CurlLibrary* CurlLibrary::get() {
-    static std::unique_ptr<CurlLibrary> library;
+    // Never destroyed: an exchange on a client's thread may still be running while statics go.
+    static CurlLibrary* library = nullptr;
     static std::once_flag once;
-    std::call_once(once, [] { library = open(CURL_SONAME, g_loadError); });
-    return library.get();
+    std::call_once(once, [] { library = open(CURL_SONAME, g_loadError).release(); });
+    return library;
 }
 
 const std::string& CurlLibrary::loadError() {
