@@ -12,10 +12,8 @@ namespace pf {
 class WorkerPool;
 
 // Reads pictures that are read when first drawn (later atlas pages) ahead of need: each one's reloader
-// runs on a loading thread, and the pixels are handed to the picture on the game's thread. One picture at a
-// time: the next is read only once the one before has gone up to the backend and let its pixels go, so
-// that the decoded pixels of several large pages never wait beside their textures at once. A picture is
-// named by a key the owner can look up again, so one removed or drawn meanwhile is passed by.
+// runs on a loading thread, and the pixels are handed to the picture, one picture a frame, on the game's
+// thread. A picture is named by a key the owner can look up again, so one removed meanwhile is passed by.
 class PageReadAhead {
   public:
     struct Key {
@@ -30,12 +28,11 @@ class PageReadAhead {
     PageReadAhead(const PageReadAhead&) = delete;
     PageReadAhead& operator=(const PageReadAhead&) = delete;
 
-    // Queues `source` for reading unless it has pixels already, was drawn, or is queued or being read.
+    // Starts reading `source` unless it has pixels already, was drawn, or is being read ahead.
     void read(const Key& key, const TextureSource& source);
-    // Hands over the finished read, if any (true when it was taken), and starts the next one once the
-    // picture handed over before is up.
+    // Hands over at most one finished read; true when one was taken.
     bool update(const Lookup& lookup);
-    bool isReading() const { return !reads_.empty() || !queued_.empty(); }
+    bool isReading() const { return !reads_.empty(); }
 
   private:
     struct Read {
@@ -47,21 +44,8 @@ class PageReadAhead {
         Key key;
         std::future<Read> read;
     };
-    struct Queued {
-        Key key;
-        TextureSource::Reloader reloader;
-    };
-    static bool same(const Key& a, const Key& b) { return a.atlas == b.atlas && a.page == b.page; }
-    // Starts the first queued read whose picture still awaits reading (`lookup` may be empty: all do).
-    void startNext(const Lookup& lookup);
-    // The read handed over last, while its picture may still be going up.
-    bool handedOverIsUploading(const Lookup& lookup);
-
     WorkerPool& pool_;
-    // At most one.
     std::vector<Pending> reads_;
-    std::vector<Queued> queued_;
-    std::vector<Key> handedOver_;
 };
 
 } // namespace pf

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -101,55 +100,4 @@ TEST(PageReadAhead, AReadThatCameTooLateOrFailedOrWhosePictureWentChangesNothing
     EXPECT_FALSE(handOver(ahead, [](const pf::PageReadAhead::Key&) { return nullptr; }));
     EXPECT_FALSE(gone.source->hasPixelsInMemory());
     EXPECT_FALSE(ahead.isReading());
-}
-
-namespace {
-
-// A backend whose uploads ahead stay under way until finish() is called.
-struct HeldUploads : pf::TextureBackend {
-    std::vector<pf::TextureSource*> preparing;
-    void release(pf::TextureSource&) override {}
-    void prepare(pf::TextureSource& source) override { preparing.push_back(&source); }
-    bool isPreparing(const pf::TextureSource& source) const override {
-        return std::find(preparing.begin(), preparing.end(), &source) != preparing.end();
-    }
-    void finish() {
-        for (pf::TextureSource* s : preparing) {
-            s->uploadedVersion = s->version();
-            s->onUploaded();
-        }
-        preparing.clear();
-    }
-};
-
-} // namespace
-
-TEST(PageReadAhead, TheNextPageIsReadOnlyOnceThePageBeforeIsUpAndItsPixelsGone) {
-    HeldUploads backend;
-    pf::TextureSource::setBackend(&backend);
-    pf::WorkerPool pool(2);
-    pf::PageReadAhead ahead(pool);
-    LatePage first(255), second(255);
-    const pf::PageReadAhead::Lookup lookup = [&](const pf::PageReadAhead::Key& k) {
-        return k.page == 1 ? first.source.get() : k.page == 2 ? second.source.get() : nullptr;
-    };
-    ahead.read({"atlas", 1}, *first.source);
-    ahead.read({"atlas", 2}, *second.source);
-    ASSERT_TRUE(handOver(ahead, lookup));
-    ASSERT_EQ(backend.preparing.size(), 1u);
-    for (int frame = 0; frame < 20; ++frame) {
-        EXPECT_FALSE(ahead.update(lookup));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(second.reads->load(), 0) << "not while the first page's pixels wait beside its texture";
-    EXPECT_TRUE(ahead.isReading());
-    backend.finish();
-    EXPECT_FALSE(first.source->hasPixelsInMemory());
-    ASSERT_TRUE(handOver(ahead, lookup));
-    EXPECT_EQ(second.reads->load(), 1);
-    EXPECT_TRUE(second.source->hasPixelsInMemory());
-    backend.finish();
-    EXPECT_FALSE(ahead.update(lookup));
-    EXPECT_FALSE(ahead.isReading());
-    pf::TextureSource::setBackend(nullptr);
 }
