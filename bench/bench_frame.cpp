@@ -1,7 +1,10 @@
 // Whole frames, each run in a process of its own so its memory is its own: a frame of play in the real game
 // at 1080×1920 pixels (with the high-resolution pictures the game takes there) with SDL's OpenGL renderer
 // and with its software renderer (a bot steers; a finished round is followed by the next), and the busy
-// display-list frame at 1080×1920 and 768×1024 on the software renderer. A frame ends when its pixels are
+// display-list frame at 1080×1920 and 768×1024 on the software renderer. Two one-off cases stand beside the
+// steady play frame, each in a fresh process on both renderers: the first seconds of the first round, and
+// the first slide of the level drawer, both from a menu that has settled (its drawers made and the later
+// pictures read ahead); their worst frame counts more than their median. A frame ends when its pixels are
 // drawn: one pixel is read back after presenting, which waits for a renderer drawing on other threads (Mesa's
 // llvmpipe). Beside the wall time of each frame stands the CPU time the whole process spent on it, and beside
 // the frame, on the same renderer and in the same run, the two yardsticks: one full-screen texture copied
@@ -13,13 +16,18 @@
 #include "app/Main.h"
 #include "app/Preloader.h"
 #include "app/Startup.h"
+#include "platform/assets/AssetManager.h"
 #include "platform/sdl/Engine.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/TurnedPictures.h"
 #include "platform/services/Clock.h"
 #include "platform/services/DeviceInfo.h"
+#include "spikes/DrawerPanels.h"
 #include "spikes/Game.h"
+#include "spikes/GameDrawers.h"
+#include "spikes/Menu.h"
 #include "spikes/Resources.h"
+#include "spikes/Tutorial2.h"
 #include "spikes/mode/classic/ClassicMode.h"
 
 #include <SDL.h>
@@ -47,6 +55,11 @@ constexpr int WARM_UP_FRAMES = 120;
 constexpr int PLAY_FRAMES = 1200;
 constexpr int BUSY_FRAMES = 600;
 constexpr int COPIES = 200;
+// The one-off cases: the first round's first three seconds; the level drawer's slide and a second at rest.
+constexpr int FIRST_ROUND_FRAMES = 180;
+constexpr int FIRST_DRAWER_FRAMES = 150;
+// Frames the settled menu may take to make its drawers and read the later pictures ahead.
+constexpr int MENU_SETTLE_FRAMES = 1200;
 
 long peakRssKb() {
     std::ifstream status("/proc/self/status");
@@ -199,6 +212,69 @@ Report measurePlay(pf::RendererChoice choice) {
     return r;
 }
 
+// The menu as a player finds it a moment after launch: its drawers made and the later pictures read ahead
+// (reading ahead runs on worker threads in real time, so the virtual frames wait for it).
+void settleMenu(Booted& b) {
+    Game& game = Game::getGame();
+    for (int i = 0;
+         i < MENU_SETTLE_FRAMES && (!game.getDrawerPanels().isMade() || Resources::assets().isReadingAhead());
+         ++i) {
+        b.engine->runFrames(1, {});
+        SDL_Delay(1);
+    }
+    for (int i = 0; i < WARM_UP_FRAMES; ++i)
+        b.engine->runFrames(1, {});
+    b.engine->draw();
+    b.engine->host().renderer().present();
+}
+
+// One drawn frame with no input, finished as playFrame() finishes one.
+void plainFrame(Booted& b) {
+    b.engine->runFrames(1, {});
+    pf::SdlRenderer& renderer = b.engine->host().renderer();
+    renderer.present();
+    finishDrawing(renderer.sdl());
+}
+
+enum class OneOff { FirstRound, FirstDrawer };
+
+Report measureOneOff(pf::RendererChoice choice, OneOff which) {
+    Report r;
+    Booted b;
+    if (!boot(b, choice, r.error)) return r;
+    r.renderer = b.engine->host().renderer().rendererName();
+    settleMenu(b);
+    Game& game = Game::getGame();
+    Timer t;
+    if (which == OneOff::FirstDrawer) {
+        // A player back for a second launch: no first-launch hint darkening the menu and taking its taps.
+        game.getTutorial().hide();
+        settleMenu(b);
+        t = Timer{};
+    }
+    if (which == OneOff::FirstRound) {
+        for (int i = 0; i < FIRST_ROUND_FRAMES; ++i) {
+            playFrame(b); // its first call taps the finger strip
+            t.lap(r);
+        }
+        if (game.isMenuState()) r.error = "the first round did not start";
+    } else {
+        const pf::Rectangle button =
+            b.engine->stageToPixels().applyToRect(game.getMenu().levelButton().getBounds(&b.engine->stage()));
+        const double x = button.x + button.width / 2, y = button.y + button.height / 2;
+        // A press and a release a frame apart, as a finger taps.
+        b.engine->touchBegan(0, x, y);
+        for (int i = 0; i < FIRST_DRAWER_FRAMES; ++i) {
+            if (i == 1) b.engine->touchEnded(0, x, y);
+            plainFrame(b);
+            t.lap(r);
+        }
+        if (!game.getDrawers().isAnyOpen()) r.error = "the level drawer did not open";
+    }
+    r.peakKb = static_cast<double>(peakRssKb());
+    return r;
+}
+
 Report measureBusy(int w, int h) {
     Report r;
     SDL_SetHint("SDL_FRAMEBUFFER_ACCELERATION", "0");
@@ -298,14 +374,17 @@ void report(benchmark::State& state, const Report& r) {
     state.counters["p99_ms"] = percentile99(r.wall);
     state.counters["cpu_median_ms"] = median(r.cpu);
     state.counters["cpu_p99_ms"] = percentile99(r.cpu);
+    state.counters["max_ms"] = *std::max_element(r.wall.begin(), r.wall.end());
+    state.counters["cpu_max_ms"] = r.cpu.empty() ? 0 : *std::max_element(r.cpu.begin(), r.cpu.end());
+    state.counters["peak_rss_mb"] = r.peakKb / 1024;
+    state.SetLabel(r.renderer);
+    if (r.copyWall <= 0) return; // a one-off case: no yardstick copies in its process
     state.counters["copy_ms"] = r.copyWall;
     state.counters["copy_cpu_ms"] = r.copyCpu;
     state.counters["blend_copy_ms"] = r.blendWall;
     state.counters["blend_copy_cpu_ms"] = r.blendCpu;
     state.counters["x_copy"] = r.copyWall > 0 ? med / r.copyWall : 0;
     state.counters["x_blend_copy"] = r.blendWall > 0 ? med / r.blendWall : 0;
-    state.counters["peak_rss_mb"] = r.peakKb / 1024;
-    state.SetLabel(r.renderer);
 }
 
 void BM_PlayFrame1080x1920Gl(benchmark::State& state) {
@@ -313,6 +392,18 @@ void BM_PlayFrame1080x1920Gl(benchmark::State& state) {
 }
 void BM_PlayFrame1080x1920Software(benchmark::State& state) {
     report(state, inChild([] { return measurePlay(pf::RendererChoice::Software); }));
+}
+void BM_FirstRound1080x1920Gl(benchmark::State& state) {
+    report(state, inChild([] { return measureOneOff(pf::RendererChoice::Gl, OneOff::FirstRound); }));
+}
+void BM_FirstRound1080x1920Software(benchmark::State& state) {
+    report(state, inChild([] { return measureOneOff(pf::RendererChoice::Software, OneOff::FirstRound); }));
+}
+void BM_FirstDrawer1080x1920Gl(benchmark::State& state) {
+    report(state, inChild([] { return measureOneOff(pf::RendererChoice::Gl, OneOff::FirstDrawer); }));
+}
+void BM_FirstDrawer1080x1920Software(benchmark::State& state) {
+    report(state, inChild([] { return measureOneOff(pf::RendererChoice::Software, OneOff::FirstDrawer); }));
 }
 void BM_BusyFrame1080x1920Software(benchmark::State& state) {
     report(state, inChild([] { return measureBusy(1080, 1920); }));
@@ -397,6 +488,22 @@ BENCHMARK(BM_TurnedBalls768x1024Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlayFrame1080x1920Gl)->Iterations(PLAY_FRAMES)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlayFrame1080x1920Software)
     ->Iterations(PLAY_FRAMES)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRound1080x1920Gl)
+    ->Iterations(FIRST_ROUND_FRAMES)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRound1080x1920Software)
+    ->Iterations(FIRST_ROUND_FRAMES)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDrawer1080x1920Gl)
+    ->Iterations(FIRST_DRAWER_FRAMES)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDrawer1080x1920Software)
+    ->Iterations(FIRST_DRAWER_FRAMES)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrame1080x1920Software)

@@ -116,7 +116,10 @@ void Preloader::complete() {
     removeChild(bar_.get());
     bar_.reset();
     finished_ = true;
-    if (!pf::Clock::get().isVirtual()) Resources::assets().setStepBudgetMs(PLAY_LOAD_BUDGET_MS);
+    if (!pf::Clock::get().isVirtual()) {
+        Resources::assets().setStepBudgetMs(PLAY_LOAD_BUDGET_MS);
+        Resources::assets().setUploadBeforeUse(true);
+    }
     main_ = std::make_unique<Main>(stage_);
     stage_.addChildAt(main_.get(), stage_.getChildIndex(this));
     // The loading screen's children go, then the screen itself; the main object stays on the stage.

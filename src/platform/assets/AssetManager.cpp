@@ -181,6 +181,8 @@ AssetManager::Page AssetManager::readPage(const std::string& path, double densit
     Bytes encoded;
     if (readFile(path, encoded, page.error))
         page.picture = ImageDecoder::decode(encoded, density, page.error);
+    // Looked at here on the loading thread, so the first upload does not scan a whole page for it.
+    if (page.picture) page.picture->isOpaque();
     return page;
 }
 
@@ -302,17 +304,24 @@ bool AssetManager::advanceBatch(bool mayWait) {
             batch->pending[index] = startLoading(batch->items[index]);
         }
         batch->next++;
-        file(batch->items[index], batch->pending[index].get());
+        if (file(batch->items[index], batch->pending[index].get()))
+            batch->uploading.push_back(nameOf(batch->items[index].path));
         batch->doneWeight += weightOf(batch->items[index].kind);
     }
     if (batch->next < batch->items.size()) {
         if (batch->onProgress) batch->onProgress(double(batch->doneWeight) / batch->totalWeight);
         return true;
     }
+    if (mayWait && batch->uploadWaits < MAX_UPLOAD_WAIT_UPDATES && isUploadingAhead(*batch)) {
+        ++batch->uploadWaits;
+        return false;
+    }
     std::unique_ptr<Batch> finished = std::move(batches_.front());
     batches_.pop_front();
     // Exactly 1, never a sum that rounds to 0.999….
     if (finished->onProgress) finished->onProgress(1.0);
+    for (const std::string& name : finished->uploading)
+        if (auto it = textures_.find(name); it != textures_.end()) it->second->holdPixels(false);
     // Whatever was fetched ahead and is still unclaimed now has no batch that could ask for it.
     if (batches_.empty()) {
         prefetched_.clear();
@@ -328,6 +337,9 @@ void AssetManager::finishLoading() {
 
 void AssetManager::cancelLoading() {
     queue_.clear();
+    for (const auto& batch : batches_)
+        for (const std::string& name : batch->uploading)
+            if (auto it = textures_.find(name); it != textures_.end()) it->second->holdPixels(false);
     // Dropping a pool's future does not wait: a file still being read is read into nothing.
     batches_.clear();
     prefetched_.clear();
@@ -415,7 +427,10 @@ AssetManager::Prepared AssetManager::prepare(const Item& item) {
             break;
         }
         out.picture = ImageDecoder::decode(encoded, item.density, why);
-        if (!out.picture) failed(item.path, why);
+        if (!out.picture)
+            failed(item.path, why);
+        else
+            out.picture->isOpaque(); // as for a page (readPage)
         break;
     }
     case Kind::Atlas:
@@ -426,12 +441,20 @@ AssetManager::Prepared AssetManager::prepare(const Item& item) {
 }
 
 // On the game's thread, in queue order: keeps what a worker prepared, or reports why it could not.
-void AssetManager::file(const Item& item, Prepared&& prepared) {
-    if (prepared.skipped || isLoaded(item)) return;
+bool AssetManager::isUploadingAhead(const Batch& batch) const {
+    return std::any_of(batch.uploading.begin(), batch.uploading.end(), [this](const std::string& name) {
+        auto it = textures_.find(name);
+        return it != textures_.end() && it->second->isUploadingAhead();
+    });
+}
+
+bool AssetManager::file(const Item& item, Prepared&& prepared) {
+    if (prepared.skipped || isLoaded(item)) return false;
     if (!prepared.error.empty()) {
         fail(prepared.errorPath, prepared.error);
-        return;
+        return false;
     }
+    bool uploadingAhead = false;
     const std::string name = nameOf(item.path);
     switch (item.kind) {
     // Assigning into the existing entry keeps pointers to it valid.
@@ -443,6 +466,12 @@ void AssetManager::file(const Item& item, Prepared&& prepared) {
         break;
     case Kind::Texture:
         prepared.picture->setReloader(reloaderOf(item.path));
+        if (uploadBeforeUse_) {
+            // Held until the batch has told its caller, who may read them (see advanceBatch).
+            prepared.picture->holdPixels(true);
+            uploadingAhead = prepared.picture->uploadAhead();
+            if (!uploadingAhead) prepared.picture->holdPixels(false);
+        }
         textures_[name] = std::move(prepared.picture);
         break;
     case Kind::Atlas:
@@ -451,6 +480,7 @@ void AssetManager::file(const Item& item, Prepared&& prepared) {
         atlases_[name] = std::move(prepared.atlas);
         break;
     }
+    return uploadingAhead;
 }
 
 // Loaded pictures are let go once uploaded; they are read again from their file when needed.

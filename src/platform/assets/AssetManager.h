@@ -59,6 +59,13 @@ class AssetManager : public EventDispatcher {
     // Without one (0), update() waits for exactly its item count of files: a headless run repeats frame
     // for frame.
     void setStepBudgetMs(double ms) { stepBudgetMs_ = ms; }
+    // On: a loose picture a batch loads goes up to the graphics backend in slices over the next frames,
+    // and the batch reports its end only once it is up (or the backend dropped it), so that the frame
+    // that first shows it does not upload it whole. Off at start-up, where the first frame waits anyway.
+    void setUploadBeforeUse(bool on) { uploadBeforeUse_ = on; }
+    // Frames that leave no time for uploads must not hold a batch back for ever: after this many updates
+    // it ends anyway, and the first drawing uploads what is left.
+    static constexpr int MAX_UPLOAD_WAIT_UPDATES = 30;
     static constexpr int SETTLE_FRAMES = 2;
 
     void enqueueRaw(const std::string& path);
@@ -166,6 +173,9 @@ class AssetManager : public EventDispatcher {
         int doneWeight = 0;
         int totalWeight = 0;
         ProgressCallback onProgress;
+        // Loose pictures of this batch handed to the backend ahead of use, by name.
+        std::vector<std::string> uploading;
+        int uploadWaits = 0;
     };
 
     static int weightOf(Kind kind) { return kind == Kind::Atlas ? 2 : 1; }
@@ -188,7 +198,9 @@ class AssetManager : public EventDispatcher {
     static std::string prefetchKey(const Item& item);
     Pending startLoading(const Item& item);
     void prefetch(Kind kind, const std::string& path);
-    void file(const Item& item, Prepared&& prepared);
+    // True when `item` is a loose picture that now goes up ahead of use.
+    bool file(const Item& item, Prepared&& prepared);
+    bool isUploadingAhead(const Batch& batch) const;
     bool isLoaded(const Item& item) const;
     void fail(const std::string& path, const std::string& why);
     // False when the next file is not here yet and `mayWait` lets the batch wait for it.
@@ -202,6 +214,7 @@ class AssetManager : public EventDispatcher {
     // Updates since the last batch finished, until SETTLE_FRAMES; -1 when nothing is to settle.
     int settling_ = -1;
     double stepBudgetMs_ = 0;
+    bool uploadBeforeUse_ = false;
     std::vector<Item> queue_;
     std::deque<std::unique_ptr<Batch>> batches_;
     std::map<std::string, Pending> prefetched_;

@@ -38,11 +38,16 @@ TextureSource::~TextureSource() {
 }
 
 void TextureSource::onUploaded() {
-    if (!reloader_ || released_ || rgba_.empty()) return;
+    if (!reloader_ || released_ || rgba_.empty() || pixelsHeld_) return;
     // Looked at while the pixels are here, so drawing never reads them back for it.
     isOpaque();
     std::vector<std::uint8_t>().swap(rgba_);
     released_ = true;
+}
+
+void TextureSource::holdPixels(bool hold) {
+    pixelsHeld_ = hold;
+    if (!hold && backendHandle && uploadedVersion == version_) onUploaded();
 }
 
 void TextureSource::releaseIfUndrawn() {
@@ -79,11 +84,19 @@ bool TextureSource::takeReadAhead(std::vector<std::uint8_t>&& rgba, bool opaque)
     released_ = false;
     opaque_ = opaque;
     opaqueCheckedVersion_ = version_;
-    if (g_backend) {
-        preparedAhead_ = true;
-        g_backend->prepare(*this);
-    }
+    uploadAhead();
     return true;
+}
+
+bool TextureSource::uploadAhead() {
+    if (!g_backend || released_ || rgba_.empty()) return false;
+    preparedAhead_ = true;
+    g_backend->prepare(*this);
+    return true;
+}
+
+bool TextureSource::isUploadingAhead() const {
+    return g_backend && preparedAhead_ && uploadedVersion != version_ && g_backend->isPreparing(*this);
 }
 
 Texture::Texture(TextureSource* source, Rectangle pixelRegion) : source_(source), region_(pixelRegion) {

@@ -17,6 +17,8 @@ class TextureBackend {
     virtual void release(TextureSource& source) = 0;
     // The source's pixels are here and will be drawn soon: upload them in slices when frames have time.
     virtual void prepare(TextureSource&) {}
+    // True while a picture handed to prepare() is still going up and has not been dropped.
+    virtual bool isPreparing(const TextureSource&) const { return false; }
 };
 
 // Pixels in memory (RGBA, 8 bits each, unpremultiplied) that a backend uploads when it first draws them,
@@ -53,6 +55,9 @@ class TextureSource {
     // Called by the backend whenever it holds this version of the pixels; frees them if they can be read
     // again. Cheap when there is nothing to free.
     void onUploaded();
+    // While held, onUploaded() keeps the pixels: whoever loaded the picture may still read them before
+    // anything draws it (a background's edge colours). Letting go frees them if the backend holds them.
+    void holdPixels(bool hold);
     bool hasPixelsInMemory() const { return !released_; }
     // Not read yet and never drawn, but readable: a picture whose pixels can be read ahead of need.
     bool awaitsReading() const { return released_ && reloader_ && !backendHandle && uploadedVersion == 0; }
@@ -61,6 +66,11 @@ class TextureSource {
     // prepare them; false, taking nothing, when they came too late (the picture was read meanwhile) or are
     // not of its size.
     bool takeReadAhead(std::vector<std::uint8_t>&& rgba, bool opaque);
+    // Hands the pixels in memory to the backend to upload in slices before anything draws them; false
+    // when there is no backend or nothing to hand over.
+    bool uploadAhead();
+    // Handed over by uploadAhead() or takeReadAhead() and not all up yet.
+    bool isUploadingAhead() const;
     // Every pixel of `rgba` fully opaque (the test isOpaque() makes).
     static bool allOpaque(const std::vector<std::uint8_t>& rgba);
     // Frees pixels that can be read again and that no backend has ever taken: a picture that nothing
@@ -101,6 +111,7 @@ class TextureSource {
     mutable bool opaque_ = false;
     // Handed to the backend by takeReadAhead(): it must hear of this picture's end even without a texture.
     bool preparedAhead_ = false;
+    bool pixelsHeld_ = false;
 };
 
 // A region of a source, measured in logical points; atlas sub-textures and whole pictures alike.

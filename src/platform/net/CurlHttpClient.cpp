@@ -1,6 +1,6 @@
 #include "platform/net/CurlHttpClient.h"
 
-#include <curl/curl.h>
+#include "platform/net/CurlLibrary.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -50,11 +50,6 @@ std::size_t readHeader(char* data, std::size_t size, std::size_t count, void* us
     return bytes;
 }
 
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 } // namespace
 
 std::unique_ptr<HttpClient> HttpClient::makeSystem() {
@@ -66,7 +61,6 @@ std::string HttpClient::pageServer() {
 }
 
 CurlHttpClient::CurlHttpClient() {
-    initialiseCurlOnce();
     worker_ = std::thread([this] { run(); });
 }
 
@@ -118,9 +112,13 @@ void CurlHttpClient::run() {
 }
 
 HttpResponse CurlHttpClient::perform(const HttpRequest& request, const std::atomic<bool>* cancel) {
-    initialiseCurlOnce();
     HttpResponse response;
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = CurlLibrary::get();
+    if (!lib) {
+        response.error = "the network client could not start: " + CurlLibrary::loadError();
+        return response;
+    }
+    CURL* curl = lib->easyInit();
     if (!curl) {
         response.error = "the network client could not start";
         return response;
@@ -128,49 +126,49 @@ HttpResponse CurlHttpClient::perform(const HttpRequest& request, const std::atom
     Transfer transfer{&response, cancel};
     curl_slist* headers = nullptr;
     for (const std::string& h : request.headers)
-        headers = curl_slist_append(headers, h.c_str());
+        headers = lib->slistAppend(headers, h.c_str());
     if (!request.contentType.empty())
-        headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+        headers = lib->slistAppend(headers, ("Content-Type: " + request.contentType).c_str());
     // No "Expect: 100-continue" pause before a record's body.
-    headers = curl_slist_append(headers, "Expect:");
+    headers = lib->slistAppend(headers, "Expect:");
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib->easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    lib->easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     if (request.method == "GET")
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        lib->easySetopt(curl, CURLOPT_HTTPGET, 1L);
     else {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        lib->easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // a thread of its own: no SIGALRM for timeouts
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_RESPONSE_BYTES));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L); // a thread of its own: no SIGALRM for timeouts
+    lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    lib->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_RESPONSE_BYTES));
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    lib->easySetopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
+    lib->easySetopt(curl, CURLOPT_HEADERDATA, &transfer);
+    lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+    lib->easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
-    const CURLcode result = curl_easy_perform(curl);
+    const CURLcode result = lib->easyPerform(curl);
     if (result == CURLE_OK) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
     } else {
         response.body.clear();
         response.error = transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED ? "the answer is too large"
-                                                                                : curl_easy_strerror(result);
+                                                                                : lib->easyStrerror(result);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->slistFreeAll(headers);
+    lib->easyCleanup(curl);
     return response;
 }
 

@@ -35,6 +35,7 @@ class SdlRenderer : public TextureBackend {
     void release(TextureSource& source) override;
     // Queues a picture read ahead of its first drawing for uploadAhead().
     void prepare(TextureSource& source) override;
+    bool isPreparing(const TextureSource& source) const override { return sliced_.contains(source); }
     // Uploads bands of the queued pictures for about `budgetMs` (see SlicedUploads).
     void uploadAhead(double budgetMs);
     bool hasUploadsAhead() const { return !sliced_.isEmpty(); }

@@ -19,6 +19,11 @@ void SlicedUploads::forget(const TextureSource& source) {
                  queue_.end());
 }
 
+bool SlicedUploads::contains(const TextureSource& source) const {
+    return std::any_of(queue_.begin(), queue_.end(),
+                       [&source](const Entry& e) { return e.source == &source; });
+}
+
 bool SlicedUploads::advance(Entry& e) {
     TextureSource& s = *e.source;
     // Drawn (and so uploaded whole) meanwhile, or its pixels let go again: nothing left to do ahead.

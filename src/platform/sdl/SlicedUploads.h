@@ -29,6 +29,7 @@ class SlicedUploads {
     // The renderer lost its textures: nothing begun can go on.
     void clear() { queue_.clear(); }
     bool isEmpty() const { return queue_.empty(); }
+    bool contains(const TextureSource& source) const;
     // Uploads bands until `budgetMs` has passed (at least one band when there is work and any budget).
     void step(double budgetMs);
 

@@ -43,7 +43,10 @@ TEST(SlicedUploads, APictureGoesUpBandByBandThenTheNext) {
     r.uploads.add(tall);
     r.uploads.add(small);
     r.uploads.add(tall); // once is enough
+    EXPECT_TRUE(r.uploads.contains(tall));
+    EXPECT_TRUE(r.uploads.contains(small));
     r.uploads.step(PLENTY_MS);
+    EXPECT_FALSE(r.uploads.contains(tall)) << "done with, so no one waits for it";
     const std::vector<std::string> expected = {"begin " + std::to_string(2 * BAND + 5),
                                                "rows 0+" + std::to_string(BAND),
                                                "rows " + std::to_string(BAND) + "+" + std::to_string(BAND),
