@@ -23,6 +23,18 @@ inline constexpr const char* COUNT_SCORE =
 inline constexpr const char* UNCOUNT_SCORE =
     "UPDATE score_counts SET n = n - 1 WHERE board = $1 AND period = $2 AND score = $3";
 
+// Every change to what a board shows bumps its generation, in the transaction that makes the change.
+inline constexpr const char* BUMP_GENERATION =
+    "INSERT INTO board_generations (board, period, generation) VALUES ($1, $2, 1) "
+    "ON CONFLICT (board, period) DO UPDATE SET generation = board_generations.generation + 1";
+// A player's new name shows on every board the player has a best on.
+inline constexpr const char* BUMP_GENERATIONS_OF_PLAYER =
+    "UPDATE board_generations SET generation = generation + 1 WHERE EXISTS (SELECT 1 FROM bests b WHERE "
+    "b.player = $1 AND b.board = board_generations.board AND b.period = board_generations.period)";
+// 0 for a board that never changed.
+inline constexpr const char* GENERATION =
+    "SELECT COALESCE((SELECT generation FROM board_generations WHERE board = $1 AND period = $2), 0)";
+
 // Entries with a higher score, summed over the distinct scores.
 inline constexpr const char* ABOVE_SCORE =
     "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND period = $2 AND score > $3";

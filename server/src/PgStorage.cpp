@@ -50,6 +50,7 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
     c->prepare("before_higher", BoardQueries::BEFORE_HIGHER_SCORE);
     c->prepare("after_same", BoardQueries::AFTER_SAME_SCORE);
     c->prepare("after_lower", BoardQueries::AFTER_LOWER_SCORE);
+    c->prepare("generation", BoardQueries::GENERATION);
     c->prepare("by_secret", "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
     return c;
 }
@@ -133,6 +134,7 @@ int PgStorage::setName(const std::string& player, const std::string& name) {
             try {
                 pqxx::work w(c);
                 w.exec_params("UPDATE players SET name = $1, tag = $2 WHERE id = $3", name, tag, player);
+                w.exec_params(BoardQueries::BUMP_GENERATIONS_OF_PLAYER, player);
                 w.commit();
                 return tag;
             } catch (const pqxx::unique_violation&) {
@@ -172,6 +174,7 @@ StoreOutcome PgStorage::storeRound(const RoundRow& r) {
                 w.exec_params(BoardQueries::UNCOUNT_SCORE, key.board, key.period,
                               old[0][0].as<std::int64_t>());
             w.exec_params(BoardQueries::COUNT_SCORE, key.board, key.period, score);
+            w.exec_params(BoardQueries::BUMP_GENERATION, key.board, key.period);
         }
         w.commit();
         return StoreOutcome::Stored;
@@ -227,6 +230,13 @@ std::vector<BoardEntry> PgStorage::rows(const BoardKey& key, std::int64_t offset
 
 std::vector<BoardEntry> PgStorage::top(const BoardKey& key, int limit) {
     return rows(key, 0, limit);
+}
+
+std::int64_t PgStorage::generation(const BoardKey& key) {
+    return withConnection<std::int64_t>([&](pqxx::connection& c) {
+        pqxx::nontransaction w(c);
+        return w.exec_prepared1("generation", key.board, key.period)[0].as<std::int64_t>();
+    });
 }
 
 namespace {

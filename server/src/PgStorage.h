@@ -24,6 +24,7 @@ class PgStorage : public Storage {
     std::optional<RoundRow> roundById(const std::string& id, bool withRecord) override;
     bool ticketUsed(const std::string& nonce) override;
     std::vector<BoardEntry> top(const BoardKey& key, int limit) override;
+    std::int64_t generation(const BoardKey& key) override;
     std::optional<std::int64_t> around(const BoardKey& key, const std::string& player, int each,
                                        std::vector<BoardEntry>& rows) override;
     std::optional<std::int64_t> rankOfPlayer(const BoardKey& key, const std::string& player) override;
@@ -31,6 +32,7 @@ class PgStorage : public Storage {
     bool unlockAchievement(const std::string& player, const std::string& achievement,
                            std::int64_t atMs) override;
     std::vector<std::pair<std::string, std::int64_t>> achievements(const std::string& player) override;
+    bool readsWait() const override { return true; }
     bool healthy() override;
 
   private:

@@ -219,11 +219,19 @@ int SqliteStorage::setName(const std::string& player, const std::string& name) {
         Statement s(*writer_, "SELECT 1 FROM players WHERE name = $1 AND tag = $2 AND id <> $3");
         s.bind(1, name).bind(2, std::int64_t{tag}).bind(3, player);
         if (s.step()) continue;
-        Statement(*writer_, "UPDATE players SET name = $1, tag = $2 WHERE id = $3")
-            .bind(1, name)
-            .bind(2, std::int64_t{tag})
-            .bind(3, player)
-            .step();
+        exec("BEGIN IMMEDIATE");
+        try {
+            Statement(*writer_, "UPDATE players SET name = $1, tag = $2 WHERE id = $3")
+                .bind(1, name)
+                .bind(2, std::int64_t{tag})
+                .bind(3, player)
+                .step();
+            Statement(*writer_, BoardQueries::BUMP_GENERATIONS_OF_PLAYER).bind(1, player).step();
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(writer_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
         return tag;
     }
     return 0;
@@ -295,6 +303,7 @@ StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
             .bind(2, key.period)
             .bind(3, std::int64_t{r.score})
             .step();
+        Statement(*writer_, BoardQueries::BUMP_GENERATION).bind(1, key.board).bind(2, key.period).step();
     }
     return StoreOutcome::Stored;
 }
@@ -345,6 +354,14 @@ std::vector<BoardEntry> SqliteStorage::rows(Connection& c, const BoardKey& key, 
 std::vector<BoardEntry> SqliteStorage::top(const BoardKey& key, int limit) {
     Reader reader(*this);
     return rows(*reader, key, 0, limit);
+}
+
+std::int64_t SqliteStorage::generation(const BoardKey& key) {
+    Reader reader(*this);
+    Statement s(*reader, BoardQueries::GENERATION);
+    s.bind(1, key.board).bind(2, key.period);
+    s.step();
+    return s.integer(0);
 }
 
 void SqliteStorage::readRows(Statement& s, std::vector<BoardEntry>& out) {

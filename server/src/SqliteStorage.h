@@ -27,6 +27,7 @@ class SqliteStorage : public Storage {
     std::optional<RoundRow> roundById(const std::string& id, bool withRecord) override;
     bool ticketUsed(const std::string& nonce) override;
     std::vector<BoardEntry> top(const BoardKey& key, int limit) override;
+    std::int64_t generation(const BoardKey& key) override;
     std::optional<std::int64_t> around(const BoardKey& key, const std::string& player, int each,
                                        std::vector<BoardEntry>& rows) override;
     std::optional<std::int64_t> rankOfPlayer(const BoardKey& key, const std::string& player) override;
