@@ -13,7 +13,7 @@ bool ServerSettings::parse(int argc, char** argv, ServerSettings& s, std::string
     app.add_option("--io-threads", s.ioThreads, "threads reading requests")
         ->capture_default_str()
         ->check(CLI::Range(1u, 64u));
-    app.add_option("--read-threads", s.readThreads, "threads answering board reads")
+    app.add_option("--read-threads", s.readThreads, "threads answering board reads on PostgreSQL")
         ->capture_default_str()
         ->check(CLI::Range(1u, 256u));
     app.add_option("--read-queue", s.readQueue, "board reads waiting for a read thread before 503")
