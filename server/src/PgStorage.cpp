@@ -46,10 +46,7 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
     c->prepare("above", BoardQueries::ABOVE_SCORE);
     c->prepare("earlier", BoardQueries::EARLIER_SAME_SCORE);
     c->prepare("at_or_above", BoardQueries::AT_OR_ABOVE_SCORE);
-    c->prepare("before_same", BoardQueries::BEFORE_SAME_SCORE);
-    c->prepare("before_higher", BoardQueries::BEFORE_HIGHER_SCORE);
-    c->prepare("after_same", BoardQueries::AFTER_SAME_SCORE);
-    c->prepare("after_lower", BoardQueries::AFTER_LOWER_SCORE);
+    c->prepare("around", BoardQueries::AROUND);
     c->prepare("generation", BoardQueries::GENERATION);
     c->prepare("by_secret", "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
     return c;
@@ -278,24 +275,23 @@ std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::st
                                               std::vector<BoardEntry>& rows) {
     return withConnection<std::optional<std::int64_t>>(
         [&](pqxx::connection& c) -> std::optional<std::int64_t> {
-            pqxx::read_transaction w(c);
-            std::optional<BoardEntry> me = theRow(w, key, player);
+            // One statement, one round trip, one snapshot.
+            pqxx::nontransaction w(c);
+            std::optional<BoardEntry> me;
+            std::vector<BoardEntry> above, below;
+            for (const pqxx::row& row :
+                 w.exec_prepared("around", key.board, key.period, player, std::int64_t{each})) {
+                BoardEntry e{row[7].as<std::int64_t>(), row[1].as<std::string>(),   row[2].as<std::string>(),
+                             row[3].as<int>(),          row[4].as<std::uint32_t>(), row[5].as<std::string>(),
+                             row[6].as<std::int64_t>()};
+                const int part = row[0].as<int>();
+                if (part == 0)
+                    me = std::move(e);
+                else
+                    (part == 1 ? above : below).push_back(std::move(e));
+            }
             if (!me) return std::nullopt;
-            me->rank = rankOf(w, key, *me);
-            const auto score = static_cast<std::int64_t>(me->score);
-            std::vector<BoardEntry> before, after;
-            const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
-                readRows(w.exec_prepared(same, key.board, key.period, score, me->atMs, me->round,
-                                         std::int64_t{each}),
-                         out);
-                if (static_cast<int>(out.size()) < each)
-                    readRows(w.exec_prepared(next, key.board, key.period, score,
-                                             static_cast<std::int64_t>(each - static_cast<int>(out.size()))),
-                             out);
-            };
-            side("before_same", "before_higher", before);
-            side("after_same", "after_lower", after);
-            rows = BoardNeighbours::assemble(*me, std::move(before), after);
+            rows = BoardNeighbours::nearest(*me, std::move(above), std::move(below), each);
             return me->rank;
         });
 }

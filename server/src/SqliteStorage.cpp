@@ -113,6 +113,10 @@ class SqliteStorage::Reader {
 };
 
 std::unique_ptr<SqliteStorage::Connection> SqliteStorage::open(const std::string& path, bool readOnly) {
+    // SQLite counts its memory behind one mutex for the whole process, taken on every allocation of
+    // every connection; the server never asks for the count. Only possible before SQLite's first use.
+    static const int unCounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)unCounted;
     auto c = std::make_unique<Connection>();
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
@@ -399,39 +403,27 @@ std::optional<std::int64_t> SqliteStorage::rankOfPlayer(const BoardKey& key, con
 std::optional<std::int64_t> SqliteStorage::around(const BoardKey& key, const std::string& player, int each,
                                                   std::vector<BoardEntry>& rows) {
     Reader reader(*this);
-    std::vector<BoardEntry> self;
-    {
-        Statement s(*reader, BoardQueries::THE_ROW);
-        s.bind(1, key.board).bind(2, key.period).bind(3, player);
-        readRows(s, self);
+    Statement s(*reader, BoardQueries::AROUND);
+    s.bind(1, key.board).bind(2, key.period).bind(3, player).bind(4, std::int64_t{each});
+    std::optional<BoardEntry> me;
+    std::vector<BoardEntry> above, below;
+    while (s.step()) {
+        BoardEntry e{s.integer(7),
+                     s.text(1),
+                     s.text(2),
+                     static_cast<int>(s.integer(3)),
+                     static_cast<std::uint32_t>(s.integer(4)),
+                     s.text(5),
+                     s.integer(6)};
+        const std::int64_t part = s.integer(0);
+        if (part == 0)
+            me = std::move(e);
+        else
+            (part == 1 ? above : below).push_back(std::move(e));
     }
-    if (self.empty()) return std::nullopt;
-    BoardEntry& me = self.front();
-    me.rank = *rank(*reader, key, me);
-    std::vector<BoardEntry> before, after;
-    const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
-        {
-            Statement s(*reader, same);
-            s.bind(1, key.board)
-                .bind(2, key.period)
-                .bind(3, std::int64_t{me.score})
-                .bind(4, me.atMs)
-                .bind(5, me.round)
-                .bind(6, std::int64_t{each});
-            readRows(s, out);
-        }
-        if (static_cast<int>(out.size()) >= each) return;
-        Statement s(*reader, next);
-        s.bind(1, key.board)
-            .bind(2, key.period)
-            .bind(3, std::int64_t{me.score})
-            .bind(4, std::int64_t{each - static_cast<int>(out.size())});
-        readRows(s, out);
-    };
-    side(BoardQueries::BEFORE_SAME_SCORE, BoardQueries::BEFORE_HIGHER_SCORE, before);
-    side(BoardQueries::AFTER_SAME_SCORE, BoardQueries::AFTER_LOWER_SCORE, after);
-    rows = BoardNeighbours::assemble(me, std::move(before), after);
-    return me.rank;
+    if (!me) return std::nullopt;
+    rows = BoardNeighbours::nearest(*me, std::move(above), std::move(below), each);
+    return me->rank;
 }
 
 std::int64_t SqliteStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
