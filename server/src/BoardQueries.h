@@ -44,34 +44,36 @@ inline constexpr const char* EARLIER_SAME_SCORE = "SELECT COUNT(*) FROM bests WH
 inline constexpr const char* AT_OR_ABOVE_SCORE =
     "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND period = $2 AND score >= $3";
 
-// A player's row with its rank (part 0) and its neighbours above (part 1) and below (part 2), in one
-// statement. Each side is read from two index ranges that start at the player's row (the same score,
-// then the next scores), never by an offset, which walks every row before it; each range gives up to $4
-// rows, and the caller keeps the nearest.
-#define BOARD_NEIGHBOURS(part, where, order)                                                                 \
-    "SELECT " part                                                                                           \
-    ", n.player, p.name, p.tag, n.score, n.round, n.at_ms, 0 FROM (SELECT b.player, b.score, "               \
-    "b.round, b.at_ms FROM bests b, me WHERE b.board = $1 AND b.period = $2 AND " where " ORDER BY " order   \
-    " LIMIT $4) n JOIN players p ON p.id = n.player "
-inline constexpr const char* AROUND =
-    "WITH me AS (SELECT score, at_ms, round FROM bests WHERE board = $1 AND period = $2 AND player = $3) "
-    "SELECT 0, b.player, p.name, p.tag, b.score, b.round, b.at_ms, CAST((SELECT COALESCE(SUM(n), 0) FROM "
+// A player's row and its rank: the entries of higher scores, summed over the distinct scores, and the
+// earlier rounds of the same score, a range of the board's index.
+inline constexpr const char* ROW_AND_RANK =
+    "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms, CAST((SELECT COALESCE(SUM(n), 0) FROM "
     "score_counts WHERE board = $1 AND period = $2 AND score > b.score) + (SELECT COUNT(*) FROM bests e "
     "WHERE "
     "e.board = $1 AND e.period = $2 AND e.score = b.score AND (e.at_ms, e.round) < (b.at_ms, b.round)) + 1 "
     "AS BIGINT) FROM bests b JOIN players p ON p.id = b.player WHERE b.board = $1 AND b.period = $2 AND "
-    "b.player = $3 "
-    "UNION ALL " BOARD_NEIGHBOURS("1", "b.score = me.score AND (b.at_ms, b.round) < (me.at_ms, me.round)", "b.at_ms DESC, b.round DESC") "UNION ALL " BOARD_NEIGHBOURS(
-        "1", "b.score > me.score",
-        "b.score, b.at_ms DESC, b.round DESC") "UNION ALL " BOARD_NEIGHBOURS("2",
-                                                                             "b.score = me.score AND "
-                                                                             "(b.at_ms, b.round) > "
-                                                                             "(me.at_ms, me.round)",
-                                                                             "b.at_ms, b.round") "UNION "
-                                                                                                 "ALL"
-                                                                                                 " " BOARD_NEIGHBOURS("2",
-                                                                                                                      "b.score < me.score",
-                                                                                                                      "b.score DESC, b.at_ms, b.round");
+    "b.player = $3";
+
+// The neighbours of the best ($3 score, $4 time, $5 round) above (part 1) and below (part 2), in one
+// statement. Each side is read from two ranges of the board's index that start at that best (the same
+// score, then the next scores), in the index's own order, never by an offset, which walks every row
+// before it. Each range gives up to $6 rows; the caller keeps the nearest.
+#define BOARD_NEIGHBOURS(part, where, order)                                                                 \
+    "SELECT " part ", n.player, p.name, p.tag, n.score, n.round, n.at_ms FROM (SELECT b.player, b.score, "   \
+    "b.round, b.at_ms FROM bests b WHERE b.board = $1 AND b.period = $2 AND " where " ORDER BY " order       \
+    " LIMIT $6) n JOIN players p ON p.id = n.player "
+inline constexpr const char*
+    NEIGHBOURS =
+        BOARD_NEIGHBOURS("1", "b.score = $3 AND (b.at_ms, b.round) < ($4, $5)", "b.at_ms DESC, b.round DESC") "UNION ALL " BOARD_NEIGHBOURS(
+            "1", "b.score > $3",
+            "b.score, b.at_ms DESC, b.round DESC") "UNION ALL " BOARD_NEIGHBOURS("2",
+                                                                                 "b.score = $3 AND (b.at_ms, "
+                                                                                 "b.round) > ($4, $5)",
+                                                                                 "b.at_ms, b.round") "UNION "
+                                                                                                     "ALL"
+                                                                                                     " " BOARD_NEIGHBOURS("2",
+                                                                                                                          "b.score < $3",
+                                                                                                                          "b.score DESC, b.at_ms, b.round");
 #undef BOARD_NEIGHBOURS
 
 #define BOARD_ROW                                                                                            \

@@ -46,7 +46,8 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
     c->prepare("above", BoardQueries::ABOVE_SCORE);
     c->prepare("earlier", BoardQueries::EARLIER_SAME_SCORE);
     c->prepare("at_or_above", BoardQueries::AT_OR_ABOVE_SCORE);
-    c->prepare("around", BoardQueries::AROUND);
+    c->prepare("row_and_rank", BoardQueries::ROW_AND_RANK);
+    c->prepare("neighbours", BoardQueries::NEIGHBOURS);
     c->prepare("generation", BoardQueries::GENERATION);
     c->prepare("by_secret", "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
     return c;
@@ -275,24 +276,25 @@ std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::st
                                               std::vector<BoardEntry>& rows) {
     return withConnection<std::optional<std::int64_t>>(
         [&](pqxx::connection& c) -> std::optional<std::int64_t> {
-            // One statement, one round trip, one snapshot.
+            // Two statements, two round trips: a transaction around them would add two more, and at read
+            // committed would not give them one snapshot either.
             pqxx::nontransaction w(c);
-            std::optional<BoardEntry> me;
+            const pqxx::result self = w.exec_prepared("row_and_rank", key.board, key.period, player);
+            if (self.empty()) return std::nullopt;
+            const pqxx::row r = self[0];
+            BoardEntry me{r[6].as<std::int64_t>(), r[0].as<std::string>(),   r[1].as<std::string>(),
+                          r[2].as<int>(),          r[3].as<std::uint32_t>(), r[4].as<std::string>(),
+                          r[5].as<std::int64_t>()};
             std::vector<BoardEntry> above, below;
             for (const pqxx::row& row :
-                 w.exec_prepared("around", key.board, key.period, player, std::int64_t{each})) {
-                BoardEntry e{row[7].as<std::int64_t>(), row[1].as<std::string>(),   row[2].as<std::string>(),
-                             row[3].as<int>(),          row[4].as<std::uint32_t>(), row[5].as<std::string>(),
-                             row[6].as<std::int64_t>()};
-                const int part = row[0].as<int>();
-                if (part == 0)
-                    me = std::move(e);
-                else
-                    (part == 1 ? above : below).push_back(std::move(e));
-            }
-            if (!me) return std::nullopt;
-            rows = BoardNeighbours::nearest(*me, std::move(above), std::move(below), each);
-            return me->rank;
+                 w.exec_prepared("neighbours", key.board, key.period, static_cast<std::int64_t>(me.score),
+                                 me.atMs, me.round, std::int64_t{each}))
+                (row[0].as<int>() == 1 ? above : below)
+                    .push_back({0, row[1].as<std::string>(), row[2].as<std::string>(), row[3].as<int>(),
+                                row[4].as<std::uint32_t>(), row[5].as<std::string>(),
+                                row[6].as<std::int64_t>()});
+            rows = BoardNeighbours::nearest(me, std::move(above), std::move(below), each);
+            return me.rank;
         });
 }
 

@@ -403,24 +403,42 @@ std::optional<std::int64_t> SqliteStorage::rankOfPlayer(const BoardKey& key, con
 std::optional<std::int64_t> SqliteStorage::around(const BoardKey& key, const std::string& player, int each,
                                                   std::vector<BoardEntry>& rows) {
     Reader reader(*this);
-    Statement s(*reader, BoardQueries::AROUND);
-    s.bind(1, key.board).bind(2, key.period).bind(3, player).bind(4, std::int64_t{each});
+    // One read transaction: both statements see one snapshot and take the database's read lock once.
+    if (sqlite3_exec((*reader).db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail((*reader).db, "begin");
     std::optional<BoardEntry> me;
     std::vector<BoardEntry> above, below;
-    while (s.step()) {
-        BoardEntry e{s.integer(7),
-                     s.text(1),
-                     s.text(2),
-                     static_cast<int>(s.integer(3)),
-                     static_cast<std::uint32_t>(s.integer(4)),
-                     s.text(5),
-                     s.integer(6)};
-        const std::int64_t part = s.integer(0);
-        if (part == 0)
-            me = std::move(e);
-        else
-            (part == 1 ? above : below).push_back(std::move(e));
+    try {
+        {
+            Statement s(*reader, BoardQueries::ROW_AND_RANK);
+            s.bind(1, key.board).bind(2, key.period).bind(3, player);
+            if (s.step())
+                me = BoardEntry{s.integer(6),
+                                s.text(0),
+                                s.text(1),
+                                static_cast<int>(s.integer(2)),
+                                static_cast<std::uint32_t>(s.integer(3)),
+                                s.text(4),
+                                s.integer(5)};
+        }
+        if (me) {
+            Statement s(*reader, BoardQueries::NEIGHBOURS);
+            s.bind(1, key.board)
+                .bind(2, key.period)
+                .bind(3, std::int64_t{me->score})
+                .bind(4, me->atMs)
+                .bind(5, me->round)
+                .bind(6, std::int64_t{each});
+            while (s.step())
+                (s.integer(0) == 1 ? above : below)
+                    .push_back({0, s.text(1), s.text(2), static_cast<int>(s.integer(3)),
+                                static_cast<std::uint32_t>(s.integer(4)), s.text(5), s.integer(6)});
+        }
+    } catch (...) {
+        sqlite3_exec((*reader).db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
     }
+    sqlite3_exec((*reader).db, "COMMIT", nullptr, nullptr, nullptr);
     if (!me) return std::nullopt;
     rows = BoardNeighbours::nearest(*me, std::move(above), std::move(below), each);
     return me->rank;
