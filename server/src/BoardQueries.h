@@ -41,18 +41,16 @@ inline constexpr const char* ABOVE_SCORE =
 // Entries of the same score from an earlier round: a range of the board's index.
 inline constexpr const char* EARLIER_SAME_SCORE = "SELECT COUNT(*) FROM bests WHERE board = $1 AND period = "
                                                   "$2 AND score = $3 AND (at_ms, round) < ($4, $5)";
-inline constexpr const char* AT_OR_ABOVE_SCORE =
-    "SELECT COALESCE(SUM(n), 0) FROM score_counts WHERE board = $1 AND period = $2 AND score >= $3";
 
-// A player's row and its rank: the entries of higher scores, summed over the distinct scores, and the
-// earlier rounds of the same score, a range of the board's index.
-inline constexpr const char* ROW_AND_RANK =
-    "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms, CAST((SELECT COALESCE(SUM(n), 0) FROM "
-    "score_counts WHERE board = $1 AND period = $2 AND score > b.score) + (SELECT COUNT(*) FROM bests e "
-    "WHERE "
-    "e.board = $1 AND e.period = $2 AND e.score = b.score AND (e.at_ms, e.round) < (b.at_ms, b.round)) + 1 "
-    "AS BIGINT) FROM bests b JOIN players p ON p.id = b.player WHERE b.board = $1 AND b.period = $2 AND "
-    "b.player = $3";
+// A player's row, the earlier rounds of the same score (a range of the board's index) and the board's
+// generation, which the counts of the scores above are kept under.
+inline constexpr const char* ROW_TIES_AND_GENERATION =
+    "SELECT b.player, p.name, p.tag, b.score, b.round, b.at_ms, (SELECT COUNT(*) FROM bests e WHERE "
+    "e.board = $1 AND e.period = $2 AND e.score = b.score AND (e.at_ms, e.round) < (b.at_ms, b.round)), "
+    "COALESCE((SELECT generation FROM board_generations WHERE board = $1 AND period = $2), 0) FROM bests b "
+    "JOIN players p ON p.id = b.player WHERE b.board = $1 AND b.period = $2 AND b.player = $3";
+inline constexpr const char* SCORE_COUNTS =
+    "SELECT score, n FROM score_counts WHERE board = $1 AND period = $2 AND n > 0";
 
 // The neighbours of the best ($3 score, $4 time, $5 round) above (part 1) and below (part 2), in one
 // statement. Each side is read from two ranges of the board's index that start at that best (the same
@@ -71,9 +69,25 @@ inline constexpr const char*
                                                                                  "b.round) > ($4, $5)",
                                                                                  "b.at_ms, b.round") "UNION "
                                                                                                      "ALL"
-                                                                                                     " " BOARD_NEIGHBOURS("2",
-                                                                                                                          "b.score < $3",
-                                                                                                                          "b.score DESC, b.at_ms, b.round");
+                                                                                                     " " BOARD_NEIGHBOURS(
+                                                                                                         "2",
+                                                                                                         "b."
+                                                                                                         "sco"
+                                                                                                         "re "
+                                                                                                         "< "
+                                                                                                         "$3",
+                                                                                                         "b."
+                                                                                                         "sco"
+                                                                                                         "re "
+                                                                                                         "DES"
+                                                                                                         "C, "
+                                                                                                         "b."
+                                                                                                         "at_"
+                                                                                                         "ms,"
+                                                                                                         " b."
+                                                                                                         "rou"
+                                                                                                         "n"
+                                                                                                         "d");
 #undef BOARD_NEIGHBOURS
 
 #define BOARD_ROW                                                                                            \

@@ -45,8 +45,8 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
     c->prepare("the_row", BoardQueries::THE_ROW);
     c->prepare("above", BoardQueries::ABOVE_SCORE);
     c->prepare("earlier", BoardQueries::EARLIER_SAME_SCORE);
-    c->prepare("at_or_above", BoardQueries::AT_OR_ABOVE_SCORE);
-    c->prepare("row_and_rank", BoardQueries::ROW_AND_RANK);
+    c->prepare("row_ties_generation", BoardQueries::ROW_TIES_AND_GENERATION);
+    c->prepare("score_counts", BoardQueries::SCORE_COUNTS);
     c->prepare("neighbours", BoardQueries::NEIGHBOURS);
     c->prepare("generation", BoardQueries::GENERATION);
     c->prepare("by_secret", "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
@@ -274,36 +274,52 @@ std::optional<std::int64_t> PgStorage::rankOfPlayer(const BoardKey& key, const s
 
 std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::string& player, int each,
                                               std::vector<BoardEntry>& rows) {
-    return withConnection<std::optional<std::int64_t>>(
-        [&](pqxx::connection& c) -> std::optional<std::int64_t> {
-            // Two statements, two round trips: a transaction around them would add two more, and at read
-            // committed would not give them one snapshot either.
-            pqxx::nontransaction w(c);
-            const pqxx::result self = w.exec_prepared("row_and_rank", key.board, key.period, player);
-            if (self.empty()) return std::nullopt;
-            const pqxx::row r = self[0];
-            BoardEntry me{r[6].as<std::int64_t>(), r[0].as<std::string>(),   r[1].as<std::string>(),
-                          r[2].as<int>(),          r[3].as<std::uint32_t>(), r[4].as<std::string>(),
-                          r[5].as<std::int64_t>()};
-            std::vector<BoardEntry> above, below;
-            for (const pqxx::row& row :
-                 w.exec_prepared("neighbours", key.board, key.period, static_cast<std::int64_t>(me.score),
-                                 me.atMs, me.round, std::int64_t{each}))
-                (row[0].as<int>() == 1 ? above : below)
-                    .push_back({0, row[1].as<std::string>(), row[2].as<std::string>(), row[3].as<int>(),
-                                row[4].as<std::uint32_t>(), row[5].as<std::string>(),
-                                row[6].as<std::int64_t>()});
-            rows = BoardNeighbours::nearest(me, std::move(above), std::move(below), each);
-            return me.rank;
-        });
+    return withConnection<std::optional<std::int64_t>>([&](pqxx::connection& c)
+                                                           -> std::optional<std::int64_t> {
+        // Two statements, two round trips: a transaction around them would add two more, and at read
+        // committed would not give them one snapshot either.
+        pqxx::nontransaction w(c);
+        const pqxx::result self = w.exec_prepared("row_ties_generation", key.board, key.period, player);
+        if (self.empty()) return std::nullopt;
+        const pqxx::row r = self[0];
+        BoardEntry me{0,
+                      r[0].as<std::string>(),
+                      r[1].as<std::string>(),
+                      r[2].as<int>(),
+                      r[3].as<std::uint32_t>(),
+                      r[4].as<std::string>(),
+                      r[5].as<std::int64_t>()};
+        me.rank = countsAt(w, key, r[7].as<std::int64_t>())->above(me.score) + r[6].as<std::int64_t>() + 1;
+        std::vector<BoardEntry> above, below;
+        for (const pqxx::row& row :
+             w.exec_prepared("neighbours", key.board, key.period, static_cast<std::int64_t>(me.score),
+                             me.atMs, me.round, std::int64_t{each}))
+            (row[0].as<int>() == 1 ? above : below)
+                .push_back({0, row[1].as<std::string>(), row[2].as<std::string>(), row[3].as<int>(),
+                            row[4].as<std::uint32_t>(), row[5].as<std::string>(), row[6].as<std::int64_t>()});
+        rows = BoardNeighbours::nearest(me, std::move(above), std::move(below), each);
+        return me.rank;
+    });
+}
+
+std::shared_ptr<const ScoreCountCache::Table>
+PgStorage::countsAt(pqxx::transaction_base& w, const BoardKey& key, std::int64_t generation) {
+    if (std::shared_ptr<const ScoreCountCache::Table> kept = scoreCounts_.find(key, generation)) return kept;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> counts;
+    for (const pqxx::row& row : w.exec_prepared("score_counts", key.board, key.period))
+        counts.emplace_back(row[0].as<std::uint32_t>(), row[1].as<std::int64_t>());
+    auto table = std::make_shared<const ScoreCountCache::Table>(std::move(counts));
+    scoreCounts_.keep(key, generation, table);
+    return table;
 }
 
 std::int64_t PgStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
     return withConnection<std::int64_t>([&](pqxx::connection& c) {
         pqxx::nontransaction w(c);
-        return w.exec_prepared1("at_or_above", key.board, key.period, static_cast<std::int64_t>(score))[0]
-                   .as<std::int64_t>() +
-               1;
+        // The counts are read after the generation: kept under it, they are never older than it says.
+        const std::int64_t generation =
+            w.exec_prepared1("generation", key.board, key.period)[0].as<std::int64_t>();
+        return countsAt(w, key, generation)->atOrAbove(score) + 1;
     });
 }
 

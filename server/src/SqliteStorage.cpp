@@ -409,19 +409,24 @@ std::optional<std::int64_t> SqliteStorage::around(const BoardKey& key, const std
     std::optional<BoardEntry> me;
     std::vector<BoardEntry> above, below;
     try {
+        std::int64_t earlier = 0, generation = 0;
         {
-            Statement s(*reader, BoardQueries::ROW_AND_RANK);
+            Statement s(*reader, BoardQueries::ROW_TIES_AND_GENERATION);
             s.bind(1, key.board).bind(2, key.period).bind(3, player);
-            if (s.step())
-                me = BoardEntry{s.integer(6),
+            if (s.step()) {
+                me = BoardEntry{0,
                                 s.text(0),
                                 s.text(1),
                                 static_cast<int>(s.integer(2)),
                                 static_cast<std::uint32_t>(s.integer(3)),
                                 s.text(4),
                                 s.integer(5)};
+                earlier = s.integer(6);
+                generation = s.integer(7);
+            }
         }
         if (me) {
+            me->rank = countsAt(*reader, key, generation)->above(me->score) + earlier + 1;
             Statement s(*reader, BoardQueries::NEIGHBOURS);
             s.bind(1, key.board)
                 .bind(2, key.period)
@@ -444,12 +449,30 @@ std::optional<std::int64_t> SqliteStorage::around(const BoardKey& key, const std
     return me->rank;
 }
 
+std::shared_ptr<const ScoreCountCache::Table> SqliteStorage::countsAt(Connection& c, const BoardKey& key,
+                                                                      std::int64_t generation) {
+    if (std::shared_ptr<const ScoreCountCache::Table> kept = scoreCounts_.find(key, generation)) return kept;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> counts;
+    Statement s(c, BoardQueries::SCORE_COUNTS);
+    s.bind(1, key.board).bind(2, key.period);
+    while (s.step())
+        counts.emplace_back(static_cast<std::uint32_t>(s.integer(0)), s.integer(1));
+    auto table = std::make_shared<const ScoreCountCache::Table>(std::move(counts));
+    scoreCounts_.keep(key, generation, table);
+    return table;
+}
+
 std::int64_t SqliteStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
     Reader reader(*this);
-    Statement s(*reader, BoardQueries::AT_OR_ABOVE_SCORE);
-    s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{score});
-    s.step();
-    return s.integer(0) + 1;
+    std::int64_t generation = 0;
+    {
+        Statement s(*reader, BoardQueries::GENERATION);
+        s.bind(1, key.board).bind(2, key.period);
+        s.step();
+        generation = s.integer(0);
+    }
+    // The counts are read after the generation: kept under it, they are never older than it says.
+    return countsAt(*reader, key, generation)->atOrAbove(score) + 1;
 }
 
 bool SqliteStorage::unlockAchievement(const std::string& player, const std::string& achievement,

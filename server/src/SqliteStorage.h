@@ -1,4 +1,5 @@
 #pragma once
+#include "ScoreCountCache.h"
 #include "Storage.h"
 
 #include <memory>
@@ -52,6 +53,9 @@ class SqliteStorage : public Storage {
     static void readRows(Statement& s, std::vector<BoardEntry>& out);
     std::optional<std::int64_t> rank(Connection& c, const BoardKey& key, const BoardEntry& best);
     StoreOutcome storeRoundLocked(const RoundRow& round);
+    // The board's score counts at `generation`, from the cache or read afresh on `c`.
+    std::shared_ptr<const ScoreCountCache::Table> countsAt(Connection& c, const BoardKey& key,
+                                                           std::int64_t generation);
 
     std::string path_;
     // The one writer, behind `mutex_`; readers in WAL mode see every commit and never wait for it.
@@ -59,4 +63,5 @@ class SqliteStorage : public Storage {
     std::mutex mutex_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
+    ScoreCountCache scoreCounts_;
 };
