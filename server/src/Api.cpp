@@ -55,7 +55,7 @@ bool isRoundId(const std::string& id) {
 
 Api::Api(ServerContext& context)
     : context_(context), boards_(std::make_unique<BoardReader>(context)),
-      rounds_(std::make_unique<RoundIntake>(context)) {}
+      rounds_(std::make_unique<RoundIntake>(context)), knownPlayers_(std::make_unique<KnownPlayers>()) {}
 
 Api::~Api() = default;
 
@@ -107,7 +107,8 @@ bool Api::readBoardOnReader(const HttpRequest& request, const HttpReply& reply) 
 }
 
 HttpResponse Api::readBoard(const HttpRequest& request) {
-    std::optional<PlayerRow> player = Authenticator::player(*context_.storage, request);
+    // A board needs only who the player is, never the name the player has now.
+    std::optional<PlayerRow> player = Authenticator::playerId(*context_.storage, request, *knownPlayers_);
     if (player && !context_.perPlayer->allow(player->id, Clock::nowMs())) {
         context_.metrics.rejection("rate-player");
         return ApiAnswer::refuse(429, "rate-limited", "Too many requests from this player; wait a moment.",

@@ -5,6 +5,7 @@
 #include <optional>
 
 class BoardReader;
+class KnownPlayers;
 class RoundIntake;
 
 // The versioned API under /v1, /metrics and the health answer: routes a request to its handler after the
@@ -43,4 +44,5 @@ class Api {
     ServerContext& context_;
     std::unique_ptr<BoardReader> boards_;
     std::unique_ptr<RoundIntake> rounds_;
+    std::unique_ptr<KnownPlayers> knownPlayers_;
 };
