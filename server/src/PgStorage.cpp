@@ -45,9 +45,8 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
     c->prepare("the_row", BoardQueries::THE_ROW);
     c->prepare("above", BoardQueries::ABOVE_SCORE);
     c->prepare("earlier", BoardQueries::EARLIER_SAME_SCORE);
-    c->prepare("row_ties_generation", BoardQueries::ROW_TIES_AND_GENERATION);
+    c->prepare("around", BoardQueries::AROUND_IN_ONE);
     c->prepare("score_counts", BoardQueries::SCORE_COUNTS);
-    c->prepare("neighbours", BoardQueries::NEIGHBOURS);
     c->prepare("generation", BoardQueries::GENERATION);
     c->prepare("by_secret", "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
     return c;
@@ -274,32 +273,37 @@ std::optional<std::int64_t> PgStorage::rankOfPlayer(const BoardKey& key, const s
 
 std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::string& player, int each,
                                               std::vector<BoardEntry>& rows) {
-    return withConnection<std::optional<std::int64_t>>([&](pqxx::connection& c)
-                                                           -> std::optional<std::int64_t> {
-        // Two statements, two round trips: a transaction around them would add two more, and at read
-        // committed would not give them one snapshot either.
-        pqxx::nontransaction w(c);
-        const pqxx::result self = w.exec_prepared("row_ties_generation", key.board, key.period, player);
-        if (self.empty()) return std::nullopt;
-        const pqxx::row r = self[0];
-        BoardEntry me{0,
-                      r[0].as<std::string>(),
-                      r[1].as<std::string>(),
-                      r[2].as<int>(),
-                      r[3].as<std::uint32_t>(),
-                      r[4].as<std::string>(),
-                      r[5].as<std::int64_t>()};
-        me.rank = countsAt(w, key, r[7].as<std::int64_t>())->above(me.score) + r[6].as<std::int64_t>() + 1;
-        std::vector<BoardEntry> above, below;
-        for (const pqxx::row& row :
-             w.exec_prepared("neighbours", key.board, key.period, static_cast<std::int64_t>(me.score),
-                             me.atMs, me.round, std::int64_t{each}))
-            (row[0].as<int>() == 1 ? above : below)
-                .push_back({0, row[1].as<std::string>(), row[2].as<std::string>(), row[3].as<int>(),
-                            row[4].as<std::uint32_t>(), row[5].as<std::string>(), row[6].as<std::int64_t>()});
-        rows = BoardNeighbours::nearest(me, std::move(above), std::move(below), each);
-        return me.rank;
-    });
+    return withConnection<std::optional<std::int64_t>>(
+        [&](pqxx::connection& c) -> std::optional<std::int64_t> {
+            // One statement, one round trip; the counts above come from the cache for the generation it
+            // gives (a second round trip only when the board changed).
+            pqxx::nontransaction w(c);
+            std::optional<BoardEntry> me;
+            std::int64_t earlier = 0, generation = 0;
+            std::vector<BoardEntry> above, below;
+            for (const pqxx::row& row :
+                 w.exec_prepared("around", key.board, key.period, player, std::int64_t{each})) {
+                BoardEntry e{0,
+                             row[1].as<std::string>(),
+                             row[2].as<std::string>(),
+                             row[3].as<int>(),
+                             row[4].as<std::uint32_t>(),
+                             row[5].as<std::string>(),
+                             row[6].as<std::int64_t>()};
+                const int part = row[0].as<int>();
+                if (part == 0) {
+                    me = std::move(e);
+                    earlier = row[7].as<std::int64_t>();
+                    generation = row[8].as<std::int64_t>();
+                } else {
+                    (part == 1 ? above : below).push_back(std::move(e));
+                }
+            }
+            if (!me) return std::nullopt;
+            me->rank = countsAt(w, key, generation)->above(me->score) + earlier + 1;
+            rows = BoardNeighbours::nearest(*me, std::move(above), std::move(below), each);
+            return me->rank;
+        });
 }
 
 std::shared_ptr<const ScoreCountCache::Table>
