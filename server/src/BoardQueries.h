@@ -92,28 +92,27 @@ inline constexpr const char*
 
 // Both of the above in one statement, for an engine a round trip away: the player's row, its ties and
 // the generation (part 0), then the neighbours as NEIGHBOURS gives them, each range a lateral index scan
-// from the player's row.
+// from the player's row. The names are looked up row by row (lateral, kept apart by OFFSET 0): a plan
+// made once for any limit would otherwise join them by reading every player.
 #define NEIGHBOURS_OF_ME(part, where, order)                                                                 \
     "SELECT " part ", n.player, p.name, p.tag, n.score, n.round, n.at_ms, 0, 0 FROM me CROSS JOIN LATERAL "  \
     "(SELECT b.player, b.score, b.round, b.at_ms FROM bests b WHERE b.board = $1 AND b.period = $2 "         \
-    "AND " where " ORDER BY " order " LIMIT $4) n JOIN players p ON p.id = n.player "
+    "AND " where " ORDER BY " order                                                                          \
+    " LIMIT $4) n CROSS JOIN LATERAL (SELECT name, tag FROM players WHERE id = n.player OFFSET 0) p "
+// clang-format off
 inline constexpr const char* AROUND_IN_ONE =
     "WITH me AS (SELECT player, score, round, at_ms FROM bests WHERE board = $1 AND period = $2 AND player = "
     "$3) SELECT 0, me.player, p.name, p.tag, me.score, me.round, me.at_ms, (SELECT COUNT(*) FROM bests e "
     "WHERE e.board = $1 AND e.period = $2 AND e.score = me.score AND (e.at_ms, e.round) < (me.at_ms, "
     "me.round)), COALESCE((SELECT generation FROM board_generations WHERE board = $1 AND period = $2), 0) "
     "FROM me JOIN players p ON p.id = me.player "
-    "UNION ALL " NEIGHBOURS_OF_ME("1", "b.score = me.score AND (b.at_ms, b.round) < (me.at_ms, me.round)", "b.at_ms DESC, b.round DESC") "UNION ALL " NEIGHBOURS_OF_ME(
-        "1", "b.score > me.score",
-        "b.score, b.at_ms DESC, b.round DESC") "UNION ALL " NEIGHBOURS_OF_ME("2",
-                                                                             "b.score = me.score AND "
-                                                                             "(b.at_ms, b.round) > "
-                                                                             "(me.at_ms, me.round)",
-                                                                             "b.at_ms, b.round") "UNION "
-                                                                                                 "ALL"
-                                                                                                 " " NEIGHBOURS_OF_ME("2",
-                                                                                                                      "b.score < me.score",
-                                                                                                                      "b.score DESC, b.at_ms, b.round");
+    "UNION ALL " NEIGHBOURS_OF_ME("1", "b.score = me.score AND (b.at_ms, b.round) < (me.at_ms, me.round)",
+                                  "b.at_ms DESC, b.round DESC")
+    "UNION ALL " NEIGHBOURS_OF_ME("1", "b.score > me.score", "b.score, b.at_ms DESC, b.round DESC")
+    "UNION ALL " NEIGHBOURS_OF_ME("2", "b.score = me.score AND (b.at_ms, b.round) > (me.at_ms, me.round)",
+                                  "b.at_ms, b.round")
+    "UNION ALL " NEIGHBOURS_OF_ME("2", "b.score < me.score", "b.score DESC, b.at_ms, b.round");
+// clang-format on
 #undef NEIGHBOURS_OF_ME
 
 #define BOARD_ROW                                                                                            \

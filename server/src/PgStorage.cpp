@@ -40,6 +40,9 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
         }
     }
     auto c = std::make_unique<pqxx::connection>(connectionString_);
+    // Every statement here reads a few rows by an index: workers started for a plan made once for any
+    // limit (which guesses a tenth of the table) cost far more than they could save.
+    pqxx::nontransaction(*c).exec("SET max_parallel_workers_per_gather = 0");
     // The reads a board answer is made of, planned once per connection instead of once per request.
     c->prepare("top", BoardQueries::TOP);
     c->prepare("the_row", BoardQueries::THE_ROW);
