@@ -43,6 +43,10 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
     // Every statement here reads a few rows by an index: workers started for a plan made once for any
     // limit (which guesses a tenth of the table) cost far more than they could save.
     pqxx::nontransaction(*c).exec("SET max_parallel_workers_per_gather = 0");
+    // And the prepared reads keep the one plan made for any value: left to choose, PostgreSQL finds that
+    // plan dearer than one made for the values at hand (it guesses a tenth of the table for a limit) and
+    // plans every execution afresh, which costs more than the read.
+    pqxx::nontransaction(*c).exec("SET plan_cache_mode = force_generic_plan");
     // The reads a board answer is made of, planned once per connection instead of once per request.
     c->prepare("top", BoardQueries::TOP);
     c->prepare("the_row", BoardQueries::THE_ROW);
