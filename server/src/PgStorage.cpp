@@ -47,6 +47,9 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
     // plan dearer than one made for the values at hand (it guesses a tenth of the table for a limit) and
     // plans every execution afresh, which costs more than the read.
     pqxx::nontransaction(*c).exec("SET plan_cache_mode = force_generic_plan");
+    // That plan's guessed cost is high enough for PostgreSQL to compile it to machine code at every
+    // execution (a quarter of a second, measured on a board of a million) for reads of a few rows.
+    pqxx::nontransaction(*c).exec("SET jit = off");
     // The reads a board answer is made of, planned once per connection instead of once per request.
     c->prepare("top", BoardQueries::TOP);
     c->prepare("the_row", BoardQueries::THE_ROW);
