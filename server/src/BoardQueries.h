@@ -52,7 +52,7 @@ inline constexpr const char* ROW_TIES_AND_GENERATION =
 inline constexpr const char* SCORE_COUNTS =
     "SELECT score, n FROM score_counts WHERE board = $1 AND period = $2 AND n > 0";
 
-// The neighbours of the best ($3 score, $4 time, $5 round) above (part 1) and below (part 2), in one
+// The neighbours of the best ($3 score, $4 time, $5 round) above (marked 1) and below (marked 2), in one
 // statement. Each side is read from two ranges of the board's index that start at that best (the same
 // score, then the next scores), in the index's own order, never by an offset, which walks every row
 // before it. Each range gives up to $6 rows; the caller keeps the nearest.
@@ -91,7 +91,7 @@ inline constexpr const char*
 #undef BOARD_NEIGHBOURS
 
 // Both of the above in one statement, for an engine a round trip away: the player's row, its ties and
-// the generation (part 0), then the neighbours as NEIGHBOURS gives them, each range a lateral index scan
+// the generation (marked 0), then the neighbours as NEIGHBOURS gives them, each range a lateral index scan
 // from the player's row. The names are looked up row by row (lateral, kept apart by OFFSET 0): a plan
 // made once for any limit would otherwise join them by reading every player.
 #define NEIGHBOURS_OF_ME(part, where, order)                                                                 \
