@@ -146,6 +146,41 @@ CurlAnswer curl(const std::string& url, unsigned short port, const std::string& 
     return a;
 }
 
+// The shipped site in `folder` with this machine's ports, the two instances and a throw-away certificate
+// (folder/boards.pem, for the site's name), included in an nginx.conf whose every file is in `folder`;
+// what went wrong, or nothing.
+std::string writeShippedSite(const std::string& folder, unsigned short plain, unsigned short tls,
+                             unsigned short first, unsigned short second) {
+    std::filesystem::create_directories(folder + "/logs");
+    const std::string cert = folder + "/boards.pem", key = folder + "/boards.key";
+    std::string out;
+    if (Program::run({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
+                      "-subj", "/CN=boards.example.org", "-addext", "subjectAltName=DNS:boards.example.org",
+                      "-keyout", key, "-out", cert},
+                     out) != 0)
+        return "openssl: " + out;
+    std::string site = Program::readFile(BRIMVEX_SOURCE_DIR "/dist/server/nginx-brimvex-server.conf");
+    if (site.empty()) return "the shipped site cannot be read";
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"listen 80;", "listen 127.0.0.1:" + std::to_string(plain) + ";"},
+             {"listen [::]:80;", ""},
+             {"listen 443 ssl http2;", "listen 127.0.0.1:" + std::to_string(tls) + " ssl http2;"},
+             {"listen [::]:443 ssl http2;", ""},
+             {"server 127.0.0.1:8641 ", "server 127.0.0.1:" + std::to_string(first) + " "},
+             {"server 127.0.0.1:8642 ", "server 127.0.0.1:" + std::to_string(second) + " "},
+             {"/etc/ssl/certs/boards.example.org.pem", cert},
+             {"/etc/ssl/private/boards.example.org.key", key}})
+        if (!replaceOnce(site, from, to)) return "the shipped site no longer has: " + from;
+    std::ofstream(folder + "/site.conf") << site;
+    std::ofstream(folder + "/nginx.conf")
+        << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << folder << "/nginx.pid;\n"
+        << "error_log " << folder << "/logs/error.log;\nevents { worker_connections 256; }\n"
+        << "http {\n  access_log off;\n  client_body_temp_path " << folder << "/body;\n  proxy_temp_path "
+        << folder << "/proxy;\n  fastcgi_temp_path " << folder << "/fastcgi;\n  uwsgi_temp_path " << folder
+        << "/uwsgi;\n  scgi_temp_path " << folder << "/scgi;\n  include " << folder << "/site.conf;\n}\n";
+    return "";
+}
+
 TEST(ServerProxyTest, TheShippedSiteEndsTlsAndSpreadsRequestsOverTwoInstances) {
     TestServer first;
     ASSERT_TRUE(first.ready()) << first.error();
@@ -154,37 +189,10 @@ TEST(ServerProxyTest, TheShippedSiteEndsTlsAndSpreadsRequestsOverTwoInstances) {
     char made[] = "/tmp/brimvex-server-site-XXXXXX";
     ASSERT_TRUE(::mkdtemp(made));
     const std::string folder = made;
-    std::filesystem::create_directories(folder + "/logs");
-    const std::string cert = folder + "/boards.pem", key = folder + "/boards.key";
-    std::string out;
-    ASSERT_EQ(Program::run({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                            "-subj", "/CN=boards.example.org", "-addext",
-                            "subjectAltName=DNS:boards.example.org", "-keyout", key, "-out", cert},
-                           out),
-              0)
-        << out;
-
-    // The shipped site with this machine's ports, the two instances and the throw-away certificate.
-    std::string site = Program::readFile(BRIMVEX_SOURCE_DIR "/dist/server/nginx-brimvex-server.conf");
-    ASSERT_FALSE(site.empty());
+    const std::string cert = folder + "/boards.pem";
     const unsigned short plain = FreePort::find(), tls = FreePort::find();
-    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-             {"listen 80;", "listen 127.0.0.1:" + std::to_string(plain) + ";"},
-             {"listen [::]:80;", ""},
-             {"listen 443 ssl http2;", "listen 127.0.0.1:" + std::to_string(tls) + " ssl http2;"},
-             {"listen [::]:443 ssl http2;", ""},
-             {"server 127.0.0.1:8641 ", "server 127.0.0.1:" + std::to_string(first.port()) + " "},
-             {"server 127.0.0.1:8642 ", "server 127.0.0.1:" + std::to_string(second.port()) + " "},
-             {"/etc/ssl/certs/boards.example.org.pem", cert},
-             {"/etc/ssl/private/boards.example.org.key", key}})
-        ASSERT_TRUE(replaceOnce(site, from, to)) << "the shipped site no longer has: " << from;
-    std::ofstream(folder + "/site.conf") << site;
-    std::ofstream(folder + "/nginx.conf")
-        << "daemon off;\nmaster_process off;\nworker_processes 1;\npid " << folder << "/nginx.pid;\n"
-        << "error_log " << folder << "/logs/error.log;\nevents { worker_connections 256; }\n"
-        << "http {\n  access_log off;\n  client_body_temp_path " << folder << "/body;\n  proxy_temp_path "
-        << folder << "/proxy;\n  fastcgi_temp_path " << folder << "/fastcgi;\n  uwsgi_temp_path " << folder
-        << "/uwsgi;\n  scgi_temp_path " << folder << "/scgi;\n  include " << folder << "/site.conf;\n}\n";
+    const std::string error = writeShippedSite(folder, plain, tls, first.port(), second.port());
+    ASSERT_TRUE(error.empty()) << error;
     Program nginx({"/usr/sbin/nginx", "-p", folder, "-c", folder + "/nginx.conf"}, {}, folder + "/stdout",
                   folder + "/stderr");
     const std::string base = "https://boards.example.org:" + std::to_string(tls);
