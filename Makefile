@@ -6,7 +6,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 GENERATOR ?= $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(if $(shell command -v ninja),-G Ninja))
 
 .PHONY: all bootstrap configure build play play-online test bench deb package-test screenshots soak asan fuzz web web-serve web-test clean \
-	server server-test server-soak server-deb
+	server server-test server-soak server-deb server-package-test
 
 all: build
 
@@ -65,6 +65,12 @@ deb: build
 
 package-test: build
 	@./scripts/package-test $(BUILD)
+	@./scripts/server-package-test $(BUILD)
+
+# The server's package alone: lintian, dpkg into a throw-away root, its systemd unit verified there, and
+# the installed server started from there.
+server-package-test: build
+	@./scripts/server-package-test $(BUILD)
 
 # The README's pictures in docs/screenshots/, made with the game's own headless renderer; `make
 # package-test` checks that they are still what the game draws.

@@ -134,6 +134,12 @@ std::vector<std::uint8_t> recordRound(const std::string& game, unsigned level, s
     return bytes;
 }
 
+// Written past the server, the board must still count as changed, or a server would go on showing what
+// it kept of it before.
+constexpr const char* BUMP_BOARD =
+    "INSERT INTO board_generations (board, period, generation) VALUES ('level:3', 'all', 1) "
+    "ON CONFLICT (board, period) DO UPDATE SET generation = board_generations.generation + 1";
+
 // Puts `n` generated players with a best each on board 3 (all time), and gives the middle one of them the
 // secret `secret`, so that around=me can be asked for an entry deep in the board.
 void fill(const std::string& db, long n, const std::string& secret) {
@@ -157,7 +163,8 @@ void fill(const std::string& db, long n, const std::string& secret) {
             "abs(random()) % 1000, x, printf('%032x', x) FROM g; "
             "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM "
             "bests "
-            "WHERE board = 'level:3' AND period = 'all' GROUP BY board, period, score; COMMIT;";
+            "WHERE board = 'level:3' AND period = 'all' GROUP BY board, period, score; " +
+            std::string(BUMP_BOARD) + "; COMMIT;";
         char* error = nullptr;
         if (sqlite3_exec(c, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             std::cerr << "server_load: fill: " << (error ? error : "failed") << std::endl;
@@ -187,6 +194,7 @@ void fill(const std::string& db, long n, const std::string& secret) {
     w.exec(
         "INSERT INTO score_counts (board, period, score, n) SELECT board, period, score, COUNT(*) FROM bests "
         "WHERE board = 'level:3' AND period = 'all' GROUP BY board, period, score");
+    w.exec(BUMP_BOARD);
     w.exec_params("UPDATE players SET secret_hash = $1 WHERE id = $2",
                   pqxx::binarystring(hash.data(), hash.size()), "gen" + std::to_string(middle));
     w.commit();

@@ -19,6 +19,7 @@ constexpr std::size_t PLAYER_ID_BYTES = 12;
 constexpr std::size_t NONCE_BYTES = 16;
 constexpr int RETRY_SECONDS = 1;
 constexpr const char* V1 = "/v1/";
+constexpr const char* BOARDS = "/v1/boards/";
 
 bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -54,7 +55,7 @@ bool isRoundId(const std::string& id) {
 
 Api::Api(ServerContext& context)
     : context_(context), boards_(std::make_unique<BoardReader>(context)),
-      rounds_(std::make_unique<RoundIntake>(context)) {}
+      rounds_(std::make_unique<RoundIntake>(context)), knownPlayers_(std::make_unique<KnownPlayers>()) {}
 
 Api::~Api() = default;
 
@@ -80,12 +81,42 @@ void Api::handle(const HttpRequest& request, HttpReply reply) {
     try {
         response = route(request, counted, answered);
     } catch (const StorageUnavailable& e) {
-        JsonLog::error("storage-unavailable", {{"what", e.what()}});
-        context_.metrics.rejection("storage-unavailable");
-        response = ApiAnswer::refuse(503, "storage-unavailable",
-                                     "The server cannot reach its storage just now.", RETRY_SECONDS);
+        response = storageUnavailable(e);
     }
     if (!answered) counted(std::move(response));
+}
+
+HttpResponse Api::storageUnavailable(const StorageUnavailable& e) {
+    JsonLog::error("storage-unavailable", {{"what", e.what()}});
+    context_.metrics.rejection("storage-unavailable");
+    return ApiAnswer::refuse(503, "storage-unavailable", "The server cannot reach its storage just now.",
+                             RETRY_SECONDS);
+}
+
+bool Api::readBoardOnReader(const HttpRequest& request, const HttpReply& reply) {
+    if (!context_.readers) return false;
+    return context_.readers->trySubmit([this, request, reply] {
+        HttpResponse response;
+        try {
+            response = readBoard(request);
+        } catch (const StorageUnavailable& e) {
+            response = storageUnavailable(e);
+        }
+        reply(std::move(response));
+    });
+}
+
+HttpResponse Api::readBoard(const HttpRequest& request) {
+    // A board needs only who the player is, never the name the player has now.
+    std::optional<PlayerRow> player = Authenticator::playerId(*context_.storage, request, *knownPlayers_);
+    if (player && !context_.perPlayer->allow(player->id, Clock::nowMs())) {
+        context_.metrics.rejection("rate-player");
+        return ApiAnswer::refuse(429, "rate-limited", "Too many requests from this player; wait a moment.",
+                                 RateLimiter::secondsLeft(Clock::nowMs()));
+    }
+    HttpResponse r = boards_->read(request, request.path.substr(std::string(BOARDS).size()), player);
+    r.route = "/v1/boards/{board}";
+    return r;
 }
 
 HttpResponse Api::route(const HttpRequest& request, const HttpReply& reply, bool& answered) {
@@ -105,17 +136,26 @@ HttpResponse Api::route(const HttpRequest& request, const HttpReply& reply, bool
         r.route = "/v1/daily";
         return r;
     }
+    // Board reads wait on the database: they are answered on the read threads, so that the threads
+    // reading requests go on answering the others meanwhile.
+    if (startsWith(path, BOARDS)) {
+        if (method != "GET") return methodNotAllowed();
+        if (readBoardOnReader(request, reply)) {
+            answered = true;
+            return {};
+        }
+        if (context_.readers) {
+            context_.metrics.rejection("read-queue-full");
+            return ApiAnswer::refuse(503, "busy", "The server has too many board reads waiting.",
+                                     RETRY_SECONDS);
+        }
+        return readBoard(request);
+    }
     std::optional<PlayerRow> player = Authenticator::player(*context_.storage, request);
     if (player && !context_.perPlayer->allow(player->id, Clock::nowMs())) {
         context_.metrics.rejection("rate-player");
         return ApiAnswer::refuse(429, "rate-limited", "Too many requests from this player; wait a moment.",
                                  RateLimiter::secondsLeft(Clock::nowMs()));
-    }
-    if (startsWith(rest, "boards/")) {
-        if (method != "GET") return methodNotAllowed();
-        HttpResponse r = boards_->read(request, rest.substr(7), player);
-        r.route = "/v1/boards/{board}";
-        return r;
     }
     if (startsWith(rest, "rounds/")) return method == "GET" ? routeRound(rest.substr(7)) : methodNotAllowed();
     if (rest == "rounds") {

@@ -1,5 +1,6 @@
 #pragma once
 #include "HttpExchange.h"
+#include "KnownPlayers.h"
 #include "Storage.h"
 
 #include <optional>
@@ -9,4 +10,7 @@
 class Authenticator {
   public:
     static std::optional<PlayerRow> player(Storage& storage, const HttpRequest& request);
+    // Only who the player is (the id, without the name): from `known` when the secret was seen before.
+    static std::optional<PlayerRow> playerId(Storage& storage, const HttpRequest& request,
+                                             KnownPlayers& known);
 };

@@ -14,3 +14,21 @@ std::vector<BoardEntry> BoardNeighbours::assemble(const BoardEntry& self, std::v
     }
     return before;
 }
+
+bool BoardNeighbours::ranksBefore(const BoardEntry& a, const BoardEntry& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.atMs != b.atMs) return a.atMs < b.atMs;
+    return a.round < b.round;
+}
+
+std::vector<BoardEntry> BoardNeighbours::nearest(const BoardEntry& self, std::vector<BoardEntry> above,
+                                                 std::vector<BoardEntry> below, int each) {
+    const auto kept = static_cast<std::size_t>(std::max(each, 0));
+    // Above, the nearest is the last in the board's order; below, the first.
+    std::sort(above.begin(), above.end(),
+              [](const BoardEntry& a, const BoardEntry& b) { return ranksBefore(b, a); });
+    std::sort(below.begin(), below.end(), ranksBefore);
+    if (above.size() > kept) above.resize(kept);
+    if (below.size() > kept) below.resize(kept);
+    return assemble(self, std::move(above), below);
+}

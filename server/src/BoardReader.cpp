@@ -4,6 +4,7 @@
 #include "BoardWindow.h"
 #include "Clock.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -58,26 +59,46 @@ HttpResponse BoardReader::read(const HttpRequest& request, const std::string& bo
         body["entries"] = nlohmann::json::array();
         return ApiAnswer::json(200, body);
     }
-    std::vector<BoardEntry> entries;
+    // The rows are written straight as text: building a JSON tree for each was most of a board read's time.
+    std::string rows = "{\"entries\":[";
     if (const std::string around = get("around"); !around.empty()) {
         if (around != "me") return ApiAnswer::refuse(400, "bad-around", "Only around=me is known.");
         if (!player) return ApiAnswer::refuse(401, "unauthorised", "around=me needs the player's secret.");
+        std::vector<BoardEntry> entries;
         const std::optional<std::int64_t> rank = context_.storage->around(key, player->id, AROUND, entries);
         body["rank"] = rank ? nlohmann::json(*rank) : nlohmann::json(nullptr);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i) rows += ',';
+            appendEntry(entries[i], rows);
+        }
     } else {
-        entries = context_.storage->top(key, static_cast<int>(limit));
-    }
-    // The rows are written straight as text: building a JSON tree for each was most of a board read's time.
-    std::string rows = "{\"entries\":[";
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i) rows += ',';
-        appendEntry(entries[i], rows);
+        const std::shared_ptr<const BoardTopCache::Rows> top = topRows(key);
+        const std::size_t count = std::min(top->size(), static_cast<std::size_t>(limit));
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i) rows += ',';
+            rows += (*top)[i];
+        }
     }
     rows += ']';
     const std::string rest = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     HttpResponse r;
     r.body = rows + (rest.size() > 2 ? "," + rest.substr(1) : "}");
     return r;
+}
+
+std::shared_ptr<const BoardTopCache::Rows> BoardReader::topRows(const BoardKey& key) {
+    // The generation is read before the rows: rows kept under it are never older than it says, and a
+    // change after it bumps it past them.
+    const std::int64_t generation = context_.storage->generation(key);
+    if (std::shared_ptr<const BoardTopCache::Rows> kept = topCache_.find(key, generation)) return kept;
+    auto rows = std::make_shared<BoardTopCache::Rows>();
+    for (const BoardEntry& entry : context_.storage->top(key, MAX_LIMIT)) {
+        std::string text;
+        appendEntry(entry, text);
+        rows->push_back(std::move(text));
+    }
+    topCache_.keep(key, generation, rows);
+    return rows;
 }
 
 void BoardReader::appendEntry(const BoardEntry& e, std::string& out) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "BoardTopCache.h"
 #include "HttpExchange.h"
 #include "ServerContext.h"
 
@@ -7,7 +8,8 @@
 #include <optional>
 
 // GET /v1/boards/{level|daily}: the top of a board, the rows around the asking player, or the rank a
-// score would take, for the window's current period.
+// score would take, for the window's current period. The top of each board is kept between reads for as
+// long as the board's generation in the database stays the same.
 class BoardReader {
   public:
     static constexpr int DEFAULT_LIMIT = 50;
@@ -25,5 +27,9 @@ class BoardReader {
     static void appendEntry(const BoardEntry& entry, std::string& out);
 
   private:
+    // The board's first MAX_LIMIT rows, as the database has them now.
+    std::shared_ptr<const BoardTopCache::Rows> topRows(const BoardKey& key);
+
     ServerContext& context_;
+    BoardTopCache topCache_;
 };

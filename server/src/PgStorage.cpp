@@ -40,16 +40,24 @@ std::unique_ptr<pqxx::connection> PgStorage::take() {
         }
     }
     auto c = std::make_unique<pqxx::connection>(connectionString_);
+    // Every statement here reads a few rows by an index: workers started for a plan made once for any
+    // limit (which guesses a tenth of the table) cost far more than they could save.
+    pqxx::nontransaction(*c).exec("SET max_parallel_workers_per_gather = 0");
+    // And the prepared reads keep the one plan made for any value: left to choose, PostgreSQL finds that
+    // plan dearer than one made for the values at hand (it guesses a tenth of the table for a limit) and
+    // plans every execution afresh, which costs more than the read.
+    pqxx::nontransaction(*c).exec("SET plan_cache_mode = force_generic_plan");
+    // That plan's guessed cost is high enough for PostgreSQL to compile it to machine code at every
+    // execution (a quarter of a second, measured on a board of a million) for reads of a few rows.
+    pqxx::nontransaction(*c).exec("SET jit = off");
     // The reads a board answer is made of, planned once per connection instead of once per request.
     c->prepare("top", BoardQueries::TOP);
     c->prepare("the_row", BoardQueries::THE_ROW);
     c->prepare("above", BoardQueries::ABOVE_SCORE);
     c->prepare("earlier", BoardQueries::EARLIER_SAME_SCORE);
-    c->prepare("at_or_above", BoardQueries::AT_OR_ABOVE_SCORE);
-    c->prepare("before_same", BoardQueries::BEFORE_SAME_SCORE);
-    c->prepare("before_higher", BoardQueries::BEFORE_HIGHER_SCORE);
-    c->prepare("after_same", BoardQueries::AFTER_SAME_SCORE);
-    c->prepare("after_lower", BoardQueries::AFTER_LOWER_SCORE);
+    c->prepare("around", BoardQueries::AROUND_IN_ONE);
+    c->prepare("score_counts", BoardQueries::SCORE_COUNTS);
+    c->prepare("generation", BoardQueries::GENERATION);
     c->prepare("by_secret", "SELECT id, secret_hash, name, tag FROM players WHERE secret_hash = $1");
     return c;
 }
@@ -133,6 +141,7 @@ int PgStorage::setName(const std::string& player, const std::string& name) {
             try {
                 pqxx::work w(c);
                 w.exec_params("UPDATE players SET name = $1, tag = $2 WHERE id = $3", name, tag, player);
+                w.exec_params(BoardQueries::BUMP_GENERATIONS_OF_PLAYER, player);
                 w.commit();
                 return tag;
             } catch (const pqxx::unique_violation&) {
@@ -172,6 +181,7 @@ StoreOutcome PgStorage::storeRound(const RoundRow& r) {
                 w.exec_params(BoardQueries::UNCOUNT_SCORE, key.board, key.period,
                               old[0][0].as<std::int64_t>());
             w.exec_params(BoardQueries::COUNT_SCORE, key.board, key.period, score);
+            w.exec_params(BoardQueries::BUMP_GENERATION, key.board, key.period);
         }
         w.commit();
         return StoreOutcome::Stored;
@@ -229,6 +239,13 @@ std::vector<BoardEntry> PgStorage::top(const BoardKey& key, int limit) {
     return rows(key, 0, limit);
 }
 
+std::int64_t PgStorage::generation(const BoardKey& key) {
+    return withConnection<std::int64_t>([&](pqxx::connection& c) {
+        pqxx::nontransaction w(c);
+        return w.exec_prepared1("generation", key.board, key.period)[0].as<std::int64_t>();
+    });
+}
+
 namespace {
 
 void readRows(const pqxx::result& result, std::vector<BoardEntry>& out) {
@@ -268,34 +285,55 @@ std::optional<std::int64_t> PgStorage::around(const BoardKey& key, const std::st
                                               std::vector<BoardEntry>& rows) {
     return withConnection<std::optional<std::int64_t>>(
         [&](pqxx::connection& c) -> std::optional<std::int64_t> {
-            pqxx::read_transaction w(c);
-            std::optional<BoardEntry> me = theRow(w, key, player);
+            // One statement, one round trip; the counts above come from the cache for the generation it
+            // gives (a second round trip only when the board changed).
+            pqxx::nontransaction w(c);
+            std::optional<BoardEntry> me;
+            std::int64_t earlier = 0, generation = 0;
+            std::vector<BoardEntry> above, below;
+            for (const pqxx::row& row :
+                 w.exec_prepared("around", key.board, key.period, player, std::int64_t{each})) {
+                BoardEntry e{0,
+                             row[1].as<std::string>(),
+                             row[2].as<std::string>(),
+                             row[3].as<int>(),
+                             row[4].as<std::uint32_t>(),
+                             row[5].as<std::string>(),
+                             row[6].as<std::int64_t>()};
+                const int part = row[0].as<int>();
+                if (part == 0) {
+                    me = std::move(e);
+                    earlier = row[7].as<std::int64_t>();
+                    generation = row[8].as<std::int64_t>();
+                } else {
+                    (part == 1 ? above : below).push_back(std::move(e));
+                }
+            }
             if (!me) return std::nullopt;
-            me->rank = rankOf(w, key, *me);
-            const auto score = static_cast<std::int64_t>(me->score);
-            std::vector<BoardEntry> before, after;
-            const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
-                readRows(w.exec_prepared(same, key.board, key.period, score, me->atMs, me->round,
-                                         std::int64_t{each}),
-                         out);
-                if (static_cast<int>(out.size()) < each)
-                    readRows(w.exec_prepared(next, key.board, key.period, score,
-                                             static_cast<std::int64_t>(each - static_cast<int>(out.size()))),
-                             out);
-            };
-            side("before_same", "before_higher", before);
-            side("after_same", "after_lower", after);
-            rows = BoardNeighbours::assemble(*me, std::move(before), after);
+            me->rank = countsAt(w, key, generation)->above(me->score) + earlier + 1;
+            rows = BoardNeighbours::nearest(*me, std::move(above), std::move(below), each);
             return me->rank;
         });
+}
+
+std::shared_ptr<const ScoreCountCache::Table>
+PgStorage::countsAt(pqxx::transaction_base& w, const BoardKey& key, std::int64_t generation) {
+    if (std::shared_ptr<const ScoreCountCache::Table> kept = scoreCounts_.find(key, generation)) return kept;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> counts;
+    for (const pqxx::row& row : w.exec_prepared("score_counts", key.board, key.period))
+        counts.emplace_back(row[0].as<std::uint32_t>(), row[1].as<std::int64_t>());
+    auto table = std::make_shared<const ScoreCountCache::Table>(std::move(counts));
+    scoreCounts_.keep(key, generation, table);
+    return table;
 }
 
 std::int64_t PgStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
     return withConnection<std::int64_t>([&](pqxx::connection& c) {
         pqxx::nontransaction w(c);
-        return w.exec_prepared1("at_or_above", key.board, key.period, static_cast<std::int64_t>(score))[0]
-                   .as<std::int64_t>() +
-               1;
+        // The counts are read after the generation: kept under it, they are never older than it says.
+        const std::int64_t generation =
+            w.exec_prepared1("generation", key.board, key.period)[0].as<std::int64_t>();
+        return countsAt(w, key, generation)->atOrAbove(score) + 1;
     });
 }
 

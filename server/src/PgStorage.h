@@ -1,4 +1,5 @@
 #pragma once
+#include "ScoreCountCache.h"
 #include "Storage.h"
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <pqxx/connection>
+#include <pqxx/transaction_base>
 
 // PostgreSQL through libpqxx, for deployments: several server processes share one database. Connections
 // are kept in a small pool; one that breaks (the database restarted) is dropped and the call answered
@@ -24,6 +26,7 @@ class PgStorage : public Storage {
     std::optional<RoundRow> roundById(const std::string& id, bool withRecord) override;
     bool ticketUsed(const std::string& nonce) override;
     std::vector<BoardEntry> top(const BoardKey& key, int limit) override;
+    std::int64_t generation(const BoardKey& key) override;
     std::optional<std::int64_t> around(const BoardKey& key, const std::string& player, int each,
                                        std::vector<BoardEntry>& rows) override;
     std::optional<std::int64_t> rankOfPlayer(const BoardKey& key, const std::string& player) override;
@@ -31,6 +34,7 @@ class PgStorage : public Storage {
     bool unlockAchievement(const std::string& player, const std::string& achievement,
                            std::int64_t atMs) override;
     std::vector<std::pair<std::string, std::int64_t>> achievements(const std::string& player) override;
+    bool readsWait() const override { return true; }
     bool healthy() override;
 
   private:
@@ -41,8 +45,12 @@ class PgStorage : public Storage {
     void give(std::unique_ptr<pqxx::connection> connection);
     void migrate();
     std::vector<BoardEntry> rows(const BoardKey& key, std::int64_t offset, int count);
+    // The board's score counts at `generation`, from the cache or read afresh in `w`.
+    std::shared_ptr<const ScoreCountCache::Table> countsAt(pqxx::transaction_base& w, const BoardKey& key,
+                                                           std::int64_t generation);
 
     std::string connectionString_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<pqxx::connection>> idle_;
+    ScoreCountCache scoreCounts_;
 };

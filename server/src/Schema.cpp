@@ -30,6 +30,13 @@ const std::vector<Schema::Step>& Schema::steps() {
              "bests "
              "GROUP BY board, period, score",
          }},
+        {3,
+         {
+             // Counts the changes of each board and period (a best that moved, a name shown on it): a
+             // process keeps the top of a board only as long as its generation here is the one it read.
+             "CREATE TABLE board_generations (board TEXT NOT NULL, period TEXT NOT NULL, "
+             "generation BIGINT NOT NULL, PRIMARY KEY (board, period))",
+         }},
     };
     return all;
 }

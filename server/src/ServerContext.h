@@ -21,6 +21,9 @@ struct ServerContext {
     std::unique_ptr<DailyChallenge> daily;
     std::unique_ptr<RoundVerifier> verifier;
     std::unique_ptr<WorkerPool> pool;
+    // Board reads, when the storage's reads wait on a database server; without it (SQLite, the fuzzer)
+    // they are answered on the calling thread.
+    std::unique_ptr<WorkerPool> readers;
     Metrics metrics;
     std::unique_ptr<RateLimiter> perAddress;
     std::unique_ptr<RateLimiter> perPlayer;

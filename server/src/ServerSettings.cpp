@@ -13,6 +13,11 @@ bool ServerSettings::parse(int argc, char** argv, ServerSettings& s, std::string
     app.add_option("--io-threads", s.ioThreads, "threads reading requests")
         ->capture_default_str()
         ->check(CLI::Range(1u, 64u));
+    app.add_option("--read-threads", s.readThreads, "threads answering board reads on PostgreSQL")
+        ->capture_default_str()
+        ->check(CLI::Range(1u, 256u));
+    app.add_option("--read-queue", s.readQueue, "board reads waiting for a read thread before 503")
+        ->capture_default_str();
     app.add_option("--secret-file", s.secretFile, "the server's secret (shared by every instance)");
     app.add_option("--game", s.game, "the brimvex program that re-plays records");
     app.add_option("--game-data", s.gameData, "the game's data folder (settings.json)");

@@ -12,6 +12,10 @@ struct ServerSettings {
     unsigned workers = 0;
     // Threads that read and answer requests.
     unsigned ioThreads = 2;
+    // Threads that answer board reads on PostgreSQL, which wait on the database, and the reads that may
+    // wait for one.
+    unsigned readThreads = 16;
+    std::size_t readQueue = 4096;
     // 32 bytes or more of random; empty: made once in the state folder.
     std::string secretFile;
     // The game that re-plays records, and the data it ships (settings.json names the levels' boards and

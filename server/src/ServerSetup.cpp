@@ -157,6 +157,8 @@ bool ServerSetup::prepare(ServerContext& c, std::string& error) {
         return false;
     }
     c.pool = std::make_unique<WorkerPool>(s.workers, s.verifyQueue);
+    // SQLite reads in the process itself: handing them to another thread would cost more than they take.
+    if (c.storage->readsWait()) c.readers = std::make_unique<WorkerPool>(s.readThreads, s.readQueue);
     WorkerPool* pool = c.pool.get();
     c.metrics.setQueueGauge([pool] { return pool->queued(); });
     return true;

@@ -113,6 +113,10 @@ class SqliteStorage::Reader {
 };
 
 std::unique_ptr<SqliteStorage::Connection> SqliteStorage::open(const std::string& path, bool readOnly) {
+    // SQLite counts its memory behind one mutex for the whole process, taken on every allocation of
+    // every connection; the server never asks for the count. Only possible before SQLite's first use.
+    static const int unCounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)unCounted;
     auto c = std::make_unique<Connection>();
     const int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
@@ -219,11 +223,19 @@ int SqliteStorage::setName(const std::string& player, const std::string& name) {
         Statement s(*writer_, "SELECT 1 FROM players WHERE name = $1 AND tag = $2 AND id <> $3");
         s.bind(1, name).bind(2, std::int64_t{tag}).bind(3, player);
         if (s.step()) continue;
-        Statement(*writer_, "UPDATE players SET name = $1, tag = $2 WHERE id = $3")
-            .bind(1, name)
-            .bind(2, std::int64_t{tag})
-            .bind(3, player)
-            .step();
+        exec("BEGIN IMMEDIATE");
+        try {
+            Statement(*writer_, "UPDATE players SET name = $1, tag = $2 WHERE id = $3")
+                .bind(1, name)
+                .bind(2, std::int64_t{tag})
+                .bind(3, player)
+                .step();
+            Statement(*writer_, BoardQueries::BUMP_GENERATIONS_OF_PLAYER).bind(1, player).step();
+            exec("COMMIT");
+        } catch (...) {
+            sqlite3_exec(writer_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
         return tag;
     }
     return 0;
@@ -295,6 +307,7 @@ StoreOutcome SqliteStorage::storeRoundLocked(const RoundRow& r) {
             .bind(2, key.period)
             .bind(3, std::int64_t{r.score})
             .step();
+        Statement(*writer_, BoardQueries::BUMP_GENERATION).bind(1, key.board).bind(2, key.period).step();
     }
     return StoreOutcome::Stored;
 }
@@ -347,6 +360,14 @@ std::vector<BoardEntry> SqliteStorage::top(const BoardKey& key, int limit) {
     return rows(*reader, key, 0, limit);
 }
 
+std::int64_t SqliteStorage::generation(const BoardKey& key) {
+    Reader reader(*this);
+    Statement s(*reader, BoardQueries::GENERATION);
+    s.bind(1, key.board).bind(2, key.period);
+    s.step();
+    return s.integer(0);
+}
+
 void SqliteStorage::readRows(Statement& s, std::vector<BoardEntry>& out) {
     while (s.step())
         out.push_back({0, s.text(0), s.text(1), static_cast<int>(s.integer(2)),
@@ -382,47 +403,76 @@ std::optional<std::int64_t> SqliteStorage::rankOfPlayer(const BoardKey& key, con
 std::optional<std::int64_t> SqliteStorage::around(const BoardKey& key, const std::string& player, int each,
                                                   std::vector<BoardEntry>& rows) {
     Reader reader(*this);
-    std::vector<BoardEntry> self;
-    {
-        Statement s(*reader, BoardQueries::THE_ROW);
-        s.bind(1, key.board).bind(2, key.period).bind(3, player);
-        readRows(s, self);
-    }
-    if (self.empty()) return std::nullopt;
-    BoardEntry& me = self.front();
-    me.rank = *rank(*reader, key, me);
-    std::vector<BoardEntry> before, after;
-    const auto side = [&](const char* same, const char* next, std::vector<BoardEntry>& out) {
+    // One read transaction: both statements see one snapshot and take the database's read lock once.
+    if (sqlite3_exec((*reader).db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail((*reader).db, "begin");
+    std::optional<BoardEntry> me;
+    std::vector<BoardEntry> above, below;
+    try {
+        std::int64_t earlier = 0, generation = 0;
         {
-            Statement s(*reader, same);
+            Statement s(*reader, BoardQueries::ROW_TIES_AND_GENERATION);
+            s.bind(1, key.board).bind(2, key.period).bind(3, player);
+            if (s.step()) {
+                me = BoardEntry{0,
+                                s.text(0),
+                                s.text(1),
+                                static_cast<int>(s.integer(2)),
+                                static_cast<std::uint32_t>(s.integer(3)),
+                                s.text(4),
+                                s.integer(5)};
+                earlier = s.integer(6);
+                generation = s.integer(7);
+            }
+        }
+        if (me) {
+            me->rank = countsAt(*reader, key, generation)->above(me->score) + earlier + 1;
+            Statement s(*reader, BoardQueries::NEIGHBOURS);
             s.bind(1, key.board)
                 .bind(2, key.period)
-                .bind(3, std::int64_t{me.score})
-                .bind(4, me.atMs)
-                .bind(5, me.round)
+                .bind(3, std::int64_t{me->score})
+                .bind(4, me->atMs)
+                .bind(5, me->round)
                 .bind(6, std::int64_t{each});
-            readRows(s, out);
+            while (s.step())
+                (s.integer(0) == 1 ? above : below)
+                    .push_back({0, s.text(1), s.text(2), static_cast<int>(s.integer(3)),
+                                static_cast<std::uint32_t>(s.integer(4)), s.text(5), s.integer(6)});
         }
-        if (static_cast<int>(out.size()) >= each) return;
-        Statement s(*reader, next);
-        s.bind(1, key.board)
-            .bind(2, key.period)
-            .bind(3, std::int64_t{me.score})
-            .bind(4, std::int64_t{each - static_cast<int>(out.size())});
-        readRows(s, out);
-    };
-    side(BoardQueries::BEFORE_SAME_SCORE, BoardQueries::BEFORE_HIGHER_SCORE, before);
-    side(BoardQueries::AFTER_SAME_SCORE, BoardQueries::AFTER_LOWER_SCORE, after);
-    rows = BoardNeighbours::assemble(me, std::move(before), after);
-    return me.rank;
+    } catch (...) {
+        sqlite3_exec((*reader).db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec((*reader).db, "COMMIT", nullptr, nullptr, nullptr);
+    if (!me) return std::nullopt;
+    rows = BoardNeighbours::nearest(*me, std::move(above), std::move(below), each);
+    return me->rank;
+}
+
+std::shared_ptr<const ScoreCountCache::Table> SqliteStorage::countsAt(Connection& c, const BoardKey& key,
+                                                                      std::int64_t generation) {
+    if (std::shared_ptr<const ScoreCountCache::Table> kept = scoreCounts_.find(key, generation)) return kept;
+    std::vector<std::pair<std::uint32_t, std::int64_t>> counts;
+    Statement s(c, BoardQueries::SCORE_COUNTS);
+    s.bind(1, key.board).bind(2, key.period);
+    while (s.step())
+        counts.emplace_back(static_cast<std::uint32_t>(s.integer(0)), s.integer(1));
+    auto table = std::make_shared<const ScoreCountCache::Table>(std::move(counts));
+    scoreCounts_.keep(key, generation, table);
+    return table;
 }
 
 std::int64_t SqliteStorage::rankOfScore(const BoardKey& key, std::uint32_t score) {
     Reader reader(*this);
-    Statement s(*reader, BoardQueries::AT_OR_ABOVE_SCORE);
-    s.bind(1, key.board).bind(2, key.period).bind(3, std::int64_t{score});
-    s.step();
-    return s.integer(0) + 1;
+    std::int64_t generation = 0;
+    {
+        Statement s(*reader, BoardQueries::GENERATION);
+        s.bind(1, key.board).bind(2, key.period);
+        s.step();
+        generation = s.integer(0);
+    }
+    // The counts are read after the generation: kept under it, they are never older than it says.
+    return countsAt(*reader, key, generation)->atOrAbove(score) + 1;
 }
 
 bool SqliteStorage::unlockAchievement(const std::string& player, const std::string& achievement,

@@ -1,4 +1,5 @@
 #pragma once
+#include "ScoreCountCache.h"
 #include "Storage.h"
 
 #include <memory>
@@ -27,6 +28,7 @@ class SqliteStorage : public Storage {
     std::optional<RoundRow> roundById(const std::string& id, bool withRecord) override;
     bool ticketUsed(const std::string& nonce) override;
     std::vector<BoardEntry> top(const BoardKey& key, int limit) override;
+    std::int64_t generation(const BoardKey& key) override;
     std::optional<std::int64_t> around(const BoardKey& key, const std::string& player, int each,
                                        std::vector<BoardEntry>& rows) override;
     std::optional<std::int64_t> rankOfPlayer(const BoardKey& key, const std::string& player) override;
@@ -51,6 +53,9 @@ class SqliteStorage : public Storage {
     static void readRows(Statement& s, std::vector<BoardEntry>& out);
     std::optional<std::int64_t> rank(Connection& c, const BoardKey& key, const BoardEntry& best);
     StoreOutcome storeRoundLocked(const RoundRow& round);
+    // The board's score counts at `generation`, from the cache or read afresh on `c`.
+    std::shared_ptr<const ScoreCountCache::Table> countsAt(Connection& c, const BoardKey& key,
+                                                           std::int64_t generation);
 
     std::string path_;
     // The one writer, behind `mutex_`; readers in WAL mode see every commit and never wait for it.
@@ -58,4 +63,5 @@ class SqliteStorage : public Storage {
     std::mutex mutex_;
     std::mutex readersMutex_;
     std::vector<std::unique_ptr<Connection>> readers_;
+    ScoreCountCache scoreCounts_;
 };

@@ -81,6 +81,9 @@ class Storage {
     virtual bool ticketUsed(const std::string& nonce) = 0;
 
     virtual std::vector<BoardEntry> top(const BoardKey& key, int limit) = 0;
+    // How often the board has changed: the same number means the same rows, in every process that shares
+    // the database (it is kept in the database and bumped in the transaction of every change).
+    virtual std::int64_t generation(const BoardKey& key) = 0;
     // The player's row with up to `each` rows above and below it, in rank order; nothing when the player
     // has no entry.
     virtual std::optional<std::int64_t> around(const BoardKey& key, const std::string& player, int each,
@@ -94,6 +97,10 @@ class Storage {
     virtual bool unlockAchievement(const std::string& player, const std::string& achievement,
                                    std::int64_t atMs) = 0;
     virtual std::vector<std::pair<std::string, std::int64_t>> achievements(const std::string& player) = 0;
+
+    // True when a read waits on another process (a database server): such reads are better made on
+    // threads of their own than on the threads that read requests.
+    virtual bool readsWait() const { return false; }
 
     // A cheap round trip to the database, for the health answer.
     virtual bool healthy() = 0;

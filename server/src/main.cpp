@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     io.run();
     for (std::thread& t : threads)
         t.join();
+    if (context.readers) context.readers->drain();
     context.pool->drain();
     std::error_code ec;
     if (ownWorkDir) std::filesystem::remove_all(context.settings.workDir, ec);

@@ -181,8 +181,10 @@ TEST_F(StorageTest, TheSchemaIsMigratedOnceAndReopens) {
 // date at the next start: its scores are counted, and ranks come out as before.
 TEST_F(StorageTest, AFirstSchemaDatabaseIsMigratedWithItsBestsCounted) {
     storage.reset();
-    std::vector<std::string> statements = {"DROP TABLE IF EXISTS score_counts", "DELETE FROM schema_version",
-                                           "INSERT INTO schema_version (version) VALUES (1)"};
+    // The tables of later steps go, so that the database is as the first schema made it.
+    std::vector<std::string> statements = {
+        "DROP TABLE IF EXISTS score_counts", "DROP TABLE IF EXISTS board_generations",
+        "DELETE FROM schema_version", "INSERT INTO schema_version (version) VALUES (1)"};
     const std::vector<std::string> v1 = Schema::steps().front().statements;
     std::vector<std::string> fill;
     for (int i = 0; i < 6; ++i) {
