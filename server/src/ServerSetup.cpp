@@ -4,6 +4,10 @@
 #include "Secrets.h"
 #include "StorageFactory.h"
 
+#include "replay/HeadlessRound.h"
+#include "spikes/Resources.h"
+#include "spikes/parser/ConfigParser.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -115,6 +119,17 @@ bool ServerSetup::readGameSettings(const std::string& path, ServerContext& conte
     return true;
 }
 
+bool ServerSetup::readLevels(const std::string& gameData, ServerContext& context, std::string& error) {
+    Resources::setRoot(gameData);
+    std::string why;
+    if (!HeadlessRound::loadConfiguration(why)) {
+        error = "cannot read the game's levels from " + gameData + ": " + why;
+        return false;
+    }
+    context.startStates = StartStates(ConfigParser::getInstance().getLevels());
+    return true;
+}
+
 bool ServerSetup::prepare(ServerContext& c, std::string& error) {
     ServerSettings& s = c.settings;
     if (!Secrets::initialise()) {
@@ -134,6 +149,7 @@ bool ServerSetup::prepare(ServerContext& c, std::string& error) {
     if (s.game.empty()) s.game = defaultGame();
     if (s.gameData.empty()) s.gameData = defaultGameData(s.game);
     if (!readGameSettings(s.gameData + "/settings.json", c, error)) return false;
+    if (!readLevels(s.gameData, c, error)) return false;
     if (s.workDir.empty()) {
         std::string pattern = (fs::temp_directory_path() / "brimvex-server-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
