@@ -1,5 +1,6 @@
 #include "ServerSetup.h"
 
+#include "InProcessVerifier.h"
 #include "ReplayCheckVerifier.h"
 #include "Secrets.h"
 #include "StorageFactory.h"
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -127,6 +129,8 @@ bool ServerSetup::readLevels(const std::string& gameData, ServerContext& context
         return false;
     }
     context.startStates = StartStates(ConfigParser::getInstance().getLevels());
+    // Ball sizes follow their pictures: a check without them is not the round the player played.
+    HeadlessRound::loadPictures();
     return true;
 }
 
@@ -163,7 +167,10 @@ bool ServerSetup::prepare(ServerContext& c, std::string& error) {
     const std::vector<std::uint8_t> master = Secrets::hashSecret(std::string(secret.begin(), secret.end()));
     c.tickets = std::make_unique<TicketSigner>(Secrets::keyedHash(master, "tickets"));
     c.daily = std::make_unique<DailyChallenge>(Secrets::keyedHash(master, "daily-challenge"), c.levels);
-    c.verifier = std::make_unique<ReplayCheckVerifier>(s.game, s.workDir, s.verifyTimeoutMs);
+    if (s.verifier == "process")
+        c.verifier = std::make_unique<ReplayCheckVerifier>(s.game, s.workDir, s.verifyTimeoutMs);
+    else
+        c.verifier = std::make_unique<InProcessVerifier>(std::chrono::milliseconds(s.verifyTimeoutMs));
     c.perAddress = std::make_unique<RateLimiter>(s.requestsPerAddressPerMinute);
     c.perPlayer = std::make_unique<RateLimiter>(s.requestsPerPlayerPerMinute);
     try {

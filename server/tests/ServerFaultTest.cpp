@@ -105,7 +105,10 @@ TEST(ServerFaultTest, PostgresqlRestartedUnderLoadGives503sThenRecoversWithoutAR
     std::string error;
     const std::string db = PgCluster::shared().freshDatabase(error);
     ASSERT_FALSE(db.empty()) << error;
-    TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0"}, db});
+    // Checks in processes of their own take long enough that the submissions go on through the outage.
+    TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0",
+                        "--verifier", "process"},
+                       db});
     ASSERT_TRUE(server.ready()) << server.error();
     const std::vector<Submission> all = Workload::prepare(server.http(), 120, 10, 0, error);
     ASSERT_TRUE(error.empty()) << error;
