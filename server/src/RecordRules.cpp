@@ -1,27 +1,18 @@
 #include "RecordRules.h"
 
-namespace {
-
-// What a round started from the menu always starts from: the ball at the centre, no score, no bonus
-// delay and one bonus at a time. Anything else was carried over from an earlier round of the same launch.
-constexpr std::uint32_t FRESH_MAX_BONUSES = 1;
-
-} // namespace
-
 std::int64_t RecordRules::durationMs(const ReplayRecord& record) {
     if (record.fps == 0) return 0;
     return static_cast<std::int64_t>(record.frames) * 1000 / record.fps;
 }
 
-std::optional<RecordRules::Refusal> RecordRules::beforeReplay(const ReplayRecord& r, const Ticket& ticket,
-                                                              const std::string& gameVersion,
-                                                              std::int64_t sinceTicketMs,
-                                                              double durationSlack) {
+std::optional<RecordRules::Refusal>
+RecordRules::beforeReplay(const ReplayRecord& r, const Ticket& ticket, const StartStates& starts,
+                          const std::string& gameVersion, std::int64_t sinceTicketMs, double durationSlack) {
     if (r.gameVersion != gameVersion)
         return Refusal{"other-version", "The round was played on game version " + r.gameVersion +
                                             "; this server takes rounds of version " + gameVersion + "."};
-    if (!r.ballAtCentre || r.openingScore != 0 || r.bonusDelay != 0 || r.maxBonuses != FRESH_MAX_BONUSES)
-        return Refusal{"start-state", "The round did not start the way a fresh round of its level starts."};
+    if (!starts.allows(r))
+        return Refusal{"start-state", "The round did not start from a state a round of its level can have."};
     if (r.level != ticket.level)
         return Refusal{"level-mismatch", "The round was played on another level than its ticket's."};
     if (r.seed != ticket.seed)

@@ -1,5 +1,6 @@
 #pragma once
 #include "RoundVerifier.h"
+#include "StartStates.h"
 #include "Ticket.h"
 
 #include "replay/ReplayRecord.h"
@@ -17,11 +18,12 @@ class RecordRules {
         std::string sentence;
     };
 
-    // Before the replay: the record's version, its start state, and that it is the round the ticket was for,
-    // played no faster than it lasted (`sinceTicketMs` after the ticket was issued).
+    // Before the replay: the record's version, a start state its level can have (`starts`), and that it is
+    // the round the ticket was for, played no faster than it lasted (`sinceTicketMs` after the ticket was
+    // issued).
     static std::optional<Refusal> beforeReplay(const ReplayRecord& record, const Ticket& ticket,
-                                               const std::string& gameVersion, std::int64_t sinceTicketMs,
-                                               double durationSlack);
+                                               const StartStates& starts, const std::string& gameVersion,
+                                               std::int64_t sinceTicketMs, double durationSlack);
     // After it: the round ended exactly as the record says.
     static std::optional<Refusal> afterReplay(const ReplayRecord& record, const ReplayOutcome& replayed);
     // How long the round lasted, in milliseconds, by its frames.

@@ -63,8 +63,8 @@ std::optional<HttpResponse> RoundIntake::check(const HttpRequest& request, const
     std::string error;
     if (!ReplayFile::decode(job.bytes, job.record, error))
         return refuse(400, {"bad-record", "The record cannot be read: " + error + "."});
-    if (auto refusal = RecordRules::beforeReplay(job.record, *ticket, s.gameVersion, now - ticket->issuedMs,
-                                                 s.durationSlack))
+    if (auto refusal = RecordRules::beforeReplay(job.record, *ticket, context_.startStates, s.gameVersion,
+                                                 now - ticket->issuedMs, s.durationSlack))
         return refuse(UNPROCESSABLE, *refusal);
     job.player = player;
     job.ticket = std::move(*ticket);

@@ -4,6 +4,7 @@
 #include "RateLimiter.h"
 #include "RoundVerifier.h"
 #include "ServerSettings.h"
+#include "StartStates.h"
 #include "Storage.h"
 #include "TicketSigner.h"
 #include "WorkerPool.h"
@@ -29,5 +30,7 @@ struct ServerContext {
     std::unique_ptr<RateLimiter> perPlayer;
     // The game's levels are 0 … levels − 1.
     std::uint32_t levels = 0;
+    // What a round of each level may start from, by the level configuration the re-play plays.
+    StartStates startStates;
     std::set<std::string> achievements;
 };

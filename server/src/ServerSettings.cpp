@@ -19,7 +19,13 @@ bool ServerSettings::parse(int argc, char** argv, ServerSettings& s, std::string
     app.add_option("--read-queue", s.readQueue, "board reads waiting for a read thread before 503")
         ->capture_default_str();
     app.add_option("--secret-file", s.secretFile, "the server's secret (shared by every instance)");
-    app.add_option("--game", s.game, "the brimvex program that re-plays records");
+    app.add_option(
+           "--verifier", s.verifier,
+           "in-process: re-play records on the verification threads; process: one `brimvex replay "
+           "--check` per record, which a record that crashes the game cannot take the server down with")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"in-process", "process"}));
+    app.add_option("--game", s.game, "the brimvex program that re-plays records with --verifier process");
     app.add_option("--game-data", s.gameData, "the game's data folder (settings.json)");
     app.add_option("--game-version", s.gameVersion, "the game version whose rounds are accepted")
         ->capture_default_str();

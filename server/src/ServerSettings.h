@@ -18,6 +18,9 @@ struct ServerSettings {
     std::size_t readQueue = 4096;
     // 32 bytes or more of random; empty: made once in the state folder.
     std::string secretFile;
+    // "in-process": records are played again on the verification threads with the game's round and replay
+    // code; "process": by the game program, one `brimvex replay --check` per record.
+    std::string verifier = "in-process";
     // The game that re-plays records, and the data it ships (settings.json names the levels' boards and
     // the achievements); empty: beside the server, as a build folder or an installed game lays them out.
     std::string game;

@@ -1,12 +1,18 @@
 #include "ServerSetup.h"
 
+#include "InProcessVerifier.h"
 #include "ReplayCheckVerifier.h"
 #include "Secrets.h"
 #include "StorageFactory.h"
 
+#include "replay/HeadlessRound.h"
+#include "spikes/Resources.h"
+#include "spikes/parser/ConfigParser.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -115,6 +121,19 @@ bool ServerSetup::readGameSettings(const std::string& path, ServerContext& conte
     return true;
 }
 
+bool ServerSetup::readLevels(const std::string& gameData, ServerContext& context, std::string& error) {
+    Resources::setRoot(gameData);
+    std::string why;
+    if (!HeadlessRound::loadConfiguration(why)) {
+        error = "cannot read the game's levels from " + gameData + ": " + why;
+        return false;
+    }
+    context.startStates = StartStates(ConfigParser::getInstance().getLevels());
+    // Ball sizes follow their pictures: a check without them is not the round the player played.
+    HeadlessRound::loadPictures();
+    return true;
+}
+
 bool ServerSetup::prepare(ServerContext& c, std::string& error) {
     ServerSettings& s = c.settings;
     if (!Secrets::initialise()) {
@@ -134,6 +153,7 @@ bool ServerSetup::prepare(ServerContext& c, std::string& error) {
     if (s.game.empty()) s.game = defaultGame();
     if (s.gameData.empty()) s.gameData = defaultGameData(s.game);
     if (!readGameSettings(s.gameData + "/settings.json", c, error)) return false;
+    if (!readLevels(s.gameData, c, error)) return false;
     if (s.workDir.empty()) {
         std::string pattern = (fs::temp_directory_path() / "brimvex-server-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
@@ -147,7 +167,10 @@ bool ServerSetup::prepare(ServerContext& c, std::string& error) {
     const std::vector<std::uint8_t> master = Secrets::hashSecret(std::string(secret.begin(), secret.end()));
     c.tickets = std::make_unique<TicketSigner>(Secrets::keyedHash(master, "tickets"));
     c.daily = std::make_unique<DailyChallenge>(Secrets::keyedHash(master, "daily-challenge"), c.levels);
-    c.verifier = std::make_unique<ReplayCheckVerifier>(s.game, s.workDir, s.verifyTimeoutMs);
+    if (s.verifier == "process")
+        c.verifier = std::make_unique<ReplayCheckVerifier>(s.game, s.workDir, s.verifyTimeoutMs);
+    else
+        c.verifier = std::make_unique<InProcessVerifier>(std::chrono::milliseconds(s.verifyTimeoutMs));
     c.perAddress = std::make_unique<RateLimiter>(s.requestsPerAddressPerMinute);
     c.perPlayer = std::make_unique<RateLimiter>(s.requestsPerPlayerPerMinute);
     try {

@@ -15,4 +15,7 @@ class ServerSetup {
                            std::string& error);
     // The levels (one board each) and the achievements the game names in its settings.json.
     static bool readGameSettings(const std::string& path, ServerContext& context, std::string& error);
+    // The level configuration the re-play plays, from the game's data folder, and the start states it
+    // allows.
+    static bool readLevels(const std::string& gameData, ServerContext& context, std::string& error);
 };

@@ -6,7 +6,10 @@
 #include "JsonBody.h"
 #include "RecordRules.h"
 #include "Secrets.h"
+#include "StartStates.h"
 #include "TicketSigner.h"
+
+#include "spikes/parser/ConfigParser.h"
 
 #include <gtest/gtest.h>
 
@@ -131,32 +134,82 @@ ReplayRecord freshRecord() {
     return r;
 }
 
+// Two levels: level 2 draws its bonuses from schedules (delays 1 and 4, at most 3 and 2 at once) and has no
+// last score, level 3 plays a script whose one bonus sets a delay of 6 and ends at a score of 20.
+constexpr const char* TWO_LEVELS = R"(<config><levels>
+<lvl id="2" type="0" form="5" random="true"><stuff themes="1" ball="2"/><ball size="1" speed="1" speedMod="0" random="true"/>
+<randomSpikes score="1,0" spikes="1,1" sizes="1"/>
+<randomBonuses score="1,9" ids="0,4" probabilities="1,1" lifes="3,3" delay="1" max="3"/>
+<randomBonuses score="10,0" ids="0" probabilities="1" lifes="3" delay="4" max="2"/></lvl>
+<lvl id="3" type="1" form="5" count="20" random="false"><stuff themes="1" ball="2"/><ball size="1" speed="1" speedMod="0" direction="90"/>
+<hit id="1"><spike size="1" side="3" x="10"/><bonus type="0" x="5" y="-5" life="0" delay="6"/></hit></lvl>
+</levels></config>)";
+
 TEST(RecordRulesTest, RefusalsBeforeTheReplay) {
-    const Ticket ticket{"p", 2, "", 99, 0, "n"};
+    ConfigParser parser;
+    std::string error;
+    ASSERT_TRUE(parser.parse(TWO_LEVELS, "two-levels.xml", error)) << error;
+    const StartStates starts(parser.getLevels());
     struct Case {
         const char* name;
         std::function<void(ReplayRecord&)> edit;
         std::int64_t sinceTicketMs;
         const char* reason; // empty: passes
+        unsigned level = 2;
     };
     const std::vector<Case> cases = {
         {"honest", [](ReplayRecord&) {}, 10000, ""},
         {"just within the slack", [](ReplayRecord&) {}, 9000, ""},
         {"too fast", [](ReplayRecord&) {}, 8999, "too-fast"},
         {"other version", [](ReplayRecord& r) { r.gameVersion = "1.0.6"; }, 10000, "other-version"},
-        {"opening score", [](ReplayRecord& r) { r.openingScore = 5; }, 10000, "start-state"},
-        {"bonus delay", [](ReplayRecord& r) { r.bonusDelay = 3; }, 10000, "start-state"},
-        {"max bonuses", [](ReplayRecord& r) { r.maxBonuses = 2; }, 10000, "start-state"},
-        {"ball position", [](ReplayRecord& r) { r.ballAtCentre = false; }, 10000, "start-state"},
+        // The score the round before ended on.
+        {"opening score", [](ReplayRecord& r) { r.openingScore = 500; }, 10000, ""},
+        {"the level's last score", [](ReplayRecord& r) { r.openingScore = 20; }, 10000, "", 3},
+        {"past the level's last score", [](ReplayRecord& r) { r.openingScore = 21; }, 10000, "start-state",
+         3},
+        // A later round of a launch: the ball where it came to rest, the last schedule's delay and maximum.
+        {"ball at its resting place", [](ReplayRecord& r) { r.ballAtCentre = false; }, 10000, ""},
+        {"carried delay and maximum",
+         [](ReplayRecord& r) {
+             r.ballAtCentre = false;
+             r.bonusDelay = 4;
+             r.maxBonuses = 2;
+         },
+         10000, ""},
+        {"the other schedule's maximum", [](ReplayRecord& r) { r.maxBonuses = 3; }, 10000, ""},
+        {"delay above every bonus kind's", [](ReplayRecord& r) { r.bonusDelay = 5; }, 10000, "start-state"},
+        {"maximum of no schedule", [](ReplayRecord& r) { r.maxBonuses = 4; }, 10000, "start-state"},
+        {"no bonuses at once", [](ReplayRecord& r) { r.maxBonuses = 0; }, 10000, "start-state"},
+        {"a scripted bonus's delay", [](ReplayRecord& r) { r.bonusDelay = 6; }, 10000, "", 3},
+        {"above the scripted delay", [](ReplayRecord& r) { r.bonusDelay = 7; }, 10000, "start-state", 3},
+        {"another level's maximum", [](ReplayRecord& r) { r.maxBonuses = 2; }, 10000, "start-state", 3},
         {"other level", [](ReplayRecord& r) { r.level = 3; }, 10000, "level-mismatch"},
         {"other seed", [](ReplayRecord& r) { r.seed = 98; }, 10000, "seed-mismatch"},
     };
     for (const Case& c : cases) {
+        const Ticket ticket{"p", c.level, "", 99, 0, "n"};
         ReplayRecord r = freshRecord();
+        r.level = c.level;
         c.edit(r);
-        const auto refusal = RecordRules::beforeReplay(r, ticket, "1.0.7", c.sinceTicketMs, 0.10);
+        const auto refusal = RecordRules::beforeReplay(r, ticket, starts, "1.0.7", c.sinceTicketMs, 0.10);
         EXPECT_EQ(refusal ? refusal->reason : "", c.reason) << c.name;
     }
+}
+
+TEST(RecordRulesTest, KnowingNoLevelsOnlyAFreshStartIsTaken) {
+    const StartStates none;
+    ReplayRecord r = freshRecord();
+    EXPECT_TRUE(none.allows(r));
+    r.ballAtCentre = false;
+    EXPECT_TRUE(none.allows(r));
+    r.openingScore = 3;
+    EXPECT_FALSE(none.allows(r));
+    r.openingScore = 0;
+    r.bonusDelay = 1;
+    EXPECT_FALSE(none.allows(r));
+    r.bonusDelay = 0;
+    r.maxBonuses = 2;
+    EXPECT_FALSE(none.allows(r));
 }
 
 TEST(RecordRulesTest, TheReplayMustEndAsRecorded) {

@@ -49,8 +49,10 @@ void expectEverythingOnce(const std::vector<Submission>& all, const Workload::Ou
 TEST(ServerFaultTest, KilledAtRandomMomentsItLosesNothingAcknowledgedAndCountsNothingTwice) {
     const int count = setting("BRIMVEX_FAULT_SUBMISSIONS", 600);
     const int minKills = setting("BRIMVEX_FAULT_KILLS", 100);
+    // Checks in processes of their own keep a batch's submissions going long enough for its kills to land
+    // among them; checked in the server's process, a batch is over after a few kills.
     TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0",
-                        "--connections-per-address", "1000"}});
+                        "--connections-per-address", "1000", "--verifier", "process"}});
     ASSERT_TRUE(server.ready()) << server.error();
     std::mt19937 random(static_cast<unsigned>(std::random_device{}()));
     std::uniform_int_distribution<int> pause(20, 180);
@@ -105,7 +107,10 @@ TEST(ServerFaultTest, PostgresqlRestartedUnderLoadGives503sThenRecoversWithoutAR
     std::string error;
     const std::string db = PgCluster::shared().freshDatabase(error);
     ASSERT_FALSE(db.empty()) << error;
-    TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0"}, db});
+    // Checks in processes of their own take long enough that the submissions go on through the outage.
+    TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0",
+                        "--verifier", "process"},
+                       db});
     ASSERT_TRUE(server.ready()) << server.error();
     const std::vector<Submission> all = Workload::prepare(server.http(), 120, 10, 0, error);
     ASSERT_TRUE(error.empty()) << error;

@@ -132,7 +132,9 @@ TEST(ServerLimitsTest, ConnectionsAndRequestsPerAddressAndPerPlayerAreBounded) {
 TEST(ServerLimitsTest, AFullVerificationQueueAnswers503AndRetryAfter) {
     char folder[] = "/tmp/brimvex-server-slow-XXXXXX";
     ASSERT_TRUE(::mkdtemp(folder));
-    TestServer server({{"--workers", "1", "--verify-queue", "1"}, "", slowGame(folder, 1.5)});
+    // Only a check in a process of its own can be slowed down from outside.
+    TestServer server(
+        {{"--workers", "1", "--verify-queue", "1", "--verifier", "process"}, "", slowGame(folder, 1.5)});
     ASSERT_TRUE(server.ready()) << server.error();
     const Player ann = newPlayer(server.http());
     std::vector<TicketAnswer> tickets;
@@ -172,7 +174,7 @@ TEST(ServerLimitsTest, AFullVerificationQueueAnswers503AndRetryAfter) {
 TEST(ServerLimitsTest, SigtermAnswersTheRoundsUnderWayThenStops) {
     char folder[] = "/tmp/brimvex-server-slow-XXXXXX";
     ASSERT_TRUE(::mkdtemp(folder));
-    TestServer server({{"--workers", "2"}, "", slowGame(folder, 1.5)});
+    TestServer server({{"--workers", "2", "--verifier", "process"}, "", slowGame(folder, 1.5)});
     ASSERT_TRUE(server.ready()) << server.error();
     const Player ann = newPlayer(server.http());
     const TicketAnswer t = ticket(server.http(), ann, R"({"level": 3})");

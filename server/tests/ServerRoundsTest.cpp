@@ -110,6 +110,31 @@ TEST_F(ServerRoundsTest, AnHonestRoundIsRankedByItsReplayAndCanBeWatched) {
         << metrics;
 }
 
+TEST_F(ServerRoundsTest, ALaterRoundOfALaunchIsTakenFromWhereTheRoundBeforeLeftOff) {
+    const HttpClient& http = server.http();
+    const Player ann = newPlayer(http);
+    const TicketAnswer first = ticket(http, ann, R"({"level": 0})");
+    const TicketAnswer second = ticket(http, ann, R"({"level": 0})");
+    ASSERT_EQ(first.status, 201u);
+    ASSERT_EQ(second.status, 201u);
+    // Two rounds of one launch, each on its own ticket's seed.
+    const std::vector<Made> run = playRun(0, {first.seed, second.seed}, 2);
+    ASSERT_EQ(run.size(), 2u);
+    for (const Made& m : run)
+        ASSERT_TRUE(m.error.empty()) << m.error;
+    EXPECT_EQ(run[1].record.seed, second.seed);
+    // The second round starts where the first one's ball came to rest and from the score it ended on, not
+    // as a fresh round does.
+    ASSERT_FALSE(run[1].record.ballAtCentre);
+    EXPECT_EQ(run[1].record.openingScore, run[0].record.score);
+    sleepSeconds(waitFor(run[0].record) + waitFor(run[1].record));
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const HttpResult r = submit(http, ann, (i == 0 ? first : second).ticket, run[i].bytes);
+        ASSERT_EQ(r.status, 201u) << "round " << i + 1 << ": " << r.body;
+        EXPECT_EQ(parse(r)["score"], run[i].record.score);
+    }
+}
+
 struct Forgery {
     const char* name;
     // Makes the bytes to send from an honest round of the ticket's seed (or not), given the ticket.
@@ -158,7 +183,11 @@ TEST_F(ServerRoundsTest, EveryForgeryIsRefusedWithItsReasonAndNothingIsStored) {
          422, "seed-mismatch"},
         {"other level", [](const Made&, const TicketAnswer& t) { return play(t.level + 1, t.seed, 2).bytes; },
          422, "level-mismatch"},
-        {"impossible start state", edited([](ReplayRecord& r) { r.openingScore = 7; }), 422, "start-state"},
+        // The level's bonus kinds all set a delay of 1, and its schedules allow one bonus at a time.
+        {"impossible start state: a delay no bonus kind sets",
+         edited([](ReplayRecord& r) { r.bonusDelay = 2; }), 422, "start-state"},
+        {"more bonuses at once than any schedule", edited([](ReplayRecord& r) { r.maxBonuses = 2; }), 422,
+         "start-state"},
         {"second-chance answer added", edited([](ReplayRecord& r) {
              r.secondChance = ReplayRecord::SecondChance{r.frames > 1 ? r.frames - 1 : 0, true, r.startAngle};
          }),

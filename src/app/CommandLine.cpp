@@ -49,6 +49,13 @@ void refuseEmptyValues(CLI::App& app) {
         refuseEmptyValues(*sub);
 }
 
+// Any 64-bit seed, as a server's ticket may name one.
+bool parseSeed(const std::string& text, std::uint64_t& seed) {
+    static const std::regex digits("[0-9]{1,20}");
+    const char* end = text.data() + text.size();
+    return std::regex_match(text, digits) && std::from_chars(text.data(), end, seed).ec == std::errc();
+}
+
 int usage(const std::string& line) {
     std::fprintf(stderr, "brimvex: %s\n", line.c_str());
     return EXIT_USAGE;
@@ -97,6 +104,7 @@ int CommandLine::parse(int argc, char** argv) {
     app.require_subcommand(0, 1);
     app.option_defaults()->disable_flag_override();
     std::string screen, yearClass, seed, frames, level, maxTime, renderer;
+    std::vector<std::string> laterSeeds;
     std::optional<std::string> lang, profile;
     bool software = false;
 
@@ -145,6 +153,9 @@ int CommandLine::parse(int argc, char** argv) {
     sim->add_flag("--revive", options_.simRevive, "take the second chance when it is offered");
     sim->add_option("--max-time", maxTime, "played seconds after which the player gives up");
     sim->add_option("--record", options_.simRecordDir, "write one replay file per round into this folder");
+    sim->add_option("--later-seeds", laterSeeds,
+                    "with --record, play the rounds after the first on exactly these seeds, in turn")
+        ->delimiter(',');
 
     CLI::App* replay = app.add_subcommand("replay", "watch, check or export a recorded round");
     addPlayOptions(*replay);
@@ -180,6 +191,12 @@ int CommandLine::parse(int argc, char** argv) {
     const Texts texts{screen, yearClass, seed, frames, level, maxTime, lang, profile};
     if (const int status = checkDevice(texts); status >= 0) return status;
     if (const int status = checkValues(texts); status >= 0) return status;
+    for (const std::string& text : laterSeeds) {
+        std::uint64_t later = 0;
+        if (!parseSeed(text, later))
+            return usage("--later-seeds wants whole numbers apart by commas (got '" + shown(text) + "')");
+        options_.simLaterSeeds.push_back(later);
+    }
     if (software && !renderer.empty() && renderer != "software")
         return usage("--software contradicts --renderer " + renderer);
     if (software) renderer = "software";
@@ -229,12 +246,8 @@ int CommandLine::checkDevice(const Texts& texts) {
         options_.yearClass = y;
     }
     if (!texts.seed.empty()) {
-        // Any 64-bit seed, as a server's ticket may name one.
-        static const std::regex digits("[0-9]{1,20}");
         std::uint64_t seed = 0;
-        const char* end = texts.seed.data() + texts.seed.size();
-        if (!std::regex_match(texts.seed, digits) ||
-            std::from_chars(texts.seed.data(), end, seed).ec != std::errc())
+        if (!parseSeed(texts.seed, seed))
             return usage("--seed wants a whole number (got '" + shown(texts.seed) + "')");
         options_.seed = seed;
     }

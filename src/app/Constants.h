@@ -11,8 +11,9 @@ class Constants {
     static inline const std::string NAME = "Brimvex";
     static inline const std::string VERSION = "1.0.7";
 
-    static inline unsigned FPS = 60;
-    static inline double FRAME_TIME = 1.0 / 60;
+    // Per thread: a thread that checks a record plays at the record's rate whatever the others play at.
+    static inline thread_local unsigned FPS = 60;
+    static inline thread_local double FRAME_TIME = 1.0 / 60;
     static inline bool HD = false;
     static inline unsigned SCREEN_X_OFFSET = 0;
     static inline unsigned SCREEN_Y_OFFSET = 0;

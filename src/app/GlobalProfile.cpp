@@ -1,5 +1,6 @@
 #include "app/GlobalProfile.h"
 
+#include "platform/display/ThreadOverride.h"
 #include "platform/services/Clock.h"
 #include "platform/storage/UserFolders.h"
 #include "spikes/parser/ConfigParser.h"
@@ -22,6 +23,7 @@ template <typename T> std::optional<T> typed(const GlobalProfile::Value& value) 
 } // namespace
 
 GlobalProfile& GlobalProfile::getInstance() {
+    if (GlobalProfile* own = pf::ThreadOverride<GlobalProfile>::get()) return *own;
     if (instance_) return *instance_;
     const std::string path = chosenPath_ ? *chosenPath_ : defaultPath();
     if (!chosenPath_ && path.empty()) {

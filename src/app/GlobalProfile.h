@@ -54,7 +54,8 @@ class GlobalProfile {
     static constexpr const char* DATA_FOLDER = "brimvex";
 
     // The single profile; the first call opens the store at the path given to setPath(), or at
-    // defaultPath() when none was given.
+    // defaultPath() when none was given. This thread's own while a pf::ThreadOverride<GlobalProfile> scope
+    // lasts.
     static GlobalProfile& getInstance();
     // Opens the single profile at path now, replacing any open one. An empty path gives a profile that
     // works but lives in memory only, for tests and tools.

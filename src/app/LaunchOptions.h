@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Everything the command line can say about one launch.
 struct LaunchOptions {
@@ -38,6 +39,9 @@ struct LaunchOptions {
     std::string simTrace;
     double simMaxTime = 300;
     std::string simRecordDir; // one replay file per round played goes here
+    // With simRecordDir: the seeds of the recorded rounds after the first, in turn, as each round's
+    // ticket names one.
+    std::vector<std::uint64_t> simLaterSeeds;
 
     // replay: a file, or the best or last round of a level kept in the profile (`simLevel` names it)
     std::string replayFile;

@@ -127,6 +127,7 @@ int Simulator::run(const LaunchOptions& launch) {
     options.revive = launch.simRevive;
     options.maxTime = launch.simMaxTime;
     options.recordDir = launch.simRecordDir;
+    options.laterSeeds = launch.simLaterSeeds;
     Summary summary;
     unsigned failures = 0;
     {
@@ -224,6 +225,9 @@ void Simulator::startRound() {
         // A recorded run's first round is played on exactly the seed asked for: the one a server's
         // ticket names.
         mode_->setNextRoundSeed(options_.seed);
+    } else if (!options_.recordDir.empty() && recorded_ <= options_.laterSeeds.size()) {
+        // A later round of the run, on its own ticket's seed; it starts from what the one before left.
+        mode_->setNextRoundSeed(options_.laterSeeds[recorded_ - 1]);
     }
     mode_->start();
 }

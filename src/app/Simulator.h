@@ -49,6 +49,8 @@ class Simulator : public RoundController, private ClassicMode::Observer {
         double maxTime = DEFAULT_MAX_TIME;
         // Each round's replay file is written into this folder when it is not empty.
         std::string recordDir;
+        // The seeds the recorded rounds after the first are played on, in turn.
+        std::vector<std::uint64_t> laterSeeds;
     };
 
     struct Summary {

@@ -20,6 +20,8 @@ RecordCheck::RecordCheck(const LevelTemplate& level, const ReplayRecord& record)
     mode_ = std::make_unique<ClassicMode>(ClassicMode::MIN_SCALE, *this);
     mode_->setY(SMALL_FORM_Y);
     mode_->init(level);
+    // A check changes nothing outside the round: the coins it collects are nobody's.
+    mode_->setWatched(true);
     mode_->setRecorder(&recorder_);
 }
 
@@ -28,7 +30,11 @@ RecordCheck::~RecordCheck() {
     frames_.reset();
 }
 
-RecordCheck::Outcome RecordCheck::play() {
+RecordCheck::Outcome RecordCheck::play(Deadline deadline) {
+    // The clock is read once every so many frames: a round's frames take microseconds.
+    constexpr std::uint32_t FRAMES_PER_CLOCK_READ = 1024;
+    std::uint32_t sinceClockRead = 0;
+    bool timedOut = false;
     phase_ = Phase::Showing;
     mode_->show([this] {
         phase_ = Phase::Playing;
@@ -38,8 +44,16 @@ RecordCheck::Outcome RecordCheck::play() {
     while (phase_ != Phase::Done) {
         frame();
         if (phase_ == Phase::Playing && RecordSteering::overran(record_, mode_->getRoundFrames())) break;
+        if (++sinceClockRead == FRAMES_PER_CLOCK_READ) {
+            sinceClockRead = 0;
+            if (deadline != Deadline::max() && std::chrono::steady_clock::now() >= deadline) {
+                timedOut = true;
+                break;
+            }
+        }
     }
     Outcome outcome;
+    outcome.timedOut = timedOut;
     outcome.ended = ended_;
     if (ended_) outcome.replayed = recorder_.current();
     outcome.matches = ended_ && RecordSteering::endAlike(outcome.replayed, record_);

@@ -4,6 +4,7 @@
 #include "replay/ReplayRecorder.h"
 #include "spikes/mode/RoundController.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +34,10 @@ class RecordCheck : public RoundController {
         bool ended = false;
         // It ended with the recorded score, frames and reward.
         bool matches = false;
+        // The check was given up at its deadline, before the round ended or overran.
+        bool timedOut = false;
     };
+    using Deadline = std::chrono::steady_clock::time_point;
 
     // `record` must outlive the check.
     RecordCheck(const LevelTemplate& level, const ReplayRecord& record);
@@ -41,8 +45,9 @@ class RecordCheck : public RoundController {
     RecordCheck(const RecordCheck&) = delete;
     RecordCheck& operator=(const RecordCheck&) = delete;
 
-    // Plays the round to its end, or until it has run RecordSteering::OVERRUN_FRAMES past the record's.
-    Outcome play();
+    // Plays the round to its end, or until it has run RecordSteering::OVERRUN_FRAMES past the record's, or
+    // until `deadline`.
+    Outcome play(Deadline deadline = Deadline::max());
 
     // RoundController
     int getSmallFormY() const override { return SMALL_FORM_Y; }

@@ -1,5 +1,6 @@
 #include "spikes/GamePool.h"
 
+#include "platform/display/ThreadOverride.h"
 #include "platform/display/Tweens.h"
 #include "spikes/mode/Ball.h"
 #include "spikes/mode/Bonus.h"
@@ -8,10 +9,14 @@
 #include <algorithm>
 
 GamePool& GamePool::getInstance() {
+    if (GamePool* own = pf::ThreadOverride<GamePool>::get()) return *own;
     // Never destroyed: pooled balls may still sit in display trees that outlive static destruction order.
     static GamePool* instance = new GamePool();
     return *instance;
 }
+
+GamePool::GamePool() = default;
+GamePool::~GamePool() = default;
 
 Spike* GamePool::getSpike() {
     if (!freeSpikes_.empty()) {

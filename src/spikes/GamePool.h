@@ -20,7 +20,12 @@ class GamePool {
   public:
     using SkinForLevel = std::function<unsigned(unsigned level)>;
 
+    // The process's pool, or this thread's own while a pf::ThreadOverride<GamePool> scope lasts.
     static GamePool& getInstance();
+    GamePool();
+    ~GamePool();
+    GamePool(const GamePool&) = delete;
+    GamePool& operator=(const GamePool&) = delete;
 
     Spike* getSpike();
     void putSpike(Spike* spike);
@@ -50,7 +55,6 @@ class GamePool {
     std::size_t borderKeyCount() const { return borders_.size(); }
 
   private:
-    GamePool() = default;
     static std::string borderKey(const std::string& id, pf::Rgb color);
 
     std::vector<std::unique_ptr<Spike>> allSpikes_;

@@ -36,6 +36,7 @@ class Utils {
     };
 
   private:
-    static inline RandomSource shared_{};
-    static inline RandomSource* source_ = &shared_;
+    // Per thread: a thread that plays rounds of its own (a server's checks) draws from its own numbers.
+    static inline thread_local RandomSource shared_{};
+    static inline thread_local RandomSource* source_ = &shared_;
 };

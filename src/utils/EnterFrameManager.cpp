@@ -2,6 +2,7 @@
 
 #include "app/Constants.h"
 #include "platform/display/Stage.h"
+#include "platform/display/ThreadRegistry.h"
 #include "utils/FrameFunction.h"
 
 #include <algorithm>
@@ -11,13 +12,13 @@ FrameFunction::~FrameFunction() {
 }
 
 EnterFrameManager::EnterFrameManager(pf::Stage* stage) : stage_(stage) {
-    s_all.push_back(this);
+    pf::ThreadRegistry<EnterFrameManager>::add(this);
     if (stage_) listener_ = stage_->addEventListener(pf::Event::ENTER_FRAME, [this](pf::Event&) { tick(); });
 }
 
 EnterFrameManager::~EnterFrameManager() {
     if (stage_) stage_->removeEventListener(listener_);
-    s_all.erase(std::remove(s_all.begin(), s_all.end(), this), s_all.end());
+    pf::ThreadRegistry<EnterFrameManager>::remove(this);
 }
 
 void EnterFrameManager::addFunction(unsigned fps, FrameFunction* func, bool always) {
@@ -62,8 +63,13 @@ void EnterFrameManager::restartGroup(unsigned fps, bool always) {
     if (it != handlers_.end()) it->second->restart();
 }
 
+EnterFrameManager* EnterFrameManager::current() {
+    const auto all = pf::ThreadRegistry<EnterFrameManager>::items();
+    return all.empty() ? nullptr : all.back();
+}
+
 void EnterFrameManager::forgetEverywhere(const FrameFunction* func) {
-    for (EnterFrameManager* m : s_all)
+    for (EnterFrameManager* m : pf::ThreadRegistry<EnterFrameManager>::items())
         for (auto& [key, h] : m->handlers_)
             h->remove(func);
 }

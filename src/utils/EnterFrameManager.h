@@ -40,7 +40,8 @@ class EnterFrameManager {
     void restartGroup(unsigned fps, bool always = false);
     static void forgetEverywhere(const FrameFunction* func);
     // The scheduler made last (the main object's); per-frame jobs register with it.
-    static EnterFrameManager* current() { return s_all.empty() ? nullptr : s_all.back(); }
+    // Per thread: a thread playing rounds of its own (a server's checks) schedules only its own frames.
+    static EnterFrameManager* current();
 
   private:
     using Key = std::pair<unsigned, bool>;
@@ -50,5 +51,4 @@ class EnterFrameManager {
     double speed_ = 1;
     unsigned long frame_ = 0;
     std::map<Key, std::unique_ptr<FPSHandler>> handlers_;
-    static inline std::vector<EnterFrameManager*> s_all;
 };

@@ -109,7 +109,8 @@ TEST(CommandLine, badInputGivesOneLineAndStatusTwo) {
           "sim --level 0 --seed 1 --rounds 1 --max-time inf",
           "sim --level 0 --seed 1 --rounds 1 --max-time -5",
           "sim --level 0 --seed 1 --rounds 1 --max-time 86401", "sim --level 99999999999 --seed 1 --rounds 1",
-          "sim --level -1 --seed 1 --rounds 1",
+          "sim --level -1 --seed 1 --rounds 1", "sim --level 0 --seed 1 --rounds 2 --later-seeds 3,x",
+          "sim --level 0 --seed 1 --rounds 2 --later-seeds 18446744073709551616",
           // An empty value is a mistake (an unset variable), never the option left out.
           "--screen '' info", "shot --out x.png --screen ''", "shot --out x.png --seed ''",
           "shot --out x.png --push ''", "shot --out x.png --script ''", "shot --layout ''",

@@ -19,7 +19,8 @@
 
 class ServerProcess {
   public:
-    ServerProcess() {
+    // `options` go to the server after the test's own.
+    explicit ServerProcess(std::vector<std::string> options = {}) : options_(std::move(options)) {
         folder_ = std::filesystem::temp_directory_path() /
                   ("brimvex-online-" + std::to_string(::getpid()) + "-" + std::to_string(++count()));
         std::filesystem::remove_all(folder_);
@@ -52,6 +53,7 @@ class ServerProcess {
             "--secret-file",       secret,       "--game", BRIMVEX_BINARY, "--game-data",
             BRIMVEX_RES_DIR,       "--work-dir", work,     "--workers",    "2",
             "--duration-slack",    "1"};
+        argv.insert(argv.end(), options_.begin(), options_.end());
         std::vector<char*> args;
         for (std::string& a : argv)
             args.push_back(a.data());
@@ -115,6 +117,7 @@ class ServerProcess {
         static int n = 0;
         return n;
     }
+    std::vector<std::string> options_;
     std::filesystem::path folder_;
     unsigned short port_ = 0;
     pid_t pid_ = -1;

@@ -18,6 +18,10 @@ struct Made {
 
 // `brimvex sim --level L --seed S --rounds 1 [--bot] --max-time T --record DIR`: one round on exactly seed S.
 Made play(unsigned level, std::uint64_t seed, double maxTime, bool bot = true);
+// Rounds one after another in one launch, as a player plays them: the first on seeds[0], each later one on
+// its own seed (`sim --later-seeds`) and from what the round before it left.
+std::vector<Made> playRun(unsigned level, const std::vector<std::uint64_t>& seeds, double maxTime,
+                          bool bot = true);
 std::vector<std::uint8_t> encode(const ReplayRecord& record);
 
 struct Player {

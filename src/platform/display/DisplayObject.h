@@ -102,7 +102,9 @@ class DisplayObject : public EventDispatcher {
     Sprite* parent_ = nullptr;
     mutable Matrix matrix_;
     mutable bool matrixDirty_ = true;
-    static inline std::uint64_t s_changeStamp = 1;
+    // Per thread: display lists are made, changed and drawn on one thread, and a thread that plays
+    // rounds unseen beside the game's (a server's checks) must not race it.
+    static inline thread_local std::uint64_t s_changeStamp = 1;
 };
 
 } // namespace pf

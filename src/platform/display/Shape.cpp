@@ -20,6 +20,16 @@ Shape::Fill& Shape::nextFill() {
     f.points.clear();
     f.triangles.clear();
     f.outlineFrom = 0;
+    f.untriangulated = false;
+    return f;
+}
+
+const Shape::Fill& Shape::triangulated(int index) {
+    Fill& f = fills_[index];
+    if (f.untriangulated) {
+        Triangulator::triangulate(f.points, f.triangles, work_);
+        f.untriangulated = false;
+    }
     return f;
 }
 
@@ -28,7 +38,7 @@ void Shape::fillPolygon(const std::vector<Point>& outline, Rgb color, double alp
     f.points.assign(outline.begin(), outline.end());
     f.color = color;
     f.alpha = alpha;
-    Triangulator::triangulate(f.points, f.triangles, work_);
+    f.untriangulated = true;
     markChanged();
 }
 
@@ -83,7 +93,7 @@ Rectangle Shape::localBounds() const {
 DisplayObject* Shape::hitTest(const Point& p) {
     if (!visible() || !touchable()) return nullptr;
     for (int i = 0; i < used_; ++i) {
-        const Fill& f = fills_[i];
+        const Fill& f = triangulated(i);
         for (size_t k = 0; k + 2 < f.triangles.size(); k += 3) {
             const Point &a = f.points[f.triangles[k]], &b = f.points[f.triangles[k + 1]],
                         &c = f.points[f.triangles[k + 2]];
@@ -106,7 +116,7 @@ void Shape::render(RenderContext& ctx, const RenderState& state) {
             ++end;
         const bool together = ctx.beginOutlineFill(state, fills_[i].color, fills_[i].alpha);
         for (; i < end; ++i) {
-            const Fill& f = fills_[i];
+            const Fill& f = triangulated(i);
             if (together) {
                 ctx.addOutlineContour(state, f.points, f.triangles, f.outlineFrom);
                 continue;

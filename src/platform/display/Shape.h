@@ -5,8 +5,10 @@
 
 namespace pf {
 
-// Vector-drawn filled polygons and circles, each with its own colour and alpha. The fills are triangulated
-// when drawn, not every frame; clear() keeps the storage, so redrawing an outline does not allocate.
+// Vector-drawn filled polygons and circles, each with its own colour and alpha. A polygon is triangulated
+// when it is first drawn or hit-tested, not when it is given: an outline given anew every frame and never
+// drawn (a round played unseen) costs no triangulation. clear() keeps the storage, so redrawing an outline
+// does not allocate.
 class Shape : public DisplayObject {
   public:
     void clear();
@@ -27,8 +29,11 @@ class Shape : public DisplayObject {
         double alpha = 1;
         // Where the outline starts in `points` (a circle's centre comes first) for the edge feather.
         size_t outlineFrom = 0;
+        // `triangles` is still to be made from `points`.
+        bool untriangulated = false;
     };
     Fill& nextFill();
+    const Fill& triangulated(int index);
 
     std::vector<Fill> fills_;
     int used_ = 0;

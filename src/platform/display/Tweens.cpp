@@ -1,25 +1,29 @@
 #include "platform/display/Tweens.h"
 
+#include "platform/display/ThreadOverride.h"
+#include "platform/display/ThreadRegistry.h"
+
 #include <algorithm>
 
 namespace pf {
 
 Tweens::Tweens() {
-    s_all.push_back(this);
+    ThreadRegistry<Tweens>::add(this);
 }
 
 Tweens::~Tweens() {
-    s_all.erase(std::remove(s_all.begin(), s_all.end(), this), s_all.end());
+    ThreadRegistry<Tweens>::remove(this);
 }
 
 Tweens& Tweens::main() {
+    if (Tweens* own = ThreadOverride<Tweens>::get()) return *own;
     static Tweens instance;
     return instance;
 }
 
 void Tweens::forgetTarget(const void* target) {
     if (!target) return;
-    for (Tweens* t : s_all)
+    for (Tweens* t : ThreadRegistry<Tweens>::items())
         t->removeTweens(target);
 }
 

@@ -35,9 +35,11 @@ class Tweens {
 
     void advanceTime(double seconds);
 
-    // The engine's scheduler, used by everything that animates.
+    // The engine's scheduler, used by everything that animates (this thread's own while a
+    // ThreadOverride<Tweens> scope lasts).
     static Tweens& main();
-    // Drops every tween of `target` in every scheduler; display objects call it as they are destroyed.
+    // Drops every tween of `target` in every scheduler of this thread; display objects call it as they are
+    // destroyed. A display object lives and dies on the thread that animates it.
     static void forgetTarget(const void* target);
 
   private:
@@ -52,7 +54,6 @@ class Tweens {
     std::vector<Entry> pending_;
     Id nextId_ = 1;
     bool advancing_ = false;
-    static inline std::vector<Tweens*> s_all;
 };
 
 } // namespace pf

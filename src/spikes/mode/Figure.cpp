@@ -18,7 +18,8 @@ constexpr double HIDE_STEP = std::numbers::pi / 28; // a quarter turn in seven f
 constexpr double MIN_HIDE_FRAMES = 7;
 constexpr double COLORED_BORDER_ALPHA = 0.25;
 
-unsigned s_nextPoolId = 0;
+// Per thread, as the pool the ids key into is: a thread playing rounds of its own counts its own figures.
+thread_local unsigned s_nextPoolId = 0;
 
 } // namespace
 

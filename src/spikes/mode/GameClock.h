@@ -9,5 +9,6 @@ class GameClock {
     static void set(double ms) { now_ = ms; }
 
   private:
-    static inline double now_ = 0;
+    // Per thread: each thread that plays rounds keeps its own round's time.
+    static inline thread_local double now_ = 0;
 };

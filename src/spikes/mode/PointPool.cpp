@@ -1,6 +1,9 @@
 #include "spikes/mode/PointPool.h"
 
+#include "platform/display/ThreadOverride.h"
+
 PointPool& PointPool::getInstance() {
+    if (PointPool* own = pf::ThreadOverride<PointPool>::get()) return *own;
     // Never destroyed: balls hold points until the process ends.
     static PointPool* instance = new PointPool();
     return *instance;

@@ -1,5 +1,7 @@
 #include "utils/sound/SoundManager.h"
 
+#include "platform/display/ThreadOverride.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -19,6 +21,7 @@ void warnSilent(const std::string& id, const char* why) {
 } // namespace
 
 SoundManager& SoundManager::getInstance() {
+    if (SoundManager* own = pf::ThreadOverride<SoundManager>::get()) return *own;
     auto& slot = instanceSlot();
     if (!slot) slot = std::make_unique<SoundManager>(pf::AudioDevice::open());
     return *slot;

@@ -29,7 +29,8 @@ class SoundManager {
     using SoundFiles = std::map<std::string, std::vector<std::uint8_t>>;
     using Items = std::map<std::string, std::unique_ptr<SoundItem>, std::less<>>;
 
-    // The single manager, on the best audio device the machine has (opened on first use).
+    // The single manager, on the best audio device the machine has (opened on first use); this thread's
+    // own while a pf::ThreadOverride<SoundManager> scope lasts.
     static SoundManager& getInstance();
     // Puts `manager` in place of the single one (headless runs pick their device; tests start clean).
     static void setInstance(std::unique_ptr<SoundManager> manager);

@@ -78,7 +78,9 @@ TEST(OnlineQueueKill, killsWhileTheQueueSendsLoseAndDoubleNoRound) {
     const char* wanted = std::getenv("BRIMVEX_ONLINE_KILLS");
     const int kills = wanted ? std::max(1, std::atoi(wanted)) : 50;
     const std::size_t rounds = 120;
-    ServerProcess server;
+    // Each round checked by the game in a process of its own: the sending lasts long enough for the kills
+    // to land while rounds are still queued.
+    ServerProcess server({"--verifier", "process"});
     ASSERT_TRUE(server.start()) << server.log();
     const fs::path dir = fs::temp_directory_path() / ("brimvex-online-kill-" + std::to_string(::getpid()));
     fs::remove_all(dir);
