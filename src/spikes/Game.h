@@ -182,6 +182,7 @@ class Game : public pf::Sprite,
     void turnBySteps(double steps);
     void startPlay();
     void startOfRound();
+    void keepScreenOn(bool on);
     void backInMenu();
     void sendRoundReport();
     void keepFinishedRound();

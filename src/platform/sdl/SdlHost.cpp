@@ -2,11 +2,13 @@
 
 #include "platform/sdl/GraphicsDevices.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlScreenAwake.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserScreenAwake.h"
 #include "platform/web/BrowserViewport.h"
 #endif
 
@@ -234,6 +236,12 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
         setIcon(o.iconPath);
         sdlRenderer_ = RendererPicker::create(window_, o.renderer);
         openControllers();
+#ifdef __EMSCRIPTEN__
+        awake_ = std::make_unique<BrowserScreenAwake>();
+#else
+        awake_ = std::make_unique<SdlScreenAwake>();
+#endif
+        ScreenAwake::setCurrent(awake_.get());
     }
     if (!sdlRenderer_) {
         error = SDL_GetError();
@@ -257,6 +265,11 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
 }
 
 void SdlHost::close() {
+    if (awake_ && ScreenAwake::current() == awake_.get()) {
+        awake_->letGo();
+        ScreenAwake::setCurrent(nullptr);
+    }
+    awake_.reset();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);

@@ -17,6 +17,7 @@ struct SDL_Surface;
 namespace pf {
 
 class SdlRenderer;
+class ScreenAwake;
 
 struct HostOptions {
     int screenWidth = 0; // the phone screen to emulate, in pixels; 0 takes a 3:4 window
@@ -102,6 +103,8 @@ class SdlHost {
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    // How a window's rounds keep the screen on; installed as the current one while the window is open.
+    std::unique_ptr<ScreenAwake> awake_;
     bool headless_ = false;
     bool headlessFullscreen_ = false;
     bool mouseDown_ = false;

@@ -1,4 +1,5 @@
 #include "platform/sdl/SdlHost.h"
+#include "platform/services/ScreenAwake.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -92,6 +93,30 @@ TEST(SdlHostFullScreen, leavingAFullScreenStartGivesTheWindowedSize) {
     EXPECT_NEAR(y, display.y + (display.h - h) / 2, 1) << "centred";
     host.toggleFullscreen();
     EXPECT_TRUE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A window lets the screen saver be, except while the game holds the screen on through the window's own
+// ScreenAwake; closing the window lets go of it and takes it away.
+TEST(SdlHostScreenAwake, anOpenWindowHoldsTheScreenSaverOffOnlyWhenAskedAndClosingLetsGo) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#ifdef BRIMVEX_LEAK_CHECKED
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    std::string error;
+    ASSERT_TRUE(pf::SdlHost::initVideo(false, error)) << error;
+    pf::SdlHost host;
+    ASSERT_TRUE(host.open(pf::HostOptions{}, error)) << error;
+    pf::ScreenAwake* awake = pf::ScreenAwake::current();
+    ASSERT_NE(awake, nullptr);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the menu leaves the screen saver on";
+    awake->hold();
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    awake->letGo();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    awake->hold();
+    host.close();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "a closed window holds nothing";
+    EXPECT_EQ(pf::ScreenAwake::current(), nullptr);
 }
 
 } // namespace
