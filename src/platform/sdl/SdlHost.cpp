@@ -375,11 +375,13 @@ void SdlHost::handleWindowEvent(const void* raw, InputSink& sink) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
+        windowInFront(false);
         sink.deactivate();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
+        windowInFront(true);
         sink.activate();
         break;
     case SDL_WINDOWEVENT_MOVED:
@@ -393,6 +395,15 @@ void SdlHost::handleWindowEvent(const void* raw, InputSink& sink) {
     default:
         break;
     }
+}
+
+void SdlHost::windowInFront(bool inFront) {
+#ifndef __EMSCRIPTEN__
+    // A page lets its wake lock go when hidden by itself; the desktop's screen saver is told here.
+    if (awake_) static_cast<SdlScreenAwake*>(awake_.get())->setWindowInFront(inFront);
+#else
+    (void)inFront;
+#endif
 }
 
 void SdlHost::requestQuit() {

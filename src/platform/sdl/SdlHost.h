@@ -94,6 +94,7 @@ class SdlHost {
     static void windowSize(const HostOptions& options, int& ww, int& wh);
     static bool startVideo(std::string& error);
     void handleWindowEvent(const void* event, InputSink& sink);
+    void windowInFront(bool inFront);
     long fingerSlot(long long fingerId);
     void openControllers();
     void setIcon(const std::string& path);

@@ -5,11 +5,25 @@
 namespace pf {
 
 void SdlScreenAwake::hold() {
-    SDL_DisableScreenSaver();
+    held_ = true;
+    apply();
 }
 
 void SdlScreenAwake::letGo() {
-    SDL_EnableScreenSaver();
+    held_ = false;
+    apply();
+}
+
+void SdlScreenAwake::setWindowInFront(bool inFront) {
+    inFront_ = inFront;
+    apply();
+}
+
+void SdlScreenAwake::apply() const {
+    if (held_ && inFront_)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 } // namespace pf
