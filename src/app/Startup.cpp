@@ -23,6 +23,7 @@
 #include "spikes/DrawerPanels.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserFiles.h"
+#include "platform/web/BrowserLayout.h"
 #endif
 #include "spikes/Game.h"
 #include "spikes/Resources.h"
@@ -271,12 +272,13 @@ bool Startup::boot(std::string& error) {
     return true;
 }
 
-bool Startup::writeLayout(const std::string& path, std::string& why) {
+std::string Startup::layoutJson() {
     const auto items = pf::LayoutReport::collect(engine_->stage(), engine_->stageToPixels());
-    const std::string json =
-        pf::LayoutReport::toJson(items, engine_->host().drawableWidth(), engine_->host().drawableHeight()) +
-        "\n";
-    return pf::WholeFile::write(path, json, why);
+    return pf::LayoutReport::toJson(items, engine_->host().drawableWidth(), engine_->host().drawableHeight());
+}
+
+bool Startup::writeLayout(const std::string& path, std::string& why) {
+    return pf::WholeFile::write(path, layoutJson() + "\n", why);
 }
 
 void Startup::showIntro() {
@@ -324,6 +326,7 @@ int Startup::play() {
         told = true;
         pf::BrowserFiles::firstScreenShown();
     };
+    pf::BrowserLayout::offer([this] { return layoutJson(); });
 #endif
     engine_->run();
     rememberWindow();

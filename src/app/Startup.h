@@ -62,7 +62,8 @@ class Startup {
     // BRIMVEX_EXIT_WHEN_READY: quits the run at the moment `when` names ("1" or "settled").
     void exitWhenReady(const std::string& when);
     void showIntro();
-    // What the last frame shows (texts and buttons in screen pixels), as JSON.
+    // What the last frame shows (texts and buttons in screen pixels), as one JSON object, and its file.
+    std::string layoutJson();
     bool writeLayout(const std::string& path, std::string& why);
     // Keeps where the window is for the next launch.
     void rememberWindow();

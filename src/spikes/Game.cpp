@@ -7,6 +7,7 @@
 #include "platform/display/TouchEvent.h"
 #include "platform/services/Clock.h"
 #include "platform/services/FaultPoint.h"
+#include "platform/services/ScreenAwake.h"
 #include "platform/ui/PopUpManager.h"
 #include "platform/ui/StageLayers.h"
 #include "replay/ReplayFile.h"
@@ -343,6 +344,7 @@ void Game::startPlay() {
 }
 
 void Game::startOfRound() {
+    keepScreenOn(true);
     if (!GlobalProfile::getInstance().isMusicMuted()) fadeMusic(0);
     SoundManager::getInstance().playSound(Sounds::START_GAME);
     setState(STATE_GAME);
@@ -367,6 +369,7 @@ void Game::startOfRound() {
 }
 
 void Game::gameOver() {
+    keepScreenOn(false);
     SoundManager::getInstance().playSound(Sounds::END_GAME);
     setState(STATE_TRANSITION);
     // A played-back round stays on its last picture until the watching ends; it stores nothing.
@@ -423,6 +426,11 @@ void Game::keepFinishedRound() {
     }
     if (!profile.writeInBatch([&round](sqlite3* db) { return ReplayStore::saveOn(db, round); }))
         std::fprintf(stderr, "replays: cannot keep the round of level %u\n", round.level);
+}
+
+void Game::keepScreenOn(bool on) {
+    // A round may be watched a while without a touch; the menu lets the screen dim as it likes.
+    if (pf::ScreenAwake* awake = pf::ScreenAwake::current()) on ? awake->hold() : awake->letGo();
 }
 
 void Game::backInMenu() {
@@ -687,6 +695,7 @@ bool Game::watch(ReplayPlayback& playback, const LevelTemplate& level) {
 
 void Game::stopWatching(bool backToMenu) {
     if (!isWatching()) return;
+    keepScreenOn(false);
     watching_.end(*mode_, replayRecorder_.get());
     if (!backToMenu) return;
     if (hintAsideForWatching_) tutorial_->show();

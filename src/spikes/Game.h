@@ -201,6 +201,7 @@ class Game : public pf::Sprite,
     // Menu on the pause card: the round ends now, as a round ends.
     void leaveRound();
     void startOfRound();
+    void keepScreenOn(bool on);
     void backInMenu();
     void sendRoundReport();
     void keepFinishedRound();

@@ -1,8 +1,9 @@
 // A first visit as a phone on a slow link and on localhost: the bytes over the wire before the first
 // interactive frame, the time to it, and the time of a yardstick page that does the same fetches (through
-// the same loader), compiles the same code and draws one WebGL frame, in the same browser with the same
-// renderer (SwiftShader), each measured up to its first frame; and the loading bar, which must show the
-// bytes received.
+// the same loader), compiles the same code, decodes the same pictures (the start picture, the first
+// screen's background, the atlas pages) and draws them in one frame on the same kind of WebGL context as
+// the game's renderer, in the same browser with the same renderer (SwiftShader), each measured up to its
+// first frame; and the loading bar, which must show the bytes received.
 'use strict';
 const {check, report, waitFor, phonePage, firstScreenAt, median} = require('./Harness');
 const {Picture} = require('./Screen');
@@ -105,8 +106,8 @@ async function run(browser, server, shots) {
     stick.push((await load(browser, server, yardstick, yardstickDone)).ms);
   }
   const ratio = median(game) / median(stick);
-  report(`localhost, ${LOCAL_RUNS} runs each, side by side (same browser, renderer and fetches; both up to the ` +
-         `first frame): menu ${Math.min(...game)} / ${median(game)} ms (min / median), yardstick ` +
+  report(`localhost, ${LOCAL_RUNS} runs each, side by side (same browser and renderer, SwiftShader WebGL 1; the same ` +
+         `fetches, compile and picture decodes; both up to their first frame): menu ${Math.min(...game)} / ${median(game)} ms (min / median), yardstick ` +
          `${Math.min(...stick)} / ${median(stick)} ms, ratio ${(Math.min(...game) / Math.min(...stick)).toFixed(2)} / ` +
          `${ratio.toFixed(2)}x (target ${MAX_YARDSTICK_RATIO}x: ${ratio <= MAX_YARDSTICK_RATIO ? 'met' : 'NOT met'})`);
 

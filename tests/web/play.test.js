@@ -16,6 +16,7 @@ const ResilienceSuite = require('./ResilienceSuite');
 const OfflineSuite = require('./OfflineSuite');
 const MannersSuite = require('./MannersSuite');
 const OnlineSuite = require('./OnlineSuite');
+const TextSuite = require('./TextSuite');
 
 const DESKTOP_PROGRAM = path.resolve(process.argv[3] || 'build/brimvex');
 const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -216,6 +217,7 @@ async function main() {
     const figures = await LoadingSuite.run(browser, server, shots);
     await ResilienceSuite.run(browser, server, screenFor);
     await MannersSuite.run(browser, server, screenFor);
+    await TextSuite.run(browser, server);
     await OfflineSuite.run(browser, root, work, screenFor);
     await OnlineSuite.run(browser, root, DESKTOP_PROGRAM, screenFor);
     console.log(`bytes before the menu ${(figures.bytes / 1e6).toFixed(2)} MB; menu at 10 Mbit/s, 40 ms ` +

@@ -2,12 +2,14 @@
 
 #include "platform/sdl/GraphicsDevices.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlScreenAwake.h"
 #include "platform/ui/TextEntry.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserScreenAwake.h"
 #include "platform/web/BrowserViewport.h"
 #endif
 
@@ -243,6 +245,12 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
         setIcon(o.iconPath);
         sdlRenderer_ = RendererPicker::create(window_, o.renderer);
         gamepads_.openPresent();
+#ifdef __EMSCRIPTEN__
+        awake_ = std::make_unique<BrowserScreenAwake>();
+#else
+        awake_ = std::make_unique<SdlScreenAwake>();
+#endif
+        ScreenAwake::setCurrent(awake_.get());
     }
     if (!sdlRenderer_) {
         error = SDL_GetError();
@@ -266,6 +274,11 @@ bool SdlHost::open(const HostOptions& o, std::string& error) {
 }
 
 void SdlHost::close() {
+    if (awake_ && ScreenAwake::current() == awake_.get()) {
+        awake_->letGo();
+        ScreenAwake::setCurrent(nullptr);
+    }
+    awake_.reset();
     renderer_.reset();
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -365,11 +378,13 @@ void SdlHost::handleWindowEvent(const void* raw, InputSink& sink) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
+        windowInFront(false);
         sink.deactivate();
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
+        windowInFront(true);
         sink.activate();
         break;
     case SDL_WINDOWEVENT_MOVED:
@@ -383,6 +398,15 @@ void SdlHost::handleWindowEvent(const void* raw, InputSink& sink) {
     default:
         break;
     }
+}
+
+void SdlHost::windowInFront(bool inFront) {
+#ifndef __EMSCRIPTEN__
+    // A page lets its wake lock go when hidden by itself; the desktop's screen saver is told here.
+    if (awake_) static_cast<SdlScreenAwake*>(awake_.get())->setWindowInFront(inFront);
+#else
+    (void)inFront;
+#endif
 }
 
 void SdlHost::requestQuit() {

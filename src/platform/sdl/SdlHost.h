@@ -18,6 +18,7 @@ struct SDL_Surface;
 namespace pf {
 
 class SdlRenderer;
+class ScreenAwake;
 
 struct HostOptions {
     int screenWidth = 0; // the phone screen to emulate, in pixels; 0 takes a 3:4 window
@@ -96,6 +97,7 @@ class SdlHost {
     static void windowSize(const HostOptions& options, int& ww, int& wh);
     static bool startVideo(std::string& error);
     void handleWindowEvent(const void* event, InputSink& sink);
+    void windowInFront(bool inFront);
     long fingerSlot(long long fingerId);
     void setIcon(const std::string& path);
     void noteWindowedPlace();
@@ -104,6 +106,8 @@ class SdlHost {
     SDL_Renderer* sdlRenderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    // How a window's rounds keep the screen on; installed as the current one while the window is open.
+    std::unique_ptr<ScreenAwake> awake_;
     bool headless_ = false;
     bool headlessFullscreen_ = false;
     bool mouseDown_ = false;

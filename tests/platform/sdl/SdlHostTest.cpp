@@ -1,4 +1,6 @@
 #include "platform/sdl/SdlHost.h"
+#include "platform/sdl/InputSink.h"
+#include "platform/services/ScreenAwake.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -92,6 +94,68 @@ TEST(SdlHostFullScreen, leavingAFullScreenStartGivesTheWindowedSize) {
     EXPECT_NEAR(y, display.y + (display.h - h) / 2, 1) << "centred";
     host.toggleFullscreen();
     EXPECT_TRUE(SDL_GetWindowFlags(host.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Takes the window's events and does nothing with them.
+class IgnoredInput : public pf::InputSink {
+  public:
+    void touchBegan(long, double, double) override {}
+    void touchMoved(long, double, double) override {}
+    void touchEnded(long, double, double) override {}
+    void key(pf::Key, bool) override {}
+    void axis(double) override {}
+    void activate() override {}
+    void deactivate() override {}
+    void resized() override {}
+    void texturesLost() override {}
+    void quit() override {}
+};
+
+void sendWindowEvent(pf::SdlHost& host, Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = SDL_GetWindowID(host.window());
+    SDL_PushEvent(&e);
+    IgnoredInput input;
+    host.pumpEvents(input);
+}
+
+// A window lets the screen saver be, except while the game holds the screen on through the window's own
+// ScreenAwake and the window is in front; closing the window lets go of it and takes it away.
+TEST(SdlHostScreenAwake, anOpenWindowHoldsTheScreenSaverOffOnlyWhenAskedAndClosingLetsGo) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+#ifdef BRIMVEX_LEAK_CHECKED
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    std::string error;
+    ASSERT_TRUE(pf::SdlHost::initVideo(false, error)) << error;
+    pf::SdlHost host;
+    ASSERT_TRUE(host.open(pf::HostOptions{}, error)) << error;
+    pf::ScreenAwake* awake = pf::ScreenAwake::current();
+    ASSERT_NE(awake, nullptr);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the menu leaves the screen saver on";
+    awake->hold();
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    // A round paused behind another window, or minimised, lets the screen saver be until it is back.
+    sendWindowEvent(host, SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    sendWindowEvent(host, SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    sendWindowEvent(host, SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    sendWindowEvent(host, SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    awake->letGo();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    // Back in front with no round, nothing is held.
+    sendWindowEvent(host, SDL_WINDOWEVENT_FOCUS_LOST);
+    sendWindowEvent(host, SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    awake->hold();
+    host.close();
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "a closed window holds nothing";
+    EXPECT_EQ(pf::ScreenAwake::current(), nullptr);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // A phone's manners around the game. A hidden page gets no frames, so the game only hears of it when it
 // is shown again: the sound stops here at once and goes on when the page is back (the game pauses and
-// resumes itself from SDL's window events). And the screen stays on while the player plays: a wake lock
-// from the last touch for a while, let go when the page is hidden or the player has stopped touching.
+// resumes itself from SDL's window events). And the screen stays on while a round plays.
 'use strict';
 (function () {
   var HOLD_AFTER_TOUCH_MS = 60000;
@@ -17,28 +16,33 @@
     }
   });
 
+  // The game holds the screen on while a round plays (BrowserScreenAwake). A hidden page loses its lock,
+  // so it is asked for again when the page is shown while the round still plays.
   var lock = null;
   var asking = false;
-  var letGo = 0;
-  function release() {
-    clearTimeout(letGo);
+  var roundPlays = false;
+  function letGo() {
     if (lock) lock.release().catch(function () {});
     lock = null;
   }
-  function touched() {
-    if (!navigator.wakeLock || document.hidden) return;
-    clearTimeout(letGo);
-    letGo = setTimeout(release, HOLD_AFTER_TOUCH_MS);
-    if (lock || asking) return;
+  function ask() {
+    if (!navigator.wakeLock || document.hidden || lock || asking) return;
     asking = true;
     navigator.wakeLock.request('screen').then(function (held) {
-      lock = held;
       held.addEventListener('release', function () { if (lock === held) lock = null; });
+      lock = held;
+      // The round ended, or the page was hidden, while the browser was answering.
+      if (!roundPlays || document.hidden) letGo();
     }).catch(function (error) {
       console.debug('brimvex: the screen may go dark: ' + error.message);
     }).finally(function () { asking = false; });
   }
-  document.addEventListener('touchstart', touched, {passive: true, capture: true});
-  document.addEventListener('pointerdown', touched, {passive: true, capture: true});
-  document.addEventListener('visibilitychange', function () { if (document.hidden) release(); });
+  Module.brimvexWakeLock = {
+    hold: function () { roundPlays = true; ask(); },
+    letGo: function () { roundPlays = false; letGo(); }
+  };
+  document.addEventListener('visibilitychange', function () {
+    if (document.hidden) letGo();
+    else if (roundPlays) ask();
+  });
 })();

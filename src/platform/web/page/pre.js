@@ -138,3 +138,9 @@ Module.brimvexOnDemand = (function () {
     }
   };
 })();
+
+// What the frame on screen shows (every visible text and button with its rectangle in canvas pixels),
+// asked for by the page's tests between frames; null before the game has started.
+Module.brimvexLayout = function () {
+  return Module._brimvex_layout ? JSON.parse(UTF8ToString(Module._brimvex_layout())) : null;
+};

@@ -6,6 +6,7 @@
 (function () {
   var page = BrimvexPage;
   var INTRO = 'lazy/res/sd/intro.png';
+  var CODE = 'brimvex.wasm';
   var FIRST_SCREEN_KEY = 'brimvex-first-screen';
   var TAKE_OVER_WAIT_MS = 5000;
   var TAKE_OVER_TRIES = 2;
@@ -91,20 +92,32 @@
     }));
     files.forEach(function (file) { page.progress.expect(file.bytes); });
     var fetched = {};
+    var compiled = null;
     function fetchOne(file) {
       return page.fetchBytes(file.path, 'game', true).then(function (bytes) {
         fetched[file.path] = bytes;
         page.keep(file.path)(bytes);
         if (file.path === INTRO) showIntro(bytes);
+        // The code is compiled while the data is still coming, not after.
+        if (file.path === CODE) compiled = WebAssembly.compile(bytes);
       });
     }
     // The start picture alone first, so that the loading look is there at once; then all the rest together.
     var intro = files.filter(function (f) { return f.path === INTRO; });
     var rest = files.filter(function (f) { return f.path !== INTRO; });
     return Promise.all(intro.map(fetchOne)).then(function () {
-      return Promise.all(rest.map(fetchOne));
+      var all = Promise.all(rest.map(fetchOne));
+      openSound();
+      return all;
     }).then(function () {
-      Module.wasmBinary = fetched['brimvex.wasm'];
+      Module.instantiateWasm = function (imports, receive) {
+        compiled.then(function (code) {
+          return WebAssembly.instantiate(code, imports).then(function (instance) { receive(instance, code); });
+        }).catch(function (error) {
+          Module.onAbort('the code could not start: ' + error.message);
+        });
+        return {};
+      };
       var data = fetched['brimvex.data'];
       Module.getPreloadedPackage = function () { return data.buffer; };
       Module.brimvexStartFiles = {};
@@ -117,6 +130,29 @@
       var script = document.createElement('script');
       script.src = URL.createObjectURL(new Blob([fetched['brimvex.js']], {type: 'text/javascript'}));
       document.body.appendChild(script);
+    });
+  }
+
+  // The game's sound needs an audio context, whose making holds the page's thread for a good while (a tenth
+  // of a second in headless Chromium): it is made while the files are on their way, and the game's audio
+  // takes it (SDL uses the one it finds). A browser holds it suspended until the player first touches the
+  // page or presses a key, which resumes it, as SDL does with a context of its own making.
+  function openSound() {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || (Module.SDL2 && Module.SDL2.audioContext)) return;
+    var context;
+    try {
+      context = new Context();
+    } catch (error) {
+      console.debug('brimvex: no audio context yet: ' + error.message);
+      return;
+    }
+    Module.SDL2 = Module.SDL2 || {};
+    Module.SDL2.audioContext = context;
+    ['keydown', 'mousedown', 'touchstart'].forEach(function (name) {
+      document.addEventListener(name, function () {
+        if (context.state === 'suspended') context.resume();
+      }, {once: true, capture: true});
     });
   }
 
