@@ -104,6 +104,7 @@ class IgnoredInput : public pf::InputSink {
     void touchEnded(long, double, double) override {}
     void key(pf::Key, bool) override {}
     void axis(double) override {}
+    void gamepadRemoved() override {}
     void activate() override {}
     void deactivate() override {}
     void resized() override {}
