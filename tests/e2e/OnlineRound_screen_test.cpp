@@ -50,6 +50,14 @@ class OnlineRound : public ScreenGame {
         return true;
     }
 
+    // The server's count of rounds it played again and took.
+    static unsigned acceptedRounds() {
+        const std::string metrics = server->get("/metrics").body;
+        const std::string line = "brimvex_verifications_total{result=\"accepted\"} ";
+        const std::size_t at = metrics.find(line);
+        return at == std::string::npos ? 0 : unsigned(std::stoul(metrics.substr(at + line.size())));
+    }
+
     static inline ServerProcess* server = nullptr;
     static inline bool serverStarted = false;
 };
@@ -88,6 +96,31 @@ TEST_F(OnlineRound, theFirstLaunchSignsInAndATappedRoundIsOnTheBoardWithItsScore
     EXPECT_EQ(record.level, level);
     EXPECT_EQ(record.score, score);
     std::printf("the round's score: %u, on seed %llu\n", score, static_cast<unsigned long long>(seed));
+}
+
+// The game carries a round's end over to the next one (the ball's resting place, the bonus delay and the
+// most bonuses at once, the score the panel still shows); the server takes such later rounds too, so every
+// round of a launch is ranked, not only its first.
+TEST_F(OnlineRound, everyRoundOfALaunchIsTakenByTheServerNotOnlyItsFirst) {
+    ASSERT_TRUE(serverStarted) << server->log();
+    pf::OnlineGameServices* services = online();
+    ASSERT_NE(services, nullptr) << "--server did not choose the online services";
+    ASSERT_TRUE(playUntil([] { return GameServicesHandler::getInstance().isAuthenticated(); }))
+        << server->log();
+    const unsigned level = game().getCurrentLevel()->getId();
+    const unsigned before = acceptedRounds();
+    constexpr unsigned ROUNDS = 3;
+    for (unsigned i = 0; i < ROUNDS; ++i) {
+        ASSERT_TRUE(playUntil([&] { return services->ticketsFor(level) > 0; })) << server->log();
+        tapTheFingerStrip();
+        frames(2);
+        ASSERT_FALSE(game().isMenuState()) << "the tap on the finger strip started no round " << i;
+        ASSERT_TRUE(playUntilTheMenu());
+    }
+    ASSERT_TRUE(playUntil([&] { return services->pendingRequests() == 0; }, 60)) << server->log();
+    const std::string metrics = server->get("/metrics").body;
+    EXPECT_EQ(acceptedRounds(), before + ROUNDS) << metrics << server->log();
+    EXPECT_EQ(metrics.find("reason=\"start-state\""), std::string::npos) << metrics;
 }
 
 } // namespace
