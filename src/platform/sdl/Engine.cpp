@@ -186,6 +186,7 @@ bool Engine::saveScreenshot(const std::string& path, std::string* why) {
 }
 
 void Engine::touchBegan(long id, double px, double py) {
+    if (onPointer) onPointer();
     Point p = pixelsToStage(px, py);
     touches_.began(id, p.x, p.y);
 }

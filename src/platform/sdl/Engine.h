@@ -76,6 +76,8 @@ class Engine : public InputSink {
     // After each played frame has been drawn and shown.
     std::function<void()> afterFrame;
     std::function<void(Key, bool)> onKey;
+    // A finger or the mouse went down (before the touch is dispatched): the keys' focus ring goes.
+    std::function<void()> onPointer;
     std::function<void(double)> onAxis;
     std::function<void()> onGamepadRemoved;
 

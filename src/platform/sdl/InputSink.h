@@ -3,8 +3,10 @@
 namespace pf {
 
 // Replay: watch the best round kept for the level (R). Pause: P. PadStart: a gamepad's Start, which pauses
-// a round and begins one from the menu.
-enum class Key { Left, Right, Start, Back, ToggleFullscreen, Replay, Pause, PadStart };
+// a round and begins one from the menu. Up and Down move the focus between buttons, as Left and Right do
+// outside a round. Confirm: Enter or a gamepad's A, which presses the focused button and otherwise does
+// what Start does.
+enum class Key { Left, Right, Start, Back, ToggleFullscreen, Replay, Pause, PadStart, Up, Down, Confirm };
 
 // What the event pump reports. Positions are in drawable pixels; finger 0 is the mouse.
 class InputSink {

@@ -446,10 +446,18 @@ void SdlHost::pumpEvents(InputSink& sink) {
             case SDLK_RIGHT:
                 sink.key(Key::Right, down);
                 break;
+            case SDLK_UP:
+                sink.key(Key::Up, down);
+                break;
+            case SDLK_DOWN:
+                sink.key(Key::Down, down);
+                break;
             case SDLK_SPACE:
+                sink.key(Key::Start, down);
+                break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
-                sink.key(Key::Start, down);
+                sink.key(Key::Confirm, down);
                 break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK:
@@ -493,8 +501,14 @@ void SdlHost::pumpEvents(InputSink& sink) {
             case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
                 sink.key(Key::Right, down);
                 break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                sink.key(Key::Up, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                sink.key(Key::Down, down);
+                break;
             case SDL_CONTROLLER_BUTTON_A:
-                sink.key(Key::Start, down);
+                sink.key(Key::Confirm, down);
                 break;
             case SDL_CONTROLLER_BUTTON_START:
                 sink.key(Key::PadStart, down);
