@@ -6,12 +6,15 @@
 #include "app/FocusKeys.h"
 #include "app/KeyControls.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "platform/services/DesktopGameServices.h"
 #include "platform/ui/FocusRing.h"
 #include "platform/ui/FocusTargets.h"
+#include "platform/ui/PopUpManager.h"
 #include "spikes/Button.h"
 #include "spikes/CoinManager.h"
 #include "spikes/GameDrawers.h"
 #include "spikes/PauseOverlay.h"
+#include "spikes/PopUp.h"
 #include "spikes/RoundPause.h"
 #include "spikes/StuffManager.h"
 #include "spikes/drawers/BallButton.h"
@@ -20,6 +23,7 @@
 #include "spikes/gift/GiftScreen.h"
 #include "spikes/gift/SpinButton.h"
 #include "spikes/parser/LevelTemplate.h"
+#include "utils/GameServicesHandler.h"
 
 #include <SDL.h>
 
@@ -260,6 +264,56 @@ TEST_F(FocusKeysOnScreen, musicIsToggledInOptionsAndTheMenuComesBackByAGamepad) 
     // Music back as it was, for the tests after this one.
     if (GlobalProfile::getInstance().isMusicMuted() != mutedBefore)
         GlobalProfile::getInstance().muteMusic(mutedBefore);
+}
+
+// The achievements open from the side menu's game-services page and close by their own cross, and a
+// message's OK is pressed, all by keys: overlays and pop-ups are walked as the screens are.
+TEST_F(FocusKeysOnScreen, theAchievementsAndAMessageAreClosedByTheirButtonsByKeys) {
+    auto* services = dynamic_cast<pf::DesktopGameServices*>(GameServicesHandler::getInstance().services());
+    ASSERT_NE(services, nullptr) << "the desktop runs its own game services";
+    ASSERT_TRUE(steerByKeys(game().getMenu().menuButton()));
+    pressKey(SDLK_RETURN);
+    seconds(1);
+    ASSERT_TRUE(menuDrawerOpen());
+    MenuDrawer& drawer = game().getMenuDrawer();
+    // Row 4 of the first page: the game services; row 2 of theirs (after the coins and the title): the
+    // achievements.
+    ASSERT_TRUE(steerByKeys(drawer.row(MenuDrawer::Group::Main, 4)));
+    pressKey(SDLK_RETURN);
+    seconds(1);
+    ASSERT_TRUE(steerByKeys(drawer.row(MenuDrawer::Group::GameServices, 2)));
+    pressKey(SDLK_RETURN);
+    seconds(1);
+    pf::Sprite* screen = services->getScreen();
+    ASSERT_NE(screen, nullptr) << "Enter on Achievements showed no achievements";
+    // The ring has left the covered side menu for the overlay's buttons; the cross is one of them.
+    pressKey(SDLK_UP);
+    pf::Point at;
+    ASSERT_TRUE(focusedCentre(at));
+    const pf::Button* cross = nullptr;
+    std::vector<pf::FocusTargets::Target> shown;
+    pf::FocusTargets::collect(engine->stage(), {-1e6, -1e6, 2e6, 2e6}, shown);
+    for (const auto& t : shown) {
+        EXPECT_TRUE(screen->contains(t.button)) << "a button beneath the overlay is within the ring's reach";
+        if (t.button->name() == "services.close") cross = t.button;
+    }
+    ASSERT_NE(cross, nullptr) << "the overlay's cross is not within reach";
+    ASSERT_TRUE(steerByKeys(*cross));
+    pressKey(SDLK_RETURN);
+    seconds(1);
+    EXPECT_EQ(services->getScreen(), nullptr) << "Enter on the cross left the achievements open";
+    pressKey(SDLK_ESCAPE);
+    seconds(1);
+    ASSERT_FALSE(menuDrawerOpen());
+
+    game().showPopUp("NOAD_TEXT", true);
+    seconds(1);
+    ASSERT_EQ(pf::PopUpManager::main().count(), 1);
+    pressKey(SDLK_DOWN);
+    EXPECT_EQ(ring().focused(), &game().getPopUp().okButton()) << "the message's OK is its only button";
+    pressKey(SDLK_RETURN);
+    seconds(1);
+    EXPECT_EQ(pf::PopUpManager::main().count(), 0) << "Enter on OK left the message up";
 }
 
 // The ring's two bands lie around the focused button on the drawn screen after a key, and the same
