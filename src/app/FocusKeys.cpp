@@ -4,6 +4,7 @@
 #include "platform/ui/FocusRing.h"
 #include "platform/ui/PopUpManager.h"
 #include "spikes/Game.h"
+#include "spikes/SavePopUp.h"
 
 #include <memory>
 
@@ -20,7 +21,8 @@ bool keysWalkButtons() {
     if (!Game::exists()) return false;
     Game& game = Game::getGame();
     if (game.isWatching()) return false;
-    return game.isMenuState() || game.isRoundHeld() || pf::PopUpManager::main().count() > 0;
+    return game.isMenuState() || game.isRoundHeld() || game.getSavePopUp().isOpen() ||
+           pf::PopUpManager::main().count() > 0;
 }
 
 pf::Rectangle visibleStage(pf::Engine& engine) {

@@ -316,6 +316,19 @@ TEST_F(FocusKeysOnScreen, theAchievementsAndAMessageAreClosedByTheirButtonsByKey
     EXPECT_EQ(pf::PopUpManager::main().count(), 0) << "Enter on OK left the message up";
 }
 
+// The second chance offered at a round's end is answered by keys: "No thanks" declines it.
+TEST_F(FocusKeysOnScreen, theSecondChanceIsDeclinedByKeys) {
+    tapTheFingerStrip();
+    ASSERT_TRUE(playUntilTheOffer()) << "the round ended without its offer";
+    seconds(0.6);
+    ASSERT_TRUE(steerByKeys(offer().noThanksButton())) << "the arrows do not reach No thanks";
+    pressKey(SDLK_RETURN);
+    seconds(0.5);
+    EXPECT_FALSE(offer().isOpen()) << "Enter on No thanks left the offer open";
+    EXPECT_TRUE(playUntilTheMenu());
+    EXPECT_FALSE(ring().visible()) << "the ring lies over the round's end";
+}
+
 // The ring's two bands lie around the focused button on the drawn screen after a key, and the same
 // pixels show the menu again after a touch.
 TEST_F(FocusKeysOnScreen, theRingIsDrawnAroundTheFocusedButtonAfterAKeyAndGoneAfterATouch) {
