@@ -318,8 +318,19 @@ TEST_F(FocusKeysOnScreen, theAchievementsAndAMessageAreClosedByTheirButtonsByKey
 
 // The second chance offered at a round's end is answered by keys: "No thanks" declines it.
 TEST_F(FocusKeysOnScreen, theSecondChanceIsDeclinedByKeys) {
-    tapTheFingerStrip();
-    ASSERT_TRUE(playUntilTheOffer()) << "the round ended without its offer";
+    // An unsteered round lasts long enough for the offer only now and then: a few rounds are played until
+    // one does (the seed makes it the same rounds each time).
+    bool offered = false;
+    for (int attempt = 0; attempt < 8 && !offered; ++attempt) {
+        ASSERT_TRUE(playUntilTheMenu());
+        seconds(1);
+        tapTheFingerStrip();
+        for (int i = 0; i < 120 && !round().isRunning(); ++i)
+            play(1);
+        ASSERT_TRUE(round().isRunning());
+        offered = playUntilTheOffer();
+    }
+    ASSERT_TRUE(offered) << "eight rounds ended without an offer";
     seconds(0.6);
     ASSERT_TRUE(steerByKeys(offer().noThanksButton())) << "the arrows do not reach No thanks";
     pressKey(SDLK_RETURN);
