@@ -342,7 +342,7 @@ TEST_F(FocusKeysOnScreen, theSecondChanceIsDeclinedByKeys) {
 
 // The ring's two bands lie around the focused button on the drawn screen after a key, and the same
 // pixels show the menu again after a touch.
-TEST_F(FocusKeysOnScreen, theRingIsDrawnAroundTheFocusedButtonAfterAKeyAndGoneAfterATouch) {
+TEST_F(FocusKeysOnScreen, theRingIsDrawnAroundTheFocusedButtonAfterAKeyAndGoneAfterATouchOrTheMouse) {
     const pf::Button& target = game().getMenu().levelButton();
     const pf::Rectangle buttonPixels =
         pixelsOf(target.transformationMatrixTo(nullptr).applyToRect(target.hitBox()));
@@ -364,27 +364,39 @@ TEST_F(FocusKeysOnScreen, theRingIsDrawnAroundTheFocusedButtonAfterAKeyAndGoneAf
         {"left", static_cast<int>(around.x + inner), midY},
         {"right", static_cast<int>(around.right() - inner), midY},
     };
-    std::uint32_t beforeTouch[4];
-    for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(inside({double(spots[i].x), double(spots[i].y), 1, 1}, screen())) << spots[i].side;
-        beforeTouch[i] = pixel(spots[i].x, spots[i].y);
-        EXPECT_EQ(beforeTouch[i], pf::FocusRing::INNER_COLOR) << spots[i].side << " band is not drawn";
+    // A finger on the top corner of the screen, where no button lies, and the mouse moved with no button
+    // held: each takes the ring away.
+    struct PointerUse {
+        const char* what;
+        SDL_Event first, second;
+    };
+    SDL_Event fingerDown{}, mouseMove{};
+    fingerDown.type = SDL_FINGERDOWN;
+    fingerDown.tfinger.fingerId = 9;
+    fingerDown.tfinger.x = 0.01f;
+    fingerDown.tfinger.y = 0.01f;
+    SDL_Event fingerUp = fingerDown;
+    fingerUp.type = SDL_FINGERUP;
+    mouseMove.type = SDL_MOUSEMOTION;
+    mouseMove.motion.x = 5;
+    mouseMove.motion.y = 5;
+    mouseMove.motion.xrel = 3;
+    const PointerUse uses[] = {{"a touch", fingerDown, fingerUp}, {"the mouse moved", mouseMove, mouseMove}};
+    for (const PointerUse& use : uses) {
+        if (!ring().isShown()) ASSERT_TRUE(steerByKeys(target)) << use.what;
+        for (const Spot& spot : spots) {
+            ASSERT_TRUE(inside({double(spot.x), double(spot.y), 1, 1}, screen())) << spot.side;
+            EXPECT_EQ(pixel(spot.x, spot.y), pf::FocusRing::INNER_COLOR) << spot.side << " band is not drawn";
+        }
+        push(use.first);
+        play(1);
+        push(use.second);
+        play(1);
+        EXPECT_FALSE(ring().isShown()) << use.what;
+        for (const Spot& spot : spots)
+            EXPECT_NE(pixel(spot.x, spot.y), pf::FocusRing::INNER_COLOR)
+                << spot.side << " band stays after " << use.what;
     }
-    // A finger on the dimmed top corner of the screen, where no button lies.
-    SDL_Event e{};
-    e.type = SDL_FINGERDOWN;
-    e.tfinger.fingerId = 9;
-    e.tfinger.x = 0.01f;
-    e.tfinger.y = 0.01f;
-    push(e);
-    play(1);
-    e.type = SDL_FINGERUP;
-    push(e);
-    play(1);
-    EXPECT_FALSE(ring().isShown());
-    for (int i = 0; i < 4; ++i)
-        EXPECT_NE(pixel(spots[i].x, spots[i].y), pf::FocusRing::INNER_COLOR)
-            << spots[i].side << " band stays";
     savePicture("focus-ring-gone");
 }
 

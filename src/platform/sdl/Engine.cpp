@@ -201,6 +201,10 @@ void Engine::touchEnded(long id, double px, double py) {
     touches_.ended(id, p.x, p.y);
 }
 
+void Engine::mouseMoved() {
+    if (onPointer) onPointer();
+}
+
 void Engine::key(Key k, bool down) {
     if (k == Key::ToggleFullscreen) {
         if (down) host_.toggleFullscreen();

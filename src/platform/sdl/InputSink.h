@@ -15,6 +15,8 @@ class InputSink {
     virtual void touchBegan(long id, double px, double py) = 0;
     virtual void touchMoved(long id, double px, double py) = 0;
     virtual void touchEnded(long id, double px, double py) = 0;
+    // The mouse moved with no button held: no touch, but the player has taken the mouse.
+    virtual void mouseMoved() = 0;
     virtual void key(Key key, bool down) = 0;
     // The gamepad's left stick, −1 (full left) .. 1 (full right).
     virtual void axis(double value) = 0;

@@ -413,8 +413,11 @@ void SdlHost::pumpEvents(InputSink& sink) {
             sink.touchBegan(0, e.button.x * sx, e.button.y * sy);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            sink.touchMoved(0, e.motion.x * sx, e.motion.y * sy);
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (mouseDown_)
+                sink.touchMoved(0, e.motion.x * sx, e.motion.y * sy);
+            else if (e.motion.xrel != 0 || e.motion.yrel != 0) // a window appearing under a still mouse
+                sink.mouseMoved();
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
