@@ -20,6 +20,7 @@
 #include "spikes/drawers/BallButton.h"
 #include "spikes/drawers/LevelDrawer.h"
 #include "spikes/drawers/MenuDrawer.h"
+#include "spikes/drawers/ShopGroup.h"
 #include "spikes/gift/GiftScreen.h"
 #include "spikes/gift/SpinButton.h"
 #include "spikes/parser/LevelTemplate.h"
@@ -314,6 +315,30 @@ TEST_F(FocusKeysOnScreen, theAchievementsAndAMessageAreClosedByTheirButtonsByKey
     pressKey(SDLK_RETURN);
     seconds(1);
     EXPECT_EQ(pf::PopUpManager::main().count(), 0) << "Enter on OK left the message up";
+}
+
+// The side menu's Shop row opens the shop, and from then on every button within reach is one of the
+// shop's; Escape closes it all.
+TEST_F(FocusKeysOnScreen, theShopsRowsAreWhatTheKeysWalkOnceItIsOpen) {
+    ASSERT_TRUE(steerByKeys(game().getMenu().menuButton()));
+    pressKey(SDLK_RETURN);
+    seconds(1);
+    MenuDrawer& drawer = game().getMenuDrawer();
+    // Row 2 of the first page (after the coins and the title): the shop.
+    ASSERT_TRUE(steerByKeys(drawer.row(MenuDrawer::Group::Main, 2)));
+    pressKey(SDLK_RETURN);
+    seconds(1);
+    ASSERT_EQ(drawer.currentGroup(), &drawer.getShop()) << "Enter on Shop did not open the shop";
+    pressKey(SDLK_DOWN);
+    std::vector<pf::FocusTargets::Target> shown;
+    pf::FocusTargets::collect(engine->stage(), {-1e6, -1e6, 2e6, 2e6}, shown);
+    ASSERT_GE(shown.size(), 2u) << "the shop shows fewer than two buttons within reach";
+    for (const auto& t : shown)
+        EXPECT_TRUE(drawer.getShop().contains(t.button)) << "a button outside the shop is within reach";
+    EXPECT_TRUE(drawer.getShop().contains(ring().focused()));
+    pressKey(SDLK_ESCAPE);
+    seconds(1);
+    EXPECT_FALSE(menuDrawerOpen());
 }
 
 // The second chance offered at a round's end is answered by keys: "No thanks" declines it.
