@@ -1,10 +1,11 @@
 #include "app/KeyControls.h"
 
+#include "app/FocusKeys.h"
 #include "app/PauseKeys.h"
 #include "spikes/Game.h"
 
 void KeyControls::route(pf::Key key, bool down) {
-    if (!Game::exists() || PauseKeys::take(key, down)) return;
+    if (!Game::exists() || PauseKeys::take(key, down) || FocusKeys::take(key, down)) return;
     Game& game = Game::getGame();
     switch (key) {
     case pf::Key::Left:
@@ -15,6 +16,7 @@ void KeyControls::route(pf::Key key, bool down) {
         break;
     case pf::Key::Start:
     case pf::Key::PadStart:
+    case pf::Key::Confirm:
         if (down) game.startKey();
         break;
     case pf::Key::Back:

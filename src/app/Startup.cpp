@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Constants.h"
+#include "app/FocusKeys.h"
 #include "app/GameDataFolder.h"
 #include "app/GlobalProfile.h"
 #include "app/IntroFrame.h"
@@ -68,6 +69,7 @@ Startup::Startup(LaunchOptions options) : options_(std::move(options)) {}
 Startup::~Startup() {
     preloader_.reset();
     closeAtExit();
+    FocusKeys::detach();
     engine_.reset();
     analytics_.reset();
 }
@@ -255,6 +257,7 @@ bool Startup::boot(std::string& error) {
 
     followLifecycle(*engine_);
     engine_->onKey = KeyControls::route;
+    FocusKeys::attach(*engine_);
     engine_->onAxis = [](double v) {
         if (Game::exists()) Game::getGame().stickTurn(v);
     };

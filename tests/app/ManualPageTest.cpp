@@ -89,9 +89,28 @@ TEST(ManualPage, namesEveryKeyOfTheGame) {
     const std::string page = manualPage();
     const std::string controls =
         page.substr(page.find(".SH CONTROLS"), page.find(".SH COMMANDS") - page.find(".SH CONTROLS"));
-    for (const char* key :
-         {"Left", "Right", "Space", "Enter", "Escape", "F11", "\nR\n", "gamepad A", "gamepad B", "Start",
-          "Back", "shoulder", "Escape, P, gamepad Start", "Paused", "Continue", "Menu", "pulled out"})
+    for (const char* key : {"Left",
+                            "Right",
+                            "Space",
+                            "Enter",
+                            "Escape",
+                            "F11",
+                            "\nR\n",
+                            "gamepad A",
+                            "gamepad B",
+                            "Start",
+                            "Back",
+                            "shoulder",
+                            "Escape, P, gamepad Start",
+                            "Paused",
+                            "Continue",
+                            "Menu",
+                            "pulled out",
+                            "Up, Down",
+                            "focus ring",
+                            "the level drawer:",
+                            "the prize wheel:",
+                            "Options: Sound, Music"})
         EXPECT_NE(controls.find(key), std::string::npos) << key;
 }
 

@@ -186,6 +186,7 @@ bool Engine::saveScreenshot(const std::string& path, std::string* why) {
 }
 
 void Engine::touchBegan(long id, double px, double py) {
+    if (onPointer) onPointer();
     Point p = pixelsToStage(px, py);
     touches_.began(id, p.x, p.y);
 }
@@ -198,6 +199,10 @@ void Engine::touchMoved(long id, double px, double py) {
 void Engine::touchEnded(long id, double px, double py) {
     Point p = pixelsToStage(px, py);
     touches_.ended(id, p.x, p.y);
+}
+
+void Engine::mouseMoved() {
+    if (onPointer) onPointer();
 }
 
 void Engine::key(Key k, bool down) {

@@ -76,6 +76,9 @@ class Engine : public InputSink {
     // After each played frame has been drawn and shown.
     std::function<void()> afterFrame;
     std::function<void(Key, bool)> onKey;
+    // A finger or the mouse went down (before the touch is dispatched), or the mouse moved: the keys'
+    // focus ring goes.
+    std::function<void()> onPointer;
     std::function<void(double)> onAxis;
     std::function<void()> onGamepadRemoved;
 
@@ -83,6 +86,7 @@ class Engine : public InputSink {
     void touchBegan(long id, double px, double py) override;
     void touchMoved(long id, double px, double py) override;
     void touchEnded(long id, double px, double py) override;
+    void mouseMoved() override;
     void key(Key key, bool down) override;
     void axis(double value) override;
     void gamepadRemoved() override;

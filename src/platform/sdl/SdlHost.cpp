@@ -446,8 +446,11 @@ void SdlHost::pumpEvents(InputSink& sink) {
             sink.touchBegan(0, e.button.x * sx, e.button.y * sy);
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            sink.touchMoved(0, e.motion.x * sx, e.motion.y * sy);
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (mouseDown_)
+                sink.touchMoved(0, e.motion.x * sx, e.motion.y * sy);
+            else if (e.motion.xrel != 0 || e.motion.yrel != 0) // a window appearing under a still mouse
+                sink.mouseMoved();
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
@@ -490,10 +493,18 @@ void SdlHost::pumpEvents(InputSink& sink) {
             case SDLK_RIGHT:
                 sink.key(Key::Right, down);
                 break;
+            case SDLK_UP:
+                sink.key(Key::Up, down);
+                break;
+            case SDLK_DOWN:
+                sink.key(Key::Down, down);
+                break;
             case SDLK_SPACE:
+                sink.key(Key::Start, down);
+                break;
             case SDLK_RETURN:
             case SDLK_KP_ENTER:
-                sink.key(Key::Start, down);
+                sink.key(Key::Confirm, down);
                 break;
             case SDLK_ESCAPE:
             case SDLK_AC_BACK:
@@ -537,8 +548,14 @@ void SdlHost::pumpEvents(InputSink& sink) {
             case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
                 sink.key(Key::Right, down);
                 break;
+            case SDL_CONTROLLER_BUTTON_DPAD_UP:
+                sink.key(Key::Up, down);
+                break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+                sink.key(Key::Down, down);
+                break;
             case SDL_CONTROLLER_BUTTON_A:
-                sink.key(Key::Start, down);
+                sink.key(Key::Confirm, down);
                 break;
             case SDL_CONTROLLER_BUTTON_START:
                 sink.key(Key::PadStart, down);

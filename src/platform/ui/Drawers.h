@@ -78,6 +78,8 @@ class Drawers : public Sprite {
     double progress() const { return progress_; }
 
     DisplayObject* hitTest(const Point& local) override;
+    // The object a finger going down at `global` (stage point) is handed on to, or nullptr.
+    DisplayObject* handsOnTo(const Point& global) { return Sprite::hitTest(globalToLocal(global)); }
 
   private:
     struct Route {
