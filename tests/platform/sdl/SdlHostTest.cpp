@@ -105,6 +105,7 @@ class IgnoredInput : public pf::InputSink {
     void key(pf::Key, bool) override {}
     void axis(double) override {}
     void gamepadRemoved() override {}
+    void mouseMoved() override {}
     void activate() override {}
     void deactivate() override {}
     void resized() override {}

@@ -23,6 +23,7 @@ struct KeySink : pf::InputSink {
     }
     void axis(double) override {}
     void gamepadRemoved() override {}
+    void mouseMoved() override {}
     void activate() override {}
     void deactivate() override {}
     void resized() override {}
@@ -75,7 +76,7 @@ TEST(TextEntryKeys, aListeningFieldTakesTheKeysAndTheGameGetsThemBackAfter) {
     host.pumpEvents(sink);
     EXPECT_EQ(typed, "An\xC3\xB1");
     ASSERT_EQ(sink.keys.size(), 1u);
-    EXPECT_EQ(sink.keys[0], pf::Key::Start);
+    EXPECT_EQ(sink.keys[0], pf::Key::Confirm);
     SDL_Quit();
 }
 
