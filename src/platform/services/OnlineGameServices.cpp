@@ -1,6 +1,7 @@
 #include "platform/services/OnlineGameServices.h"
 
 #include "platform/display/Tweens.h"
+#include "platform/services/ServerAnswer.h"
 #include "platform/storage/JsonText.h"
 
 #include <algorithm>
@@ -38,33 +39,6 @@ std::string percentEncoded(const std::string& text) {
         }
     }
     return out;
-}
-
-std::optional<nlohmann::json> objectOf(const HttpResponse& r) {
-    nlohmann::json value;
-    std::string error;
-    if (!JsonText::parse(r.body, value, error, 8) || !value.is_object()) return std::nullopt;
-    return value;
-}
-
-std::optional<std::string> textField(const nlohmann::json& object, const char* name) {
-    auto it = object.find(name);
-    if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty())
-        return std::nullopt;
-    return it->get<std::string>();
-}
-
-// The seed as the server writes it: a decimal string of a 64-bit number, nothing else.
-std::optional<std::uint64_t> seedOf(const std::string& text) {
-    if (text.empty() || text.size() > 20) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
-        value = value * 10 + digit;
-    }
-    return value;
 }
 
 } // namespace
@@ -125,9 +99,9 @@ void OnlineGameServices::signIn() {
 
 void OnlineGameServices::playerAnswered(const HttpResponse& r) {
     askingPlayer_ = false;
-    std::optional<nlohmann::json> body = r.succeeded() ? objectOf(r) : std::nullopt;
-    std::optional<std::string> id = body ? textField(*body, "id") : std::nullopt;
-    std::optional<std::string> secret = body ? textField(*body, "secret") : std::nullopt;
+    std::optional<nlohmann::json> body = ServerAnswer::object(r);
+    std::optional<std::string> id = body ? ServerAnswer::text(*body, "id") : std::nullopt;
+    std::optional<std::string> secret = body ? ServerAnswer::text(*body, "secret") : std::nullopt;
     if (!id || !secret) {
         // Never the body: a half-understood answer may still hold a secret.
         debug("sign-in failed (" + (r.answered() ? "status " + std::to_string(r.status) : r.error) +
@@ -193,10 +167,10 @@ void OnlineGameServices::prepareRound(unsigned level) {
 
 void OnlineGameServices::ticketAnswered(unsigned level, const HttpResponse& r) {
     askingTicket_ = false;
-    std::optional<nlohmann::json> body = r.succeeded() ? objectOf(r) : std::nullopt;
-    std::optional<std::string> token = body ? textField(*body, "ticket") : std::nullopt;
-    std::optional<std::string> seedText = body ? textField(*body, "seed") : std::nullopt;
-    std::optional<std::uint64_t> seed = seedText ? seedOf(*seedText) : std::nullopt;
+    std::optional<nlohmann::json> body = ServerAnswer::object(r);
+    std::optional<std::string> token = body ? ServerAnswer::text(*body, "ticket") : std::nullopt;
+    std::optional<std::string> seedText = body ? ServerAnswer::text(*body, "seed") : std::nullopt;
+    std::optional<std::uint64_t> seed = seedText ? ServerAnswer::seed(*seedText) : std::nullopt;
     const bool sameLevel = body && body->contains("level") && (*body)["level"].is_number_unsigned() &&
                            (*body)["level"].get<unsigned>() == level;
     if (!token || !seed || !sameLevel) {
