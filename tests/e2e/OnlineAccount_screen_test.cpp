@@ -2,7 +2,7 @@
 // of this test, SQLite, a free port): the menu's daily band tapped plays the day's level on the day's seed
 // and the side menu then shows its rank; the name typed into the name field is taken, and the server's
 // refusal of one is shown in the field's pop-up; sign-out asks first and then forgets the player.
-#include "e2e/ScreenGame.h"
+#include "e2e/OnlineScreenGame.h"
 
 #include "app/LaunchOptions.h"
 #include "platform/services/OnlineGameServices.h"
@@ -29,25 +29,10 @@ namespace {
 
 using Group = MenuDrawer::Group;
 
-class OnlineAccountScreen : public ScreenGame {
-  public:
-    static void SetUpTestSuite() {
-        server = new ServerProcess();
-        serverStarted = server->start();
-        LaunchOptions options = Main::launchOptions();
-        options.server = server->url();
-        Main::setLaunchOptions(options);
-        ScreenGame::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        ScreenGame::TearDownTestSuite();
-        delete server;
-        server = nullptr;
-    }
-
+class OnlineAccountScreen : public OnlineScreenGame {
   protected:
     void SetUp() override {
-        ScreenGame::SetUp();
+        OnlineScreenGame::SetUp();
         ASSERT_TRUE(serverStarted) << server->log();
         ASSERT_NE(online(), nullptr) << "--server did not choose the online services";
         ASSERT_TRUE(playUntil([] { return GameServicesHandler::getInstance().isAuthenticated(); }))
@@ -58,18 +43,6 @@ class OnlineAccountScreen : public ScreenGame {
             game().getTutorial().hide();
             seconds(0.6);
         }
-    }
-    static pf::OnlineGameServices* online() {
-        return dynamic_cast<pf::OnlineGameServices*>(GameServicesHandler::getInstance().services());
-    }
-    static bool playUntil(const std::function<bool()>& done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
     }
     static MenuDrawer& drawer() { return game().getMenuDrawer(); }
     static drawers::MenuButton& accountRow(unsigned index) {
@@ -102,9 +75,6 @@ class OnlineAccountScreen : public ScreenGame {
             pf::TextEntry::get().erase();
         pf::TextEntry::get().type(name);
     }
-
-    static inline ServerProcess* server = nullptr;
-    static inline bool serverStarted = false;
 };
 
 TEST_F(OnlineAccountScreen, theDailyBandTappedPlaysTheDaysSeedAndTheSideMenuShowsItsRank) {

@@ -3,7 +3,7 @@
 // round the board shows the player's row on its gold band with the server's score; that row tapped plays
 // the round in the replay viewer to its recorded end; with the server stopped the board opened again shows
 // the rows it had, saying "offline" in the player's language.
-#include "e2e/ScreenGame.h"
+#include "e2e/OnlineScreenGame.h"
 
 #include "app/LaunchOptions.h"
 #include "platform/display/TextField.h"
@@ -28,36 +28,8 @@
 
 namespace {
 
-class OnlineLeaderboardScreen : public ScreenGame {
-  public:
-    static void SetUpTestSuite() {
-        server = new ServerProcess();
-        serverStarted = server->start();
-        LaunchOptions options = Main::launchOptions();
-        options.server = server->url();
-        Main::setLaunchOptions(options);
-        ScreenGame::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        ScreenGame::TearDownTestSuite();
-        delete server;
-        server = nullptr;
-    }
-
+class OnlineLeaderboardScreen : public OnlineScreenGame {
   protected:
-    static pf::OnlineGameServices* online() {
-        return dynamic_cast<pf::OnlineGameServices*>(GameServicesHandler::getInstance().services());
-    }
-    // Frames as the game plays them, in real time as well (the network is not on the virtual clock).
-    static bool playUntil(const std::function<bool()>& done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     // Every text drawn inside `o`, in the order of the tree.
     static void textsOf(const pf::DisplayObject& o, std::vector<std::string>& out) {
         if (const auto* text = dynamic_cast<const pf::TextField*>(&o)) out.push_back(text->text());
@@ -99,9 +71,6 @@ class OnlineLeaderboardScreen : public ScreenGame {
         return ::testing::AssertionSuccess();
     }
     static LeaderboardPopUp& board() { return game().getOnlineBoard()->popUp(); }
-
-    static inline ServerProcess* server = nullptr;
-    static inline bool serverStarted = false;
 };
 
 TEST_F(OnlineLeaderboardScreen, thePlayersRowIsOnTheBoardPlaysItsRoundAndStaysOffline) {

@@ -1,7 +1,7 @@
 // The game started against a real brimvex-server (a process of this test, SQLite, a free port): the first
 // launch signs in, and a round started by a tap on the finger strip, where the menu draws it, ends up on
 // the server's board with the score the server's own re-play gives, which is the score the game showed.
-#include "e2e/ScreenGame.h"
+#include "e2e/OnlineScreenGame.h"
 
 #include "app/LaunchOptions.h"
 #include "platform/services/OnlineGameServices.h"
@@ -18,38 +18,8 @@
 
 namespace {
 
-class OnlineRound : public ScreenGame {
-  public:
-    static void SetUpTestSuite() {
-        server = new ServerProcess();
-        serverStarted = server->start();
-        LaunchOptions options = Main::launchOptions();
-        options.server = server->url();
-        Main::setLaunchOptions(options);
-        ScreenGame::SetUpTestSuite();
-    }
-    static void TearDownTestSuite() {
-        ScreenGame::TearDownTestSuite();
-        delete server;
-        server = nullptr;
-    }
-
+class OnlineRound : public OnlineScreenGame {
   protected:
-    static pf::OnlineGameServices* online() {
-        return dynamic_cast<pf::OnlineGameServices*>(GameServicesHandler::getInstance().services());
-    }
-    // Frames as the game plays them, in real time as well, until `done` (the network is not on the
-    // game's virtual clock).
-    static bool playUntil(const std::function<bool()>& done, double seconds = 30) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
-
     // The server's count of rounds it played again and took.
     static unsigned acceptedRounds() {
         const std::string metrics = server->get("/metrics").body;
@@ -57,9 +27,6 @@ class OnlineRound : public ScreenGame {
         const std::size_t at = metrics.find(line);
         return at == std::string::npos ? 0 : unsigned(std::stoul(metrics.substr(at + line.size())));
     }
-
-    static inline ServerProcess* server = nullptr;
-    static inline bool serverStarted = false;
 };
 
 TEST_F(OnlineRound, theFirstLaunchSignsInAndATappedRoundIsOnTheBoardWithItsScore) {
