@@ -14,8 +14,9 @@ const {sleep, check, waitFor, phonePage, waitForFirstScreen} = require('./Harnes
 
 const NEW_NAME = 'Ожина Kit猫';
 const REFUSED = [
-  {what: 'a control character', typed: 'Bad\u0007Name', answer: 'A name cannot hold control characters.'},
-  {what: 'seventeen characters', typed: 'ABCDEFGHIJKLMNOPQ', answer: 'That name is too long: 16 characters at most.'},
+  {what: 'a control character', typed: 'Bad\u0007Name', answer: 'A name cannot hold control characters.', leave: 'Cancel'},
+  {what: 'seventeen characters', typed: 'ABCDEFGHIJKLMNOPQ', answer: 'That name is too long: 16 characters at most.',
+   leave: 'Escape'},
 ];
 const FIELD_ID = 'brimvex-text-entry';
 const MOST_RELOADS = 4;
@@ -170,10 +171,16 @@ async function run(browser, root, desktopProgram) {
       const still = await getMe(api.url, authorization);
       check(`after the refusal of ${c.what} the server keeps the name`, still && still.name === NEW_NAME,
             still ? still.name : 'no answer');
-      await touchButton(page, 'Cancel');
+      // The pop-up is left by its button or, from the hidden input, by Escape as on the desktop.
+      if (c.leave === 'Escape')
+        await page.keyboard.press('Escape');
+      else
+        await touchButton(page, c.leave);
       const letGo = await waitFor('the input let go', async () => !(await fieldHasFocus(page)), 5000).catch(() => false);
-      check(`Cancel after ${c.what} lets the hidden input go, empty`,
-            letGo && (await page.$eval('#' + FIELD_ID, (e) => e.value)) === '');
+      const gone = await waitFor('the pop-up gone', async () => !findText(await layoutOf(page), 'Your name on the boards'), 5000)
+                       .catch(() => false);
+      check(`${c.leave} after ${c.what} closes the pop-up and lets the hidden input go, empty`,
+            letGo && gone && (await page.$eval('#' + FIELD_ID, (e) => e.value)) === '');
     }
     check('no script error on the page', page.brimvex.errors.length === 0, page.brimvex.errors.join(' | '));
   } finally {

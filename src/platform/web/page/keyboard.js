@@ -34,9 +34,10 @@
     input.style.cssText = 'position:fixed;left:0;bottom:0;width:1px;height:1px;padding:0;border:0;margin:0;' +
       'opacity:0;font-size:16px;color:transparent;background:transparent;caret-color:transparent;' +
       'pointer-events:none;z-index:-1';
-    // SDL listens to the window's keys: none of the input's reach it, so nothing is typed twice.
+    // SDL listens to the window's keys: none of the input's reach it, so nothing is typed twice. Escape
+    // still does, as on the desktop, where it leaves the field's pop-up.
     ['keydown', 'keyup', 'keypress'].forEach(function (name) {
-      input.addEventListener(name, function (e) { e.stopPropagation(); });
+      input.addEventListener(name, function (e) { if (e.key !== 'Escape') e.stopPropagation(); });
     });
     input.addEventListener('keydown', function (e) {
       if (e.isComposing || composing) return;
