@@ -55,7 +55,7 @@ add_custom_target(brimvex_web_data DEPENDS ${WEB_DATA_STAMP})
 set(WEB_SHELL_DIR ${CMAKE_SOURCE_DIR}/src/platform/web/page)
 add_dependencies(brimvex brimvex_web_data)
 set_target_properties(brimvex PROPERTIES SUFFIX ".js"
-  LINK_DEPENDS "${WEB_DATA_STAMP};${WEB_SHELL_DIR}/pre.js;${CMAKE_SOURCE_DIR}/cmake/web/library-functions.json;\
+  LINK_DEPENDS "${WEB_DATA_STAMP};${WEB_SHELL_DIR}/pre.js;${CMAKE_SOURCE_DIR}/cmake/web/library-functions.json;${WEB_SHELL_DIR}/keyboard.js;\
 ${WEB_SHELL_DIR}/index.html;${WEB_SHELL_DIR}/texts.js;${WEB_SHELL_DIR}/loader.js;${WEB_SHELL_DIR}/start.js;${WEB_SHELL_DIR}/phone.js;\
 ${WEB_SHELL_DIR}/sw.js;${WEB_SHELL_DIR}/worklet-audio.js;${WEB_SHELL_DIR}/manifest.webmanifest;${CMAKE_SOURCE_DIR}/scripts/web-publish")
 target_link_options(brimvex PRIVATE
@@ -64,6 +64,7 @@ target_link_options(brimvex PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library-functions.json
   -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXPORTED_RUNTIME_METHODS=[FS,callMain] -sMINIFY_HTML=0
   "SHELL:--pre-js ${WEB_SHELL_DIR}/pre.js" "SHELL:--pre-js ${WEB_SHELL_DIR}/worklet-audio.js"
+  "SHELL:--pre-js ${WEB_SHELL_DIR}/keyboard.js"
   --preload-file ${WEB_DATA_DIR}@/res)
 # The page around the game, then build.json, the service worker, the manifest and the compressed copies.
 set(WEB_PAGE_FILES index.html texts.js loader.js phone.js start.js)

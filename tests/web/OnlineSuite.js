@@ -121,4 +121,4 @@ async function run(browser, root, desktopProgram, screenFor) {
   }
 }
 
-module.exports = {run, front};
+module.exports = {run, front, startServer, getJson};

@@ -17,6 +17,7 @@ const OfflineSuite = require('./OfflineSuite');
 const MannersSuite = require('./MannersSuite');
 const OnlineSuite = require('./OnlineSuite');
 const TextSuite = require('./TextSuite');
+const NameEntrySuite = require('./NameEntrySuite');
 
 const DESKTOP_PROGRAM = path.resolve(process.argv[3] || 'build/brimvex');
 const VIEWPORT = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -220,6 +221,7 @@ async function main() {
     await TextSuite.run(browser, server);
     await OfflineSuite.run(browser, root, work, screenFor);
     await OnlineSuite.run(browser, root, DESKTOP_PROGRAM, screenFor);
+    await NameEntrySuite.run(browser, root, DESKTOP_PROGRAM);
     console.log(`bytes before the menu ${(figures.bytes / 1e6).toFixed(2)} MB; menu at 10 Mbit/s, 40 ms ` +
                 `${figures.slowMs} ms; on localhost ${figures.localMs} ms against the yardstick's ` +
                 `${figures.yardstickMs} ms (${figures.ratio.toFixed(2)}x)`);

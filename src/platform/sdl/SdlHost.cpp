@@ -10,6 +10,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include "platform/web/BrowserScreenAwake.h"
+#include "platform/web/BrowserTextEntry.h"
 #include "platform/web/BrowserViewport.h"
 #endif
 
@@ -119,12 +120,17 @@ bool SdlHost::startVideo(std::string& error) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     // A phone's keyboard comes up only while a field listens.
     SDL_StopTextInput();
+#ifdef __EMSCRIPTEN__
+    // SDL's text input in a page hears a hardware keyboard only: the page's own input stands in for it.
+    BrowserTextEntry::attach();
+#else
     TextEntry::get().setKeyboardHook([](bool shown) {
         if (shown)
             SDL_StartTextInput();
         else
             SDL_StopTextInput();
     });
+#endif
     return true;
 }
 
