@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -46,23 +48,24 @@ void expectEverythingOnce(const std::vector<Submission>& all, const Workload::Ou
     EXPECT_EQ(stored.bestOfPlayer, best);
 }
 
-TEST(ServerFaultTest, KilledAtRandomMomentsItLosesNothingAcknowledgedAndCountsNothingTwice) {
-    const int count = setting("BRIMVEX_FAULT_SUBMISSIONS", 600);
-    const int minKills = setting("BRIMVEX_FAULT_KILLS", 100);
-    // Checks in processes of their own keep a batch's submissions going long enough for its kills to land
-    // among them; checked in the server's process, a batch is over after a few kills.
-    TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0",
-                        "--connections-per-address", "1000", "--verifier", "process"}});
+// SIGKILLs of one server while 50 clients submit `count` rounds and retry, batch after batch until
+// `minKills` were made. The kills follow the answers, not the clock: the answers still to come are shared
+// out over the kills still to make, and each kill comes after a random number of answers, at most its
+// share. So the kills spread over the whole batch however fast the rounds are checked, and each one finds
+// the other clients' submissions anywhere between being read, checked and committed. The share after the
+// last kill runs undisturbed, which shows the server whole again.
+void killCampaign(std::vector<std::string> options, int count, int minKills) {
+    for (const char* o : {"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0",
+                          "--connections-per-address", "1000"})
+        options.emplace_back(o);
+    TestServer server({options});
     ASSERT_TRUE(server.ready()) << server.error();
     std::mt19937 random(static_cast<unsigned>(std::random_device{}()));
-    std::uniform_int_distribution<int> pause(20, 180);
     std::vector<Submission> all;
     Workload::Outcome outcome;
     int kills = 0;
-    // Batches of submissions until enough kills were made: a fast machine finishes a batch before its
-    // kills are done, a slow one takes longer to restart, and neither may decide how many kills are tried.
-    // Within a batch the kills come at random moments; the submissions left after the last kill finish
-    // undisturbed, which shows the server whole again.
+    const auto began = std::chrono::steady_clock::now();
+    // A batch whose clients gave up before its last kill leaves the rest of the kills to another batch.
     constexpr int MOST_BATCHES = 20;
     for (int batch = 0; batch < MOST_BATCHES && kills < minKills; ++batch) {
         std::string error;
@@ -74,8 +77,15 @@ TEST(ServerFaultTest, KilledAtRandomMomentsItLosesNothingAcknowledgedAndCountsNo
             Workload::submitAll(server.port(), some, 50, 600, batchOutcome);
             done = true;
         });
-        while (!done && kills < minKills) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        while (kills < minKills) {
+            // The answers left are shared out again after every restart: answers sent just before a kill
+            // still arrive after it, and the clients get rounds through the new server before the test
+            // sees it. When they use up a batch before its kills are made, the next batch takes the rest.
+            const std::size_t seen = batchOutcome.answered, left = some.size() - std::min(seen, some.size());
+            const std::size_t stretch = std::max<std::size_t>(1, left / (minKills - kills + 1));
+            const std::size_t answers = seen + std::uniform_int_distribution<std::size_t>(1, stretch)(random);
+            while (!done && batchOutcome.answered < answers)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             if (done) break;
             server.process().signal(SIGKILL);
             server.process().wait(10000);
@@ -99,29 +109,42 @@ TEST(ServerFaultTest, KilledAtRandomMomentsItLosesNothingAcknowledgedAndCountsNo
     }
     EXPECT_GE(kills, minKills);
     expectEverythingOnce(all, outcome, server.db());
-    std::cout << "kills " << kills << ", retries " << outcome.retries << ", rounds " << all.size()
-              << std::endl;
+    std::cout
+        << "kills " << kills << ", retries " << outcome.retries << ", rounds " << all.size() << ", "
+        << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count()
+        << " s" << std::endl;
+}
+
+TEST(ServerFaultTest, KilledAtRandomMomentsItLosesNothingAcknowledgedAndCountsNothingTwice) {
+    killCampaign({}, setting("BRIMVEX_FAULT_SUBMISSIONS", 600), setting("BRIMVEX_FAULT_KILLS", 100));
+}
+
+// With checks in processes of their own, a kill also leaves checks running in children of the dead
+// server and the pipes to them broken; the next server must still take every retried round once.
+TEST(ServerFaultTest, WithChecksInOtherProcessesKillsLoseNothingAcknowledgedAndCountNothingTwice) {
+    killCampaign({"--verifier", "process"}, 200, 20);
 }
 
 TEST(ServerFaultTest, PostgresqlRestartedUnderLoadGives503sThenRecoversWithoutARestart) {
     std::string error;
     const std::string db = PgCluster::shared().freshDatabase(error);
     ASSERT_FALSE(db.empty()) << error;
-    // Checks in processes of their own take long enough that the submissions go on through the outage.
-    TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0",
-                        "--verifier", "process"},
-                       db});
+    TestServer server({{"--workers", "4", "--requests-per-address", "0", "--requests-per-player", "0"}, db});
     ASSERT_TRUE(server.ready()) << server.error();
     const std::vector<Submission> all = Workload::prepare(server.http(), 120, 10, 0, error);
     ASSERT_TRUE(error.empty()) << error;
     Workload::Outcome outcome;
     std::atomic<bool> done{false};
+    // Ten clients, each starting a submission every 100 ms: the batch lasts over a second undisturbed,
+    // so the database goes away with most of it still to come, however fast the checks are.
     std::thread clients([&] {
-        Workload::submitAll(server.port(), all, 10, 120, outcome);
+        Workload::submitAll(server.port(), all, 10, 120, outcome, std::chrono::milliseconds(100));
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    while (!done && outcome.answered < 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(PgCluster::shared().stopFast());
+    EXPECT_LT(outcome.answered.load(), all.size()) << "the batch was over before the database stopped";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const HttpResult during = server.http().get("/v1/boards/0");
     EXPECT_EQ(during.status, 503u) << during.body;

@@ -54,7 +54,7 @@ std::vector<Submission> Workload::prepare(const HttpClient& http, int count, int
 }
 
 void Workload::submitAll(unsigned short port, const std::vector<Submission>& submissions, unsigned clients,
-                         double deadlineSeconds, Outcome& outcome) {
+                         double deadlineSeconds, Outcome& outcome, std::chrono::milliseconds gap) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(deadlineSeconds * 1000));
     std::atomic<std::size_t> next{0};
@@ -63,13 +63,17 @@ void Workload::submitAll(unsigned short port, const std::vector<Submission>& sub
     for (unsigned c = 0; c < clients; ++c)
         threads.emplace_back([&] {
             const HttpClient http(port);
+            auto began = std::chrono::steady_clock::now() - gap;
             for (std::size_t i = next++; i < submissions.size(); i = next++) {
                 const Submission& s = submissions[i];
+                std::this_thread::sleep_until(began + gap);
+                began = std::chrono::steady_clock::now();
                 while (std::chrono::steady_clock::now() < deadline) {
                     const HttpResult r = submit(http, s.player, s.ticket.ticket, s.bytes);
                     if (r.status == 201) {
                         std::lock_guard lock(mutex);
                         outcome.acknowledged.push_back(s.id);
+                        ++outcome.answered;
                         break;
                     }
                     if (r.status != 0 && r.status < 500) {

@@ -2,6 +2,7 @@
 #include "Rounds.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,13 @@ class Workload {
         // Answers that are neither a success nor worth a retry: each is a fault.
         std::vector<std::string> refused;
         std::atomic<unsigned> retries{0};
+        // The 201s so far, readable while the clients run: faults can be timed by the answers.
+        std::atomic<std::size_t> answered{0};
     };
     // `clients` threads share the submissions; each retries a submission on no answer or a 5xx until
-    // `deadlineSeconds` have passed.
+    // `deadlineSeconds` have passed. With a `gap`, a client starts its next submission no sooner than that
+    // after its last one began, so the submissions go on at a steady rate however fast the server is.
     static void submitAll(unsigned short port, const std::vector<Submission>& submissions, unsigned clients,
-                          double deadlineSeconds, Outcome& outcome);
+                          double deadlineSeconds, Outcome& outcome,
+                          std::chrono::milliseconds gap = std::chrono::milliseconds(0));
 };
