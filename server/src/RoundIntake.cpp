@@ -58,8 +58,7 @@ std::optional<HttpResponse> RoundIntake::check(const HttpRequest& request, const
     }
     if (now - ticket->issuedMs > s.ticketLifetimeSeconds * 1000)
         return refuse(410, {"ticket-expired", "The ticket has expired."});
-    if (context_.storage->ticketUsed(ticket->nonce))
-        return refuse(409, {"ticket-used", "The ticket was used for another round."});
+    if (context_.storage->ticketUsed(ticket->nonce)) return ticketUsedBy(job.id, player.id);
     std::string error;
     if (!ReplayFile::decode(job.bytes, job.record, error))
         return refuse(400, {"bad-record", "The record cannot be read: " + error + "."});
@@ -95,6 +94,14 @@ bool RoundIntake::submit(const HttpRequest& request, const PlayerRow& player, co
                                 RETRY_SECONDS));
     }
     return true;
+}
+
+HttpResponse RoundIntake::ticketUsedBy(const std::string& roundId, const std::string& playerId) {
+    // The same record sent again at once (a retry through another instance) may have been stored between
+    // this request's first look for it and its look at the ticket: then it is that round, not a refusal.
+    if (const std::optional<RoundRow> stored = context_.storage->roundById(roundId, false))
+        if (stored->player == playerId) return answerFor(*stored);
+    return refuse(409, {"ticket-used", "The ticket was used for another round."});
 }
 
 HttpResponse RoundIntake::verifyAndStore(const Job& job) {
@@ -133,7 +140,7 @@ HttpResponse RoundIntake::verifyAndStore(const Job& job) {
             return answerFor(*stored);
         return answerFor(row);
     case StoreOutcome::TicketUsed:
-        return refuse(409, {"ticket-used", "The ticket was used for another round."});
+        return ticketUsedBy(row.id, row.player);
     case StoreOutcome::RoundTaken:
         break;
     }

@@ -27,6 +27,8 @@ class RoundIntake {
     std::optional<HttpResponse> check(const HttpRequest& request, const PlayerRow& player, Job& job);
     HttpResponse verifyAndStore(const Job& job);
     HttpResponse answerFor(const RoundRow& round);
+    // The answer when the round's ticket is found used: the round itself if this very record is stored.
+    HttpResponse ticketUsedBy(const std::string& roundId, const std::string& playerId);
     std::vector<BoardKey> boardsOf(const Ticket& ticket, std::int64_t atMs) const;
     HttpResponse refuse(unsigned status, const RecordRules::Refusal& refusal);
 
