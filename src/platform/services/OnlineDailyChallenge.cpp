@@ -133,21 +133,17 @@ void OnlineDailyChallenge::ticketAnswered(const HttpResponse& r, unsigned long e
         ticketRetry_.asking = false;
         return;
     }
-    const std::optional<nlohmann::json> body = ServerAnswer::object(r);
-    const std::optional<std::string> token = body ? ServerAnswer::text(*body, "ticket") : std::nullopt;
-    const std::optional<std::string> seedText = body ? ServerAnswer::text(*body, "seed") : std::nullopt;
-    const std::optional<std::uint64_t> seed = seedText ? ServerAnswer::seed(*seedText) : std::nullopt;
-    const std::optional<std::uint64_t> level = body ? ServerAnswer::count(*body, "level") : std::nullopt;
-    const std::optional<std::string> date = body ? ServerAnswer::text(*body, "daily") : std::nullopt;
+    const std::optional<ServerAnswer::TicketAnswer> ticket = ServerAnswer::ticket(r);
     // A ticket of another day or another challenge than the one shown would rank nothing.
-    const bool today = day_ && date == day_->date && level == day_->level && seed == day_->seed;
-    if (!token || !today) {
+    const bool today = ticket && day_ && ticket->daily == day_->date && ticket->level == day_->level &&
+                       ticket->seed == day_->seed;
+    if (!today) {
         debug("no daily ticket (" + ServerAnswer::describe(r) + "); the next daily round is not ranked");
         ticketRetry_.failed(now_());
         return;
     }
     ticketRetry_.succeeded();
-    ticket_ = OnlineStore::Ticket{day_->level, day_->seed, *token, now_()};
+    ticket_ = OnlineStore::Ticket{day_->level, day_->seed, ticket->token, now_()};
     ++changes_;
 }
 

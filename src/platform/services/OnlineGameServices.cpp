@@ -167,18 +167,13 @@ void OnlineGameServices::prepareRound(unsigned level) {
 
 void OnlineGameServices::ticketAnswered(unsigned level, const HttpResponse& r) {
     askingTicket_ = false;
-    std::optional<nlohmann::json> body = ServerAnswer::object(r);
-    std::optional<std::string> token = body ? ServerAnswer::text(*body, "ticket") : std::nullopt;
-    std::optional<std::string> seedText = body ? ServerAnswer::text(*body, "seed") : std::nullopt;
-    std::optional<std::uint64_t> seed = seedText ? ServerAnswer::seed(*seedText) : std::nullopt;
-    const bool sameLevel = body && body->contains("level") && (*body)["level"].is_number_unsigned() &&
-                           (*body)["level"].get<unsigned>() == level;
-    if (!token || !seed || !sameLevel) {
-        debug("no ticket (" + (r.answered() ? "status " + std::to_string(r.status) : r.error) +
-              "); the next round is not ranked");
+    const std::optional<ServerAnswer::TicketAnswer> ticket = ServerAnswer::ticket(r);
+    if (!ticket || ticket->level != level) {
+        debug("no ticket (" + ServerAnswer::describe(r) + "); the next round is not ranked");
         return;
     }
-    if (!store_.saveTicket(server_, {level, *seed, *token, now()})) debug("a ticket could not be kept");
+    if (!store_.saveTicket(server_, {level, ticket->seed, ticket->token, now()}))
+        debug("a ticket could not be kept");
     // The stock of the level in play fills up one ticket after another.
     if (wantedLevel_) prepareRound(*wantedLevel_);
 }

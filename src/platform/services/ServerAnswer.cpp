@@ -40,6 +40,17 @@ std::optional<std::uint64_t> ServerAnswer::seed(const std::string& text) {
     return value;
 }
 
+std::optional<ServerAnswer::TicketAnswer> ServerAnswer::ticket(const HttpResponse& r) {
+    const std::optional<nlohmann::json> body = object(r);
+    if (!body) return std::nullopt;
+    const std::optional<std::string> token = text(*body, "ticket");
+    const std::optional<std::string> seedText = text(*body, "seed");
+    const std::optional<std::uint64_t> seedValue = seedText ? seed(*seedText) : std::nullopt;
+    const std::optional<std::uint64_t> level = count(*body, "level");
+    if (!token || !seedValue || !level) return std::nullopt;
+    return TicketAnswer{*token, *seedValue, *level, text(*body, "daily").value_or("")};
+}
+
 std::string ServerAnswer::describe(const HttpResponse& r) {
     return r.answered() ? "status " + std::to_string(r.status) : r.error;
 }

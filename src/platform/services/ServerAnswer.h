@@ -26,6 +26,15 @@ class ServerAnswer {
     static std::optional<std::uint64_t> count(const nlohmann::json& object, const char* name);
     // A 64-bit seed as the server writes it: a decimal string, nothing else.
     static std::optional<std::uint64_t> seed(const std::string& text);
+    // A ticket as POST /v1/tickets answers it: its token, the seed the round must use and its level, each
+    // of its type; none if any is missing. `daily` is the challenge's date, empty for a level's ticket.
+    struct TicketAnswer {
+        std::string token;
+        std::uint64_t seed = 0;
+        std::uint64_t level = 0;
+        std::string daily;
+    };
+    static std::optional<TicketAnswer> ticket(const HttpResponse& response);
     // What the debug output says of an answer: its status, or why there was none. Never the body, which
     // may hold a secret.
     static std::string describe(const HttpResponse& response);
